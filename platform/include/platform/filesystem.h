@@ -1,0 +1,33 @@
+#ifndef PLATFORM_FILESYSTEM_H
+#define PLATFORM_FILESYSTEM_H
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Files and directories, without ever changing the working directory.
+namespace platform {
+
+// Creates one directory (not its parents); true when it was created.
+bool makeDirectory(const std::string& _path);
+// Creates a directory and its missing parents; true when it exists afterwards.
+bool makeDirectoryTree(const std::string& _path);
+
+bool exists(const std::string& _path);
+bool isFile(const std::string& _path);
+bool isDirectory(const std::string& _path);
+
+// Names of the entries of a directory (files and folders, without "." and ".."),
+// sorted by name; empty when it cannot be listed.
+std::vector<std::string> listDirectory(const std::string& _path);
+
+// The working directory, or an empty string when it cannot be read.
+std::string currentDirectory();
+
+// Writes the bytes to a temporary file beside _path and renames it over _path,
+// so that the file is never left half-written; false on any failure.
+bool writeFileAtomically(const std::string& _path, std::string_view _bytes);
+
+} // namespace platform
+
+#endif

@@ -1,0 +1,200 @@
+#include "platform/browser.h"
+#include "platform/console.h"
+#include "platform/filesystem.h"
+#include "platform/system.h"
+#include "platform/time.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PlatformFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_root = fs::temp_directory_path() /
+                 ("zmara_platform_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(m_root);
+        fs::create_directories(m_root);
+    }
+    void TearDown() override { fs::remove_all(m_root); }
+    std::string path(const std::string& _name) const { return (m_root / _name).string(); }
+
+    fs::path m_root;
+};
+
+std::string readAll(const std::string& _path)
+{
+    std::ifstream in(_path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char* _name, const char* _value) : m_name(_name)
+    {
+        const char* old = std::getenv(_name);
+        m_had = old != nullptr;
+        if (old)
+            m_old = old;
+        if (_value)
+            ::setenv(_name, _value, 1);
+        else
+            ::unsetenv(_name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            ::setenv(m_name, m_old.c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had = false;
+    std::string m_old;
+};
+
+} // namespace
+
+TEST_F(PlatformFiles, ListsEntriesSortedByName)
+{
+    for (const char* name : {"zeta.png", "Alpha.png", "beta.txt", "10.png", "2.png"})
+        std::ofstream(path(name)) << "x";
+    fs::create_directory(m_root / "gamma");
+    EXPECT_EQ(platform::listDirectory(m_root.string()),
+              (std::vector<std::string>{"10.png", "2.png", "Alpha.png", "beta.txt", "gamma", "zeta.png"}));
+    EXPECT_TRUE(platform::listDirectory(path("missing")).empty());
+    EXPECT_TRUE(platform::listDirectory(path("beta.txt")).empty());
+}
+
+TEST_F(PlatformFiles, TellsFilesFromDirectories)
+{
+    std::ofstream(path("file")) << "x";
+    EXPECT_TRUE(platform::isFile(path("file")));
+    EXPECT_FALSE(platform::isDirectory(path("file")));
+    EXPECT_TRUE(platform::isDirectory(m_root.string()));
+    EXPECT_FALSE(platform::exists(path("nothing")));
+    EXPECT_FALSE(platform::exists(""));
+    EXPECT_TRUE(platform::makeDirectory(path("made")));
+    EXPECT_FALSE(platform::makeDirectory(path("made")));
+    EXPECT_FALSE(platform::makeDirectory(path("no/parent")));
+    EXPECT_TRUE(platform::makeDirectoryTree(path("a/b/c")));
+    EXPECT_TRUE(platform::isDirectory(path("a/b/c")));
+    EXPECT_FALSE(platform::makeDirectoryTree(path("file/below")));
+}
+
+TEST_F(PlatformFiles, AtomicWriteReplacesWholeFilesAndLeavesNoTemporary)
+{
+    const std::string target = path("save.bin");
+    ASSERT_TRUE(platform::writeFileAtomically(target, std::string("first version", 13)));
+    ASSERT_TRUE(platform::writeFileAtomically(target, std::string("\0\x01\x02", 3)));
+    EXPECT_EQ(readAll(target), std::string("\0\x01\x02", 3));
+    EXPECT_EQ(platform::listDirectory(m_root.string()), std::vector<std::string>{"save.bin"});
+    EXPECT_FALSE(platform::writeFileAtomically(path("missing/save.bin"), "x"));
+    EXPECT_EQ(platform::listDirectory(m_root.string()), std::vector<std::string>{"save.bin"});
+}
+
+TEST(PlatformFilesCurrent, CurrentDirectoryIsTheProcessDirectory)
+{
+    EXPECT_EQ(platform::currentDirectory(), fs::current_path().string());
+}
+
+TEST(PlatformTime, SteadyClockAdvancesAcrossASleep)
+{
+    const double before = platform::steadySeconds();
+    platform::sleepMilliseconds(20);
+    const double after = platform::steadySeconds();
+    EXPECT_GE(after - before, 0.019);
+}
+
+TEST(PlatformSystem, ReadsAvailableMemory)
+{
+    EXPECT_EQ(platform::parseAvailableMemory("MemTotal: 1000 kB\nMemFree: 10 kB\nMemAvailable: 2048 kB\n"),
+              2048u * 1024u);
+    EXPECT_EQ(platform::parseAvailableMemory("MemTotal: 1000 kB\n"), 0u);
+    EXPECT_EQ(platform::parseAvailableMemory("garbage"), 0u);
+    EXPECT_EQ(platform::parseAvailableMemory(""), 0u);
+    EXPECT_GT(platform::availableMemoryBytes(), 0u);
+    EXPECT_GE(platform::processorCount(), 1);
+}
+
+TEST(PlatformSystem, UserLocaleFollowsThePosixPrecedence)
+{
+    struct Case {
+        const char* all;
+        const char* messages;
+        const char* lang;
+        const char* locale;
+    };
+    const Case cases[] = {
+        {"fr_FR.UTF-8", "de_DE", "en_GB", "fr_FR"},
+        {nullptr, "de_DE.UTF-8@euro", "en_GB", "de_DE"},
+        {"", "", "fr_FR@euro", "fr_FR"},
+        {nullptr, nullptr, "en_US.UTF-8", "en_US"},
+        {nullptr, nullptr, nullptr, "C"},
+        {nullptr, nullptr, "C.UTF-8", "C"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv all("LC_ALL", c.all), messages("LC_MESSAGES", c.messages), lang("LANG", c.lang);
+        EXPECT_EQ(platform::userLocale(), c.locale);
+    }
+}
+
+TEST(PlatformConsole, KeyWaitReturnsAtOnceWithoutATerminal)
+{
+    const int saved = ::dup(STDIN_FILENO);
+    const int null = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(null, 0);
+    ::dup2(null, STDIN_FILENO);
+    const auto start = std::chrono::steady_clock::now();
+    platform::waitForKey();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    ::dup2(saved, STDIN_FILENO);
+    ::close(null);
+    ::close(saved);
+    EXPECT_LT(waited, std::chrono::seconds(1));
+}
+
+TEST(PlatformBrowser, InstalledOpenerReceivesTheLinkUnchanged)
+{
+    std::vector<std::string> opened;
+    platform::setUrlOpener([&](const std::string& _url) {
+        opened.push_back(_url);
+        return true;
+    });
+    const std::string hostile = "file:///tmp/credits.html; rm -rf / $(reboot) `x`";
+    EXPECT_TRUE(platform::openUrl(hostile));
+    platform::setUrlOpener(nullptr);
+    EXPECT_EQ(opened, std::vector<std::string>{hostile});
+}
+
+TEST(PlatformBrowser, SpawnPassesTheArgumentAsOneWord)
+{
+    auto dir = fs::temp_directory_path() / "zmara_spawn_test";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string marker = (dir / "a b;c").string();
+    // "touch" would create two files if the argument were split by a shell.
+    ASSERT_TRUE(platform::spawnDetached("touch", marker));
+    for (int i = 0; i < 200 && !fs::exists(marker); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(fs::exists(marker));
+    EXPECT_EQ(platform::listDirectory(dir.string()), std::vector<std::string>{"a b;c"});
+    EXPECT_FALSE(platform::spawnDetached("zmara-no-such-program", "x"));
+    fs::remove_all(dir);
+}

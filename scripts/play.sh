@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds in Release, generates the game data and
+# starts the game from its working directory.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build="$root/build/release"
+
+bash scripts/setup.sh
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZMARA_TESTS=OFF >/dev/null
+cmake --build "$build"
+if cmake --build "$build" --target help | grep -q '^gamedata:'; then
+  cmake --build "$build" --target gamedata
+fi
+mkdir -p "$build/run"
+cd "$build/run"
+exec "$build/game/zmara" "$@"
