@@ -20,18 +20,21 @@ function(zmara_library name)
   endif()
 endfunction()
 
-# zmara_tests(PREFIX DIR LINKS <libs...>)
+# zmara_tests(PREFIX DIR LINKS <libs...> [TSAN <stems...>])
 # Every DIR/*_test.cpp becomes one GoogleTest executable named PREFIX_<stem>.
-# Every DIR/<name>/*.cpp folder becomes one executable too, for tests that
-# need several sources.
+# In the ThreadSanitizer build (ZMARA_TSAN) only the stems listed after TSAN
+# are built; the target tsan_tests builds them all.
 function(zmara_tests prefix dir)
   if(NOT ZMARA_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINKS;TSAN" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*_test.cpp)
   foreach(test ${tests})
     get_filename_component(stem ${test} NAME_WE)
+    if(ZMARA_TSAN AND NOT stem IN_LIST ARG_TSAN)
+      continue()
+    endif()
     set(target ${prefix}_${stem})
     add_executable(${target} ${test})
     target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -40,7 +43,30 @@ function(zmara_tests prefix dir)
       ZMARA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${dir}/data")
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
       PROPERTIES TIMEOUT 300)
+    if(ZMARA_TSAN)
+      add_dependencies(tsan_tests ${target})
+    endif()
   endforeach()
+endfunction()
+
+# zmara_fuzz(NAME SOURCE <file> CORPUS <dir> LINKS <libs...>)
+# SOURCE defines LLVMFuzzerTestOneInput. The test build gets NAME_replay, a
+# CTest test that runs every file of CORPUS (and of CORPUS/../crashes) through
+# it; with clang and ZMARA_FUZZ a real libFuzzer binary NAME is built too.
+function(zmara_fuzz name)
+  cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "LINKS" ${ARGN})
+  if(ZMARA_TESTS AND NOT ZMARA_TSAN)
+    add_executable(${name}_replay ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/cmake/fuzz_replay_main.cpp)
+    target_link_libraries(${name}_replay PRIVATE ${ARG_LINKS})
+    add_test(NAME ${name}_replay COMMAND ${name}_replay ${ARG_CORPUS})
+    set_tests_properties(${name}_replay PROPERTIES TIMEOUT 600)
+  endif()
+  if(ZMARA_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_executable(${name} ${ARG_SOURCE})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+  endif()
 endfunction()
 
 # zmara_benchmarks(PREFIX DIR LINKS <libs...>)
