@@ -1,0 +1,182 @@
+#include "utils/scriptable.h"
+
+#include "platform/filesystem.h"
+#include "utils/loghook.h"
+#include "utils/utils.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace tools {
+
+namespace {
+
+bool beginsWith(const std::string& _text, char _c)
+{
+    return !_text.empty() && _text[0] == _c;
+}
+
+// One tab per brace depth; every line trimmed. An input that ends with a line
+// end gives one extra empty line.
+std::string reindent(std::istream& _in)
+{
+    std::string result;
+    std::string line;
+    int depth = 0;
+    while (!_in.eof()) {
+        readLine(_in, line, true);
+        if (_in.fail() && !_in.eof())
+            break;
+        trim(line);
+        if (beginsWith(line, '}'))
+            --depth;
+        if (depth > 0)
+            result.append(static_cast<std::string::size_type>(depth), '\t');
+        result += line;
+        result += '\n';
+        if (beginsWith(line, '{'))
+            ++depth;
+    }
+    return result;
+}
+
+} // namespace
+
+void warnTruncatedScript(std::istream& _in)
+{
+    static const int flag = std::ios_base::xalloc();
+    if (_in.iword(flag) != 0)
+        return;
+    _in.iword(flag) = 1;
+    logWarning("Script ended inside a block, the rest of the block is missing.\n");
+}
+
+void Scriptable::beginLoad() {}
+
+void Scriptable::endLoad() {}
+
+std::ostream& Scriptable::writeHeader(std::ostream& _out) const
+{
+    return _out << m_typeName << '\n' << "{" << '\n';
+}
+
+std::ostream& Scriptable::writeFooter(std::ostream& _out) const
+{
+    return _out << "}" << '\n';
+}
+
+std::ostream& Scriptable::write(std::ostream& _out) const
+{
+    return _out;
+}
+
+std::istream& Scriptable::read(std::istream& _in)
+{
+    return _in;
+}
+
+void Scriptable::addChild(const std::string& _name, Scriptable*)
+{
+    if (_name == "{" || _name == "}")
+        return;
+    logWarning("operator %s unknown, skipped \n\t\t( in %s at line %i )\n", _name.c_str(), __FILE__, __LINE__);
+}
+
+void Scriptable::setParameter(const std::string& _key, const std::string& _value)
+{
+    if (_key == "objectName") {
+        m_objectName = _value;
+        return;
+    }
+    if (_key == m_typeName || _key == "{" || _key == "}")
+        return;
+    if (!m_unknownParameters.emplace(_key, _value).second)
+        logWarning("Unknown parameter defined two times.\n");
+    logWarning("operator %s unknown, skipped.\n", _key.c_str());
+}
+
+void Scriptable::captureUnknownBlock(std::istream& _in, const std::string& _name, const std::string& _value)
+{
+    std::string first;
+    readLine(_in, first);
+
+    // The indent is one tab less than the leading tabs of the first body line.
+    std::string::size_type tabs = first.find_first_not_of('\t');
+    if (tabs == std::string::npos)
+        tabs = first.size();
+    std::string indent(tabs > 1 ? tabs - 1 : 0, '\t');
+
+    m_unknownBlockLines.push_back(indent + _name + (_value.empty() ? std::string() : " " + _value));
+    m_unknownBlockLines.push_back(indent + "{");
+    m_unknownBlockLines.push_back(first);
+
+    int depth = 1 + countOccurrences(first, "{") - countOccurrences(first, "}");
+    std::string line;
+    while (depth > 0 && _in) {
+        readLine(_in, line);
+        if (!_in)
+            break;
+        trim(line);
+        m_unknownBlockLines.push_back(line);
+        depth += countOccurrences(line, "{") - countOccurrences(line, "}");
+    }
+    if (depth > 0 && !_in)
+        warnTruncatedScript(_in);
+    m_unknownBlockLines.push_back(indent);
+}
+
+void Scriptable::writeUnknownParameters(std::ostream& _out, int _indent) const
+{
+    if (m_unknownParameters.empty())
+        return;
+    const std::string tabs(_indent > 0 ? static_cast<std::string::size_type>(_indent) : 0, '\t');
+    for (const auto& [key, value] : m_unknownParameters)
+        _out << tabs << key << ' ' << value << '\n';
+    _out << tabs << '\n';
+}
+
+void Scriptable::writeUnknownBlocks(std::ostream& _out) const
+{
+    for (const std::string& line : m_unknownBlockLines)
+        _out << line << '\n';
+}
+
+void Scriptable::writeDependencies(std::ostream& _out, int _indent) const
+{
+    if (m_dependencies.empty())
+        return;
+    const std::string tabs(_indent > 0 ? static_cast<std::string::size_type>(_indent) : 0, '\t');
+    for (const std::string& file : m_dependencies)
+        _out << tabs << file << '\n';
+    _out << tabs << '\n';
+}
+
+bool Scriptable::saveIndented(const std::string& _text, const std::string& _path) const
+{
+    std::istringstream in(_text);
+    if (!platform::writeFileAtomically(_path, reindent(in))) {
+        logWarning("unable to open file \"%s\"\n", _path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Scriptable::reindentScriptFile(const std::string& _path) const
+{
+    std::string text;
+    {
+        std::ifstream in(_path, std::ios::binary);
+        if (!in) {
+            logWarning("unable to open file \"%s\"\n", _path.c_str());
+            return false;
+        }
+        text = reindent(in);
+    }
+    if (!platform::writeFileAtomically(_path, text)) {
+        logWarning("unable to open file \"%s\"\n", _path.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace tools
