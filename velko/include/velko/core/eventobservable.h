@@ -1,0 +1,53 @@
+#ifndef VELKO_CORE_EVENTOBSERVABLE_H
+#define VELKO_CORE_EVENTOBSERVABLE_H
+
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "velko/core/event.h"
+#include "velko/core/eventobserver.h"
+#include "velko/core/windowevent.h"
+
+namespace velko {
+
+// Keeps, per event type, the observers registered on it and delivers events
+// to them synchronously. Observers are not owned.
+class EventObservable {
+public:
+    typedef std::pair<EventObservable*, EventObserver*> ObserverPair;
+    typedef std::vector<ObserverPair> ObserverList;
+    typedef std::map<int, ObserverList> ObserverTable;
+
+    EventObservable();
+    EventObservable(int _type, EventObserver* _observer);
+    explicit EventObservable(const ObserverTable& _table);
+    EventObservable(const EventObservable& _other) = delete;
+    EventObservable& operator=(const EventObservable& _other) = delete;
+    virtual ~EventObservable();
+
+    void addObserver(int _type, EventObserver* _observer);
+    // Removes every registration of the observer for the type.
+    void removeObserver(int _type, EventObserver* _observer);
+    void removeObservers(int _type);
+    void removeAllObservers();
+    // The type's list, or null when nobody observes the type.
+    const ObserverList* getObservers(int _type) const;
+
+    // Engine events: delivered over a copy of the type's list, so observers
+    // may register or remove themselves from inside onEvent.
+    void notify(Event& _event);
+    // Window events: delivered over a copy of the type's list; a pair removed
+    // during the delivery is skipped.
+    void notifyWindowEvent(const WindowEvent& _event);
+
+private:
+    bool isRegistered(int _type, const ObserverPair& _pair) const;
+
+    ObserverTable m_observers;
+    unsigned long m_removals;
+};
+
+} // namespace velko
+
+#endif
