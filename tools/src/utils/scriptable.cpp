@@ -100,11 +100,12 @@ void Scriptable::captureUnknownBlock(std::istream& _in, const std::string& _name
     std::string first;
     readLine(_in, first);
 
-    // The indent is one tab less than the leading tabs of the first body line.
+    // The indent is the first body line's leading tabs less two; tabs later
+    // in the line (inside a value) do not count.
     std::string::size_type tabs = first.find_first_not_of('\t');
     if (tabs == std::string::npos)
         tabs = first.size();
-    std::string indent(tabs > 1 ? tabs - 1 : 0, '\t');
+    std::string indent(tabs > 2 ? tabs - 2 : 0, '\t');
 
     m_unknownBlockLines.push_back(indent + _name + (_value.empty() ? std::string() : " " + _value));
     m_unknownBlockLines.push_back(indent + "{");

@@ -1,0 +1,113 @@
+#ifndef TOOLS_UTILS_SCRIPTMANAGER_H
+#define TOOLS_UTILS_SCRIPTMANAGER_H
+
+#include "utils/prototypefactory.h"
+#include "utils/scriptable.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <map>
+#include <set>
+#include <string>
+
+// Reads script files and creates their objects by type word: first from the
+// user types (templates declared in script files), then from the engine types
+// registered at start-up, then through creation callbacks. Main thread only.
+//
+// Ownership: objects returned to a caller belong to it, except registered
+// templates, which stay with the manager (see ownsObject). A reader that
+// receives a nested object through readScriptStatement owns it likewise.
+class ScriptManager {
+public:
+    typedef tools::PrototypeFactory<tools::Scriptable, std::string> Factory;
+    // Creates an outside object for a block; returns 0 when nothing was made.
+    typedef std::uintptr_t (*CreationCallback)(const char* _name);
+    // Receives the key and value lines of a block made by a creation callback.
+    typedef void (*ParameterCallback)(std::uintptr_t _handle, const char* _key, const char* _value);
+
+    static ScriptManager* getInstance();
+    static void destroyInstance();
+
+    void init();
+
+    // Registers a default-constructed T under the type word: as a user type
+    // (never replacing) or as an engine type (replacing an earlier one).
+    template <typename T>
+    void registerType(const std::string& _typeName, bool _userType = false)
+    {
+        if (_userType)
+            m_userFactory.registerPrototype(_typeName, new T(), false);
+        else
+            m_engineFactory.registerPrototype(_typeName, new T(), true);
+    }
+
+    // The object of the last object header at the file's top level, or null.
+    tools::Scriptable* loadScriptFile(const std::string& _path);
+    // Same as loadScriptFile on an opened stream; _path names it in records.
+    tools::Scriptable* loadScriptStream(std::istream& _in, const std::string& _path);
+
+    // Reads one statement. When the line read begins with "{" and _previous is
+    // not empty, _previous was an object header: the object is created, its
+    // body read, and it is stored in *_object (null when none was made); the
+    // returned statement is then empty when an object (or a callback handle)
+    // resulted. Otherwise the trimmed line is returned.
+    std::string readScriptStatement(std::istream& _in, tools::Scriptable** _object, const std::string& _previous,
+                                    bool* _handled = nullptr);
+    // Creates the object of a header whose "{" line has just been read and
+    // reads its body.
+    tools::Scriptable* parseScriptObject(std::istream& _in, const std::string& _header, bool* _handled = nullptr);
+
+    bool registerTemplate(const std::string& _name, tools::Scriptable* _object);
+    std::size_t unregisterTemplate(const std::string& _name);
+    tools::Scriptable* createUserObject(const std::string& _name) const;
+    // True when the object is a registered template held by the manager:
+    // the caller must not delete it.
+    bool ownsObject(const tools::Scriptable* _object) const;
+
+    std::string getDefinitionFile(const std::string& _name) const;
+    const std::map<std::string, std::string>& getAliases() const { return m_aliases; }
+    std::size_t getUserTypeCount() const { return m_userFactory.size(); }
+    std::size_t getEngineTypeCount() const { return m_engineFactory.size(); }
+
+    // Deletes every user type and forgets definition files and aliases.
+    void clear();
+
+    void registerCreationCallback(const char* _typeName, CreationCallback _callback);
+    void registerParameterCallback(const char* _typeName, ParameterCallback _callback);
+    void unregisterCallbacks(const char* _typeName);
+    std::uintptr_t invokeCreationCallback(const char* _typeName, const char* _name);
+    bool invokeParameterCallback(const char* _typeName, std::uintptr_t _handle, const char* _key,
+                                 const char* _value);
+
+    void dump() const;
+
+    // Blocks nested deeper than this are skipped.
+    static constexpr int MaxDepth = 256;
+
+private:
+    ScriptManager() = default;
+    ScriptManager(const ScriptManager&) = delete;
+    ScriptManager& operator=(const ScriptManager&) = delete;
+    ~ScriptManager() = default;
+
+    void readGenericBody(std::istream& _in, tools::Scriptable* _object, std::uintptr_t _handle,
+                         const std::string& _typeWord);
+    void skipBlock(std::istream& _in);
+    std::string resolveAlias(const std::string& _word) const;
+    void dropObject(tools::Scriptable* _object);
+
+    Factory m_userFactory;
+    Factory m_engineFactory;
+    std::map<std::string, std::string> m_definitionFiles;
+    std::map<std::string, std::string> m_aliases;
+    std::map<std::string, CreationCallback> m_creationCallbacks;
+    std::map<std::string, ParameterCallback> m_parameterCallbacks;
+    // Files being loaded, to stop dependency cycles.
+    std::set<std::string> m_loadingFiles;
+    int m_depth = 0;
+
+    static ScriptManager* s_instance;
+};
+
+#endif

@@ -1,0 +1,378 @@
+#include "utils/scriptmanager.h"
+
+#include "utils/loghook.h"
+#include "utils/utils.h"
+
+#include <fstream>
+#include <vector>
+
+using tools::Scriptable;
+
+ScriptManager* ScriptManager::s_instance = nullptr;
+
+namespace {
+
+bool beginsWith(const std::string& _text, char _c)
+{
+    return !_text.empty() && _text[0] == _c;
+}
+
+// File name of a dependency statement: between the first and the last double
+// quote, or else the word after the first blank.
+std::string dependencyName(const std::string& _statement)
+{
+    std::string name;
+    std::string::size_type quote = _statement.find('"');
+    if (quote != std::string::npos) {
+        std::string::size_type last = _statement.rfind('"');
+        name = _statement.substr(quote + 1, last > quote ? last - quote - 1 : 0);
+    } else {
+        std::string::size_type blank = _statement.find(' ');
+        if (blank != std::string::npos) {
+            std::string::size_type end = _statement.find(' ', blank + 1);
+            name = _statement.substr(blank + 1, end == std::string::npos ? std::string::npos : end - blank - 1);
+        }
+    }
+    return tools::trim(name);
+}
+
+} // namespace
+
+ScriptManager* ScriptManager::getInstance()
+{
+    if (!s_instance)
+        s_instance = new ScriptManager();
+    return s_instance;
+}
+
+void ScriptManager::destroyInstance()
+{
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+void ScriptManager::init() {}
+
+Scriptable* ScriptManager::loadScriptFile(const std::string& _path)
+{
+    if (m_loadingFiles.count(_path) != 0) {
+        tools::logError("Error while loading script file %s : it depends on itself, skipped\n", _path.c_str());
+        return nullptr;
+    }
+    std::ifstream in(_path, std::ios::binary);
+    if (!in) {
+        tools::logError("Error while loading script file %s\n", _path.c_str());
+        return nullptr;
+    }
+    m_loadingFiles.insert(_path);
+    Scriptable* result = loadScriptStream(in, _path);
+    m_loadingFiles.erase(_path);
+    return result;
+}
+
+Scriptable* ScriptManager::loadScriptStream(std::istream& _in, const std::string& _path)
+{
+    Scriptable* result = nullptr;
+    std::string previous;
+    std::vector<std::string> dependencies;
+
+    while (_in.good()) {
+        Scriptable* produced = result;
+        std::string statement = readScriptStatement(_in, &produced, previous);
+        if (produced != result) {
+            // Only the last top-level object is handed out.
+            dropObject(result);
+            result = produced;
+        }
+        previous = statement;
+
+        std::string::size_type word = statement.find("dependency");
+        if (word == std::string::npos)
+            word = statement.find("Dependency");
+        if (word != std::string::npos) {
+            statement.erase(0, word);
+            tools::trim(statement);
+            std::string file = dependencyName(statement);
+            Scriptable* loaded = loadScriptFile(file);
+            dependencies.push_back(file);
+            if (loaded) {
+                std::string name = loaded->isTemplate() ? loaded->getHeaderName() : loaded->getTypeName();
+                m_definitionFiles.emplace(name, file);
+                dropObject(loaded);
+            }
+        }
+
+        if (result && result->isTemplate())
+            m_definitionFiles.emplace(result->getHeaderName(), _path);
+    }
+
+    if (result)
+        for (const std::string& file : dependencies)
+            result->addDependency(file);
+    return result;
+}
+
+std::string ScriptManager::readScriptStatement(std::istream& _in, Scriptable** _object, const std::string& _previous,
+                                               bool* _handled)
+{
+    std::string line;
+    tools::readLine(_in, line);
+    tools::trim(line);
+    if (beginsWith(line, '{') && !_previous.empty()) {
+        bool handled = false;
+        Scriptable* object = parseScriptObject(_in, _previous, &handled);
+        if (handled && _handled)
+            *_handled = true;
+        if (_object)
+            *_object = object;
+        else
+            dropObject(object);
+        if (object || handled)
+            return std::string();
+    }
+    return line;
+}
+
+Scriptable* ScriptManager::parseScriptObject(std::istream& _in, const std::string& _header, bool* _handled)
+{
+    std::vector<std::string> words = tools::splitString(_header, " ");
+    const bool isTemplate = _header.find("template") != std::string::npos;
+    if (isTemplate && !words.empty())
+        words.erase(words.begin());
+    std::string first = words.empty() ? std::string() : words[0];
+    std::string second = words.size() > 1 ? words[1] : std::string();
+    tools::trim(first);
+    tools::trim(second);
+
+    const bool known = m_userFactory.find(first) || m_engineFactory.find(first) ||
+                       m_creationCallbacks.count(first) != 0;
+    if (isTemplate && (first.empty() || second.empty() || !known)) {
+        if (known)
+            tools::logError("Error while loading script : template of type \"%s\" has no name, skipped\n",
+                            first.c_str());
+        skipBlock(_in);
+        return nullptr;
+    }
+    if (known && m_depth >= MaxDepth) {
+        tools::logError("Error while loading script : blocks nested deeper than %d, block \"%s\" skipped\n",
+                        MaxDepth, first.c_str());
+        skipBlock(_in);
+        return nullptr;
+    }
+
+    bool fromUser = false;
+    Scriptable* object = m_userFactory.create(first);
+    if (object)
+        fromUser = true;
+    else
+        object = m_engineFactory.create(first);
+
+    std::uintptr_t handle = 0;
+    if (!object) {
+        if (isTemplate) {
+            tools::logError("Error while loading script : template of callback type \"%s\" cannot be registered\n",
+                            first.c_str());
+            skipBlock(_in);
+            return nullptr;
+        }
+        handle = invokeCreationCallback(first.c_str(), second.c_str());
+        if (!handle)
+            return nullptr;
+        if (_handled)
+            *_handled = true;
+        ++m_depth;
+        readGenericBody(_in, nullptr, handle, first);
+        --m_depth;
+        return nullptr;
+    }
+
+    object->setTypeName(resolveAlias(first));
+    if (fromUser)
+        object->setHeaderName(second.empty() ? first : second);
+    if (!second.empty())
+        object->setParameter(first, second);
+
+    ++m_depth;
+    object->beginLoad();
+    if (fromUser)
+        readGenericBody(_in, object, 0, first);
+    else
+        object->read(_in);
+    object->endLoad();
+    --m_depth;
+
+    if (isTemplate) {
+        // A template declared from an engine type has no header name yet;
+        // it is recorded under its template name.
+        if (object->getHeaderName().empty())
+            object->setHeaderName(second);
+        if (!registerTemplate(second, object))
+            return nullptr;
+        m_aliases[second] = first;
+        object->setTemplate(true);
+    }
+    return object;
+}
+
+void ScriptManager::readGenericBody(std::istream& _in, Scriptable* _object, std::uintptr_t _handle,
+                                    const std::string& _typeWord)
+{
+    std::string current;
+    while (true) {
+        if (!_in && current.empty()) {
+            tools::warnTruncatedScript(_in);
+            return;
+        }
+        std::streampos position = _in.good() ? _in.tellg() : std::streampos(-1);
+        Scriptable* child = nullptr;
+        std::string next = readScriptStatement(_in, &child, current);
+
+        if (beginsWith(current, '}')) {
+            dropObject(child);
+            if (position != std::streampos(-1))
+                _in.seekg(position);
+            return;
+        }
+        if (child) {
+            std::vector<std::string> words = tools::splitString(current, " ");
+            std::string name = words.size() > 1 ? words[1] : words[0];
+            if (_object && !ownsObject(child))
+                _object->addChild(name, child);
+            else
+                dropObject(child);
+        } else if (!current.empty()) {
+            std::string::size_type space = current.find(' ');
+            if (space == std::string::npos) {
+                tools::logError("Error while loading script : unable to extract key value pair\n");
+            } else {
+                std::string key = current.substr(0, space);
+                std::string value = current.substr(space + 1);
+                tools::trim(key);
+                tools::trim(value);
+                if (_object)
+                    _object->setParameter(key, value);
+                else
+                    invokeParameterCallback(_typeWord.c_str(), _handle, key.c_str(), value.c_str());
+            }
+        }
+        current = next;
+    }
+}
+
+void ScriptManager::skipBlock(std::istream& _in)
+{
+    int depth = 1;
+    std::string line;
+    while (depth > 0 && _in) {
+        tools::readLine(_in, line);
+        if (!_in)
+            break;
+        tools::trim(line);
+        if (line == "}")
+            --depth;
+        else if (line == "{")
+            ++depth;
+    }
+    if (depth > 0)
+        tools::warnTruncatedScript(_in);
+}
+
+std::string ScriptManager::resolveAlias(const std::string& _word) const
+{
+    std::string current = _word;
+    std::set<std::string> seen{current};
+    for (auto found = m_aliases.find(current); found != m_aliases.end(); found = m_aliases.find(current)) {
+        if (!seen.insert(found->second).second) {
+            tools::logError("Error while loading script : aliases of \"%s\" form a loop\n", _word.c_str());
+            break;
+        }
+        current = found->second;
+    }
+    return current;
+}
+
+void ScriptManager::dropObject(Scriptable* _object)
+{
+    if (_object && !ownsObject(_object))
+        delete _object;
+}
+
+bool ScriptManager::registerTemplate(const std::string& _name, Scriptable* _object)
+{
+    return m_userFactory.registerPrototype(_name, _object, false);
+}
+
+std::size_t ScriptManager::unregisterTemplate(const std::string& _name)
+{
+    return m_userFactory.unregisterPrototype(_name);
+}
+
+Scriptable* ScriptManager::createUserObject(const std::string& _name) const
+{
+    return m_userFactory.create(_name);
+}
+
+bool ScriptManager::ownsObject(const Scriptable* _object) const
+{
+    return _object && m_userFactory.find(_object->getHeaderName()) == _object;
+}
+
+std::string ScriptManager::getDefinitionFile(const std::string& _name) const
+{
+    auto found = m_definitionFiles.find(_name);
+    return found == m_definitionFiles.end() ? std::string() : found->second;
+}
+
+void ScriptManager::clear()
+{
+    m_userFactory.clear();
+    m_definitionFiles.clear();
+    m_aliases.clear();
+}
+
+void ScriptManager::registerCreationCallback(const char* _typeName, CreationCallback _callback)
+{
+    if (!m_creationCallbacks.emplace(_typeName, _callback).second)
+        tools::logWarning("A Creation Callback for object type \"%s\" Already exists.\n", _typeName);
+}
+
+void ScriptManager::registerParameterCallback(const char* _typeName, ParameterCallback _callback)
+{
+    if (!m_parameterCallbacks.emplace(_typeName, _callback).second)
+        tools::logWarning("A Parameter Callback for object type \"%s\" Already exists.\n", _typeName);
+}
+
+void ScriptManager::unregisterCallbacks(const char* _typeName)
+{
+    m_creationCallbacks.erase(_typeName);
+    m_parameterCallbacks.erase(_typeName);
+}
+
+std::uintptr_t ScriptManager::invokeCreationCallback(const char* _typeName, const char* _name)
+{
+    auto found = m_creationCallbacks.find(_typeName);
+    if (found == m_creationCallbacks.end() || !found->second)
+        return 0;
+    return found->second(_name);
+}
+
+bool ScriptManager::invokeParameterCallback(const char* _typeName, std::uintptr_t _handle, const char* _key,
+                                            const char* _value)
+{
+    auto found = m_parameterCallbacks.find(_typeName);
+    if (found == m_parameterCallbacks.end() || !found->second)
+        return false;
+    found->second(_handle, _key, _value);
+    return true;
+}
+
+void ScriptManager::dump() const
+{
+    const char* stars = "**********************************************";
+    tools::logWarning("%s\n", stars);
+    tools::logWarning("ScriptManager Content : \n");
+    tools::logWarning("User Types : %zu\n", m_userFactory.size());
+    tools::logWarning("VelkO Types : %zu\n", m_engineFactory.size());
+    tools::logWarning("%s\n", stars);
+    tools::logWarning("\n");
+}
