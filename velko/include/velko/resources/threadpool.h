@@ -1,0 +1,42 @@
+#ifndef VELKO_RESOURCES_THREADPOOL_H
+#define VELKO_RESOURCES_THREADPOOL_H
+
+#include "platform/time.h"
+#include "velko/resources/pool.h"
+
+#include <cstdint>
+
+namespace velko {
+
+// Pool whose elements are also tools::Thread objects. Each element's thread
+// body loops while the element is active, and clears its running flag before
+// its thread ends.
+template <typename T>
+class ThreadPool : public Pool<T> {
+public:
+    explicit ThreadPool(std::int32_t _count) : Pool<T>(_count) {}
+
+    // Stops the threads that are still running before the elements go.
+    ~ThreadPool() override { stopAll(); }
+
+    // Deactivates every element, then waits for each started thread to end.
+    void stopAll() override
+    {
+        Pool<T>::stopAll();
+        if (!this->m_elements)
+            return;
+        for (std::int32_t i = 0; i < this->m_count; ++i) {
+            T& element = this->m_elements[i];
+            if (!element.wait()) // never started, or already stopped
+                continue;
+            while (element.isRunning())
+                platform::sleepMilliseconds(10);
+        }
+    }
+
+    void release(std::int32_t _index) override { Pool<T>::release(_index); }
+};
+
+} // namespace velko
+
+#endif
