@@ -19,7 +19,7 @@ namespace {
 constexpr int kMaxSize = 4096;
 
 struct Page {
-    double time;   // end time of the last packet finished on the page
+    double time;   // time the page starts at: the end of the stream's previous page
     int stream;    // 0 video, 1 audio
     std::string bytes;
 };
@@ -132,15 +132,10 @@ public:
         int result;
         while ((result = th_encode_packetout(m_encoder, _last ? 1 : 0, &packet)) > 0) {
             ogg_stream_packetin(&m_stream, &packet);
-            ogg_page page;
-            while (ogg_stream_pageout(&m_stream, &page) > 0)
-                add(_pages, page);
-        }
-        if (result < 0)
-            return false;
-        if (_last)
+            // One page per frame keeps the streams finely interleaved.
             flush(_pages, m_lastTime);
-        return true;
+        }
+        return result >= 0;
     }
 
 private:
@@ -182,10 +177,10 @@ private:
 
     void add(std::vector<Page>& _pages, const ogg_page& _page)
     {
+        _pages.push_back({m_lastTime, 0, pageBytes(_page)});
         ogg_int64_t granule = ogg_page_granulepos(&_page);
         if (granule >= 0)
             m_lastTime = th_granule_time(m_encoder, granule);
-        _pages.push_back({m_lastTime, 0, pageBytes(_page)});
     }
 
     void flush(std::vector<Page>& _pages, double _time)
@@ -288,6 +283,12 @@ private:
             vorbis_bitrate_addblock(&m_block);
             while (vorbis_bitrate_flushpacket(&m_dsp, &packet) == 1) {
                 ogg_stream_packetin(&m_stream, &packet);
+                // Pages of about a tenth of a second keep the streams interleaved.
+                if (packet.granulepos >= 0 && packet.granulepos - m_pageStart >= m_rate / 10) {
+                    while (ogg_stream_flush(&m_stream, &page) > 0)
+                        add(_pages, page);
+                    m_pageStart = packet.granulepos;
+                }
                 while (ogg_stream_pageout(&m_stream, &page) > 0)
                     add(_pages, page);
             }
@@ -296,10 +297,10 @@ private:
 
     void add(std::vector<Page>& _pages, const ogg_page& _page)
     {
+        _pages.push_back({m_lastTime, 1, pageBytes(_page)});
         ogg_int64_t granule = ogg_page_granulepos(&_page);
         if (granule >= 0)
             m_lastTime = static_cast<double>(granule) / m_rate;
-        _pages.push_back({m_lastTime, 1, pageBytes(_page)});
     }
 
     vorbis_info m_info{};
@@ -311,6 +312,7 @@ private:
     bool m_blockReady = false;
     int m_channels = 2;
     int m_rate = 44100;
+    ogg_int64_t m_pageStart = 0;
     double m_lastTime = 0.0;
 };
 
