@@ -5,6 +5,13 @@
 #include <cassert>
 #include <cstdint>
 
+#if __has_include(<sys/single_threaded.h>)
+#include <sys/single_threaded.h>
+#define TOOLS_SHAREDPTR_SINGLE_THREADED() (__libc_single_threaded != 0)
+#else
+#define TOOLS_SHAREDPTR_SINGLE_THREADED() false
+#endif
+
 namespace tools {
 
 // Count block of a shared object: a use count and a weak count, both 1 when
@@ -21,19 +28,37 @@ public:
     // Deletes the block itself.
     virtual void destroy() { delete this; }
 
-    void addReference() { m_useCount.fetch_add(1, std::memory_order_relaxed); }
+    void addReference()
+    {
+        if (TOOLS_SHAREDPTR_SINGLE_THREADED())
+            m_useCount.store(m_useCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        else
+            m_useCount.fetch_add(1, std::memory_order_relaxed);
+    }
 
     // Drops one use; the last one disposes of the object, then of the block.
     void release()
     {
-        if (m_useCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        if (decrement(m_useCount) != 0)
             return;
         dispose();
-        if (m_weakCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        if (decrement(m_weakCount) == 0)
             destroy();
     }
 
 private:
+    // While the process has a single thread no other thread can see the
+    // counts, and plain updates are enough.
+    static std::int32_t decrement(std::atomic<std::int32_t>& _count)
+    {
+        if (TOOLS_SHAREDPTR_SINGLE_THREADED()) {
+            std::int32_t value = _count.load(std::memory_order_relaxed) - 1;
+            _count.store(value, std::memory_order_relaxed);
+            return value;
+        }
+        return _count.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    }
+
     std::atomic<std::int32_t> m_useCount;
     std::atomic<std::int32_t> m_weakCount;
 };
