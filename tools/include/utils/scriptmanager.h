@@ -51,7 +51,7 @@ public:
     // not empty, _previous was an object header: the object is created, its
     // body read, and it is stored in *_object (null when none was made); the
     // returned statement is then empty when an object (or a callback handle)
-    // resulted. Otherwise the trimmed line is returned.
+    // resulted or the block was skipped. Otherwise the trimmed line is returned.
     std::string readScriptStatement(std::istream& _in, tools::Scriptable** _object, const std::string& _previous,
                                     bool* _handled = nullptr);
     // Creates the object of a header whose "{" line has just been read and
@@ -106,6 +106,8 @@ private:
     // Files being loaded, to stop dependency cycles.
     std::set<std::string> m_loadingFiles;
     int m_depth = 0;
+    // Set when parseScriptObject consumed a block without making an object.
+    bool m_blockSkipped = false;
 
     static ScriptManager* s_instance;
 };

@@ -120,14 +120,18 @@ std::string ScriptManager::readScriptStatement(std::istream& _in, Scriptable** _
     tools::trim(line);
     if (beginsWith(line, '{') && !_previous.empty()) {
         bool handled = false;
+        m_blockSkipped = false;
         Scriptable* object = parseScriptObject(_in, _previous, &handled);
+        // A block skipped whole leaves no "{" line for its reader.
+        const bool skipped = m_blockSkipped;
+        m_blockSkipped = false;
         if (handled && _handled)
             *_handled = true;
         if (_object)
             *_object = object;
         else
             dropObject(object);
-        if (object || handled)
+        if (object || handled || skipped)
             return std::string();
     }
     return line;
@@ -261,6 +265,7 @@ void ScriptManager::readGenericBody(std::istream& _in, Scriptable* _object, std:
 
 void ScriptManager::skipBlock(std::istream& _in)
 {
+    m_blockSkipped = true;
     int depth = 1;
     std::string line;
     while (depth > 0 && _in) {

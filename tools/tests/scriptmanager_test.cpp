@@ -1,0 +1,470 @@
+#include "utils/scriptmanager.h"
+
+#include "scripttesttypes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+using scripttest::Counted;
+using scripttest::LogCapture;
+using scripttest::Node;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& _path)
+{
+    std::ifstream in(_path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Deletes what a load returned unless the manager keeps it.
+struct Dropper {
+    void operator()(tools::Scriptable* _object) const
+    {
+        if (!ScriptManager::getInstance()->ownsObject(_object))
+            delete _object;
+    }
+};
+using Loaded = std::unique_ptr<tools::Scriptable, Dropper>;
+
+class ScriptManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() /
+                ("zmara_scriptmanager_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        manager()->init();
+        manager()->registerType<Node>("Node");
+    }
+    void TearDown() override
+    {
+        ScriptManager::destroyInstance();
+        fs::remove_all(m_dir);
+    }
+
+    static ScriptManager* manager() { return ScriptManager::getInstance(); }
+
+    std::string write(const std::string& _name, const std::string& _text)
+    {
+        const fs::path path = m_dir / _name;
+        std::ofstream(path, std::ios::binary) << _text;
+        return path.string();
+    }
+
+    Loaded load(const std::string& _text) { return Loaded(manager()->loadScriptFile(write("script.txt", _text))); }
+
+    static const Node& asNode(const tools::Scriptable* _object) { return dynamic_cast<const Node&>(*_object); }
+
+    fs::path m_dir;
+};
+
+} // namespace
+
+TEST_F(ScriptManagerTest, EngineTypeReadsItsOwnBodyAndIsTheFileResult)
+{
+    LogCapture log;
+    Loaded object = load("Node hero\n{\n  speed 4 // fast\n  objectName Hero One\n}\n");
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->getTypeName(), "Node");
+    EXPECT_EQ(object->getHeaderName(), "");
+    EXPECT_EQ(object->getObjectName(), "Hero One");
+    EXPECT_EQ(asNode(object.get()).getSpeed(), 4);
+    EXPECT_FALSE(object->isTemplate());
+    EXPECT_TRUE(LogCapture::lines().empty());
+}
+
+TEST_F(ScriptManagerTest, TemplateThenObjectReturnsTheObjectAndRecordsTheTemplate)
+{
+    LogCapture log;
+    const std::string path = write("enemies.txt", "template Node enemy\n{\nspeed 4\n}\n"
+                                                  "enemy e1\n{\nspeed 9\nlabel big red one\n}\n");
+    Loaded object(manager()->loadScriptFile(path));
+    ASSERT_TRUE(object);
+    EXPECT_FALSE(manager()->ownsObject(object.get()));
+    EXPECT_EQ(object->getTypeName(), "Node");
+    EXPECT_EQ(object->getHeaderName(), "e1");
+    EXPECT_TRUE(object->isTemplate());
+    EXPECT_EQ(asNode(object.get()).getSpeed(), 9);
+    EXPECT_EQ(object->getUnknownParameters().at("label"), "big red one");
+
+    EXPECT_EQ(manager()->getUserTypeCount(), 1u);
+    EXPECT_EQ(manager()->getAliases(), (std::map<std::string, std::string>{{"enemy", "Node"}}));
+    EXPECT_EQ(manager()->getDefinitionFile("enemy"), path);
+    EXPECT_EQ(manager()->getDefinitionFile("unknown"), "");
+
+    Loaded plain(manager()->createUserObject("enemy"));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(asNode(plain.get()).getSpeed(), 4);
+    EXPECT_EQ(manager()->createUserObject("Node"), nullptr);
+}
+
+TEST_F(ScriptManagerTest, HeaderNameOfATemplateCloneIsItsSecondWordOrTheTemplateName)
+{
+    LogCapture log;
+    load("template Node enemy\n{\n}\n");
+    struct Case {
+        std::string header;
+        std::string headerName;
+    };
+    for (const Case& c : {Case{"enemy", "enemy"}, Case{"enemy boss", "boss"}, Case{"enemy boss extra", "boss"}}) {
+        SCOPED_TRACE(c.header);
+        std::istringstream in("{\n}\n");
+        tools::Scriptable* raw = nullptr;
+        EXPECT_EQ(manager()->readScriptStatement(in, &raw, c.header), "");
+        Loaded object(raw);
+        ASSERT_TRUE(object);
+        EXPECT_EQ(object->getHeaderName(), c.headerName);
+        EXPECT_EQ(object->getTypeName(), "Node");
+    }
+}
+
+TEST_F(ScriptManagerTest, TemplateDeclaredTwiceIsRegisteredOnce)
+{
+    const std::string path = write("templates.txt", "template Node enemy\n{\nspeed 1\n}\n");
+    Loaded first(manager()->loadScriptFile(path));
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(manager()->ownsObject(first.get()));
+    Loaded second(manager()->loadScriptFile(path));
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(manager()->getUserTypeCount(), 1u);
+    Loaded clone(manager()->createUserObject("enemy"));
+    EXPECT_EQ(asNode(clone.get()).getSpeed(), 1);
+}
+
+TEST_F(ScriptManagerTest, GenericBodySplitsKeysAtTheFirstSpaceAndPassesNestedObjects)
+{
+    load("template Node enemy\n{\n}\n");
+    LogCapture log;
+    std::istringstream in("{\n"
+                          "path  0 0\t1 1\n"
+                          "alone\n"
+                          "tab\tkey\n"
+                          "Node wing\n{\nspeed 2\n}\n"
+                          "Node\n{\nspeed 3\n}\n"
+                          "}\n"
+                          "after the body\n");
+    tools::Scriptable* raw = nullptr;
+    manager()->readScriptStatement(in, &raw, "enemy e1");
+    Loaded object(raw);
+    ASSERT_TRUE(object);
+    // The header's two words reach setParameter too; the template's name is not
+    // the resolved type name, so the base keeps them.
+    EXPECT_EQ(object->getUnknownParameters(),
+              (std::map<std::string, std::string>{{"enemy", "e1"}, {"path", "0 0\t1 1"}}));
+    const auto& children = asNode(object.get()).getChildren();
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(children[0].first, "wing");
+    EXPECT_EQ(asNode(children[0].second.get()).getSpeed(), 2);
+    EXPECT_EQ(children[1].first, "Node");
+    EXPECT_EQ(asNode(children[1].second.get()).getSpeed(), 3);
+    const std::vector<std::string> errors(2, "Error while loading script : unable to extract key value pair\n");
+    EXPECT_EQ(LogCapture::on(stderr), errors);
+
+    // The line after the closing brace is left for the caller.
+    EXPECT_EQ(manager()->readScriptStatement(in, &raw, "}"), "after the body");
+}
+
+TEST_F(ScriptManagerTest, ReadScriptStatementRecognisesHeadersOnlyByTheFollowingBraceLine)
+{
+    struct Case {
+        const char* name;
+        std::string previous;
+        std::string text;
+        std::string statement;
+        bool object;
+    };
+    const std::vector<Case> cases = {
+        {"brace after empty statement", "", "{\n}\n", "{", false},
+        {"plain line", "speed 3", "  key value  // c\n", "key value", false},
+        {"header and brace on one line", "", "Node {\n}\n", "Node {", false},
+        {"key line before brace", "Node", "{\nspeed 7\n}\n", "", true},
+        {"unknown type", "Mystery", "{\nspeed 7\n}\n", "{", false},
+        {"end of input", "Node", "", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::istringstream in(c.text);
+        tools::Scriptable* raw = nullptr;
+        EXPECT_EQ(manager()->readScriptStatement(in, &raw, c.previous), c.statement);
+        Loaded object(raw);
+        EXPECT_EQ(object != nullptr, c.object);
+        if (object) {
+            EXPECT_EQ(asNode(object.get()).getSpeed(), 7);
+        }
+    }
+}
+
+TEST_F(ScriptManagerTest, DependenciesLoadFirstAndAreRecorded)
+{
+    const std::string quoted = write("base enemies.txt", "template Node enemy\n{\nspeed 5\n}\n");
+    const std::string plain = write("plain.txt", "Node\n{\n}\n");
+    const std::string missing = (m_dir / "missing.txt").string();
+    LogCapture log;
+    Loaded object = load("  dependency \"" + quoted + "\"\n"
+                         "Dependency " + plain + " ignored words\n"
+                         "the dependency " + missing + "\n"
+                         "enemy e1\n{\n}\n");
+    ASSERT_TRUE(object);
+    EXPECT_EQ(asNode(object.get()).getSpeed(), 5);
+    EXPECT_EQ(object->getDependencies(), (std::set<std::string>{quoted, plain, missing}));
+    EXPECT_EQ(manager()->getDefinitionFile("enemy"), quoted);
+    EXPECT_EQ(manager()->getDefinitionFile("Node"), plain);
+    const std::vector<std::string> errors = {"Error while loading script file " + missing + "\n"};
+    EXPECT_EQ(LogCapture::on(stderr), errors);
+}
+
+TEST_F(ScriptManagerTest, DependencyCycleIsSkippedWithOneError)
+{
+    const std::string a = (m_dir / "a.txt").string();
+    const std::string b = write("b.txt", "dependency \"" + a + "\"\nNode\n{\nspeed 2\n}\n");
+    write("a.txt", "dependency \"" + b + "\"\nNode\n{\nspeed 1\n}\n");
+    LogCapture log;
+    Loaded object(manager()->loadScriptFile(a));
+    ASSERT_TRUE(object);
+    EXPECT_EQ(asNode(object.get()).getSpeed(), 1);
+    EXPECT_EQ(object->getDependencies(), std::set<std::string>{b});
+    ASSERT_EQ(LogCapture::on(stderr).size(), 1u);
+    EXPECT_NE(LogCapture::on(stderr)[0].find(a), std::string::npos);
+}
+
+TEST_F(ScriptManagerTest, AliasLoopIsReportedAndEnds)
+{
+    LogCapture log;
+    load("template Node a\n{\n}\ntemplate a Node\n{\n}\n");
+    EXPECT_EQ(manager()->getAliases(), (std::map<std::string, std::string>{{"Node", "a"}, {"a", "Node"}}));
+    Loaded object = load("a x\n{\nspeed 3\n}\n");
+    ASSERT_TRUE(object);
+    EXPECT_EQ(asNode(object.get()).getSpeed(), 3);
+    EXPECT_FALSE(object->getTypeName().empty());
+    ASSERT_EQ(LogCapture::on(stderr).size(), 1u);
+    EXPECT_NE(LogCapture::on(stderr)[0].find("loop"), std::string::npos);
+}
+
+TEST_F(ScriptManagerTest, TruncatedFileKeepsWhatWasReadWithOneWarning)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        int outerSpeed;
+    };
+    const std::vector<Case> cases = {
+        {"engine body", "Node\n{\nspeed 3\nNode inner\n{\nspeed 1\n", 3},
+        {"generic body", "template Node t\n{\n}\nt x\n{\nspeed 3\nNode inner\n{\nspeed 1", 3},
+        {"unknown block", "Node\n{\nspeed 3\nGlow\n{\nx 1\n", 3},
+        {"template without name", "Node\n{\nspeed 3\n}\ntemplate Node\n{\nx 1\n", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        Loaded object = load(c.text);
+        if (c.outerSpeed >= 0) {
+            ASSERT_TRUE(object);
+            EXPECT_EQ(asNode(object.get()).getSpeed(), c.outerSpeed);
+        }
+        int warnings = 0;
+        for (const std::string& line : LogCapture::on(stdout))
+            warnings += line.find("Script ended inside a block") != std::string::npos;
+        EXPECT_EQ(warnings, 1);
+        manager()->clear();
+    }
+}
+
+TEST_F(ScriptManagerTest, UnknownTypeAtTopLevelReadsItsLinesAsTopLevelStatements)
+{
+    LogCapture log;
+    Loaded object = load("Mystery\n{\nNode\n{\nspeed 2\n}\nkey 1\n}\n");
+    ASSERT_TRUE(object);
+    EXPECT_EQ(asNode(object.get()).getSpeed(), 2);
+}
+
+TEST_F(ScriptManagerTest, UnknownTypeInsideGenericBodyBecomesKeysAndEndsTheBody)
+{
+    load("template Node enemy\n{\n}\n");
+    LogCapture log;
+    std::istringstream in("{\nMystery m\n{\nspeed 5\n}\nafter 1\n}\n");
+    tools::Scriptable* raw = nullptr;
+    manager()->readScriptStatement(in, &raw, "enemy e1");
+    Loaded object(raw);
+    ASSERT_TRUE(object);
+    EXPECT_EQ(asNode(object.get()).getSpeed(), 5);
+    EXPECT_EQ(object->getUnknownParameters().count("Mystery"), 1u);
+    EXPECT_EQ(object->getUnknownParameters().count("after"), 0u);
+    EXPECT_EQ(LogCapture::on(stderr).size(), 1u);
+    EXPECT_EQ(manager()->readScriptStatement(in, &raw, ""), "after 1");
+}
+
+TEST_F(ScriptManagerTest, BadTemplatesAreSkippedWithoutLeavingLines)
+{
+    struct Case {
+        const char* name;
+        std::string declaration;
+        int errors;
+    };
+    const std::vector<Case> cases = {
+        {"unknown type", "template Mystery m\n{\nNode\n{\nspeed 9\n}\n}\n", 0},
+        {"no name", "template Node\n{\nNode\n{\nspeed 9\n}\n}\n", 1},
+        {"single word", "template\n{\nspeed 9\n}\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        Loaded object = load(c.declaration + "Node\n{\nspeed 1\n}\n");
+        ASSERT_TRUE(object);
+        EXPECT_EQ(asNode(object.get()).getSpeed(), 1);
+        EXPECT_EQ(manager()->getUserTypeCount(), 0u);
+        EXPECT_EQ(LogCapture::on(stderr).size(), static_cast<std::size_t>(c.errors));
+    }
+}
+
+TEST_F(ScriptManagerTest, DeepNestingIsCutWithOneError)
+{
+    std::string text;
+    const int levels = ScriptManager::MaxDepth + 50;
+    for (int i = 0; i < levels; ++i)
+        text += "Node\n{\n";
+    text += "speed 1\n";
+    for (int i = 0; i < levels; ++i)
+        text += "}\n";
+    text += "Node\n{\nspeed 8\n}\n";
+    LogCapture log;
+    Loaded object = load(text);
+    ASSERT_TRUE(object);
+    EXPECT_EQ(asNode(object.get()).getSpeed(), 8);
+    EXPECT_EQ(LogCapture::on(stderr).size(), 1u);
+}
+
+namespace {
+std::vector<std::string> callbackLog;
+std::uintptr_t createLight(const char* _name)
+{
+    callbackLog.push_back(std::string("create ") + _name);
+    return 42;
+}
+std::uintptr_t createNothing(const char*)
+{
+    return 0;
+}
+void lightParameter(std::uintptr_t _handle, const char* _key, const char* _value)
+{
+    callbackLog.push_back(std::to_string(_handle) + " " + _key + "=" + _value);
+}
+} // namespace
+
+TEST_F(ScriptManagerTest, CallbacksCreateOutsideObjectsAndReceiveTheirKeys)
+{
+    callbackLog.clear();
+    LogCapture log;
+    manager()->registerCreationCallback("Light", &createLight);
+    manager()->registerParameterCallback("Light", &lightParameter);
+    manager()->registerCreationCallback("Light", &createNothing);
+    manager()->registerParameterCallback("Light", &lightParameter);
+    const std::vector<std::string> warnings = {
+        "A Creation Callback for object type \"Light\" Already exists.\n",
+        "A Parameter Callback for object type \"Light\" Already exists.\n"};
+    EXPECT_EQ(LogCapture::on(stdout), warnings);
+
+    std::istringstream in("{\ncolor 1 2 3\nNode\n{\nspeed 1\n}\n}\nnext\n");
+    bool handled = false;
+    tools::Scriptable* raw = nullptr;
+    EXPECT_EQ(manager()->readScriptStatement(in, &raw, "Light sun", &handled), "");
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(raw, nullptr);
+    EXPECT_EQ(callbackLog, (std::vector<std::string>{"create sun", "42 color=1 2 3"}));
+    EXPECT_EQ(manager()->readScriptStatement(in, &raw, ""), "next");
+
+    EXPECT_EQ(manager()->invokeCreationCallback("Sky", "x"), 0u);
+    EXPECT_FALSE(manager()->invokeParameterCallback("Sky", 1, "a", "b"));
+    manager()->unregisterCallbacks("Light");
+    EXPECT_EQ(manager()->invokeCreationCallback("Light", "x"), 0u);
+    EXPECT_FALSE(manager()->invokeParameterCallback("Light", 1, "a", "b"));
+}
+
+TEST_F(ScriptManagerTest, RegisterTypeReplacesEngineTypesButNotUserTypes)
+{
+    Counted::s_live = 0;
+    manager()->registerType<Counted>("Thing");
+    manager()->registerType<Counted>("Thing");
+    EXPECT_EQ(Counted::s_live, 1);
+    manager()->registerType<Counted>("UserThing", true);
+    manager()->registerType<Counted>("UserThing", true);
+    EXPECT_EQ(Counted::s_live, 2);
+    EXPECT_EQ(manager()->getEngineTypeCount(), 2u);
+    EXPECT_EQ(manager()->getUserTypeCount(), 1u);
+    ScriptManager::destroyInstance();
+    EXPECT_EQ(Counted::s_live, 0);
+}
+
+TEST_F(ScriptManagerTest, ClearForgetsUserTypesOnly)
+{
+    const std::string path = write("t.txt", "template Node enemy\n{\n}\n");
+    load("dependency \"" + path + "\"\n");
+    ASSERT_EQ(manager()->getUserTypeCount(), 1u);
+    manager()->clear();
+    EXPECT_EQ(manager()->getUserTypeCount(), 0u);
+    EXPECT_EQ(manager()->getEngineTypeCount(), 1u);
+    EXPECT_TRUE(manager()->getAliases().empty());
+    EXPECT_EQ(manager()->getDefinitionFile("enemy"), "");
+    Loaded object = load("Node\n{\nspeed 2\n}\n");
+    EXPECT_EQ(asNode(object.get()).getSpeed(), 2);
+}
+
+TEST_F(ScriptManagerTest, UnregisterTemplateHandsThePrototypeBack)
+{
+    Loaded prototype = load("template Node enemy\n{\n}\n");
+    ASSERT_TRUE(manager()->ownsObject(prototype.get()));
+    EXPECT_EQ(manager()->unregisterTemplate("enemy"), 1u);
+    EXPECT_EQ(manager()->unregisterTemplate("enemy"), 0u);
+    EXPECT_FALSE(manager()->ownsObject(prototype.get()));
+    EXPECT_EQ(manager()->createUserObject("enemy"), nullptr);
+}
+
+TEST_F(ScriptManagerTest, DumpCountsUserAndEngineTypes)
+{
+    manager()->registerType<Counted>("Thing");
+    LogCapture log;
+    manager()->dump();
+    std::string text;
+    for (const std::string& line : LogCapture::on(stdout))
+        text += line;
+    const std::string stars(46, '*');
+    EXPECT_EQ(text, stars + "\nScriptManager Content : \nUser Types : 0\nVelkO Types : 2\n" + stars + "\n\n");
+}
+
+TEST_F(ScriptManagerTest, UnreadableFileReportsAndReturnsNull)
+{
+    LogCapture log;
+    const std::string missing = (m_dir / "none.txt").string();
+    EXPECT_EQ(manager()->loadScriptFile(missing), nullptr);
+    const std::vector<std::string> errors = {"Error while loading script file " + missing + "\n"};
+    EXPECT_EQ(LogCapture::on(stderr), errors);
+}
+
+TEST_F(ScriptManagerTest, UnknownKeysAndBlocksSurviveALoadAndSave)
+{
+    LogCapture log;
+    Loaded object(manager()->loadScriptFile(std::string(ZMARA_TEST_DATA) + "/script_unknown.txt"));
+    ASSERT_TRUE(object);
+    std::ostringstream text;
+    object->write(text);
+    const fs::path saved = m_dir / "saved.txt";
+    ASSERT_TRUE(object->saveIndented(text.str(), saved.string()));
+    EXPECT_EQ(readFile(saved), readFile(std::string(ZMARA_TEST_DATA) + "/script_unknown_saved.txt"));
+
+    // Loading the saved file and saving again changes nothing.
+    Loaded again(manager()->loadScriptFile(saved.string()));
+    ASSERT_TRUE(again);
+    std::ostringstream second;
+    again->write(second);
+    const fs::path resaved = m_dir / "resaved.txt";
+    ASSERT_TRUE(again->saveIndented(second.str(), resaved.string()));
+    EXPECT_EQ(readFile(resaved), readFile(saved));
+}
