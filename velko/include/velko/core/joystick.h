@@ -1,0 +1,44 @@
+#ifndef VELKO_CORE_JOYSTICK_H
+#define VELKO_CORE_JOYSTICK_H
+
+#include <map>
+#include <string>
+
+#include "velko/core/baseinput.h"
+#include "velkp/maths/vector2.h"
+
+namespace velko {
+
+// A gamepad's key states. Keys 0 to 31 are buttons, 32 + axis the axis
+// pushed below -25 and 40 + axis the axis pushed above +25. The input
+// manager hands it the joystick events of its id.
+class Joystick : public BaseInput {
+public:
+    explicit Joystick(int _id);
+
+    void onWindowEvent(const WindowEvent& _event) override;
+    void update() override;
+
+    int getKeyState(int _key) const;
+    int getId() const { return m_id; }
+    unsigned getButtonCount() const;
+    bool hasAxis(int _axis) const;
+    // The live position reported by the media library.
+    float getAxisPosition(int _axis) const;
+    // The recorded positions of axes U and R, normalised.
+    velkp::Vector2<float> getDirectionUR() const;
+
+    static std::string getKeyName(int _key);
+    static const std::string& getAxisName(int _axis);
+
+private:
+    float recordedAxis(int _axis) const;
+
+    std::map<int, int> m_keys;
+    std::map<int, float> m_axes;
+    int m_id;
+};
+
+} // namespace velko
+
+#endif

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "velko/core/eventdispatcher.h"
+#include "velko/core/eventmanager.h"
+#include "velko/core/eventobservable.h"
+
+namespace {
+
+// Records every delivery in a shared log and can act during it.
+class Recorder : public velko::EventObserver {
+public:
+    Recorder(std::vector<std::string>* _log, std::string _name) : m_log(_log), m_name(std::move(_name)) {}
+    void onEvent(velko::Event& _event) override
+    {
+        m_log->push_back(m_name + ":" + std::to_string(_event.getType()));
+        if (action)
+            action();
+    }
+    void onWindowEvent(const velko::WindowEvent& _event) override
+    {
+        m_log->push_back(m_name + ":w" + std::to_string(_event.type));
+        if (action)
+            action();
+    }
+    std::function<void()> action;
+
+private:
+    std::vector<std::string>* m_log;
+    std::string m_name;
+};
+
+velko::WindowEvent windowEvent(int _type)
+{
+    velko::WindowEvent event;
+    event.type = _type;
+    return event;
+}
+
+TEST(EventObservable, DeliversInRegistrationOrderAndOncePerRegistration)
+{
+    std::vector<std::string> log;
+    Recorder a(&log, "A"), b(&log, "B");
+    velko::EventObservable observable;
+    observable.addObserver(5, &a);
+    observable.addObserver(5, &b);
+    observable.addObserver(5, &a);
+    observable.addObserver(6, &b);
+
+    observable.notifyWindowEvent(windowEvent(5));
+    velko::Event engineEvent(&observable, 5);
+    observable.notify(engineEvent);
+    EXPECT_EQ(log, (std::vector<std::string>{"A:w5", "B:w5", "A:w5", "A:5", "B:5", "A:5"}));
+}
+
+TEST(EventObservable, RemovalForgetsEmptyTypesAndIgnoresUnknownPairs)
+{
+    std::vector<std::string> log;
+    Recorder a(&log, "A"), b(&log, "B");
+    velko::EventObservable observable(121, &a);
+    observable.addObserver(121, &a);
+    observable.addObserver(121, &b);
+
+    observable.removeObserver(121, &a);
+    ASSERT_NE(observable.getObservers(121), nullptr);
+    EXPECT_EQ(observable.getObservers(121)->size(), 1u);
+    observable.removeObserver(999, &a);
+    observable.removeObserver(121, &a);
+    observable.removeObserver(121, &b);
+    EXPECT_EQ(observable.getObservers(121), nullptr);
+
+    observable.addObserver(120, &a);
+    observable.addObserver(120, &b);
+    observable.removeObservers(120);
+    EXPECT_EQ(observable.getObservers(120), nullptr);
+
+    observable.addObserver(130, &a);
+    observable.removeAllObservers();
+    EXPECT_EQ(observable.getObservers(130), nullptr);
+    velko::Event event(nullptr, 130);
+    observable.notify(event);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST(EventObservable, EngineDeliveryWalksACopyOfTheList)
+{
+    std::vector<std::string> log;
+    velko::EventObservable observable;
+    Recorder a(&log, "A"), b(&log, "B"), c(&log, "C");
+    // A removes itself and B, and registers C, during the first delivery.
+    a.action = [&] {
+        observable.removeObserver(121, &a);
+        observable.removeObserver(121, &b);
+        observable.addObserver(121, &c);
+        a.action = nullptr;
+    };
+    observable.addObserver(121, &a);
+    observable.addObserver(121, &b);
+
+    velko::Event first(&observable, 121);
+    observable.notify(first);
+    EXPECT_EQ(log, (std::vector<std::string>{"A:121", "B:121"}));
+    log.clear();
+    velko::Event second(&observable, 121);
+    observable.notify(second);
+    EXPECT_EQ(log, (std::vector<std::string>{"C:121"}));
+}
+
+TEST(EventObservable, WindowDeliverySkipsObserversRemovedMeanwhile)
+{
+    std::vector<std::string> log;
+    velko::EventObservable observable;
+    Recorder a(&log, "A"), c(&log, "C");
+    auto* b = new Recorder(&log, "B");
+    // A removes and destroys B, and registers C, during the delivery.
+    a.action = [&] {
+        observable.removeObserver(5, b);
+        delete b;
+        b = nullptr;
+        observable.addObserver(5, &c);
+        a.action = nullptr;
+    };
+    observable.addObserver(5, &a);
+    observable.addObserver(5, b);
+
+    observable.notifyWindowEvent(windowEvent(5));
+    EXPECT_EQ(log, (std::vector<std::string>{"A:w5"}));
+    log.clear();
+    observable.notifyWindowEvent(windowEvent(5));
+    EXPECT_EQ(log, (std::vector<std::string>{"A:w5", "C:w5"}));
+}
+
+TEST(EventObservable, CopiedTableDeliversOnlyItsOwnRegistrations)
+{
+    std::vector<std::string> log;
+    Recorder a(&log, "A");
+    velko::EventObservable original;
+    original.addObserver(150, &a);
+    velko::EventObservable copy(velko::EventObservable::ObserverTable{{150, *original.getObservers(150)}});
+    ASSERT_NE(copy.getObservers(150), nullptr);
+    velko::Event event(&copy, 150);
+    copy.notify(event);
+    EXPECT_TRUE(log.empty());
+    original.notify(event);
+    EXPECT_EQ(log, (std::vector<std::string>{"A:150"}));
+}
+
+TEST(EventManager, PollDeliversInjectedEventsTranslatedAndKeepsThemForTheFrame)
+{
+    std::vector<std::string> log;
+    Recorder keys(&log, "K"), wheel(&log, "W");
+    velko::EventManager* manager = velko::EventManager::getInstance();
+    manager->addObserver(velko::WindowEvent::KeyPressed, &keys);
+    manager->addObserver(velko::WindowEvent::MouseWheelMoved, &wheel);
+
+    manager->pollEvents(nullptr);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(manager->getEvents().empty());
+
+    sf::Event key;
+    key.type = sf::Event::KeyPressed;
+    key.key = {sf::Keyboard::Escape, false, false, false, false};
+    sf::Event oldWheel;
+    oldWheel.type = sf::Event::MouseWheelMoved;
+    oldWheel.mouseWheel = {1, 10, 20};
+    sf::Event newWheel;
+    newWheel.type = sf::Event::MouseWheelScrolled;
+    newWheel.mouseWheelScroll = {sf::Mouse::VerticalWheel, 1.0f, 10, 20};
+    manager->injectEvent(key);
+    manager->injectEvent(oldWheel);
+    manager->injectEvent(newWheel);
+    manager->pollEvents(nullptr);
+
+    EXPECT_EQ(log, (std::vector<std::string>{"K:w5", "W:w7"}));
+    ASSERT_EQ(manager->getEvents().size(), 2u);
+    EXPECT_EQ(manager->getEvents()[0].key.code, sf::Keyboard::Escape);
+    EXPECT_EQ(manager->getEvents()[1].mouseWheel.delta, 1);
+
+    // Injected events are consumed by the poll that merged them.
+    log.clear();
+    manager->pollEvents(nullptr);
+    EXPECT_TRUE(log.empty());
+    manager->clearEvents();
+    EXPECT_TRUE(manager->getEvents().empty());
+    velko::EventManager::destroyInstance();
+}
+
+class Counter {
+public:
+    void first(velko::Event& _event) { calls.push_back("first" + std::to_string(_event.getType())); }
+    void second(velko::Event& _event) { calls.push_back("second" + std::to_string(_event.getType())); }
+    std::vector<std::string> calls;
+};
+
+TEST(EventDispatcher, CallsTheHandlersOfTheTypeInRegistrationOrder)
+{
+    Counter counter;
+    velko::EventDispatcher dispatcher;
+    dispatcher.addHandler(153, new velko::MemberHandler<Counter>(&counter, &Counter::second));
+    dispatcher.addHandler(153, new velko::MemberHandler<Counter>(&counter, &Counter::first));
+    dispatcher.addHandler(154, new velko::MemberHandler<Counter>(&counter, &Counter::first));
+
+    velko::Event unknown(nullptr, 155);
+    dispatcher.dispatch(unknown);
+    EXPECT_TRUE(counter.calls.empty());
+
+    velko::EventObservable observable(153, &dispatcher);
+    velko::Event event(&observable, 153);
+    observable.notify(event);
+    EXPECT_EQ(counter.calls, (std::vector<std::string>{"second153", "first153"}));
+}
+
+} // namespace
