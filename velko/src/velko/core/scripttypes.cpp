@@ -1,0 +1,43 @@
+#include "velko/core/scripttypes.h"
+
+#include "utils/scriptmanager.h"
+#include "velko/graphic/color.h"
+
+namespace velko {
+
+// The engine's script types in their fixed order. A type is registered here
+// as soon as its class exists: replace its placeholder line, in place, by
+//     _manager.registerType<velko::Class>("Word");
+// and include its header above.
+void registerEngineScriptTypes(ScriptManager& _manager)
+{
+    //  1 "Sprite"                      velko::Sprite
+    //  2 "Shape"                       velko::Shape
+    //  3 "Text"                        velko::Text
+    //  4 "Background"                  velko::Background
+    _manager.registerType<velko::Color>("Color");
+    //  6 "Image"                       velko::Image
+    //  7 "Animation"                   velko::Animation
+    //  8 "AnimationModel"              velko::AnimationModel
+    //  9 "ZoneLayerParallax"           velko::ZoneLayerParallax
+    // 10 "Zone"                        velko::Zone
+    // 11 "Scene"                       velko::Scene
+    // 12 "Map"                         velko::Map
+    // 13 "MapLayer"                    velko::MapLayer
+    // 14 "WarpZone"                    velko::Map::WarpZone
+    // 15 "Entity"                      velko::Entity
+    // 16 "EntityGroup"                 velko::EntityGroup
+    // 17 "ParticleSystem"              velko::ParticleSystem
+    // 18 "PointEmitter"                velko::PointEmitter
+    // 19 "RectangleEmitter"            velko::RectangleEmitter
+    // 20 "CircleEmitter"               velko::CircleEmitter
+    // 21 "RingEmitter"                 velko::RingEmitter
+    // 22 "LinearForceAffector"         velko::LinearForceAffector
+    // 23 "DirectionRandomizerAffector" velko::DirectionRandomizerAffector
+    // 24 "ScaleAffector"               velko::ScaleAffector
+    // 25 "ColourFaderAffector"         velko::ColourFaderAffector
+    // 26 "RotationAffector"            velko::RotationAffector
+    // 27 "Cutscene"                    velko::Cutscene
+}
+
+} // namespace velko
