@@ -138,14 +138,19 @@ TEST(Scriptable, BaseAddChildReportsUnknownChildrenButNotBraces)
     LogCapture log;
     Counted object;
     Counted child;
+    Counted other;
     object.addChild("{", &child);
     object.addChild("}", &child);
     EXPECT_TRUE(LogCapture::lines().empty());
+    EXPECT_FALSE(Counted::takeRejectedChild(&other));
+    EXPECT_TRUE(Counted::takeRejectedChild(&child));
+    EXPECT_FALSE(Counted::takeRejectedChild(&child));
     object.addChild("wing", &child);
+    EXPECT_TRUE(Counted::takeRejectedChild(&child));
     ASSERT_EQ(LogCapture::lines().size(), 1u);
     EXPECT_EQ(LogCapture::lines()[0].first, stdout);
     EXPECT_EQ(LogCapture::lines()[0].second.rfind("operator wing unknown, skipped \n\t\t( in ", 0), 0u);
-    EXPECT_EQ(Counted::s_live, 2);
+    EXPECT_EQ(Counted::s_live, 3);
 }
 
 TEST(Scriptable, CaptureUnknownBlockKeepsLinesUntilBracesBalance)

@@ -173,6 +173,21 @@ TEST_F(ScriptManagerTest, GenericBodySplitsKeysAtTheFirstSpaceAndPassesNestedObj
     EXPECT_EQ(manager()->readScriptStatement(in, &raw, "}"), "after the body");
 }
 
+TEST_F(ScriptManagerTest, ChildrenThatNoClassKeepsAreDeleted)
+{
+    Counted::s_live = 0;
+    LogCapture log;
+    manager()->registerType<Counted>("Item", true);
+    {
+        Loaded object = load("Item box\n{\nItem inner\n{\n}\nNode\n{\n}\n}\n");
+        ASSERT_TRUE(object);
+        EXPECT_EQ(object->getHeaderName(), "box");
+        // The prototype and the box: the inner item was rejected and deleted.
+        EXPECT_EQ(Counted::s_live, 2);
+    }
+    EXPECT_EQ(Counted::s_live, 1);
+}
+
 TEST_F(ScriptManagerTest, ReadScriptStatementRecognisesHeadersOnlyByTheFollowingBraceLine)
 {
     struct Case {
@@ -441,11 +456,14 @@ TEST_F(ScriptManagerTest, DumpCountsUserAndEngineTypes)
 
 TEST_F(ScriptManagerTest, UnreadableFileReportsAndReturnsNull)
 {
-    LogCapture log;
-    const std::string missing = (m_dir / "none.txt").string();
-    EXPECT_EQ(manager()->loadScriptFile(missing), nullptr);
-    const std::vector<std::string> errors = {"Error while loading script file " + missing + "\n"};
-    EXPECT_EQ(LogCapture::on(stderr), errors);
+    // A folder or a device never ends as a script: only regular files are read.
+    for (const std::string& path : {(m_dir / "none.txt").string(), m_dir.string(), std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        LogCapture log;
+        EXPECT_EQ(manager()->loadScriptFile(path), nullptr);
+        const std::vector<std::string> errors = {"Error while loading script file " + path + "\n"};
+        EXPECT_EQ(LogCapture::on(stderr), errors);
+    }
 }
 
 TEST_F(ScriptManagerTest, UnknownKeysAndBlocksSurviveALoadAndSave)

@@ -42,11 +42,16 @@ public:
     // Reads the body; nothing here.
     virtual std::istream& read(std::istream& _in);
     // Receives a nested object read from the body. The base neither keeps nor
-    // deletes it: a caller whose child is rejected still owns it.
+    // deletes it: the caller still owns a child that reached the base (see
+    // takeRejectedChild) and deletes it.
     virtual void addChild(const std::string& _name, Scriptable* _child);
     // Receives a body line split into key and value. The base takes
     // "objectName" and keeps every other key for writing back.
     virtual void setParameter(const std::string& _key, const std::string& _value);
+
+    // True, once, when _child was the last child that the base addChild
+    // received on this thread, that is when no class kept it.
+    static bool takeRejectedChild(const Scriptable* _child);
 
     void setTypeName(const std::string& _name) { m_typeName = _name; }
     std::string getTypeName() const { return m_typeName; }

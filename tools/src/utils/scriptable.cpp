@@ -75,8 +75,21 @@ std::istream& Scriptable::read(std::istream& _in)
     return _in;
 }
 
-void Scriptable::addChild(const std::string& _name, Scriptable*)
+namespace {
+thread_local const Scriptable* t_rejectedChild = nullptr;
+}
+
+bool Scriptable::takeRejectedChild(const Scriptable* _child)
 {
+    if (!_child || _child != t_rejectedChild)
+        return false;
+    t_rejectedChild = nullptr;
+    return true;
+}
+
+void Scriptable::addChild(const std::string& _name, Scriptable* _child)
+{
+    t_rejectedChild = _child;
     if (_name == "{" || _name == "}")
         return;
     logWarning("operator %s unknown, skipped \n\t\t( in %s at line %i )\n", _name.c_str(), __FILE__, __LINE__);

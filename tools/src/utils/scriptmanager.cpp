@@ -3,6 +3,7 @@
 #include "utils/loghook.h"
 #include "utils/utils.h"
 
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -59,8 +60,12 @@ Scriptable* ScriptManager::loadScriptFile(const std::string& _path)
         tools::logError("Error while loading script file %s : it depends on itself, skipped\n", _path.c_str());
         return nullptr;
     }
-    std::ifstream in(_path, std::ios::binary);
-    if (!in) {
+    // Only regular files: a device or a folder named as a script would never end.
+    std::error_code error;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(_path, error))
+        in.open(_path, std::ios::binary);
+    if (!in.is_open()) {
         tools::logError("Error while loading script file %s\n", _path.c_str());
         return nullptr;
     }
@@ -240,10 +245,13 @@ void ScriptManager::readGenericBody(std::istream& _in, Scriptable* _object, std:
         if (child) {
             std::vector<std::string> words = tools::splitString(current, " ");
             std::string name = words.size() > 1 ? words[1] : words[0];
-            if (_object && !ownsObject(child))
+            if (_object && !ownsObject(child)) {
                 _object->addChild(name, child);
-            else
+                if (Scriptable::takeRejectedChild(child))
+                    delete child;
+            } else {
                 dropObject(child);
+            }
         } else if (!current.empty()) {
             std::string::size_type space = current.find(' ');
             if (space == std::string::npos) {
