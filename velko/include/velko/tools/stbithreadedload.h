@@ -1,0 +1,865 @@
+#ifndef VELKO_TOOLS_STBITHREADEDLOAD_H
+#define VELKO_TOOLS_STBITHREADEDLOAD_H
+
+// PNG loader that yields to a work throttle between chunks, deflate blocks
+// and scanlines, so that a background thread decodes large images without
+// holding the processor for long. Built on zlib's inflate; reads 8-bit PNG
+// files only (grey, grey and alpha, truecolour, truecolour and alpha,
+// palette), plain or Adam7-interlaced.
+
+#include "utils/timer.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string>
+
+namespace velko {
+
+// Called at every point where the loader may yield.
+using PngThrottleHook = std::function<void()>;
+
+namespace pngload {
+
+struct FreeDeleter {
+    void operator()(unsigned char* _buffer) const { std::free(_buffer); }
+};
+using Buffer = std::unique_ptr<unsigned char, FreeDeleter>;
+
+// A failed decode; a null reason leaves the last failure reason unchanged.
+struct Failure {
+    const char* m_reason;
+    std::string m_text;
+};
+
+[[noreturn]] inline void fail(const char* _reason)
+{
+    throw Failure{_reason, std::string()};
+}
+
+class FailureReason {
+public:
+    static FailureReason& get()
+    {
+        static FailureReason reason;
+        return reason;
+    }
+    void set(const std::string& _text)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_text = _text;
+    }
+    std::string text()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_text;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::string m_text;
+};
+
+inline constexpr unsigned char kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+inline constexpr std::uint32_t kMaxChunkLength = 0x7fffffffu;
+inline constexpr std::uint32_t kMaxDimension = 1u << 24;
+inline constexpr std::size_t kFirstOutputSize = 16384;
+
+constexpr std::uint32_t chunkType(const char (&_name)[5])
+{
+    return (std::uint32_t(std::uint8_t(_name[0])) << 24) | (std::uint32_t(std::uint8_t(_name[1])) << 16) |
+           (std::uint32_t(std::uint8_t(_name[2])) << 8) | std::uint32_t(std::uint8_t(_name[3]));
+}
+
+// Bytes of a PNG file, read either from an open file or from memory.
+class Source {
+public:
+    Source(const unsigned char* _data, std::size_t _size) : m_data(_data), m_size(_size) {}
+    Source(std::FILE* _file, std::size_t _size) : m_file(_file), m_size(_size) {}
+
+    std::size_t remaining() const { return m_size - m_position; }
+
+    bool read(void* _out, std::size_t _count)
+    {
+        if (_count > remaining())
+            return false;
+        if (m_file) {
+            if (std::fread(_out, 1, _count, m_file) != _count)
+                return false;
+        } else if (_count > 0) {
+            std::memcpy(_out, m_data + m_position, _count);
+        }
+        m_position += _count;
+        return true;
+    }
+
+    bool skip(std::size_t _count)
+    {
+        if (_count > remaining())
+            return false;
+        if (m_file) {
+            // Seek in steps that fit a long.
+            std::size_t left = _count;
+            while (left > 0) {
+                const long step = long(std::min<std::size_t>(left, LONG_MAX));
+                if (std::fseek(m_file, step, SEEK_CUR) != 0)
+                    return false;
+                left -= std::size_t(step);
+            }
+        }
+        m_position += _count;
+        return true;
+    }
+
+    bool rewind()
+    {
+        if (m_file && std::fseek(m_file, 0, SEEK_SET) != 0)
+            return false;
+        m_position = 0;
+        return true;
+    }
+
+    bool readU32(std::uint32_t& _value)
+    {
+        unsigned char bytes[4];
+        if (!read(bytes, 4))
+            return false;
+        _value = (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) | (std::uint32_t(bytes[2]) << 8) |
+                 std::uint32_t(bytes[3]);
+        return true;
+    }
+
+private:
+    const unsigned char* m_data = nullptr;
+    std::FILE* m_file = nullptr;
+    std::size_t m_size;
+    std::size_t m_position = 0;
+};
+
+inline int paeth(int _left, int _above, int _aboveLeft)
+{
+    const int estimate = _left + _above - _aboveLeft;
+    const int toLeft = std::abs(estimate - _left);
+    const int toAbove = std::abs(estimate - _above);
+    const int toAboveLeft = std::abs(estimate - _aboveLeft);
+    if (toLeft <= toAbove && toLeft <= toAboveLeft)
+        return _left;
+    if (toAbove <= toAboveLeft)
+        return _above;
+    return _aboveLeft;
+}
+
+// Undoes the filter of one scanline in place; _above is null on the first
+// row of an image or pass, where the row above counts as zeros.
+inline void unfilterRow(int _filter, unsigned char* _row, const unsigned char* _above, std::size_t _length,
+                        std::size_t _pixelBytes)
+{
+    const std::size_t lead = std::min(_pixelBytes, _length);
+    switch (_filter) {
+    case 0:
+        break;
+    case 1:
+        for (std::size_t i = _pixelBytes; i < _length; ++i)
+            _row[i] = std::uint8_t(_row[i] + _row[i - _pixelBytes]);
+        break;
+    case 2:
+        if (_above)
+            for (std::size_t i = 0; i < _length; ++i)
+                _row[i] = std::uint8_t(_row[i] + _above[i]);
+        break;
+    case 3:
+        if (_above) {
+            for (std::size_t i = 0; i < lead; ++i)
+                _row[i] = std::uint8_t(_row[i] + (_above[i] >> 1));
+            for (std::size_t i = _pixelBytes; i < _length; ++i)
+                _row[i] = std::uint8_t(_row[i] + ((_row[i - _pixelBytes] + _above[i]) >> 1));
+        } else {
+            for (std::size_t i = _pixelBytes; i < _length; ++i)
+                _row[i] = std::uint8_t(_row[i] + (_row[i - _pixelBytes] >> 1));
+        }
+        break;
+    case 4:
+        if (_above) {
+            for (std::size_t i = 0; i < lead; ++i)
+                _row[i] = std::uint8_t(_row[i] + _above[i]);
+            for (std::size_t i = _pixelBytes; i < _length; ++i)
+                _row[i] = std::uint8_t(
+                    _row[i] + paeth(_row[i - _pixelBytes], _above[i], _above[i - _pixelBytes]));
+        } else {
+            for (std::size_t i = _pixelBytes; i < _length; ++i)
+                _row[i] = std::uint8_t(_row[i] + _row[i - _pixelBytes]);
+        }
+        break;
+    }
+}
+
+// Copies _count pixels of _from channels to _to channels, where _to is _from
+// or _from + 1 (an alpha of 255 added), _to spaced _step pixels apart.
+inline void copyPixels(const unsigned char* _in, unsigned char* _out, std::size_t _count, int _from, int _to,
+                       std::size_t _step)
+{
+    if (_from == _to && _step == 1) {
+        std::memcpy(_out, _in, _count * std::size_t(_from));
+        return;
+    }
+    const std::size_t outStride = _step * std::size_t(_to);
+    for (std::size_t i = 0; i < _count; ++i, _in += _from, _out += outStride) {
+        for (int c = 0; c < _from; ++c)
+            _out[c] = _in[c];
+        if (_to > _from)
+            _out[_from] = 255;
+    }
+}
+
+inline unsigned char grey(const unsigned char* _rgb)
+{
+    return std::uint8_t((_rgb[0] * 77 + _rgb[1] * 150 + _rgb[2] * 29) >> 8);
+}
+
+// Converts pixels of _from channels to _to channels (both 1 to 4).
+inline Buffer convertChannels(const unsigned char* _in, std::size_t _pixels, int _from, int _to)
+{
+    Buffer out(static_cast<unsigned char*>(std::malloc(_pixels * std::size_t(_to))));
+    if (!out)
+        fail("outofmem");
+    unsigned char* o = out.get();
+    for (std::size_t i = 0; i < _pixels; ++i, _in += _from, o += _to) {
+        const bool colour = _from >= 3;
+        const unsigned char y = colour ? grey(_in) : _in[0];
+        const bool alphaIn = _from == 2 || _from == 4;
+        const unsigned char alpha = alphaIn ? _in[_from - 1] : 255;
+        switch (_to) {
+        case 1:
+            o[0] = y;
+            break;
+        case 2:
+            o[0] = y;
+            o[1] = alpha;
+            break;
+        default:
+            if (colour) {
+                o[0] = _in[0];
+                o[1] = _in[1];
+                o[2] = _in[2];
+            } else {
+                o[0] = o[1] = o[2] = y;
+            }
+            if (_to == 4)
+                o[3] = alpha;
+            break;
+        }
+    }
+    return out;
+}
+
+struct Pass {
+    std::size_t m_width;
+    std::size_t m_height;
+    std::size_t m_x0;
+    std::size_t m_y0;
+    std::size_t m_dx;
+    std::size_t m_dy;
+};
+
+class Decoder {
+public:
+    Decoder(Source& _source, int _requested, const PngThrottleHook& _throttle)
+        : m_source(_source), m_requested(_requested), m_throttle(_throttle)
+    {
+        for (int i = 0; i < 256; ++i) {
+            m_palette[i * 4 + 0] = m_palette[i * 4 + 1] = m_palette[i * 4 + 2] = 0;
+            m_palette[i * 4 + 3] = 255;
+        }
+    }
+
+    ~Decoder()
+    {
+        if (m_inflating)
+            inflateEnd(&m_stream);
+    }
+
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
+    Buffer decode(int& _width, int& _height, int& _channels)
+    {
+        readChunks();
+        inflateData();
+        Buffer pixels = m_interlaced ? rebuildInterlaced() : rebuildPlain();
+        int channels = m_outChannels;
+        if (m_hasKey)
+            applyColourKey(pixels.get());
+        if (m_paletteChannels) {
+            const int to = m_requested >= 3 ? m_requested : m_paletteChannels;
+            pixels = expandPalette(pixels.get(), to);
+            channels = to;
+        }
+        if (m_requested != 0 && m_requested != channels)
+            pixels = convertChannels(pixels.get(), pixelCount(), channels, m_requested);
+        _width = int(m_width);
+        _height = int(m_height);
+        _channels = m_paletteChannels ? m_paletteChannels : m_fileChannels + (m_hasKey ? 1 : 0);
+        return pixels;
+    }
+
+private:
+    void throttle()
+    {
+        if (m_throttle)
+            m_throttle();
+    }
+
+    std::size_t pixelCount() const { return std::size_t(m_width) * m_height; }
+
+    void readChunks()
+    {
+        unsigned char signature[8];
+        if (!m_source.read(signature, 8) || std::memcmp(signature, kSignature, 8) != 0)
+            fail("bad png sig");
+        bool first = true;
+        bool seenData = false;
+        for (;;) {
+            throttle();
+            std::uint32_t length = 0, type = 0;
+            if (!m_source.readU32(length) || !m_source.readU32(type))
+                fail("outofdata");
+            if (length > kMaxChunkLength)
+                fail("bad chunk len");
+            if (length > m_source.remaining())
+                fail("outofdata");
+            if (first && type != chunkType("IHDR") && type != chunkType("CgBI"))
+                fail("first not IHDR");
+            switch (type) {
+            case chunkType("CgBI"):
+                skip(length);
+                break;
+            case chunkType("IHDR"):
+                if (!first)
+                    fail("multiple IHDR");
+                first = false;
+                readHeader(length);
+                break;
+            case chunkType("PLTE"):
+                readPalette(length);
+                break;
+            case chunkType("tRNS"):
+                if (seenData)
+                    fail("tRNS after IDAT");
+                readTransparency(length);
+                break;
+            case chunkType("IDAT"):
+                if (m_paletteChannels && m_paletteSize == 0)
+                    fail("no PLTE");
+                appendData(length);
+                seenData = true;
+                break;
+            case chunkType("IEND"):
+                if (!seenData)
+                    fail("no IDAT");
+                return;
+            default:
+                if ((type & (0x20u << 24)) == 0) {
+                    const char name[5] = {char(type >> 24), char(type >> 16), char(type >> 8), char(type), 0};
+                    throw Failure{nullptr, std::string(name, 4) + " chunk not known"};
+                }
+                skip(length);
+                break;
+            }
+            skip(4);
+        }
+    }
+
+    void skip(std::size_t _count)
+    {
+        if (!m_source.skip(_count))
+            fail("outofdata");
+    }
+
+    void readBytes(unsigned char* _out, std::size_t _count)
+    {
+        if (!m_source.read(_out, _count))
+            fail("outofdata");
+    }
+
+    void readHeader(std::uint32_t _length)
+    {
+        if (_length != 13)
+            fail("bad IHDR len");
+        unsigned char h[13];
+        readBytes(h, 13);
+        m_width = (std::uint32_t(h[0]) << 24) | (std::uint32_t(h[1]) << 16) | (std::uint32_t(h[2]) << 8) | h[3];
+        m_height = (std::uint32_t(h[4]) << 24) | (std::uint32_t(h[5]) << 16) | (std::uint32_t(h[6]) << 8) | h[7];
+        if (m_width > kMaxDimension || m_height > kMaxDimension)
+            fail("too large");
+        const int depth = h[8], colour = h[9];
+        if (depth != 8)
+            fail("8bit only");
+        if (colour > 6 || (colour != 3 && (colour & 1)))
+            fail("bad ctype");
+        if (h[10] != 0)
+            fail("bad comp method");
+        if (h[11] != 0)
+            fail("bad filter method");
+        if (h[12] > 1)
+            fail("bad interlace method");
+        m_interlaced = h[12] == 1;
+        if (m_width == 0 || m_height == 0)
+            fail("0-pixel image");
+        if (colour == 3) {
+            m_paletteChannels = 3;
+            m_fileChannels = 1;
+        } else {
+            m_fileChannels = ((colour & 2) ? 3 : 1) + ((colour & 4) ? 1 : 0);
+        }
+        const std::uint32_t perPixel = m_paletteChannels ? 4 : std::uint32_t(m_fileChannels);
+        if ((1u << 30) / m_width / perPixel < m_height)
+            fail("too large");
+    }
+
+    void readPalette(std::uint32_t _length)
+    {
+        if (_length > 768 || _length % 3 != 0)
+            fail("invalid PLTE");
+        unsigned char entries[768];
+        readBytes(entries, _length);
+        m_paletteSize = _length / 3;
+        for (std::uint32_t i = 0; i < m_paletteSize; ++i) {
+            m_palette[i * 4 + 0] = entries[i * 3 + 0];
+            m_palette[i * 4 + 1] = entries[i * 3 + 1];
+            m_palette[i * 4 + 2] = entries[i * 3 + 2];
+            m_palette[i * 4 + 3] = 255;
+        }
+    }
+
+    void readTransparency(std::uint32_t _length)
+    {
+        if (m_paletteChannels) {
+            if (m_paletteSize == 0)
+                fail("tRNS before PLTE");
+            if (_length > m_paletteSize)
+                fail("bad tRNS len");
+            unsigned char alphas[256];
+            readBytes(alphas, _length);
+            for (std::uint32_t i = 0; i < _length; ++i)
+                m_palette[i * 4 + 3] = alphas[i];
+            m_paletteChannels = 4;
+            return;
+        }
+        if ((m_fileChannels & 1) == 0)
+            fail("tRNS with alpha");
+        if (_length != std::uint32_t(m_fileChannels) * 2)
+            fail("bad tRNS len");
+        unsigned char key[6];
+        readBytes(key, _length);
+        for (int c = 0; c < m_fileChannels; ++c)
+            m_key[c] = key[c * 2 + 1];
+        m_hasKey = true;
+    }
+
+    void appendData(std::uint32_t _length)
+    {
+        const std::size_t needed = m_dataSize + _length;
+        if (needed > m_dataCapacity) {
+            std::size_t capacity = m_dataCapacity ? m_dataCapacity : std::max<std::size_t>(4096, _length);
+            while (capacity < needed) {
+                if (capacity > SIZE_MAX / 2)
+                    fail("outofmem");
+                capacity *= 2;
+            }
+            void* grown = std::realloc(m_data.get(), capacity);
+            if (!grown)
+                fail("outofmem");
+            (void)m_data.release();
+            m_data.reset(static_cast<unsigned char*>(grown));
+            m_dataCapacity = capacity;
+        }
+        readBytes(m_data.get() + m_dataSize, _length);
+        m_dataSize = needed;
+    }
+
+    // Bytes of filtered scanlines that a pass (or the whole image) needs.
+    std::size_t scanlineBytes(std::size_t _width, std::size_t _height) const
+    {
+        if (_width == 0 || _height == 0)
+            return 0;
+        return _height * (_width * std::size_t(m_fileChannels) + 1);
+    }
+
+    Pass pass(int _index) const
+    {
+        static constexpr std::size_t x0[7] = {0, 4, 0, 2, 0, 1, 0};
+        static constexpr std::size_t y0[7] = {0, 0, 4, 0, 2, 0, 1};
+        static constexpr std::size_t dx[7] = {8, 8, 4, 4, 2, 2, 1};
+        static constexpr std::size_t dy[7] = {8, 8, 8, 4, 4, 2, 2};
+        Pass p{(m_width - x0[_index] + dx[_index] - 1) / dx[_index],
+               (m_height - y0[_index] + dy[_index] - 1) / dy[_index],
+               x0[_index],
+               y0[_index],
+               dx[_index],
+               dy[_index]};
+        return p;
+    }
+
+    std::size_t requiredData() const
+    {
+        if (!m_interlaced)
+            return scanlineBytes(m_width, m_height);
+        std::size_t total = 0;
+        for (int i = 0; i < 7; ++i) {
+            const Pass p = pass(i);
+            total += scanlineBytes(p.m_width, p.m_height);
+        }
+        return total;
+    }
+
+    // Gives inflate room to write: the pixel buffer up to the size the image
+    // needs, then a scratch area whose bytes are only counted.
+    void provideOutput()
+    {
+        if (m_kept < m_required) {
+            if (m_kept == m_outputCapacity) {
+                const std::size_t capacity = m_outputCapacity == 0
+                                                 ? std::min(kFirstOutputSize, m_required)
+                                                 : std::min(m_outputCapacity * 2, m_required);
+                void* grown = std::realloc(m_output.get(), capacity);
+                if (!grown)
+                    fail("outofmem");
+                (void)m_output.release();
+                m_output.reset(static_cast<unsigned char*>(grown));
+                m_outputCapacity = capacity;
+            }
+            m_outputIsScratch = false;
+            m_stream.next_out = m_output.get() + m_kept;
+            m_stream.avail_out = uInt(std::min<std::size_t>(m_outputCapacity - m_kept, UINT_MAX));
+        } else {
+            m_outputIsScratch = true;
+            m_stream.next_out = m_scratch;
+            m_stream.avail_out = sizeof(m_scratch);
+        }
+    }
+
+    void feedInput()
+    {
+        const std::size_t count = std::min<std::size_t>(m_dataSize - m_consumed, UINT_MAX);
+        m_stream.next_in = m_data.get() + m_consumed;
+        m_stream.avail_in = uInt(count);
+        m_consumed += count;
+    }
+
+    static const char* zlibReason(const char* _message)
+    {
+        struct Entry {
+            const char* m_zlib;
+            const char* m_reason;
+        };
+        static constexpr Entry table[] = {
+            {"invalid code lengths set", "bad codelengths"},
+            {"invalid bit length repeat", "bad codelengths"},
+            {"too many length or distance symbols", "bad codelengths"},
+            {"invalid code -- missing end-of-block", "bad codelengths"},
+            {"invalid literal/lengths set", "bad codelengths"},
+            {"invalid distances set", "bad codelengths"},
+            {"invalid literal/length code", "bad huffman code"},
+            {"invalid distance code", "bad huffman code"},
+            {"invalid distance too far back", "bad dist"},
+        };
+        if (_message)
+            for (const Entry& entry : table)
+                if (std::strcmp(_message, entry.m_zlib) == 0)
+                    return entry.m_reason;
+        return "zlib corrupt";
+    }
+
+    void inflateData()
+    {
+        const unsigned char* data = m_data.get();
+        const unsigned cmf = m_dataSize > 0 ? data[0] : 0;
+        const unsigned flags = m_dataSize > 1 ? data[1] : 0;
+        if ((cmf * 256 + flags) % 31 != 0)
+            fail("bad zlib header");
+        if (flags & 32)
+            fail("no preset dict");
+        if ((cmf & 15) != 8)
+            fail("bad compression");
+        m_consumed = std::min<std::size_t>(2, m_dataSize);
+
+        std::memset(&m_stream, 0, sizeof(m_stream));
+        const int init = inflateInit2(&m_stream, -15);
+        if (init == Z_MEM_ERROR)
+            fail("outofmem");
+        if (init != Z_OK)
+            fail("zlib corrupt");
+        m_inflating = true;
+        m_required = requiredData();
+
+        bool last = false;
+        while (!last) {
+            throttle();
+            for (;;) {
+                if (m_stream.avail_out == 0)
+                    provideOutput();
+                if (m_stream.avail_in == 0 && m_consumed < m_dataSize)
+                    feedInput();
+                const uInt before = m_stream.avail_out;
+                const int result = inflate(&m_stream, Z_BLOCK);
+                const std::size_t produced = before - m_stream.avail_out;
+                m_produced += produced;
+                if (!m_outputIsScratch)
+                    m_kept += produced;
+                if (result == Z_STREAM_END) {
+                    last = true;
+                    break;
+                }
+                if (result == Z_BUF_ERROR) {
+                    if (m_stream.avail_out == 0)
+                        continue;
+                    if (m_stream.avail_in == 0 && m_consumed == m_dataSize)
+                        fail("read past buffer");
+                    fail("zlib corrupt");
+                }
+                if (result == Z_MEM_ERROR)
+                    fail("outofmem");
+                if (result == Z_DATA_ERROR && m_stream.msg && std::strcmp(m_stream.msg, "invalid block type") == 0)
+                    throw Failure{nullptr, std::string()};
+                if (result != Z_OK)
+                    fail(zlibReason(m_stream.msg));
+                if (m_stream.data_type & 128) {
+                    last = (m_stream.data_type & 64) != 0;
+                    break;
+                }
+            }
+        }
+        inflateEnd(&m_stream);
+        m_inflating = false;
+        m_data.reset();
+        m_dataSize = m_dataCapacity = 0;
+    }
+
+    Buffer allocateImage(int _channels) const
+    {
+        Buffer image(static_cast<unsigned char*>(std::malloc(pixelCount() * std::size_t(_channels))));
+        if (!image)
+            fail("outofmem");
+        return image;
+    }
+
+    // Undoes the filters of _height scanlines starting at _rows, calling
+    // _emit(row, pixels) for each rebuilt row.
+    template <typename Emit>
+    void unfilterRows(unsigned char* _rows, std::size_t _width, std::size_t _height, Emit _emit)
+    {
+        const std::size_t length = _width * std::size_t(m_fileChannels);
+        const unsigned char* above = nullptr;
+        for (std::size_t y = 0; y < _height; ++y) {
+            throttle();
+            unsigned char* line = _rows + y * (length + 1);
+            if (line[0] > 4)
+                fail("invalid filter");
+            unfilterRow(line[0], line + 1, above, length, std::size_t(m_fileChannels));
+            _emit(y, line + 1);
+            above = line + 1;
+        }
+    }
+
+    int outputChannels() const
+    {
+        const bool addAlpha =
+            (m_requested == m_fileChannels + 1 && m_requested != 3 && !m_paletteChannels) || m_hasKey;
+        return m_fileChannels + (addAlpha ? 1 : 0);
+    }
+
+    Buffer rebuildPlain()
+    {
+        if (m_produced != m_required)
+            fail("not enough pixels");
+        m_outChannels = outputChannels();
+        Buffer image = allocateImage(m_outChannels);
+        const std::size_t rowBytes = std::size_t(m_width) * std::size_t(m_outChannels);
+        unfilterRows(m_output.get(), m_width, m_height, [&](std::size_t _y, const unsigned char* _pixels) {
+            copyPixels(_pixels, image.get() + _y * rowBytes, m_width, m_fileChannels, m_outChannels, 1);
+        });
+        m_output.reset();
+        return image;
+    }
+
+    Buffer rebuildInterlaced()
+    {
+        // Every pass must find its scanlines; checked before the image is
+        // allocated so that a short stream cannot claim a huge image.
+        if (m_produced < m_required)
+            fail("not enough pixels");
+        m_outChannels = outputChannels();
+        Buffer image = allocateImage(m_outChannels);
+        const std::size_t rowBytes = std::size_t(m_width) * std::size_t(m_outChannels);
+        std::size_t offset = 0;
+        for (int i = 0; i < 7; ++i) {
+            throttle();
+            const Pass p = pass(i);
+            if (p.m_width == 0 || p.m_height == 0)
+                continue;
+            unsigned char* rows = m_output.get() + offset;
+            unfilterRows(rows, p.m_width, p.m_height, [](std::size_t, const unsigned char*) {});
+            const std::size_t length = p.m_width * std::size_t(m_fileChannels) + 1;
+            for (std::size_t y = 0; y < p.m_height; ++y) {
+                throttle();
+                unsigned char* out = image.get() + (p.m_y0 + y * p.m_dy) * rowBytes + p.m_x0 * m_outChannels;
+                copyPixels(rows + y * length + 1, out, p.m_width, m_fileChannels, m_outChannels, p.m_dx);
+            }
+            offset += scanlineBytes(p.m_width, p.m_height);
+        }
+        m_output.reset();
+        return image;
+    }
+
+    void applyColourKey(unsigned char* _pixels) const
+    {
+        const std::size_t count = pixelCount();
+        const int n = m_fileChannels;
+        for (std::size_t i = 0; i < count; ++i, _pixels += n + 1) {
+            bool same = true;
+            for (int c = 0; c < n; ++c)
+                same = same && _pixels[c] == m_key[c];
+            _pixels[n] = same ? 0 : 255;
+        }
+    }
+
+    Buffer expandPalette(const unsigned char* _indices, int _channels) const
+    {
+        Buffer out(static_cast<unsigned char*>(std::malloc(pixelCount() * std::size_t(_channels))));
+        if (!out)
+            fail("outofmem");
+        unsigned char* o = out.get();
+        const std::size_t count = pixelCount();
+        for (std::size_t i = 0; i < count; ++i, o += _channels)
+            std::memcpy(o, m_palette + std::size_t(_indices[i]) * 4, std::size_t(_channels));
+        return out;
+    }
+
+    Source& m_source;
+    int m_requested;
+    const PngThrottleHook& m_throttle;
+
+    std::uint32_t m_width = 0;
+    std::uint32_t m_height = 0;
+    int m_fileChannels = 0;
+    int m_paletteChannels = 0;
+    int m_outChannels = 0;
+    bool m_interlaced = false;
+    unsigned char m_palette[256 * 4];
+    std::uint32_t m_paletteSize = 0;
+    bool m_hasKey = false;
+    unsigned char m_key[3] = {0, 0, 0};
+
+    Buffer m_data;
+    std::size_t m_dataSize = 0;
+    std::size_t m_dataCapacity = 0;
+
+    z_stream m_stream{};
+    bool m_inflating = false;
+    std::size_t m_consumed = 0;
+    Buffer m_output;
+    std::size_t m_outputCapacity = 0;
+    std::size_t m_required = 0;
+    std::size_t m_kept = 0;
+    std::size_t m_produced = 0;
+    bool m_outputIsScratch = false;
+    unsigned char m_scratch[16384];
+};
+
+inline unsigned char* decode(Source& _source, int* _width, int* _height, int* _channels, int _requested,
+                             const PngThrottleHook& _throttle)
+{
+    try {
+        unsigned char signature[8];
+        if (!_source.read(signature, 8) || std::memcmp(signature, kSignature, 8) != 0)
+            fail("unknown image type");
+        if (!_source.rewind())
+            fail("unknown image type");
+        if (_requested < 0 || _requested > 4)
+            fail("bad req_comp");
+        auto decoder = std::make_unique<Decoder>(_source, _requested, _throttle);
+        int width = 0, height = 0, channels = 0;
+        Buffer pixels = decoder->decode(width, height, channels);
+        if (_width)
+            *_width = width;
+        if (_height)
+            *_height = height;
+        if (_channels)
+            *_channels = channels;
+        return pixels.release();
+    } catch (const Failure& failure) {
+        if (failure.m_reason)
+            FailureReason::get().set(failure.m_reason);
+        else if (!failure.m_text.empty())
+            FailureReason::get().set(failure.m_text);
+    } catch (const std::bad_alloc&) {
+        FailureReason::get().set("outofmem");
+    }
+    return nullptr;
+}
+
+} // namespace pngload
+
+// The reason of the last failed load, process-wide.
+inline std::string getPngFailureReason()
+{
+    return pngload::FailureReason::get().text();
+}
+
+// Decodes a PNG held in memory; the pixels are made with malloc and freed
+// by the caller with free. Null on failure, the outputs then untouched.
+inline unsigned char* decodePngThrottled(const unsigned char* _data, std::size_t _size, int* _width, int* _height,
+                                         int* _channels, int _requestedChannels, const PngThrottleHook& _throttle)
+{
+    pngload::Source source(_data, _data ? _size : 0);
+    return pngload::decode(source, _width, _height, _channels, _requestedChannels, _throttle);
+}
+
+// Same as decodePngThrottled, reading the file _fileName.
+inline unsigned char* loadPngThrottled(const char* _fileName, int* _width, int* _height, int* _channels,
+                                       int _requestedChannels, const PngThrottleHook& _throttle)
+{
+    std::FILE* file = _fileName ? std::fopen(_fileName, "rb") : nullptr;
+    long size = -1;
+    if (file && std::fseek(file, 0, SEEK_END) == 0) {
+        size = std::ftell(file);
+        if (std::fseek(file, 0, SEEK_SET) != 0)
+            size = -1;
+    }
+    if (!file || size < 0) {
+        if (file)
+            std::fclose(file);
+        pngload::FailureReason::get().set("can't fopen");
+        return nullptr;
+    }
+    pngload::Source source(file, std::size_t(size));
+    unsigned char* pixels = pngload::decode(source, _width, _height, _channels, _requestedChannels, _throttle);
+    std::fclose(file);
+    return pixels;
+}
+
+// Loads a PNG file, yielding to _timer's throttle with _budget seconds of
+// work per _period at every chunk, deflate block, scanline, Adam7 pass and
+// pass row. The timer is the caller's, already started; a null timer never
+// yields.
+inline unsigned char* loadPngThrottled(const char* _fileName, int* _width, int* _height, int* _channels,
+                                       int _requestedChannels, float _budget, float _period, tools::Timer* _timer)
+{
+    PngThrottleHook throttle;
+    if (_timer)
+        throttle = [_timer, _budget, _period] { _timer->throttle(_budget, _period); };
+    return loadPngThrottled(_fileName, _width, _height, _channels, _requestedChannels, throttle);
+}
+
+} // namespace velko
+
+#endif

@@ -1,0 +1,571 @@
+#include "velko/tools/stbithreadedload.h"
+
+#include "pngwriter.h"
+
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace pngtest;
+
+namespace {
+
+struct Decoded {
+    bool ok = false;
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    Bytes pixels;
+    std::string reason;
+    int throttles = 0;
+};
+
+Decoded decodeOurs(const Bytes& _file, int _requested)
+{
+    Decoded result;
+    const velko::PngThrottleHook count = [&result] { ++result.throttles; };
+    unsigned char* pixels = velko::decodePngThrottled(_file.data(), _file.size(), &result.width, &result.height,
+                                                      &result.channels, _requested, count);
+    if (pixels) {
+        const int n = _requested ? _requested : result.channels;
+        result.ok = true;
+        result.pixels.assign(pixels, pixels + std::size_t(result.width) * result.height * n);
+        std::free(pixels);
+    } else {
+        result.reason = velko::getPngFailureReason();
+    }
+    return result;
+}
+
+Decoded decodeStb(const Bytes& _file, int _requested)
+{
+    Decoded result;
+    unsigned char* pixels = stbi_load_from_memory(_file.data(), int(_file.size()), &result.width, &result.height,
+                                                  &result.channels, _requested);
+    if (pixels) {
+        const int n = _requested ? _requested : result.channels;
+        result.ok = true;
+        result.pixels.assign(pixels, pixels + std::size_t(result.width) * result.height * n);
+        stbi_image_free(pixels);
+    }
+    return result;
+}
+
+std::string failureOf(const Bytes& _file, int _requested = 4)
+{
+    const Decoded decoded = decodeOurs(_file, _requested);
+    return decoded.ok ? "decoded" : decoded.reason;
+}
+
+struct Variant {
+    const char* name;
+    int colourType;
+    int paletteSize; // 0 without PLTE
+    Bytes transparency;
+};
+
+const Variant kVariants[] = {
+    {"grey", 0, 0, {}},
+    {"grey key", 0, 0, {0, 7}},
+    {"grey alpha", 4, 0, {}},
+    {"rgb", 2, 0, {}},
+    {"rgb key", 2, 0, {1, 200, 0, 7, 255, 7}},
+    {"rgba", 6, 0, {}},
+    {"palette", 3, 256, {}},
+    {"palette short tRNS", 3, 17, {0, 40, 255, 128, 3, 0, 9, 77, 200, 1}},
+    {"palette full tRNS", 3, 5, {10, 0, 255, 90, 180}},
+};
+
+Bytes encodeVariant(const Variant& _variant, std::uint32_t _width, std::uint32_t _height, bool _interlaced,
+                    int _filter, int _idatCount, std::uint32_t _seed = 3)
+{
+    const Image image = makeImage(_width, _height, _variant.colourType, _seed,
+                                  _variant.paletteSize ? _variant.paletteSize : 256);
+    Options options;
+    options.interlaced = _interlaced;
+    options.filter = _filter;
+    options.idatCount = _idatCount;
+    if (_variant.paletteSize)
+        options.palette = makePalette(_variant.paletteSize);
+    options.transparency = _variant.transparency;
+    return encode(image, options);
+}
+
+} // namespace
+
+TEST(PngThrottledLoad, MatchesStbImageOnEveryAcceptedKind)
+{
+    struct Size {
+        std::uint32_t width, height;
+    };
+    const Size sizes[] = {{1, 1}, {1, 9}, {9, 1}, {13, 11}, {33, 17}};
+    int sizeIndex = 0;
+    for (const Size& size : sizes) {
+        ++sizeIndex;
+        for (const Variant& variant : kVariants)
+            for (bool interlaced : {false, true})
+                for (int filter = -1; filter <= 4; ++filter) {
+                    const Bytes file = encodeVariant(variant, size.width, size.height, interlaced, filter,
+                                                     1 + sizeIndex % 3, std::uint32_t(sizeIndex + filter));
+                    for (int requested = 0; requested <= 4; ++requested) {
+                        const Decoded ours = decodeOurs(file, requested);
+                        const Decoded stb = decodeStb(file, requested);
+                        SCOPED_TRACE(std::string(variant.name) + " " + std::to_string(size.width) + "x" +
+                                     std::to_string(size.height) + (interlaced ? " interlaced" : "") +
+                                     " filter " + std::to_string(filter) + " req " + std::to_string(requested));
+                        ASSERT_TRUE(stb.ok);
+                        ASSERT_TRUE(ours.ok) << ours.reason;
+                        EXPECT_EQ(ours.width, stb.width);
+                        EXPECT_EQ(ours.height, stb.height);
+                        EXPECT_EQ(ours.channels, stb.channels);
+                        EXPECT_EQ(ours.pixels, stb.pixels);
+                    }
+                }
+    }
+}
+
+TEST(PngThrottledLoad, LargerCompressedImagesMatchStbImage)
+{
+    // Many deflate blocks and many IDAT chunks (the collected data grows).
+    for (const Variant& variant : kVariants)
+        for (bool interlaced : {false, true}) {
+            const Image image = makeImage(301, 157, variant.colourType, 11, variant.paletteSize ? variant.paletteSize : 256);
+            Options options;
+            options.interlaced = interlaced;
+            options.idatCount = 97;
+            if (variant.paletteSize)
+                options.palette = makePalette(variant.paletteSize);
+            options.transparency = variant.transparency;
+            const Bytes file = encode(image, options);
+            const Decoded ours = decodeOurs(file, 0);
+            const Decoded stb = decodeStb(file, 0);
+            SCOPED_TRACE(std::string(variant.name) + (interlaced ? " interlaced" : ""));
+            ASSERT_TRUE(ours.ok) << ours.reason;
+            EXPECT_EQ(ours.channels, stb.channels);
+            EXPECT_EQ(ours.pixels, stb.pixels);
+        }
+}
+
+TEST(PngThrottledLoad, InterlacedAndPlainGiveTheSamePixels)
+{
+    for (const Variant& variant : kVariants) {
+        const Decoded plain = decodeOurs(encodeVariant(variant, 37, 29, false, -1, 1), 4);
+        const Decoded interlaced = decodeOurs(encodeVariant(variant, 37, 29, true, -1, 2), 4);
+        ASSERT_TRUE(plain.ok && interlaced.ok) << variant.name;
+        EXPECT_EQ(plain.pixels, interlaced.pixels) << variant.name;
+    }
+}
+
+TEST(PngThrottledLoad, ColourKeyAndPaletteAlphaGiveTheExpectedAlpha)
+{
+    // Grey with a key: alpha 0 exactly where the grey value equals the key.
+    const Image grey = makeImage(23, 9, 0, 5);
+    Options keyed;
+    keyed.transparency = {0x12, 7}; // only the low byte counts
+    const Decoded greyOut = decodeOurs(encode(grey, keyed), 4);
+    ASSERT_TRUE(greyOut.ok) << greyOut.reason;
+    EXPECT_EQ(greyOut.channels, 2);
+    int keyed0 = 0;
+    for (std::size_t i = 0; i < grey.samples.size(); ++i) {
+        const std::uint8_t g = grey.samples[i];
+        const std::uint8_t expected[4] = {g, g, g, std::uint8_t(g == 7 ? 0 : 255)};
+        ASSERT_EQ(0, std::memcmp(&greyOut.pixels[i * 4], expected, 4)) << "pixel " << i;
+        keyed0 += g == 7;
+    }
+    EXPECT_GT(keyed0, 0);
+
+    // Palette with tRNS: each pixel gets its entry's alpha, 255 past tRNS.
+    const Bytes palette = makePalette(6);
+    const Bytes alphas = {0, 50, 255, 99};
+    const Image indexed = makeImage(17, 5, 3, 8, 6);
+    Options paletted;
+    paletted.palette = palette;
+    paletted.transparency = alphas;
+    const Decoded paletteOut = decodeOurs(encode(indexed, paletted), 4);
+    ASSERT_TRUE(paletteOut.ok) << paletteOut.reason;
+    EXPECT_EQ(paletteOut.channels, 4);
+    for (std::size_t i = 0; i < indexed.samples.size(); ++i) {
+        const std::size_t entry = indexed.samples[i];
+        const std::uint8_t expected[4] = {palette[entry * 3], palette[entry * 3 + 1], palette[entry * 3 + 2],
+                                          std::uint8_t(entry < alphas.size() ? alphas[entry] : 255)};
+        ASSERT_EQ(0, std::memcmp(&paletteOut.pixels[i * 4], expected, 4)) << "pixel " << i;
+    }
+}
+
+TEST(PngThrottledLoad, SkipsAncillaryAndCgBIChunks)
+{
+    const Image image = makeImage(19, 7, 2, 4);
+    const Decoded bare = decodeOurs(encode(image), 3);
+    ASSERT_TRUE(bare.ok);
+    Options extra;
+    extra.before = {{"gAMA", {0, 0, 177, 143}}, {"tEXt", {'a', 0, 'b'}}};
+    extra.after = {{"zzZz", Bytes(40, 9)}};
+    const Decoded withAncillary = decodeOurs(encode(image, extra), 3);
+    ASSERT_TRUE(withAncillary.ok) << withAncillary.reason;
+    EXPECT_EQ(withAncillary.pixels, bare.pixels);
+
+    std::vector<Chunk> chunks = chunksOf(image, Options());
+    chunks.insert(chunks.begin(), Chunk{"CgBI", {0x50, 0, 0x20, 2}});
+    const Decoded withCgBI = decodeOurs(assemble(chunks), 3);
+    ASSERT_TRUE(withCgBI.ok) << withCgBI.reason;
+    EXPECT_EQ(withCgBI.pixels, bare.pixels);
+}
+
+TEST(PngThrottledLoad, RefusesFilesWithTheirReason)
+{
+    const Image grey = makeImage(4, 3, 0);
+    const Image rgba = makeImage(4, 3, 6);
+    const Image indexed = makeImage(4, 3, 3, 1, 4);
+    const Bytes greyData = zlibCompress(scanlines(grey, false));
+    const Bytes rgbaData = zlibCompress(scanlines(rgba, false));
+    const Bytes indexData = zlibCompress(scanlines(indexed, false));
+    const Chunk greyHeader = header(4, 3, 8, 0);
+    const Chunk idat{"IDAT", greyData};
+    const Chunk iend{"IEND", {}};
+
+    struct Case {
+        const char* name;
+        Bytes file;
+        const char* reason;
+    };
+    auto withHeader = [&](const Chunk& _header, const Bytes& _data = Bytes()) {
+        return assemble({_header, {"IDAT", _data.empty() ? greyData : _data}, iend});
+    };
+    Bytes misnamedChunk = assemble({greyHeader, {"ABCD", {1, 2}}, idat, iend});
+    const Case cases[] = {
+        {"gif", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, "unknown image type"},
+        {"empty", Bytes(), "unknown image type"},
+        {"signature only", signature(), "outofdata"},
+        {"PLTE first", assemble({{"PLTE", makePalette(2)}, greyHeader, idat, iend}), "first not IHDR"},
+        {"IEND first", assemble({iend, greyHeader, idat, iend}), "first not IHDR"},
+        {"two IHDR", assemble({greyHeader, greyHeader, idat, iend}), "multiple IHDR"},
+        {"IHDR 12 bytes", assemble({{"IHDR", Bytes(greyHeader.data.begin(), greyHeader.data.end() - 1)}, idat, iend}),
+         "bad IHDR len"},
+        {"wide", withHeader(header((1u << 24) + 1, 1, 8, 0)), "too large"},
+        {"tall", withHeader(header(1, (1u << 24) + 1, 8, 0)), "too large"},
+        {"rgba over 2^30 bytes", withHeader(header(16384, 16385, 8, 6)), "too large"},
+        {"palette over 2^30 bytes", withHeader(header(16384, 16385, 8, 3)), "too large"},
+        {"grey over 2^30 bytes", withHeader(header(16384, 65537, 8, 0)), "too large"},
+        {"16-bit", withHeader(header(4, 3, 16, 0)), "8bit only"},
+        {"1-bit", withHeader(header(4, 3, 1, 0)), "8bit only"},
+        {"2-bit", withHeader(header(4, 3, 2, 3)), "8bit only"},
+        {"4-bit", withHeader(header(4, 3, 4, 0)), "8bit only"},
+        {"colour type 1", withHeader(header(4, 3, 8, 1)), "bad ctype"},
+        {"colour type 5", withHeader(header(4, 3, 8, 5)), "bad ctype"},
+        {"colour type 7", withHeader(header(4, 3, 8, 7)), "bad ctype"},
+        {"compression 1", withHeader(header(4, 3, 8, 0, 0, 1)), "bad comp method"},
+        {"filter method 1", withHeader(header(4, 3, 8, 0, 0, 0, 1)), "bad filter method"},
+        {"interlace 2", withHeader(header(4, 3, 8, 0, 2)), "bad interlace method"},
+        {"zero width", withHeader(header(0, 3, 8, 0)), "0-pixel image"},
+        {"zero height", withHeader(header(4, 0, 8, 0)), "0-pixel image"},
+        {"PLTE too long", assemble({header(4, 3, 8, 3), {"PLTE", Bytes(771, 1)}, idat, iend}), "invalid PLTE"},
+        {"PLTE not triples", assemble({header(4, 3, 8, 3), {"PLTE", Bytes(7, 1)}, idat, iend}), "invalid PLTE"},
+        {"tRNS after IDAT", assemble({greyHeader, idat, {"tRNS", {0, 7}}, iend}), "tRNS after IDAT"},
+        {"tRNS before PLTE",
+         assemble({header(4, 3, 8, 3), {"tRNS", {1}}, {"PLTE", makePalette(4)}, {"IDAT", indexData}, iend}),
+         "tRNS before PLTE"},
+        {"palette tRNS too long",
+         assemble({header(4, 3, 8, 3), {"PLTE", makePalette(4)}, {"tRNS", Bytes(5, 1)}, {"IDAT", indexData}, iend}),
+         "bad tRNS len"},
+        {"grey tRNS of 4 bytes", assemble({greyHeader, {"tRNS", {0, 7, 0, 7}}, idat, iend}), "bad tRNS len"},
+        {"rgb tRNS of 2 bytes", assemble({header(4, 3, 8, 2), {"tRNS", {0, 7}}, idat, iend}), "bad tRNS len"},
+        {"tRNS with rgba", assemble({header(4, 3, 8, 6), {"tRNS", Bytes(8, 1)}, {"IDAT", rgbaData}, iend}),
+         "tRNS with alpha"},
+        {"tRNS with grey alpha", assemble({header(4, 3, 8, 4), {"tRNS", Bytes(4, 1)}, idat, iend}),
+         "tRNS with alpha"},
+        {"palette without PLTE", assemble({header(4, 3, 8, 3), {"IDAT", indexData}, iend}), "no PLTE"},
+        {"no IDAT", assemble({greyHeader, iend}), "no IDAT"},
+        {"unknown critical chunk", misnamedChunk, "ABCD chunk not known"},
+        {"filter 5", assemble({header(1, 1, 8, 0), {"IDAT", zlibCompress({5, 9})}, iend}), "invalid filter"},
+        {"too few bytes", assemble({greyHeader, {"IDAT", zlibCompress(Bytes(14, 0))}, iend}), "not enough pixels"},
+        {"too many bytes", assemble({greyHeader, {"IDAT", zlibCompress(Bytes(16, 0))}, iend}), "not enough pixels"},
+        {"interlaced, too few bytes", assemble({header(4, 3, 8, 0, 1), {"IDAT", zlibCompress(Bytes(14, 0))}, iend}),
+         "not enough pixels"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(failureOf(c.file), c.reason) << c.name;
+
+    EXPECT_EQ(failureOf(withHeader(greyHeader), 5), "bad req_comp");
+    EXPECT_EQ(failureOf(withHeader(greyHeader), -1), "bad req_comp");
+    // The requested count is checked only once the file is known to be a PNG.
+    EXPECT_EQ(failureOf(cases[0].file, 7), "unknown image type");
+}
+
+TEST(PngThrottledLoad, AcceptsExtraInflatedDataOnlyWhenInterlaced)
+{
+    const Image image = makeImage(5, 4, 2, 2);
+    Bytes data = scanlines(image, true);
+    data.insert(data.end(), 100, 0);
+    const Decoded extra = decodeOurs(assemble({header(5, 4, 8, 2, 1), {"IDAT", zlibCompress(data)}, {"IEND", {}}}), 0);
+    ASSERT_TRUE(extra.ok) << extra.reason;
+    EXPECT_EQ(extra.pixels, decodeOurs(encode(image), 0).pixels);
+}
+
+TEST(PngThrottledLoad, ReportsZlibFailures)
+{
+    const Chunk tiny = header(1, 1, 8, 0);
+    auto withData = [&](const Bytes& _zlib) { return assemble({tiny, {"IDAT", _zlib}, {"IEND", {}}}); };
+    // Fixed-code block whose first symbol is a back reference: too far back.
+    BitWriter farBack;
+    farBack.put(1, 1);
+    farBack.put(1, 2);
+    farBack.putCode(1, 7); // length 3
+    farBack.putCode(0, 5); // distance 1
+    farBack.putCode(0, 7); // end of block
+    // Fixed-code block with the unused literal/length code 286.
+    BitWriter badLiteral;
+    badLiteral.put(1, 1);
+    badLiteral.put(1, 2);
+    badLiteral.putCode(0xC6, 8);
+    // Fixed-code block with the unused distance code 30.
+    BitWriter badDistance;
+    badDistance.put(1, 1);
+    badDistance.put(1, 2);
+    badDistance.putCode(0x30, 8); // literal 0
+    badDistance.putCode(1, 7);    // length 3
+    badDistance.putCode(30, 5);
+    // Dynamic block whose code length code is over-subscribed (four codes
+    // of one bit).
+    BitWriter badLengths;
+    badLengths.put(1, 1);
+    badLengths.put(2, 2);
+    badLengths.put(0, 14);
+    for (int i = 0; i < 4; ++i)
+        badLengths.put(1, 3);
+    auto zlib = [](const Bytes& _deflate) {
+        Bytes out = {0x78, 0x01};
+        out.insert(out.end(), _deflate.begin(), _deflate.end());
+        return out;
+    };
+    const Bytes good = zlibCompress({0, 9});
+    Bytes corruptStored = zlibStored({0, 9}, 64);
+    corruptStored[5] ^= 0xff; // NLEN no longer the complement of LEN
+
+    struct Case {
+        const char* name;
+        Bytes zlib;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"header check", {0x78, 0x00, 3, 0}, "bad zlib header"},
+        {"preset dictionary", {0x78, 0x20, 3, 0}, "no preset dict"},
+        {"method 9", {0x79, 0x18, 3, 0}, "bad compression"},
+        {"empty", {}, "bad compression"},
+        {"truncated", Bytes(good.begin(), good.begin() + 3), "read past buffer"},
+        {"stored length", corruptStored, "zlib corrupt"},
+        {"distance too far", zlib(farBack.finish()), "bad dist"},
+        {"literal code 286", zlib(badLiteral.finish()), "bad huffman code"},
+        {"distance code 30", zlib(badDistance.finish()), "bad huffman code"},
+        {"code lengths", zlib(badLengths.finish()), "bad codelengths"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(failureOf(withData(c.zlib)), c.reason) << c.name;
+
+    // Neither the Adler-32 check nor anything after the final block is read.
+    Bytes noTrailer = good;
+    noTrailer.resize(good.size() - 4);
+    EXPECT_EQ(failureOf(withData(noTrailer), 1), "decoded");
+    Bytes wrongTrailer = good;
+    wrongTrailer.back() ^= 1;
+    EXPECT_EQ(failureOf(withData(wrongTrailer), 1), "decoded");
+}
+
+TEST(PngThrottledLoad, BlockTypeThreeFailsWithoutAReasonOfItsOwn)
+{
+    EXPECT_EQ(failureOf(signature(), 9), "bad req_comp");
+    const Bytes reserved = {0x78, 0x01, 0x07, 0, 0};
+    const Decoded decoded =
+        decodeOurs(assemble({header(1, 1, 8, 0), {"IDAT", reserved}, {"IEND", {}}}), 1);
+    EXPECT_FALSE(decoded.ok);
+    EXPECT_EQ(decoded.reason, "bad req_comp");
+}
+
+TEST(PngThrottledLoad, HostileChunkLengthsAreRefused)
+{
+    const Image image = makeImage(3, 2, 0);
+    const Bytes file = encode(image);
+    // Offset of the IDAT length: signature, IHDR (8 + 13 + 4).
+    const std::size_t idatLength = 8 + 25;
+    struct Case {
+        std::uint32_t length;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {0x7fffffffu, "outofdata"}, {0x80000000u, "bad chunk len"}, {0xffffffffu, "bad chunk len"},
+        {0x10000u, "outofdata"},
+    };
+    for (const Case& c : cases) {
+        Bytes hostile = file;
+        for (int i = 0; i < 4; ++i)
+            hostile[idatLength + i] = std::uint8_t(c.length >> (24 - 8 * i));
+        EXPECT_EQ(failureOf(hostile), c.reason) << c.length;
+    }
+}
+
+TEST(PngThrottledLoad, TruncatedOrDamagedFilesFailCleanly)
+{
+    const Bytes file = encodeVariant(kVariants[7], 21, 13, true, -1, 3);
+    ASSERT_EQ(failureOf(file), "decoded");
+    // The CRC of IEND is never read; every shorter prefix fails with a reason.
+    for (std::size_t length = 0; length + 4 < file.size(); ++length) {
+        const Decoded decoded = decodeOurs(Bytes(file.begin(), file.begin() + length), 4);
+        EXPECT_FALSE(decoded.ok) << length;
+        EXPECT_FALSE(decoded.reason.empty()) << length;
+    }
+    // Damaged bytes anywhere: decoded or refused, never a crash (the
+    // sanitizers watch every access); when both decoders take the damaged
+    // file they agree.
+    const Bytes keyed = encodeVariant(kVariants[4], 21, 13, true, -1, 3);
+    int bothDecoded = 0;
+    for (std::size_t at = 8; at < keyed.size(); ++at)
+        for (std::uint8_t flip : {0x01, 0x80, 0xff}) {
+            Bytes damaged = keyed;
+            damaged[at] ^= flip;
+            const int requested = int(at % 5);
+            const Decoded ours = decodeOurs(damaged, requested);
+            if (!ours.ok)
+                continue;
+            const Decoded stb = decodeStb(damaged, requested);
+            if (stb.ok) {
+                ++bothDecoded;
+                EXPECT_EQ(ours.pixels, stb.pixels) << "byte " << at << " flip " << int(flip);
+            }
+        }
+    EXPECT_GT(bothDecoded, 0);
+}
+
+TEST(PngThrottledLoad, FailureLeavesTheOutputsUntouched)
+{
+    int width = -5, height = -6, channels = -7;
+    const Bytes file = assemble({header(2, 2, 16, 0), {"IEND", {}}});
+    EXPECT_EQ(velko::decodePngThrottled(file.data(), file.size(), &width, &height, &channels, 0, {}), nullptr);
+    EXPECT_EQ(width, -5);
+    EXPECT_EQ(height, -6);
+    EXPECT_EQ(channels, -7);
+    EXPECT_EQ(velko::getPngFailureReason(), "8bit only");
+}
+
+TEST(PngThrottledLoad, ThrottlesAtChunksBlocksScanlinesPassesAndRows)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t width, height;
+        bool interlaced;
+        int blocks;
+        int idatChunks;
+        int expected;
+    };
+    // Plain: one per chunk, one per deflate block, one per scanline.
+    // Interlaced: seven passes, plus one per scanline and one per row copy
+    // of every non-empty pass.
+    const Case cases[] = {
+        {"1x1", 1, 1, false, 1, 1, 3 + 1 + 1},
+        {"5x1, three blocks", 5, 1, false, 3, 1, 3 + 3 + 1},
+        {"1x1, two IDAT", 1, 1, false, 1, 2, 4 + 1 + 1},
+        {"2x5", 2, 5, false, 1, 1, 3 + 1 + 5},
+        {"1x1 interlaced", 1, 1, true, 1, 1, 3 + 1 + 7 + 1 + 1},
+        {"3x3 interlaced", 3, 3, true, 2, 1, 3 + 2 + 7 + 6 + 6},
+    };
+    for (const Case& c : cases) {
+        const Image image = makeImage(c.width, c.height, 0);
+        const Bytes raw = scanlines(image, c.interlaced);
+        const Bytes data = zlibStored(raw, (raw.size() + c.blocks - 1) / c.blocks);
+        Options options;
+        options.interlaced = c.interlaced;
+        options.idatCount = c.idatChunks;
+        const Decoded decoded = decodeOurs(assemble(chunksOf(image, options, &data)), 1);
+        ASSERT_TRUE(decoded.ok) << c.name << ": " << decoded.reason;
+        EXPECT_EQ(decoded.throttles, c.expected) << c.name;
+    }
+}
+
+TEST(PngThrottledLoad, ReadsFilesAndRefusesOtherFormats)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velko_png_load_test";
+    std::filesystem::create_directories(dir);
+    const Bytes file = encodeVariant(kVariants[4], 17, 6, true, -1, 2);
+    const std::string png = (dir / "image.png").string();
+    {
+        std::ofstream out(png, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    }
+    const std::string jpeg = (dir / "image.jpg").string();
+    const Bytes pixels(8 * 8 * 3, 90);
+    ASSERT_NE(stbi_write_jpg(jpeg.c_str(), 8, 8, 3, pixels.data(), 90), 0);
+
+    int width = 0, height = 0, channels = 0, calls = 0;
+    unsigned char* decoded =
+        velko::loadPngThrottled(png.c_str(), &width, &height, &channels, 0, [&calls] { ++calls; });
+    ASSERT_NE(decoded, nullptr) << velko::getPngFailureReason();
+    const Decoded expected = decodeStb(file, 0);
+    EXPECT_EQ(width, 17);
+    EXPECT_EQ(height, 6);
+    EXPECT_EQ(channels, expected.channels);
+    EXPECT_EQ(Bytes(decoded, decoded + expected.pixels.size()), expected.pixels);
+    EXPECT_EQ(calls, decodeOurs(file, 0).throttles);
+    std::free(decoded);
+
+    EXPECT_EQ(velko::loadPngThrottled(jpeg.c_str(), &width, &height, &channels, 4, {}), nullptr);
+    EXPECT_EQ(velko::getPngFailureReason(), "unknown image type");
+    EXPECT_EQ(velko::loadPngThrottled((dir / "missing.png").c_str(), &width, &height, nullptr, 4, {}), nullptr);
+    EXPECT_EQ(velko::getPngFailureReason(), "can't fopen");
+
+    // A chunk length pointing past the end of a file on disk.
+    Bytes hostile = file;
+    hostile[33] = 0x40;
+    {
+        std::ofstream out(png, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(hostile.data()), std::streamsize(hostile.size()));
+    }
+    EXPECT_EQ(velko::loadPngThrottled(png.c_str(), &width, &height, nullptr, 4, {}), nullptr);
+    EXPECT_EQ(velko::getPngFailureReason(), "outofdata");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(PngThrottledLoad, YieldsToTheTimersThrottle)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velko_png_timer_test";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "small.png").string();
+    const Bytes file = encode(makeImage(2, 2, 0)); // 3 chunks, 1 block, 2 scanlines
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    }
+    struct Case {
+        const char* name;
+        float budget, period;
+        double atLeast, below;
+    };
+    // A budget larger than the whole decode never sleeps; a zero budget
+    // sleeps the rest of the 3 ms period (2 whole ms) at each of the 6
+    // throttle points.
+    const Case cases[] = {
+        {"generous budget", 5.f, 10.f, 0.0, 2.5},
+        {"zero budget", 0.f, 0.003f, 0.011, 5.0},
+    };
+    for (const Case& c : cases) {
+        tools::Timer timer;
+        timer.start();
+        tools::Timer wall;
+        wall.start();
+        int width = 0, height = 0;
+        unsigned char* pixels = velko::loadPngThrottled(path.c_str(), &width, &height, nullptr, 1, c.budget,
+                                                        c.period, &timer);
+        const double seconds = wall.getElapsedSeconds();
+        ASSERT_NE(pixels, nullptr) << c.name;
+        EXPECT_EQ(Bytes(pixels, pixels + 4), makeImage(2, 2, 0).samples) << c.name;
+        std::free(pixels);
+        EXPECT_GE(seconds, c.atLeast) << c.name;
+        EXPECT_LT(seconds, c.below) << c.name;
+    }
+    std::filesystem::remove_all(dir);
+}
