@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,42 @@ TEST(EventObservable, EngineDeliveryWalksACopyOfTheList)
     velko::Event second(&observable, 121);
     observable.notify(second);
     EXPECT_EQ(log, (std::vector<std::string>{"C:121"}));
+}
+
+TEST(EventObservable, NestedAndLongDeliveriesKeepTheirOwnList)
+{
+    std::vector<std::string> log;
+    velko::EventObservable observable;
+    std::vector<std::unique_ptr<Recorder>> recorders;
+    for (int i = 0; i < 20; ++i) {
+        recorders.push_back(std::make_unique<Recorder>(&log, std::to_string(i)));
+        observable.addObserver(121, recorders.back().get());
+    }
+    // The first observer raises the event again, and the nested delivery's
+    // first observer then removes every observer but itself.
+    int depth = 0;
+    recorders[0]->action = [&] {
+        if (++depth == 1) {
+            velko::Event inner(&observable, 121);
+            observable.notify(inner);
+        } else {
+            for (int i = 1; i < 20; ++i)
+                observable.removeObserver(121, recorders[i].get());
+            observable.addObserver(121, recorders[5].get());
+        }
+    };
+    velko::Event outer(&observable, 121);
+    observable.notify(outer);
+    std::vector<std::string> expected = {"0:121", "0:121"};
+    for (int round = 0; round < 2; ++round)
+        for (int i = 1; i < 20; ++i)
+            expected.push_back(std::to_string(i) + ":121");
+    EXPECT_EQ(log, expected);
+
+    log.clear();
+    recorders[0]->action = nullptr;
+    observable.notify(outer);
+    EXPECT_EQ(log, (std::vector<std::string>{"0:121", "5:121"}));
 }
 
 TEST(EventObservable, WindowDeliverySkipsObserversRemovedMeanwhile)

@@ -36,16 +36,45 @@ public:
 
     // Engine events: delivered over a copy of the type's list, so observers
     // may register or remove themselves from inside onEvent.
-    void notify(Event& _event);
+    void notify(Event& _event)
+    {
+        const ObserverList* list = findList(_event.getType());
+        if (!list)
+            return;
+        // A single observer needs no copy: it is called once whatever it does.
+        if (list->size() == 1 && list->front().first == this)
+            list->front().second->onEvent(_event);
+        else
+            deliver(*list, _event);
+    }
     // Window events: delivered over a copy of the type's list; a pair removed
     // during the delivery is skipped.
     void notifyWindowEvent(const WindowEvent& _event);
 
 private:
     bool isRegistered(int _type, const ObserverPair& _pair) const;
+    // The type's list through a one-entry cache of the last lookup.
+    const ObserverList* findList(int _type) const
+    {
+        if (m_cacheValid && m_cacheType == _type)
+            return m_cacheList;
+        return lookUp(_type);
+    }
+    const ObserverList* lookUp(int _type) const;
+    void deliver(const ObserverList& _list, Event& _event);
+    void changed() { m_cacheValid = false; }
+    // Gives every running delivery over the list (every list when null) its
+    // own copy of the entries it has still to call, before the list changes.
+    void detach(const ObserverList* _list);
+
+    struct Delivery;
 
     ObserverTable m_observers;
     unsigned long m_removals;
+    mutable bool m_cacheValid;
+    mutable int m_cacheType;
+    mutable const ObserverList* m_cacheList;
+    Delivery* m_deliveries;
 };
 
 } // namespace velko

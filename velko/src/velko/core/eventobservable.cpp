@@ -1,45 +1,65 @@
 #include "velko/core/eventobservable.h"
 
 #include <algorithm>
-#include <array>
+#include <memory>
 
 namespace velko {
 
 namespace {
 
-// A copy of an observer list that stays on the stack for short lists.
+struct Entry {
+    EventObservable* observable;
+    EventObserver* observer;
+};
+
+// A copy of an observer list, on the stack for short lists.
 class ListSnapshot {
 public:
-    explicit ListSnapshot(const EventObservable::ObserverList& _list) : m_size(_list.size())
+    explicit ListSnapshot(const EventObservable::ObserverList& _list) : m_size(_list.size()), m_data(m_local)
     {
-        if (m_size <= m_local.size()) {
-            std::copy(_list.begin(), _list.end(), m_local.begin());
-            m_data = m_local.data();
-        } else {
-            m_heap.assign(_list.begin(), _list.end());
-            m_data = m_heap.data();
+        if (m_size > kLocal) {
+            m_heap.reset(new Entry[m_size]);
+            m_data = m_heap.get();
         }
+        for (std::size_t i = 0; i < m_size; ++i)
+            m_data[i] = Entry{_list[i].first, _list[i].second};
     }
-    const EventObservable::ObserverPair* begin() const { return m_data; }
-    const EventObservable::ObserverPair* end() const { return m_data + m_size; }
+    ListSnapshot(const ListSnapshot& _other) = delete;
+    ListSnapshot& operator=(const ListSnapshot& _other) = delete;
+
+    const Entry* begin() const { return m_data; }
+    const Entry* end() const { return m_data + m_size; }
 
 private:
+    static constexpr std::size_t kLocal = 16;
     std::size_t m_size;
-    const EventObservable::ObserverPair* m_data;
-    std::array<EventObservable::ObserverPair, 16> m_local;
-    EventObservable::ObserverList m_heap;
+    Entry* m_data;
+    Entry m_local[kLocal];
+    std::unique_ptr<Entry[]> m_heap;
 };
 
 } // namespace
 
-EventObservable::EventObservable() : m_removals(0) {}
+// An engine event delivery in progress. It walks the live list until the
+// list is about to change, and from then on a copy of what it had left.
+struct EventObservable::Delivery {
+    const ObserverList* list;
+    std::size_t next;
+    std::size_t end;
+    ObserverList rest;
+    Delivery* outer;
+};
 
-EventObservable::EventObservable(int _type, EventObserver* _observer) : m_removals(0)
+EventObservable::EventObservable() : m_removals(0), m_cacheValid(false), m_cacheType(0), m_cacheList(nullptr), m_deliveries(nullptr) {}
+
+EventObservable::EventObservable(int _type, EventObserver* _observer)
+    : m_removals(0), m_cacheValid(false), m_cacheType(0), m_cacheList(nullptr), m_deliveries(nullptr)
 {
     addObserver(_type, _observer);
 }
 
-EventObservable::EventObservable(const ObserverTable& _table) : m_observers(_table), m_removals(0)
+EventObservable::EventObservable(const ObserverTable& _table)
+    : m_observers(_table), m_removals(0), m_cacheValid(false), m_cacheType(0), m_cacheList(nullptr), m_deliveries(nullptr)
 {
     for (auto it = m_observers.begin(); it != m_observers.end();) {
         if (it->second.empty())
@@ -56,15 +76,18 @@ EventObservable::~EventObservable()
 
 void EventObservable::addObserver(int _type, EventObserver* _observer)
 {
+    changed();
     m_observers[_type].emplace_back(this, _observer);
 }
 
 void EventObservable::removeObserver(int _type, EventObserver* _observer)
 {
+    changed();
     auto it = m_observers.find(_type);
     if (it == m_observers.end())
         return;
     ObserverList& list = it->second;
+    detach(&list);
     const ObserverPair pair(this, _observer);
     std::size_t before = list.size();
     list.erase(std::remove(list.begin(), list.end(), pair), list.end());
@@ -76,10 +99,12 @@ void EventObservable::removeObserver(int _type, EventObserver* _observer)
 
 void EventObservable::removeObservers(int _type)
 {
+    changed();
     auto it = m_observers.find(_type);
     if (it == m_observers.end())
         return;
     ObserverList& list = it->second;
+    detach(&list);
     std::size_t before = list.size();
     list.erase(std::remove_if(list.begin(), list.end(), [this](const ObserverPair& _pair) { return _pair.first == this; }),
                list.end());
@@ -91,6 +116,8 @@ void EventObservable::removeObservers(int _type)
 
 void EventObservable::removeAllObservers()
 {
+    changed();
+    detach(nullptr);
     if (!m_observers.empty())
         ++m_removals;
     m_observers.clear();
@@ -102,18 +129,66 @@ const EventObservable::ObserverList* EventObservable::getObservers(int _type) co
     return it == m_observers.end() ? nullptr : &it->second;
 }
 
-void EventObservable::notify(Event& _event)
+const EventObservable::ObserverList* EventObservable::lookUp(int _type) const
 {
-    auto it = m_observers.find(_event.getType());
-    if (it == m_observers.end())
+    m_cacheList = getObservers(_type);
+    m_cacheType = _type;
+    m_cacheValid = true;
+    return m_cacheList;
+}
+
+void EventObservable::detach(const ObserverList* _list)
+{
+    for (Delivery* delivery = m_deliveries; delivery; delivery = delivery->outer) {
+        if (!delivery->list || (_list && delivery->list != _list))
+            continue;
+        delivery->rest.assign(delivery->list->begin() + delivery->next, delivery->list->begin() + delivery->end);
+        delivery->list = nullptr;
+        delivery->next = 0;
+        delivery->end = delivery->rest.size();
+    }
+}
+
+void EventObservable::deliver(const ObserverList& _list, Event& _event)
+{
+    bool others = false;
+    for (const ObserverPair& pair : _list)
+        others = others || pair.first != this;
+    if (!others) {
+        // Only this observable's pairs: walk the live list, copying it only
+        // if an observer changes it meanwhile.
+        Delivery delivery{&_list, 0, _list.size(), {}, m_deliveries};
+        m_deliveries = &delivery;
+        struct Pop {
+            Delivery*& top;
+            Delivery* outer;
+            ~Pop() { top = outer; }
+        } pop{m_deliveries, delivery.outer};
+        for (;;) {
+            EventObserver* observer;
+            if (delivery.list) {
+                if (delivery.next >= delivery.end)
+                    break;
+                observer = (*delivery.list)[delivery.next++].second;
+            } else {
+                if (delivery.next >= delivery.end)
+                    break;
+                observer = delivery.rest[delivery.next++].second;
+            }
+            observer->onEvent(_event);
+        }
         return;
-    const ListSnapshot snapshot(it->second);
-    for (const ObserverPair& pair : snapshot)
-        if (pair.first == this)
-            pair.second->onEvent(_event);
-    for (const ObserverPair& pair : snapshot)
-        if (pair.first == nullptr)
-            pair.second->onEvent(_event);
+    }
+
+    // Pairs of other observables (from a copied table): a full copy, this
+    // observable's pairs first, then those without an observable.
+    const ListSnapshot snapshot(_list);
+    for (const Entry& entry : snapshot)
+        if (entry.observable == this)
+            entry.observer->onEvent(_event);
+    for (const Entry& entry : snapshot)
+        if (entry.observable == nullptr)
+            entry.observer->onEvent(_event);
 }
 
 bool EventObservable::isRegistered(int _type, const ObserverPair& _pair) const
@@ -124,15 +199,15 @@ bool EventObservable::isRegistered(int _type, const ObserverPair& _pair) const
 
 void EventObservable::notifyWindowEvent(const WindowEvent& _event)
 {
-    auto it = m_observers.find(_event.type);
-    if (it == m_observers.end())
+    const ObserverList* list = findList(_event.type);
+    if (!list)
         return;
-    const ListSnapshot snapshot(it->second);
+    const ListSnapshot snapshot(*list);
     const unsigned long removals = m_removals;
-    for (const ObserverPair& pair : snapshot) {
-        if (m_removals != removals && !isRegistered(_event.type, pair))
+    for (const Entry& entry : snapshot) {
+        if (m_removals != removals && !isRegistered(_event.type, ObserverPair(entry.observable, entry.observer)))
             continue;
-        pair.second->onWindowEvent(_event);
+        entry.observer->onWindowEvent(_event);
     }
 }
 
