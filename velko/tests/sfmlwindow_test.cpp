@@ -8,6 +8,7 @@
 #include "velko/core/eventmanager.h"
 #include "velko/core/inputmanager.h"
 #include "velko/core/keyboard.h"
+#include "velko/core/mouse.h"
 #include "velko/core/sfmlmanager.h"
 #include "velko/environment/camera.h"
 
@@ -114,6 +115,69 @@ TEST_F(SFMLWindowTest, PollMergesInjectedEventsAfterTheWindowsOwn)
     events->clearEvents();
     input->update();
     EXPECT_EQ(input->getKeyboard(0)->getKeyState(sf::Keyboard::Escape), manager->getWindow()->hasFocus() ? 2 : 0);
+}
+
+velko::WindowEvent mouseAt(int _x, int _y)
+{
+    sf::Event event;
+    event.type = sf::Event::MouseMoved;
+    event.mouseMove = {_x, _y};
+    velko::WindowEvent out;
+    velko::translateWindowEvent(event, out);
+    return out;
+}
+
+TEST_F(SFMLWindowTest, MousePositionInTheGameView)
+{
+    velko::Mouse mouse;
+    const struct {
+        unsigned windowWidth;
+        sf::FloatRect view;
+        int x, y;
+        float absoluteX, absoluteY, relativeX, relativeY;
+    } cases[] = {
+        {640, sf::FloatRect(0, 0, 320, 180), 100, 60, 50, 30, 50, 30},
+        {640, sf::FloatRect(100, 50, 64, 36), 100, 60, 110, 56, 10, 6},
+        // Letterboxed: 80 pixels of border on each side.
+        {800, sf::FloatRect(0, 0, 320, 180), 180, 60, 50, 30, 50, 30},
+        {800, sf::FloatRect(-40, 20, 640, 360), 80, 0, -40, 20, 0, 0},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(index++);
+        ASSERT_TRUE(manager->setResolution(c.windowWidth, 360, false, 32));
+        velko::Camera camera{sf::View(c.view)};
+        manager->setCamera(&camera);
+        mouse.onWindowEvent(mouseAt(c.x, c.y));
+        EXPECT_FLOAT_EQ(mouse.getViewPosition(0).getX(), c.absoluteX);
+        EXPECT_FLOAT_EQ(mouse.getViewPosition(0).getY(), c.absoluteY);
+        EXPECT_FLOAT_EQ(mouse.getViewPosition(1).getX(), c.relativeX);
+        EXPECT_FLOAT_EQ(mouse.getViewPosition(1).getY(), c.relativeY);
+        manager->removeCamera("DefaultCamera");
+    }
+}
+
+TEST_F(SFMLWindowTest, MouseMovementsThroughTheTextureView)
+{
+    velko::Mouse mouse;
+    mouse.onWindowEvent(mouseAt(100, 100));
+    mouse.onWindowEvent(mouseAt(80, 110));
+    EXPECT_NEAR(mouse.getLeftMovement(), -20.0f, 1e-3f);
+    EXPECT_NEAR(mouse.getHorizontalMovement(), -20.0f, 1e-3f);
+    EXPECT_NEAR(mouse.getDownMovement(), -10.0f, 1e-3f);
+    EXPECT_NEAR(mouse.getUpMovement(), 0.0f, 1e-3f);
+
+    // A half-size view halves the movement (the conversion is a point's, so
+    // the view's corner is added too).
+    velko::Camera camera{sf::View(sf::FloatRect(0, 0, 160, 90))};
+    manager->setCamera(&camera);
+    EXPECT_NEAR(mouse.getLeftMovement(), -10.0f, 1e-3f);
+    EXPECT_NEAR(mouse.getDownMovement(), -5.0f, 1e-3f);
+    velko::Camera shifted{sf::View(sf::FloatRect(50, 0, 160, 90))};
+    manager->setCamera(&shifted);
+    EXPECT_NEAR(mouse.getLeftMovement(), 0.0f, 1e-3f);
+    EXPECT_NEAR(mouse.getHorizontalMovement(), 40.0f, 1e-3f);
+    manager->removeCamera("DefaultCamera");
 }
 
 } // namespace
