@@ -1,0 +1,60 @@
+#ifndef VELKO_VIDEO_AUDIOINTERFACE_H
+#define VELKO_VIDEO_AUDIOINTERFACE_H
+
+#include "theoraplayer/theoraaudiointerface.h"
+#include "theoraplayer/theoratimer.h"
+
+#include <SFML/Audio/SoundStream.hpp>
+#include <SFML/System/Mutex.hpp>
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace SFMLTheora {
+
+// A clip's sound: the player's worker thread delivers samples, SFML's
+// streaming thread plays them. m_mutex guards the buffer and the chunk size.
+class AudioInterface : public TheoraAudioInterface, public TheoraTimer, public sf::SoundStream {
+public:
+    static constexpr int32_t kMaxChunk = 4096;
+
+    AudioInterface(TheoraVideoClip* _clip, int _channelCount, int _sampleRate);
+    // Stops the stream and its thread before the buffer goes.
+    ~AudioInterface() override;
+
+    // Appends the planar samples interleaved as 16-bit values and starts the
+    // stream when it is not playing.
+    void insertData(float** _data, int _numSamples) override;
+    void clear() override;
+
+    // Timer operations act on the sound stream.
+    void pause() override;
+    void play() override;
+    void stop() override;
+    // Restarts the stream at _time with an empty buffer.
+    void seek(float _time) override;
+
+    int32_t getChannelCount() const { return m_channelCount; }
+    int32_t getSampleRate() const { return m_sampleRate; }
+
+protected:
+    bool onGetData(Chunk& _data) override;
+    void onSeek(sf::Time _timeOffset) override;
+
+private:
+    sf::Mutex m_mutex;
+    // Serialises starting and stopping the stream between the worker thread
+    // and the main thread (recursive, like every sf::Mutex).
+    sf::Mutex m_streamMutex;
+    int32_t m_channelCount;
+    int32_t m_sampleRate;
+    int32_t m_lastChunk;
+    std::deque<int16_t> m_samples;
+    // The chunk handed to the stream: a copy, so that the buffer can change meanwhile.
+    std::vector<int16_t> m_chunk;
+};
+
+} // namespace SFMLTheora
+
+#endif
