@@ -90,10 +90,11 @@ TEST_F(SFMLManagerTest, ResolutionChoice)
         EXPECT_EQ(manager->isFullscreen(), c.fullscreen);
     }
 
-    // Without display modes nothing changes but the style bit.
+    // Without display modes nothing changes.
     const sf::VideoMode before = manager->getVideoMode();
     EXPECT_FALSE(manager->setResolution(800, 600, true, 32, {}, desktop));
     EXPECT_EQ(manager->getVideoMode(), before);
+    EXPECT_FALSE(manager->isFullscreen());
 }
 
 TEST_F(SFMLManagerTest, FixedFrameStepDrivesTheClock)
