@@ -185,6 +185,22 @@ TEST(EventObservable, CopiedTableDeliversOnlyItsOwnRegistrations)
     EXPECT_EQ(log, (std::vector<std::string>{"A:150"}));
 }
 
+TEST(EventObservable, CopiesStartWithoutObservers)
+{
+    std::vector<std::string> log;
+    Recorder a(&log, "A"), b(&log, "B");
+    velko::EventObservable original(121, &a);
+    velko::EventObservable copy(original);
+    EXPECT_EQ(copy.getObservers(121), nullptr);
+    velko::EventObservable assigned(121, &b);
+    assigned = original;
+    velko::Event event(nullptr, 121);
+    copy.notify(event);
+    assigned.notify(event);
+    original.notify(event);
+    EXPECT_EQ(log, (std::vector<std::string>{"B:121", "A:121"}));
+}
+
 TEST(EventManager, PollDeliversInjectedEventsTranslatedAndKeepsThemForTheFrame)
 {
     std::vector<std::string> log;

@@ -22,8 +22,10 @@ public:
     EventObservable();
     EventObservable(int _type, EventObserver* _observer);
     explicit EventObservable(const ObserverTable& _table);
-    EventObservable(const EventObservable& _other) = delete;
-    EventObservable& operator=(const EventObservable& _other) = delete;
+    // Registrations belong to the observable they were made on: a copy
+    // starts without observers, and assignment keeps the target's own.
+    EventObservable(const EventObservable& _other);
+    EventObservable& operator=(const EventObservable& _other);
     virtual ~EventObservable();
 
     void addObserver(int _type, EventObserver* _observer);

@@ -69,6 +69,18 @@ EventObservable::EventObservable(const ObserverTable& _table)
     }
 }
 
+EventObservable::EventObservable(const EventObservable& _other)
+    : m_removals(0), m_cacheValid(false), m_cacheType(0), m_cacheList(nullptr), m_deliveries(nullptr)
+{
+    (void)_other;
+}
+
+EventObservable& EventObservable::operator=(const EventObservable& _other)
+{
+    (void)_other;
+    return *this;
+}
+
 EventObservable::~EventObservable()
 {
     removeAllObservers();
