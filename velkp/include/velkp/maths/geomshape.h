@@ -198,10 +198,13 @@ std::istream& GeomShape<T>::read(std::istream& _in)
         tools::trim(line);
         if (!previous.empty() && previous[0] != '{' && previous[0] != '}') {
             if (child) {
-                addChild(child->getTypeName(), child);
-                // Shapes keep no nested objects: the rejected child is ours.
-                if (!manager->ownsObject(child))
-                    delete child;
+                // A registered template stays with the manager; a child that
+                // no class kept is ours to delete.
+                if (!manager->ownsObject(child)) {
+                    addChild(child->getTypeName(), child);
+                    if (tools::Scriptable::takeRejectedChild(child))
+                        delete child;
+                }
             } else {
                 tools::trim(previous);
                 std::string::size_type blank = previous.find(' ');
