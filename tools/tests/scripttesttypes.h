@@ -10,6 +10,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -88,7 +89,7 @@ public:
     void setParameter(const std::string& _key, const std::string& _value) override
     {
         if (_key == "speed")
-            tools::fromString(m_speed, _value);
+            m_speed = static_cast<int>(std::strtol(_value.c_str(), nullptr, 10));
         else
             tools::Scriptable::setParameter(_key, _value);
     }
@@ -107,8 +108,9 @@ public:
             tools::Scriptable* child = nullptr;
             std::string next = manager->readScriptStatement(_in, &child, current);
             if (child) {
-                std::vector<std::string> words = tools::splitString(current, " ");
-                addChild(words.size() > 1 ? words[1] : words[0], child);
+                std::string::size_type space = current.find(' ');
+                std::string::size_type end = space == std::string::npos ? space : current.find(' ', space + 1);
+                addChild(space == std::string::npos ? current : current.substr(space + 1, end - space - 1), child);
             } else if (!current.empty() && !next.empty() && next[0] == '{') {
                 std::string::size_type space = current.find(' ');
                 std::string name = current.substr(0, space);
@@ -121,7 +123,7 @@ public:
                 std::string value = space == std::string::npos ? std::string() : current.substr(space + 1);
                 setParameter(key, tools::trim(value));
             }
-            current = next;
+            current = std::move(next);
         }
         if (current.empty() || current[0] != '}')
             tools::warnTruncatedScript(_in);

@@ -106,6 +106,7 @@ private:
     // Files being loaded, to stop dependency cycles.
     std::set<std::string> m_loadingFiles;
     int m_depth = 0;
+    std::string m_line;
     // Set when parseScriptObject consumed a block without making an object.
     bool m_blockSkipped = false;
 

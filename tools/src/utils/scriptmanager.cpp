@@ -3,6 +3,7 @@
 #include "utils/loghook.h"
 #include "utils/utils.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -35,6 +36,21 @@ std::string dependencyName(const std::string& _statement)
         }
     }
     return tools::trim(name);
+}
+
+// The first _count words of a header, split at blanks with empty words
+// dropped; missing words stay empty.
+void headerWords(const std::string& _header, std::string* _words, int _count)
+{
+    std::string::size_type pos = 0;
+    for (int i = 0; i < _count; ++i) {
+        pos = _header.find_first_not_of(' ', pos);
+        if (pos == std::string::npos)
+            return;
+        std::string::size_type end = _header.find(' ', pos);
+        _words[i].assign(_header, pos, end == std::string::npos ? std::string::npos : end - pos);
+        pos = end;
+    }
 }
 
 } // namespace
@@ -120,9 +136,17 @@ Scriptable* ScriptManager::loadScriptStream(std::istream& _in, const std::string
 std::string ScriptManager::readScriptStatement(std::istream& _in, Scriptable** _object, const std::string& _previous,
                                                bool* _handled)
 {
-    std::string line;
-    tools::readLine(_in, line);
-    tools::trim(line);
+    // The line buffer is reused from call to call (readLine's returned copy is
+    // avoided here); the statement is its trimmed text before any "//".
+    m_line.clear();
+    std::getline(_in, m_line);
+    std::string::size_type end = std::min(m_line.find("//"), m_line.size());
+    while (end > 0 && tools::isBlank(m_line[end - 1]))
+        --end;
+    std::string::size_type begin = 0;
+    while (begin < end && tools::isBlank(m_line[begin]))
+        ++begin;
+    std::string line(m_line, begin, end - begin);
     if (beginsWith(line, '{') && !_previous.empty()) {
         bool handled = false;
         m_blockSkipped = false;
@@ -144,25 +168,25 @@ std::string ScriptManager::readScriptStatement(std::istream& _in, Scriptable** _
 
 Scriptable* ScriptManager::parseScriptObject(std::istream& _in, const std::string& _header, bool* _handled)
 {
-    std::vector<std::string> words = tools::splitString(_header, " ");
     const bool isTemplate = _header.find("template") != std::string::npos;
-    if (isTemplate && !words.empty())
-        words.erase(words.begin());
-    std::string first = words.empty() ? std::string() : words[0];
-    std::string second = words.size() > 1 ? words[1] : std::string();
+    std::string words[3];
+    headerWords(_header, words, isTemplate ? 3 : 2);
+    std::string first = std::move(words[isTemplate ? 1 : 0]);
+    std::string second = std::move(words[isTemplate ? 2 : 1]);
     tools::trim(first);
     tools::trim(second);
 
-    const bool known = m_userFactory.find(first) || m_engineFactory.find(first) ||
-                       m_creationCallbacks.count(first) != 0;
-    if (isTemplate && (first.empty() || second.empty() || !known)) {
-        if (known)
+    auto isKnown = [this, &first] {
+        return m_userFactory.find(first) || m_engineFactory.find(first) || m_creationCallbacks.count(first) != 0;
+    };
+    if (isTemplate && (first.empty() || second.empty() || !isKnown())) {
+        if (isKnown())
             tools::logError("Error while loading script : template of type \"%s\" has no name, skipped\n",
                             first.c_str());
         skipBlock(_in);
         return nullptr;
     }
-    if (known && m_depth >= MaxDepth) {
+    if (m_depth >= MaxDepth && isKnown()) {
         tools::logError("Error while loading script : blocks nested deeper than %d, block \"%s\" skipped\n",
                         MaxDepth, first.c_str());
         skipBlock(_in);
@@ -243,8 +267,9 @@ void ScriptManager::readGenericBody(std::istream& _in, Scriptable* _object, std:
             return;
         }
         if (child) {
-            std::vector<std::string> words = tools::splitString(current, " ");
-            std::string name = words.size() > 1 ? words[1] : words[0];
+            std::string words[2];
+            headerWords(current, words, 2);
+            const std::string& name = words[1].empty() ? words[0] : words[1];
             if (_object && !ownsObject(child)) {
                 _object->addChild(name, child);
                 if (Scriptable::takeRejectedChild(child))
@@ -292,16 +317,17 @@ void ScriptManager::skipBlock(std::istream& _in)
 
 std::string ScriptManager::resolveAlias(const std::string& _word) const
 {
-    std::string current = _word;
-    std::set<std::string> seen{current};
-    for (auto found = m_aliases.find(current); found != m_aliases.end(); found = m_aliases.find(current)) {
-        if (!seen.insert(found->second).second) {
+    // A chain longer than the number of aliases has met a word twice.
+    const std::string* current = &_word;
+    std::size_t steps = 0;
+    for (auto found = m_aliases.find(*current); found != m_aliases.end(); found = m_aliases.find(*current)) {
+        if (++steps > m_aliases.size()) {
             tools::logError("Error while loading script : aliases of \"%s\" form a loop\n", _word.c_str());
             break;
         }
-        current = found->second;
+        current = &found->second;
     }
-    return current;
+    return *current;
 }
 
 void ScriptManager::dropObject(Scriptable* _object)

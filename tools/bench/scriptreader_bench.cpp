@@ -1,0 +1,96 @@
+// The script reader against a plain std::getline loop that splits the same
+// bytes into key and value. The script holds 10,000 blocks, each with keys and
+// a nested block. Rounds of both run alternately in the same benchmark; the
+// counter "ratio" is the reader's time over the getline loop's (goal: under
+// 3), "MB/s" the reader's throughput and "baseline MB/s" the loop's.
+#include "utils/loghook.h"
+#include "utils/scriptmanager.h"
+
+#include "../tests/scripttesttypes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr int blocks = 10000;
+
+std::string generateScript()
+{
+    std::ostringstream out;
+    for (int i = 0; i < blocks; ++i) {
+        out << "Node n" << i << "\n{\n"
+            << "\tspeed " << i << "\n"
+            << "\tobjectName node number " << i << "\n"
+            << "\tcolor 12 34 56 // a comment\n"
+            << "\tNode child\n\t{\n"
+            << "\t\tspeed 3\n"
+            << "\t\tlabel some longer text for the value\n"
+            << "\t}\n"
+            << "}\n";
+    }
+    return out.str();
+}
+
+int silent(FILE*, const char*, ...)
+{
+    return 0;
+}
+
+double readWithManager(const std::string& _script)
+{
+    auto begin = std::chrono::steady_clock::now();
+    std::istringstream in(_script);
+    ScriptManager* manager = ScriptManager::getInstance();
+    tools::Scriptable* result = manager->loadScriptStream(in, "bench.txt");
+    benchmark::DoNotOptimize(result);
+    delete result;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+double readWithGetline(const std::string& _script)
+{
+    auto begin = std::chrono::steady_clock::now();
+    std::istringstream in(_script);
+    std::string line;
+    std::size_t total = 0;
+    while (std::getline(in, line)) {
+        std::string::size_type space = line.find(' ');
+        std::string key = line.substr(0, space);
+        std::string value = space == std::string::npos ? std::string() : line.substr(space + 1);
+        total += key.size() + value.size();
+    }
+    benchmark::DoNotOptimize(total);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+void scriptReader(benchmark::State& _state)
+{
+    const std::string script = generateScript();
+    tools::getLogHook().setPrintFunction(&silent);
+    ScriptManager::getInstance()->registerType<scripttest::Node>("Node");
+
+    double readerTime = 0.0;
+    double baselineTime = 0.0;
+    for (auto _ : _state) {
+        double time = readWithManager(script);
+        baselineTime += readWithGetline(script);
+        readerTime += time;
+        _state.SetIterationTime(time);
+    }
+    const double megabytes = double(script.size()) * double(_state.iterations()) / 1e6;
+    _state.counters["ratio"] = readerTime / baselineTime;
+    _state.counters["MB/s"] = megabytes / readerTime;
+    _state.counters["baseline MB/s"] = megabytes / baselineTime;
+    _state.SetBytesProcessed(int64_t(script.size()) * _state.iterations());
+
+    ScriptManager::destroyInstance();
+    tools::getLogHook().setPrintFunction(nullptr);
+}
+
+} // namespace
+
+BENCHMARK(scriptReader)->UseManualTime()->Unit(benchmark::kMillisecond);
