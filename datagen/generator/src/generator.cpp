@@ -1,0 +1,138 @@
+#include "generator.h"
+
+#include "platform/filesystem.h"
+#include "utils/loghook.h"
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace gamedata {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path& _path)
+{
+    std::ifstream in(_path, std::ios::binary);
+    if (!in)
+        return {};
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool makeLink(const fs::path& _where, const std::string& _target)
+{
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(_where, ec))) {
+        if (fs::read_symlink(_where, ec).string() == _target)
+            return true;
+        fs::remove(_where, ec);
+    } else if (fs::exists(_where, ec)) {
+        // A real folder of that name serves as well.
+        return fs::is_directory(_where, ec);
+    }
+    fs::create_directories(_where.parent_path(), ec);
+    fs::create_directory_symlink(_target, _where, ec);
+    return !ec;
+}
+
+} // namespace
+
+fs::path resolve(const fs::path& _root, const std::string& _path)
+{
+    return (_root / "run" / _path).lexically_normal();
+}
+
+Stats generate(const Catalog& _catalog, const Options& _options)
+{
+    Stats stats;
+    const fs::path dataDir = _options.root / "data";
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    fs::create_directories(_options.root / "run", ec);
+    const fs::path stampPath = dataDir / kStampFile;
+    const bool stampMatches = !_options.stamp.empty() && readAll(stampPath) == _options.stamp;
+
+    const std::vector<Entry>& entries = _catalog.entries();
+    // Folders and links first: later paths go through them.
+    for (const Entry& e : entries) {
+        const fs::path where = resolve(_options.root, e.path);
+        if (e.kind == Kind::Folder) {
+            if (platform::makeDirectoryTree(where.string()))
+                ++stats.unchanged;
+            else
+                ++stats.failed;
+        } else if (e.kind == Kind::Link) {
+            if (makeLink(where, e.make()))
+                ++stats.unchanged;
+            else
+                ++stats.failed;
+        }
+    }
+
+    std::vector<const Entry*> work;
+    for (const Entry& e : entries)
+        if (e.kind != Kind::Folder && e.kind != Kind::Link)
+            work.push_back(&e);
+
+    std::atomic<std::size_t> next{0};
+    std::mutex lock;
+    auto worker = [&] {
+        Stats local;
+        for (;;) {
+            const std::size_t i = next.fetch_add(1);
+            if (i >= work.size())
+                break;
+            const Entry& e = *work[i];
+            const fs::path where = resolve(_options.root, e.path);
+            std::error_code err;
+            if (stampMatches && fs::is_regular_file(where, err)) {
+                ++local.skipped;
+                continue;
+            }
+            const std::string bytes = e.make ? e.make() : std::string();
+            if (bytes.empty()) {
+                tools::logError("gamedata: nothing made for %s\n", e.path.c_str());
+                ++local.failed;
+                continue;
+            }
+            if (fs::is_regular_file(where, err) && fs::file_size(where, err) == bytes.size() && readAll(where) == bytes) {
+                ++local.unchanged;
+                continue;
+            }
+            fs::create_directories(where.parent_path(), err);
+            if (platform::writeFileAtomically(where.string(), bytes)) {
+                ++local.written;
+            } else {
+                tools::logError("gamedata: cannot write %s\n", where.string().c_str());
+                ++local.failed;
+            }
+        }
+        std::lock_guard<std::mutex> guard(lock);
+        stats.written += local.written;
+        stats.unchanged += local.unchanged;
+        stats.skipped += local.skipped;
+        stats.failed += local.failed;
+    };
+
+    int threads = _options.threads;
+    if (threads <= 0)
+        threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t)
+        pool.emplace_back(worker);
+    worker();
+    for (std::thread& t : pool)
+        t.join();
+
+    if (stats.failed == 0 && !_options.stamp.empty() && !stampMatches)
+        platform::writeFileAtomically(stampPath.string(), _options.stamp);
+    return stats;
+}
+
+} // namespace gamedata

@@ -1,0 +1,37 @@
+#ifndef GAMEDATA_GENERATOR_H
+#define GAMEDATA_GENERATOR_H
+
+#include "catalog.h"
+
+#include <filesystem>
+#include <string>
+
+namespace gamedata {
+
+struct Options {
+    // The build folder: the game runs in <root>/run and reads <root>/data.
+    std::filesystem::path root;
+    // Identifies the generator build; files are only remade when it changes.
+    std::string stamp;
+    // Worker threads; 0 picks from the processor count.
+    int threads = 0;
+};
+
+struct Stats {
+    int written = 0;   // made and written (new or changed)
+    int unchanged = 0; // made, identical to the file on disk
+    int skipped = 0;   // not made: the stamp matched and the file exists
+    int failed = 0;
+};
+
+// The name of the stamp file below <root>/data.
+inline constexpr const char* kStampFile = ".generator-stamp";
+
+// Where a catalogue path lands: <root>/run/<path>, normalised.
+std::filesystem::path resolve(const std::filesystem::path& _root, const std::string& _path);
+
+Stats generate(const Catalog& _catalog, const Options& _options);
+
+} // namespace gamedata
+
+#endif
