@@ -2,6 +2,7 @@
 
 #include "utils/scriptmanager.h"
 #include "velko/graphic/color.h"
+#include "velko/graphic/image.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@ TEST_F(ScriptTypesTest, EveryRegisteredWordCreatesItsEngineClass)
     };
     const Case cases[] = {
         {"Color", [](const tools::Scriptable* _o) { return dynamic_cast<const velko::Color*>(_o) != nullptr; }},
+        {"Image", [](const tools::Scriptable* _o) { return dynamic_cast<const velko::Image*>(_o) != nullptr; }},
     };
     EXPECT_EQ(manager->getEngineTypeCount(), std::size(cases));
     EXPECT_EQ(manager->getUserTypeCount(), 0u);

@@ -2,6 +2,7 @@
 
 #include "utils/scriptmanager.h"
 #include "velko/graphic/color.h"
+#include "velko/graphic/image.h"
 
 namespace velko {
 
@@ -16,7 +17,7 @@ void registerEngineScriptTypes(ScriptManager& _manager)
     //  3 "Text"                        velko::Text
     //  4 "Background"                  velko::Background
     _manager.registerType<velko::Color>("Color");
-    //  6 "Image"                       velko::Image
+    _manager.registerType<velko::Image>("Image");
     //  7 "Animation"                   velko::Animation
     //  8 "AnimationModel"              velko::AnimationModel
     //  9 "ZoneLayerParallax"           velko::ZoneLayerParallax
