@@ -71,15 +71,19 @@ protected:
 
 TEST_F(ScriptManagerTest, EngineTypeReadsItsOwnBodyAndIsTheFileResult)
 {
-    LogCapture log;
-    Loaded object = load("Node hero\n{\n  speed 4 // fast\n  objectName Hero One\n}\n");
-    ASSERT_TRUE(object);
-    EXPECT_EQ(object->getTypeName(), "Node");
-    EXPECT_EQ(object->getHeaderName(), "");
-    EXPECT_EQ(object->getObjectName(), "Hero One");
-    EXPECT_EQ(asNode(object.get()).getSpeed(), 4);
-    EXPECT_FALSE(object->isTemplate());
-    EXPECT_TRUE(LogCapture::lines().empty());
+    for (const std::string& end : {std::string("\n"), std::string("\r\n")}) {
+        SCOPED_TRACE(end.size());
+        LogCapture log;
+        Loaded object = load("Node first" + end + "{" + end + "speed 1" + end + "}" + end + "Node hero" + end + "{" +
+                             end + "  speed 4 // fast" + end + "  objectName Hero One" + end + "}" + end);
+        ASSERT_TRUE(object);
+        EXPECT_EQ(object->getTypeName(), "Node");
+        EXPECT_EQ(object->getHeaderName(), "");
+        EXPECT_EQ(object->getObjectName(), "Hero One");
+        EXPECT_EQ(asNode(object.get()).getSpeed(), 4);
+        EXPECT_FALSE(object->isTemplate());
+        EXPECT_TRUE(LogCapture::lines().empty());
+    }
 }
 
 TEST_F(ScriptManagerTest, TemplateThenObjectReturnsTheObjectAndRecordsTheTemplate)
@@ -186,6 +190,19 @@ TEST_F(ScriptManagerTest, ChildrenThatNoClassKeepsAreDeleted)
         EXPECT_EQ(Counted::s_live, 2);
     }
     EXPECT_EQ(Counted::s_live, 1);
+}
+
+TEST_F(ScriptManagerTest, TemplateDeclaredInsideABodyStaysWithTheManager)
+{
+    LogCapture log;
+    // The item rejects every child; the template must not be handed to it.
+    manager()->registerType<Counted>("Item", true);
+    Loaded object = load("Item box\n{\ntemplate Node inner\n{\nspeed 6\n}\n}\n");
+    ASSERT_TRUE(object);
+    EXPECT_EQ(manager()->getUserTypeCount(), 2u);
+    Loaded inner(manager()->createUserObject("inner"));
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(asNode(inner.get()).getSpeed(), 6);
 }
 
 TEST_F(ScriptManagerTest, ReadScriptStatementRecognisesHeadersOnlyByTheFollowingBraceLine)
