@@ -18,6 +18,13 @@
 // Ownership: objects returned to a caller belong to it, except registered
 // templates, which stay with the manager (see ownsObject). A reader that
 // receives a nested object through readScriptStatement owns it likewise.
+//
+// A class's own read loop works one statement behind: it reads the next
+// statement with the current one as previous; an object means the current
+// statement was its header, a "{" statement that the current one heads a
+// block of unknown type (keep it with captureUnknownBlock). It stops at the
+// "}" statement or at the end of the input, calling tools::warnTruncatedScript
+// in the latter case.
 class ScriptManager {
 public:
     typedef tools::PrototypeFactory<tools::Scriptable, std::string> Factory;
