@@ -225,40 +225,33 @@ inline unsigned char grey(const unsigned char* _rgb)
     return std::uint8_t((_rgb[0] * 77 + _rgb[1] * 150 + _rgb[2] * 29) >> 8);
 }
 
-// Converts pixels of _from channels to _to channels (both 1 to 4).
-inline Buffer convertChannels(const unsigned char* _in, std::size_t _pixels, int _from, int _to)
+// Converts one pixel of _from channels to _to channels (both 1 to 4): grey
+// from colour is weighted, an added alpha is 255, a dropped one is lost.
+inline void convertPixel(const unsigned char* _in, int _from, unsigned char* _out, int _to)
 {
-    Buffer out(static_cast<unsigned char*>(std::malloc(_pixels * std::size_t(_to))));
-    if (!out)
-        fail("outofmem");
-    unsigned char* o = out.get();
-    for (std::size_t i = 0; i < _pixels; ++i, _in += _from, o += _to) {
-        const bool colour = _from >= 3;
-        const unsigned char y = colour ? grey(_in) : _in[0];
-        const bool alphaIn = _from == 2 || _from == 4;
-        const unsigned char alpha = alphaIn ? _in[_from - 1] : 255;
-        switch (_to) {
-        case 1:
-            o[0] = y;
-            break;
-        case 2:
-            o[0] = y;
-            o[1] = alpha;
-            break;
-        default:
-            if (colour) {
-                o[0] = _in[0];
-                o[1] = _in[1];
-                o[2] = _in[2];
-            } else {
-                o[0] = o[1] = o[2] = y;
-            }
-            if (_to == 4)
-                o[3] = alpha;
-            break;
+    const bool colour = _from >= 3;
+    const unsigned char y = colour ? grey(_in) : _in[0];
+    const unsigned char alpha = (_from == 2 || _from == 4) ? _in[_from - 1] : 255;
+    switch (_to) {
+    case 1:
+        _out[0] = y;
+        break;
+    case 2:
+        _out[0] = y;
+        _out[1] = alpha;
+        break;
+    default:
+        if (colour) {
+            _out[0] = _in[0];
+            _out[1] = _in[1];
+            _out[2] = _in[2];
+        } else {
+            _out[0] = _out[1] = _out[2] = y;
         }
+        if (_to == 4)
+            _out[3] = alpha;
+        break;
     }
-    return out;
 }
 
 struct Pass {
@@ -294,17 +287,8 @@ public:
     {
         readChunks();
         inflateData();
+        choosePixelFormat();
         Buffer pixels = m_interlaced ? rebuildInterlaced() : rebuildPlain();
-        int channels = m_outChannels;
-        if (m_hasKey)
-            applyColourKey(pixels.get());
-        if (m_paletteChannels) {
-            const int to = m_requested >= 3 ? m_requested : m_paletteChannels;
-            pixels = expandPalette(pixels.get(), to);
-            channels = to;
-        }
-        if (m_requested != 0 && m_requested != channels)
-            pixels = convertChannels(pixels.get(), pixelCount(), channels, m_requested);
         _width = int(m_width);
         _height = int(m_height);
         _channels = m_paletteChannels ? m_paletteChannels : m_fileChannels + (m_hasKey ? 1 : 0);
@@ -670,6 +654,9 @@ private:
         }
     }
 
+    // Channels after rebuilding the scanlines: an alpha is added for a
+    // colour key, or when exactly one more channel than the file's is asked
+    // (not 3, not for a palette image).
     int outputChannels() const
     {
         const bool addAlpha =
@@ -677,15 +664,74 @@ private:
         return m_fileChannels + (addAlpha ? 1 : 0);
     }
 
+    // Works out the returned pixel layout. Colour key, palette expansion and
+    // channel conversion are applied to each pixel as it is written.
+    void choosePixelFormat()
+    {
+        m_outChannels = outputChannels();
+        if (m_paletteChannels) {
+            const int expanded = m_requested >= 3 ? m_requested : m_paletteChannels;
+            m_finalChannels = m_requested ? m_requested : expanded;
+            for (int i = 0; i < 256; ++i)
+                convertPixel(m_palette + i * 4, 4, m_lookup + i * 4, expanded == 3 ? 3 : 4);
+            if (m_finalChannels != expanded)
+                for (int i = 0; i < 256; ++i) {
+                    unsigned char entry[4];
+                    std::memcpy(entry, m_lookup + i * 4, 4);
+                    convertPixel(entry, expanded, m_lookup + i * 4, m_finalChannels);
+                }
+            return;
+        }
+        m_finalChannels = m_requested ? m_requested : m_outChannels;
+    }
+
+    // Writes _count pixels of file samples as returned pixels, _step pixels
+    // apart.
+    void emitPixels(const unsigned char* _in, unsigned char* _out, std::size_t _count, std::size_t _step) const
+    {
+        const int n = m_fileChannels;
+        const int to = m_finalChannels;
+        const std::size_t stride = _step * std::size_t(to);
+        if (m_paletteChannels) {
+            if (to == 4) {
+                for (std::size_t i = 0; i < _count; ++i, _out += stride)
+                    std::memcpy(_out, m_lookup + std::size_t(_in[i]) * 4, 4);
+            } else {
+                for (std::size_t i = 0; i < _count; ++i, _out += stride)
+                    for (int c = 0; c < to; ++c)
+                        _out[c] = m_lookup[std::size_t(_in[i]) * 4 + c];
+            }
+            return;
+        }
+        if (!m_hasKey && (to == n || (to == n + 1 && (n == 1 || n == 3)))) {
+            copyPixels(_in, _out, _count, n, to, _step);
+            return;
+        }
+        const int out = m_outChannels;
+        for (std::size_t i = 0; i < _count; ++i, _in += n, _out += stride) {
+            unsigned char pixel[4];
+            bool keyed = m_hasKey;
+            for (int c = 0; c < n; ++c) {
+                pixel[c] = _in[c];
+                keyed = keyed && _in[c] == m_key[c];
+            }
+            if (out > n)
+                pixel[n] = keyed ? 0 : 255;
+            if (to == out)
+                std::memcpy(_out, pixel, std::size_t(to));
+            else
+                convertPixel(pixel, out, _out, to);
+        }
+    }
+
     Buffer rebuildPlain()
     {
         if (m_produced != m_required)
             fail("not enough pixels");
-        m_outChannels = outputChannels();
-        Buffer image = allocateImage(m_outChannels);
-        const std::size_t rowBytes = std::size_t(m_width) * std::size_t(m_outChannels);
+        Buffer image = allocateImage(m_finalChannels);
+        const std::size_t rowBytes = std::size_t(m_width) * std::size_t(m_finalChannels);
         unfilterRows(m_output.get(), m_width, m_height, [&](std::size_t _y, const unsigned char* _pixels) {
-            copyPixels(_pixels, image.get() + _y * rowBytes, m_width, m_fileChannels, m_outChannels, 1);
+            emitPixels(_pixels, image.get() + _y * rowBytes, m_width, 1);
         });
         m_output.reset();
         return image;
@@ -697,9 +743,9 @@ private:
         // allocated so that a short stream cannot claim a huge image.
         if (m_produced < m_required)
             fail("not enough pixels");
-        m_outChannels = outputChannels();
-        Buffer image = allocateImage(m_outChannels);
-        const std::size_t rowBytes = std::size_t(m_width) * std::size_t(m_outChannels);
+        Buffer image = allocateImage(m_finalChannels);
+        const std::size_t pixelBytes = std::size_t(m_finalChannels);
+        const std::size_t rowBytes = std::size_t(m_width) * pixelBytes;
         std::size_t offset = 0;
         for (int i = 0; i < 7; ++i) {
             throttle();
@@ -711,37 +757,13 @@ private:
             const std::size_t length = p.m_width * std::size_t(m_fileChannels) + 1;
             for (std::size_t y = 0; y < p.m_height; ++y) {
                 throttle();
-                unsigned char* out = image.get() + (p.m_y0 + y * p.m_dy) * rowBytes + p.m_x0 * m_outChannels;
-                copyPixels(rows + y * length + 1, out, p.m_width, m_fileChannels, m_outChannels, p.m_dx);
+                unsigned char* out = image.get() + (p.m_y0 + y * p.m_dy) * rowBytes + p.m_x0 * pixelBytes;
+                emitPixels(rows + y * length + 1, out, p.m_width, p.m_dx);
             }
             offset += scanlineBytes(p.m_width, p.m_height);
         }
         m_output.reset();
         return image;
-    }
-
-    void applyColourKey(unsigned char* _pixels) const
-    {
-        const std::size_t count = pixelCount();
-        const int n = m_fileChannels;
-        for (std::size_t i = 0; i < count; ++i, _pixels += n + 1) {
-            bool same = true;
-            for (int c = 0; c < n; ++c)
-                same = same && _pixels[c] == m_key[c];
-            _pixels[n] = same ? 0 : 255;
-        }
-    }
-
-    Buffer expandPalette(const unsigned char* _indices, int _channels) const
-    {
-        Buffer out(static_cast<unsigned char*>(std::malloc(pixelCount() * std::size_t(_channels))));
-        if (!out)
-            fail("outofmem");
-        unsigned char* o = out.get();
-        const std::size_t count = pixelCount();
-        for (std::size_t i = 0; i < count; ++i, o += _channels)
-            std::memcpy(o, m_palette + std::size_t(_indices[i]) * 4, std::size_t(_channels));
-        return out;
     }
 
     Source& m_source;
@@ -753,6 +775,8 @@ private:
     int m_fileChannels = 0;
     int m_paletteChannels = 0;
     int m_outChannels = 0;
+    int m_finalChannels = 0;
+    unsigned char m_lookup[256 * 4] = {};
     bool m_interlaced = false;
     unsigned char m_palette[256 * 4];
     std::uint32_t m_paletteSize = 0;
