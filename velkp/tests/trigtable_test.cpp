@@ -56,6 +56,54 @@ TEST(TrigTable, SineAndCosine)
     }
 }
 
+// The reduction and quadrant rules written out case by case.
+float referenceSinOrCos(float _angle, bool _sine)
+{
+    int n = static_cast<int>(_angle) % 360;
+    bool halfTurn = false;
+    if (n > 180)
+        n -= 360;
+    else if (n < -180)
+        n += 360;
+    else if (n == 180 || n == -180) {
+        n = 0;
+        halfTurn = true;
+    }
+    if (_sine) {
+        if (halfTurn)
+            return entry(90);
+        if (n >= 0 && n <= 90)
+            return entry(90 - n);
+        if (n > 90)
+            return entry(n - 90);
+        if (n >= -90)
+            return -entry(n + 90);
+        return -entry(-n - 90);
+    }
+    if (halfTurn)
+        return -entry(0);
+    if (n >= 0 && n <= 90)
+        return entry(n);
+    if (n > 90)
+        return -entry(180 - n);
+    if (n >= -90)
+        return entry(-n);
+    return -entry(n + 180);
+}
+
+TEST(TrigTable, AgreesWithTheQuadrantRulesEverywhere)
+{
+    for (int tenth = -14400; tenth <= 14400; tenth += 7) {
+        float angle = static_cast<float>(tenth) / 10.0f;
+        float sine = table().sin(angle);
+        float cosine = table().cos(angle);
+        EXPECT_EQ(sine, referenceSinOrCos(angle, true)) << angle;
+        EXPECT_EQ(cosine, referenceSinOrCos(angle, false)) << angle;
+        EXPECT_FALSE(std::signbit(sine) && sine == 0.0f) << angle;
+        EXPECT_FALSE(std::signbit(cosine) && cosine == 0.0f) << angle;
+    }
+}
+
 TEST(TrigTable, EntriesFollowTheRoundedPi)
 {
     EXPECT_EQ(entry(60), 0.5f);

@@ -21,21 +21,22 @@ public:
     // Any angle in degrees, truncated toward zero to whole degrees.
     float sin(float _angle) const
     {
-        int a = reduce(_angle);
-        if (a == halfTurn)
-            return m_cos[90];
-        if (a >= 0)
-            return a <= 90 ? m_cos[90 - a] : m_cos[a - 90];
-        return a >= -90 ? -m_cos[a + 90] : -m_cos[-a - 90];
+        // In [-180, 180]: sign(a) T[|90 - |a||]; a half turn gives T[90].
+        const int a = reduce(_angle);
+        const int magnitude = a < 0 ? -a : a;
+        const int distance = 90 - magnitude;
+        const float value = m_cos[distance < 0 ? -distance : distance];
+        // Adding zero keeps the half turn's -0 out.
+        return (a < 0 ? -value : value) + 0.0f;
     }
     float cos(float _angle) const
     {
-        int a = reduce(_angle);
-        if (a == halfTurn)
-            return -m_cos[0];
-        if (a >= 0)
-            return a <= 90 ? m_cos[a] : -m_cos[180 - a];
-        return a >= -90 ? m_cos[-a] : -m_cos[a + 180];
+        // In [-180, 180]: T[|a|] up to a right angle, -T[180 - |a|] beyond.
+        const int a = reduce(_angle);
+        const int magnitude = a < 0 ? -a : a;
+        const bool acute = magnitude <= 90;
+        const float value = m_cos[acute ? magnitude : 180 - magnitude];
+        return acute ? value : -value;
     }
 
     // Angle in degrees (0 to 90, half-degree steps) of |_value|.
@@ -60,26 +61,15 @@ private:
     TrigTable();
     ~TrigTable() = default;
 
-    static constexpr int halfTurn = 1000;
-
-    // Whole degrees in (-180, 180], or halfTurn for +-180.
+    // The angle truncated to whole degrees, in [-180, 180] (both ends a half turn).
     static int reduce(float _angle)
     {
-        int n;
-        if (std::fabs(_angle) < 2.0e9f)
-            n = static_cast<int>(_angle) % 360;
-        else if (std::isfinite(_angle))
-            n = static_cast<int>(std::fmod(std::trunc(_angle), 360.0f));
-        else
-            n = 0;
-        if (n > 180)
-            return n - 360;
-        if (n < -180)
-            return n + 360;
-        if (n == 180 || n == -180)
-            return halfTurn;
-        return n;
+        const int n = std::fabs(_angle) < 2.0e9f ? static_cast<int>(_angle) % 360 : wrapHugeAngle(_angle);
+        return n > 180 ? n - 360 : (n < -180 ? n + 360 : n);
     }
+    // Angles too large for an int (their remainder by 360), and those that
+    // are not numbers (0).
+    [[gnu::const]] static int wrapHugeAngle(float _angle);
 
     float m_cos[91];
 };

@@ -28,6 +28,13 @@ TrigTable::TrigTable()
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 }
 
+int TrigTable::wrapHugeAngle(float _angle)
+{
+    if (!std::isfinite(_angle))
+        return 0;
+    return static_cast<int>(std::fmod(std::trunc(_angle), 360.0f));
+}
+
 float TrigTable::acos(float _value) const
 {
     float v = std::fabs(_value);
