@@ -29,8 +29,8 @@ public:
     static unsigned parseStyle(const std::string& _value);
     static std::string styleText(unsigned _style);
 
-    // The definition mode read from the file, kept until the data manager
-    // that owns it exists.
+    // The data manager's definition mode as read from or written to the file;
+    // the game object carries it to and from the data manager.
     static int getDefinitionMode() { return s_definitionMode; }
     static void setDefinitionMode(int _mode) { s_definitionMode = _mode; }
 
