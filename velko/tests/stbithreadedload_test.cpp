@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace pngtest;
@@ -568,4 +569,40 @@ TEST(PngThrottledLoad, YieldsToTheTimersThrottle)
         EXPECT_LT(seconds, c.below) << c.name;
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST(PngThrottledLoad, ThreadsDecodeAtTheSameTime)
+{
+    // Good and refused files on four threads at once: each result is the
+    // one a lone decode gives.
+    std::vector<Bytes> files;
+    for (const Variant& variant : kVariants)
+        files.push_back(encodeVariant(variant, 29, 17, files.size() % 2 == 1, -1, 2));
+    files.push_back(assemble({header(4, 4, 16, 0), {"IEND", {}}}));
+    files.push_back(assemble({header(1, 1, 8, 0), {"ABCD", {}}, {"IEND", {}}}));
+    std::vector<Decoded> expected;
+    for (const Bytes& file : files)
+        expected.push_back(decodeOurs(file, 3));
+
+    std::vector<std::thread> threads;
+    std::vector<int> mismatches(4, 0);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 5; ++round)
+                for (std::size_t i = 0; i < files.size(); ++i) {
+                    int width = 0, height = 0, channels = 0;
+                    unsigned char* pixels = velko::decodePngThrottled(files[i].data(), files[i].size(), &width,
+                                                                      &height, &channels, 3, {});
+                    const bool same = pixels ? expected[i].ok && Bytes(pixels, pixels + expected[i].pixels.size()) ==
+                                                                     expected[i].pixels
+                                             : !expected[i].ok;
+                    mismatches[t] += same ? 0 : 1;
+                    std::free(pixels);
+                }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches, std::vector<int>(4, 0));
+    // Every thread ends on the unknown chunk, so that reason is the last one.
+    EXPECT_EQ(velko::getPngFailureReason(), "ABCD chunk not known");
 }
