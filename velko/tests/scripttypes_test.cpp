@@ -1,8 +1,11 @@
 #include "velko/core/scripttypes.h"
 
 #include "utils/scriptmanager.h"
+#include "velko/graphic/animation/basics/animation.h"
+#include "velko/graphic/animation/basics/animationmodel.h"
 #include "velko/graphic/color.h"
 #include "velko/graphic/image.h"
+#include "velko/graphic/shape.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +32,13 @@ TEST_F(ScriptTypesTest, EveryRegisteredWordCreatesItsEngineClass)
         bool (*isClass)(const tools::Scriptable*);
     };
     const Case cases[] = {
+        {"Shape", [](const tools::Scriptable* _o) { return dynamic_cast<const velko::Shape*>(_o) != nullptr; }},
         {"Color", [](const tools::Scriptable* _o) { return dynamic_cast<const velko::Color*>(_o) != nullptr; }},
         {"Image", [](const tools::Scriptable* _o) { return dynamic_cast<const velko::Image*>(_o) != nullptr; }},
+        {"Animation",
+         [](const tools::Scriptable* _o) { return dynamic_cast<const velko::Animation*>(_o) != nullptr; }},
+        {"AnimationModel",
+         [](const tools::Scriptable* _o) { return dynamic_cast<const velko::AnimationModel*>(_o) != nullptr; }},
     };
     EXPECT_EQ(manager->getEngineTypeCount(), std::size(cases));
     EXPECT_EQ(manager->getUserTypeCount(), 0u);

@@ -1,8 +1,11 @@
 #include "velko/core/scripttypes.h"
 
 #include "utils/scriptmanager.h"
+#include "velko/graphic/animation/basics/animation.h"
+#include "velko/graphic/animation/basics/animationmodel.h"
 #include "velko/graphic/color.h"
 #include "velko/graphic/image.h"
+#include "velko/graphic/shape.h"
 
 namespace velko {
 
@@ -13,13 +16,13 @@ namespace velko {
 void registerEngineScriptTypes(ScriptManager& _manager)
 {
     //  1 "Sprite"                      velko::Sprite
-    //  2 "Shape"                       velko::Shape
+    _manager.registerType<velko::Shape>("Shape");
     //  3 "Text"                        velko::Text
     //  4 "Background"                  velko::Background
     _manager.registerType<velko::Color>("Color");
     _manager.registerType<velko::Image>("Image");
-    //  7 "Animation"                   velko::Animation
-    //  8 "AnimationModel"              velko::AnimationModel
+    _manager.registerType<velko::Animation>("Animation");
+    _manager.registerType<velko::AnimationModel>("AnimationModel");
     //  9 "ZoneLayerParallax"           velko::ZoneLayerParallax
     // 10 "Zone"                        velko::Zone
     // 11 "Scene"                       velko::Scene

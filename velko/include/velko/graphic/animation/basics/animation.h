@@ -1,7 +1,10 @@
 #ifndef VELKO_GRAPHIC_ANIMATION_BASICS_ANIMATION_H
 #define VELKO_GRAPHIC_ANIMATION_BASICS_ANIMATION_H
 
+#include <cstdint>
+#include <istream>
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "utils/scriptable.h"
@@ -11,47 +14,88 @@ namespace velko {
 
 class AnimationFrame;
 
-// A frame animation: owned frames by frame number, a name, a loop count
-// and an optional pause forced on every frame.
+// A frame animation: owned frames by index, a name, a loop count and an
+// optional pause forced on every frame added.
 class Animation : public tools::Scriptable, public Resource {
 public:
+    // Named "DefaultAnimation", endless, not loaded.
     Animation();
-    // Stores the path; the animation stays unloaded until its file is read.
+    // Reads the ".anm" file (or the folder's "infoAnim" file) at _path.
     explicit Animation(const std::string& _path);
     Animation(const Animation& _other) = delete;
     Animation& operator=(const Animation& _other) = delete;
-    // Deletes every frame in frame-number order.
+    // Deletes every frame in index order.
     ~Animation() override;
 
+    // Same name, loops, counts and frames (each frame copied with its kind
+    // and cell); no path.
     Animation* clone() const override;
+    void endLoad() override;
+    // The block, or "AnimationFromFile <path>" for an animation read from a file.
+    std::ostream& write(std::ostream& _out) const override;
+    std::istream& read(std::istream& _in) override;
+    // "Animation" sets the name; other keys are dropped.
+    void setParameter(const std::string& _key, const std::string& _value) override;
 
-    bool isLoaded() const { return m_loaded; }
+    bool loadAnimationFile(const std::string& _path);
+    bool saveAnimationFile(const std::string& _path) const;
+
+    // Inserts the frame when its index is free (a refused frame stays the
+    // caller's); a fixed pause above 0 is forced on the frame either way.
+    bool addFrame(int _index, AnimationFrame* _frame);
+    // Loads a plain frame from _file and adds it under the frame count.
+    bool addFrameFromFile(const std::string& _file, float _pause, int _red, int _green, int _blue);
+    bool removeFrame(int _index);
+    bool removeFrame(const AnimationFrame* _frame);
+    // Replaces every frame by copies of the given ones.
+    void setFrames(const std::map<int, AnimationFrame*>& _frames, bool _flag = false);
+    void setFrames(AnimationFrame* const* _frames, int _count, bool _flag = false);
+    // The frame, or null with a warning.
+    AnimationFrame* getFrame(int _index) const;
+    ResourcePtr getFrameImage(int _index) const;
+    // Whole milliseconds, 0 for an absent index.
+    std::int32_t getFramePause(int _index) const;
+    int getFrameWidth(int _index) const;
+    int getFrameHeight(int _index) const;
+    std::string getFrameFile(int _index) const;
+    const std::map<int, AnimationFrame*>& getFrames() const { return m_frames; }
+
     std::string getName() const { return m_name; }
     void setName(const std::string& _name) { m_name = _name; }
-    std::string getFilePath() const { return m_filePath; }
+    std::string getFilePath() const { return m_path; }
+    std::string getDirectory() const { return m_directory; }
+    void setDirectory(const std::string& _directory) { m_directory = _directory; }
+    bool isLoaded() const { return m_loaded; }
+    bool isEmpty() const { return m_frameCount == 0; }
+    int getFrameCount() const { return m_frameCount; }
     int getLoops() const { return m_loops; }
     void setLoops(int _loops) { m_loops = _loops; }
     float getFixedPause() const { return m_fixedPause; }
     void setFixedPause(float _pause) { m_fixedPause = _pause; }
-    int getFrameCount() const { return m_frameCount; }
+    int getFirstFrame() const { return m_firstIndex; }
     int getFirstIndex() const { return m_firstIndex; }
-
-    // Inserts the frame when its number is free (a refused frame stays the
-    // caller's); a fixed pause above 0 is forced on the frame either way.
-    bool addFrame(int _index, AnimationFrame* _frame);
-    AnimationFrame* getFrame(int _index) const;
-    const std::map<int, AnimationFrame*>& getFrames() const { return m_frames; }
+    int getLastFrame() const { return m_firstIndex + m_frameCount - 1; }
 
 private:
+    friend std::istream& parseAnimationBody(std::istream& _in, Animation& _animation);
+    void deleteFrames();
+
     std::map<int, AnimationFrame*> m_frames;
     std::string m_name;
-    std::string m_filePath;
+    std::string m_path;
+    std::string m_directory;
     bool m_loaded;
     int m_frameCount;
     int m_loops;
     int m_firstIndex;
     float m_fixedPause;
 };
+
+// Reads an animation body, from after its "{" up to its closing "}" (or
+// the end of the input).
+std::istream& parseAnimationBody(std::istream& _in, Animation& _animation);
+// Writes the body without its braces; nothing for an animation without frames.
+std::ostream& writeAnimationBody(std::ostream& _out, const Animation& _animation);
 
 // The name on the first line of an animation file (or of the "infoAnim"
 // file of a folder) when that line holds "Animation"; otherwise empty.

@@ -29,6 +29,8 @@ public:
     void setRotated(float _rotation) { m_rotation = _rotation; }
     // Keeps a copy of the page image's handle; the flag has no effect.
     void setImage(const ResourcePtr& _image, bool _unused = false);
+    // The data manager's image of that name in group "General".
+    void setImageByName(const std::string& _name);
     // The texture rectangle becomes (position, size).
     void updateTextureRect();
 
@@ -37,6 +39,7 @@ public:
     const velkp::Vector2<int>& getOriginalSize() const { return m_originalSize; }
     const velkp::Vector2<int>& getOffset() const { return m_offset; }
     float getRotation() const { return m_rotation; }
+    float getRotated() const { return m_rotation; }
     ResourcePtr getImage() const { return m_image; }
     sf::IntRect getTextureRect() const { return m_textureRect; }
 

@@ -1,12 +1,70 @@
 #include "velko/graphic/animation/basics/animation.h"
 
 #include <fstream>
+#include <sstream>
 
+#include "platform/filesystem.h"
+#include "utils/fileutils.h"
 #include "utils/loghook.h"
 #include "utils/utils.h"
 #include "velko/graphic/animation/basics/animationframe.h"
+#include "velko/graphic/animation/basics/spritesheetanimationframe.h"
+#include "velko/graphic/image.h"
 
 namespace velko {
+
+namespace {
+
+bool readWord(std::istream& _in, std::string& _word)
+{
+    return static_cast<bool>(_in >> _word);
+}
+
+// Opens _path, else _path + "/infoAnim"; the opened path, or empty.
+std::string openAnimationFile(const std::string& _path, std::ifstream& _in)
+{
+    if (platform::isFile(_path)) {
+        _in.open(_path.c_str());
+        if (_in.is_open())
+            return _path;
+    }
+    const std::string info = _path + "/infoAnim";
+    if (platform::isFile(info)) {
+        _in.open(info.c_str());
+        if (_in.is_open())
+            return info;
+    }
+    return std::string();
+}
+
+// Cuts the sheet cell of _frame from its image and grid.
+void cutSheetCell(SpriteSheetAnimationFrame& _frame, int _index, int _columns, int _rows, const std::string& _name)
+{
+    const Image* image = resourceToImageUnchecked(_frame.getImage());
+    velkp::Vector2<int> position(0, 0);
+    velkp::Vector2<int> cell(0, 0);
+    if (image) {
+        cell = velkp::Vector2<int>(static_cast<int>(image->getSize().x), static_cast<int>(image->getSize().y));
+    }
+    if (!image) {
+        tools::logError("Animation %s: frame %i has no sheet image, its cell is empty\n", _name.c_str(), _index);
+    } else if (_columns <= 0 || _rows <= 0) {
+        tools::logError("Animation %s: sprite sheet without its grid, frame %i uses the whole image\n",
+                        _name.c_str(), _index);
+    } else {
+        const unsigned cellWidth = image->getSize().x / static_cast<unsigned>(_columns);
+        const unsigned cellHeight = image->getSize().y / static_cast<unsigned>(_rows);
+        cell = velkp::Vector2<int>(static_cast<int>(cellWidth), static_cast<int>(cellHeight));
+        position = velkp::Vector2<int>((_index % _columns) * cell.getX(), (_index / _columns) * cell.getY());
+        _frame.setSubRectNumber(velkp::Vector2<int>(_columns, _rows));
+    }
+    _frame.setPosition(position);
+    _frame.setSize(cell);
+    _frame.updateTextureRect();
+    _frame.setOriginalSize(cell);
+}
+
+} // namespace
 
 Animation::Animation()
     : m_name("DefaultAnimation"), m_loaded(false), m_frameCount(0), m_loops(-1), m_firstIndex(0),
@@ -15,11 +73,17 @@ Animation::Animation()
 }
 
 Animation::Animation(const std::string& _path)
-    : m_filePath(_path), m_loaded(false), m_frameCount(0), m_loops(-1), m_firstIndex(0), m_fixedPause(-1.0f)
+    : m_path(_path), m_loaded(false), m_frameCount(0), m_loops(-1), m_firstIndex(0), m_fixedPause(-1.0f)
 {
+    loadAnimationFile(_path);
 }
 
 Animation::~Animation()
+{
+    deleteFrames();
+}
+
+void Animation::deleteFrames()
 {
     for (auto& entry : m_frames) {
         delete entry.second;
@@ -32,12 +96,93 @@ Animation* Animation::clone() const
 {
     Animation* copy = new Animation();
     copy->m_name = m_name;
+    copy->m_directory = m_directory;
+    copy->m_loaded = m_loaded;
+    copy->m_frameCount = m_frameCount;
     copy->m_loops = m_loops;
+    copy->m_firstIndex = m_firstIndex;
     copy->m_fixedPause = m_fixedPause;
     for (const auto& entry : m_frames)
-        copy->addFrame(entry.first, entry.second->clone());
-    copy->m_loaded = m_loaded;
+        copy->m_frames.emplace(entry.first, entry.second->clone());
     return copy;
+}
+
+void Animation::endLoad()
+{
+    if (!m_frames.empty())
+        m_loaded = true;
+}
+
+std::ostream& Animation::write(std::ostream& _out) const
+{
+    if (!m_path.empty())
+        return _out << "AnimationFromFile " << m_path << '\n';
+    _out << "Animation " << m_name << '\n' << "{" << '\n';
+    writeAnimationBody(_out, *this);
+    return _out << "}" << '\n';
+}
+
+std::istream& Animation::read(std::istream& _in)
+{
+    return parseAnimationBody(_in, *this);
+}
+
+void Animation::setParameter(const std::string& _key, const std::string& _value)
+{
+    if (_key == "Animation")
+        m_name = _value;
+}
+
+bool Animation::loadAnimationFile(const std::string& _path)
+{
+    std::ifstream in;
+    const std::string opened = openAnimationFile(_path, in);
+    if (opened.empty()) {
+        tools::logError("Error while opening file %s. Unable to load Animation.\n", _path.c_str());
+        return false;
+    }
+    std::string::size_type slash = opened.rfind('/');
+    if (slash == std::string::npos)
+        slash = opened.rfind('\\');
+    m_directory = slash == std::string::npos ? std::string(".") : opened.substr(0, slash);
+
+    std::string word;
+    while (readWord(in, word)) {
+        if (word != "Animation")
+            continue;
+        std::string name;
+        std::string brace;
+        if (!readWord(in, name))
+            break;
+        m_name = name;
+        if (!readWord(in, brace))
+            break;
+        if (brace == "{") {
+            parseAnimationBody(in, *this);
+            m_loaded = true;
+        } else {
+            tools::logError("missing { after object header, check your script\n");
+        }
+    }
+    return true;
+}
+
+bool Animation::saveAnimationFile(const std::string& _path) const
+{
+    std::string::size_type slash = _path.rfind('/');
+    if (slash == std::string::npos)
+        slash = _path.rfind('\\');
+    if (slash != std::string::npos && slash > 0)
+        ::createDirectoryTree(_path.substr(0, slash + 1));
+    std::ostringstream out;
+    out << "Animation " << m_name << '\n' << "{" << '\n';
+    writeAnimationBody(out, *this);
+    out << "}" << '\n';
+    if (!platform::writeFileAtomically(_path, out.str())) {
+        tools::logError("Error while opening file %s. Unable to save Animation.\n", _path.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool Animation::addFrame(int _index, AnimationFrame* _frame)
@@ -54,20 +199,245 @@ bool Animation::addFrame(int _index, AnimationFrame* _frame)
     return true;
 }
 
+bool Animation::addFrameFromFile(const std::string& _file, float _pause, int _red, int _green, int _blue)
+{
+    AnimationFrame* frame = new AnimationFrame();
+    if (!frame->load(_file, std::string())) {
+        delete frame;
+        return false;
+    }
+    frame->setPause(_pause);
+    frame->setTransparencyColor(_red, _green, _blue);
+    if (!addFrame(m_frameCount, frame)) {
+        delete frame;
+        return false;
+    }
+    return true;
+}
+
+bool Animation::removeFrame(int _index)
+{
+    auto found = m_frames.find(_index);
+    if (found == m_frames.end())
+        return false;
+    delete found->second;
+    m_frames.erase(found);
+    if (--m_frameCount < 1)
+        m_loaded = false;
+    return true;
+}
+
+bool Animation::removeFrame(const AnimationFrame* _frame)
+{
+    for (const auto& entry : m_frames) {
+        if (entry.second == _frame)
+            return removeFrame(entry.first);
+    }
+    return false;
+}
+
+void Animation::setFrames(const std::map<int, AnimationFrame*>& _frames, bool)
+{
+    m_loaded = true;
+    // Copies first: the given frames may be this animation's own.
+    std::map<int, AnimationFrame*> copies;
+    for (const auto& entry : _frames) {
+        if (entry.second)
+            copies.emplace(entry.first, entry.second->clone());
+    }
+    deleteFrames();
+    m_frames.swap(copies);
+    m_frameCount = static_cast<int>(m_frames.size());
+}
+
+void Animation::setFrames(AnimationFrame* const* _frames, int _count, bool _flag)
+{
+    std::map<int, AnimationFrame*> frames;
+    for (int i = 0; i < _count; ++i)
+        frames.emplace(i, _frames[i]);
+    setFrames(frames, _flag);
+}
+
 AnimationFrame* Animation::getFrame(int _index) const
 {
     auto found = m_frames.find(_index);
-    return found == m_frames.end() ? nullptr : found->second;
+    if (found == m_frames.end()) {
+        tools::logWarning("frame inexistant\n");
+        return nullptr;
+    }
+    return found->second;
+}
+
+ResourcePtr Animation::getFrameImage(int _index) const
+{
+    auto found = m_frames.find(_index);
+    return found == m_frames.end() ? ResourcePtr() : found->second->getImage();
+}
+
+std::int32_t Animation::getFramePause(int _index) const
+{
+    auto found = m_frames.find(_index);
+    return found == m_frames.end() ? 0 : static_cast<std::int32_t>(found->second->getPause());
+}
+
+int Animation::getFrameWidth(int _index) const
+{
+    auto found = m_frames.find(_index);
+    if (found == m_frames.end())
+        return 0;
+    const Image* image = resourceToImageUnchecked(found->second->getImage());
+    return image ? static_cast<int>(image->getSize().x) : 0;
+}
+
+int Animation::getFrameHeight(int _index) const
+{
+    auto found = m_frames.find(_index);
+    if (found == m_frames.end())
+        return 0;
+    const Image* image = resourceToImageUnchecked(found->second->getImage());
+    return image ? static_cast<int>(image->getSize().y) : 0;
+}
+
+std::string Animation::getFrameFile(int _index) const
+{
+    auto found = m_frames.find(_index);
+    return found == m_frames.end() ? std::string() : found->second->getFile();
+}
+
+std::istream& parseAnimationBody(std::istream& _in, Animation& _animation)
+{
+    const std::string& source = _animation.m_path.empty() ? _animation.m_name : _animation.m_path;
+    const std::string directory = _animation.m_directory.empty() ? std::string() : _animation.m_directory + "/";
+    bool sheet = false;
+    int columns = 0;
+    int rows = 0;
+    int next = 0;
+    bool listOpen = false;
+    float lastPause = 100.0f;
+    bool ended = false;
+    std::string word;
+    for (;;) {
+        if (!readWord(_in, word)) {
+            ended = true;
+            break;
+        }
+        if (!listOpen) {
+            if (word == "}")
+                break;
+            std::string value;
+            if (word == "isSpriteSheet" || word == "isSpritesheet") {
+                if (!readWord(_in, value)) {
+                    ended = true;
+                    break;
+                }
+                sheet = value == "1";
+            } else if (word == "fileSubRectNumber") {
+                std::string second;
+                if (!readWord(_in, value) || !readWord(_in, second)) {
+                    ended = true;
+                    break;
+                }
+                tools::fromString(columns, value, std::dec);
+                tools::fromString(rows, second, std::dec);
+            } else if (word == "loops") {
+                if (!readWord(_in, value)) {
+                    ended = true;
+                    break;
+                }
+                tools::fromString(_animation.m_loops, value, std::dec);
+            } else if (word == "Frames" || word == "Frame") {
+                std::string brace;
+                if (!readWord(_in, value) || !readWord(_in, brace)) {
+                    ended = true;
+                    break;
+                }
+                tools::fromString(_animation.m_frameCount, value, std::dec);
+                if (brace == "{")
+                    listOpen = true;
+                else
+                    tools::logError("missing } after object header ( %s ), check your script\n", brace.c_str());
+            }
+            continue;
+        }
+        if (word == "}") {
+            listOpen = false;
+            continue;
+        }
+        const std::string file = word;
+        int red = -1;
+        int green = -1;
+        int blue = -1;
+        std::string value;
+        if (!readWord(_in, value)) {
+            ended = true;
+            break;
+        }
+        if (tools::fromString(red, value, std::dec)) {
+            std::string g;
+            std::string b;
+            if (!readWord(_in, g) || !readWord(_in, b)) {
+                ended = true;
+                break;
+            }
+            tools::fromString(green, g, std::dec);
+            tools::fromString(blue, b, std::dec);
+        } else {
+            red = -1;
+            tools::logError(" missing transparency color ( at least defaulting to -1 -1 -1 ) for frame %i \n", next);
+        }
+        if (!readWord(_in, value)) {
+            ended = true;
+            break;
+        }
+        float pause = lastPause;
+        if (!tools::fromString(pause, value, std::dec)) {
+            pause = lastPause;
+            tools::logError(" missing pause time for frame %i\n", next);
+        }
+        lastPause = pause;
+
+        AnimationFrame* frame = sheet ? new SpriteSheetAnimationFrame(next) : new AnimationFrame();
+        frame->load(file, directory);
+        frame->setPause(pause);
+        frame->setTransparencyColor(red, green, blue);
+        if (sheet)
+            cutSheetCell(*static_cast<SpriteSheetAnimationFrame*>(frame), next, columns, rows, source);
+        if (!_animation.m_frames.emplace(next, frame).second) {
+            // The frame of that index stays; the image stays registered.
+            frame->setImage(ResourcePtr());
+            delete frame;
+        }
+        ++next;
+    }
+    if (ended)
+        tools::logError("Animation %s: the input ends inside its block, the frames read are kept\n", source.c_str());
+    return _in;
+}
+
+std::ostream& writeAnimationBody(std::ostream& _out, const Animation& _animation)
+{
+    const auto& frames = _animation.getFrames();
+    if (frames.empty())
+        return _out;
+    const AnimationFrame* first = frames.begin()->second;
+    const bool sheet = first->isSheetFrame();
+    _out << "isSpriteSheet " << (sheet ? "1" : "0") << '\n';
+    if (sheet) {
+        const velkp::Vector2<int> grid = first->getSubRectNumber();
+        _out << "fileSubRectNumber " << grid.getX() << " " << grid.getY() << '\n';
+    }
+    _out << "loops " << _animation.getLoops() << '\n';
+    _out << "Frame " << _animation.getFrameCount() << '\n';
+    _out << "{" << '\n';
+    for (const auto& entry : frames)
+        entry.second->write(_out);
+    return _out << "}" << '\n';
 }
 
 std::string readAnimationName(std::string _path)
 {
-    std::ifstream in(_path.c_str());
-    if (!in.is_open()) {
-        in.clear();
-        in.open((_path + "/infoAnim").c_str());
-    }
-    if (!in.is_open()) {
+    std::ifstream in;
+    if (openAnimationFile(_path, in).empty()) {
         tools::logWarning("Unable to load animation file %s\n", _path.c_str());
         return std::string();
     }

@@ -1,5 +1,7 @@
 #include "velko/graphic/animation/basics/spritesheetframe.h"
 
+#include "velko/resources/datamanager.h"
+
 namespace velko {
 
 SpriteSheetFrame::SpriteSheetFrame() : m_rotation(0.0f), m_textureRect(0, 0, 0, 0) {}
@@ -14,6 +16,11 @@ SpriteSheetFrame* SpriteSheetFrame::clone() const
 void SpriteSheetFrame::setImage(const ResourcePtr& _image, bool)
 {
     m_image = _image;
+}
+
+void SpriteSheetFrame::setImageByName(const std::string& _name)
+{
+    m_image = DataManager::getInstance()->getImage(_name, "General");
 }
 
 void SpriteSheetFrame::updateTextureRect()
