@@ -68,6 +68,7 @@ public:
     void video(const std::string& _path, int _width, int _height, const std::string& _purpose,
         std::function<std::string()> _make);
 
+    void add(Entry _entry) { m_entries.push_back(std::move(_entry)); }
     const std::vector<Entry>& entries() const { return m_entries; }
 
 private:

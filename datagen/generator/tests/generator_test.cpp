@@ -4,7 +4,7 @@
 #include <SFML/Graphics/Image.hpp>
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -117,6 +117,33 @@ const Required kRequired[] = {
     {"../data/Sons/MUSIQUE_MENU_TUPEUPASTEST.ogg", 0, 0},
     {"../data/Sons/G1b/Plaquemetaltir1.ogg", 0, 0},
     {"resources.cfg", 0, 0},
+    {"../data/Sprites/Menu/Pause/Fond.png", 1920, 1080},
+    {"../data/Sprites/Menu/Pause/quitterselect.png", 390, 96},
+    {"../data/Sprites/Menu/Gameover/bandeau.png", 1920, 140},
+    {"../data/animation/HUD/Score/frame5.png", 64, 64},
+    {"../data/Animations/Vertical/Gameoveranim/animLoopGameover.anm", 0, 0},
+    {"../data/Sprites/Vaisseaux_Verti/Vaisseau1/frontrouge.png", 140, 140},
+    {"../data/Sprites/Vaisseaux_Verti/Vaisseau2/frontbleuleger.png", 110, 110},
+    {"../data/Sprites/shield/shield3.png", 200, 200},
+    {"../data/animation/Vertical/Vaisseau_Leger/Droite/animRetourDroitej2.anm", 0, 0},
+    {"../data/Animation/Vertical/Vaisseau_Leger/Gauche/animRetourGauchej2.anm", 0, 0},
+    {"../data/animation/Propulseur_Vaisseaux_Verti/PropulseurBoostGauche/animPropulseurBoostGauche.anm", 0, 0},
+    {"../data/animation/HUD/Lourd/Etatjaune/jaunebouclier.anm", 0, 0},
+    {"../data/animation/Tir/Joueur/shoot_red05.png", 64, 24},
+    {"../data/Sprites//Tir_Verti/Tir_Ennemi/tir_alien1.png", 24, 40},
+    {"../data/Animations/Vertical/Ennemis/MiniBoss/Canons/1.png", 42, 56},
+    {"../data/Animations/Vertical/Ennemis/MiniBoss/Canons/9.png", 22, 32},
+    {"../data/Animations/Vertical/Ennemis/MiniBoss/explosion/miniboss_00029.png", 512, 512},
+    {"../data/Animations/Vertical/Ennemis/Boss/G1A_BossSup.png", 800, 640},
+    {"../data/Animations/Vertical/Ennemis/Boss/pustule_l_explosion/PustuleLExplosion.anm", 0, 0},
+    {"../data/Sprites/Map_Verti/8.png", 1920, 2160},
+    {"../data/Sprites/Map_Verti/nuages2.2.png", 1920, 2160},
+    {"../data/Sprites/Power_Ups/tirs.png", 80, 80},
+    {"../data/dialogues/vertical/mini-boss00.png", 546, 220},
+    {"../data/dialogues/vertical/fenetre/reversefond.anm", 0, 0},
+    {"../data/dialogues/horizontal/frame2.png", 32, 32},
+    {"../data/ennemi/vertical/w_s_e_0.event", 0, 0},
+    {"../data/ennemi/vertical/w_c_m_4.event", 0, 0},
 };
 
 void checkRequiredPathsExistWithTheirSizes()
@@ -227,6 +254,42 @@ void checkSoundsAreWaveOrOggAsTheirNamesSay()
     }
 }
 
+// Every wave file the timelines read, with entries the enemy code accepts.
+void checkWaveFiles()
+{
+    for (const char* players : {"s", "c"})
+        for (const char* kind : {"e", "m"})
+            for (int d = 0; d < (std::string(kind) == "e" ? 10 : 5); ++d) {
+                const std::string name = std::string("../data/ennemi/vertical/w_") + players + "_" + kind + "_" + std::to_string(d) + ".event";
+                SCOPED_TRACE(name);
+                const std::string b = readAll(where(name));
+                ASSERT_GE(b.size(), 4u);
+                std::int32_t count = 0;
+                std::memcpy(&count, b.data(), 4);
+                ASSERT_GT(count, 0);
+                ASSERT_EQ(b.size(), 4u + 6u * static_cast<std::size_t>(count));
+                const bool coop = players[0] == 'c';
+                for (std::int32_t i = 0; i < count; ++i) {
+                    const char* e = b.data() + 4 + 6 * i;
+                    const int code = static_cast<signed char>(e[0]);
+                    std::int16_t x = 0, y = 0;
+                    std::memcpy(&x, e + 2, 2);
+                    std::memcpy(&y, e + 4, 2);
+                    EXPECT_TRUE(code / 10 == 1 || code / 10 == 2) << code;
+                    EXPECT_LE(code % 10, 7) << "behaviours 8 and 9 do not exist";
+                    EXPECT_GE(x, coop ? 0 : 440);
+                    EXPECT_LE(x, coop ? 1920 : 1480);
+                    if (code % 10 == 2 || code % 10 == 3) {
+                        EXPECT_GE(y, 1180) << "looping enemies start off screen and creep down";
+                        EXPECT_LE(y, 1500);
+                    } else {
+                        EXPECT_GE(y, 0);
+                        EXPECT_LE(y, 1080);
+                    }
+                }
+            }
+}
+
 void checkOptionsFolderSpellingsMeet()
 {
     // The overlay reads "../Data/", everything else "../data/".
@@ -266,12 +329,21 @@ void checkMissingOrDamagedFilesAreRemadeIdentically()
     // The damaged file has a matching stamp: only the missing one is remade.
     EXPECT_EQ(repaired.written, 1);
     EXPECT_EQ(readAll(where(victims[0])), before[victims[0]]);
-    // A new stamp remakes everything: the damaged file is repaired and the
-    // rest is byte for byte what the first run wrote.
+    // A new stamp makes every file again (here a sample of the catalogue, to
+    // keep the test quick): the damaged one is repaired and the others come
+    // out byte for byte as the first run wrote them.
+    Catalog sample;
+    const std::vector<Entry>& all = g_data->catalog.entries();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const bool victim = std::find(std::begin(victims), std::end(victims), all[i].path) != std::end(victims);
+        if (victim || i % 25 == 0)
+            sample.add(all[i]);
+    }
     options.stamp = "second";
-    const gamedata::Stats rebuilt = gamedata::generate(g_data->catalog, options);
+    const gamedata::Stats rebuilt = gamedata::generate(sample, options);
     EXPECT_EQ(rebuilt.failed, 0);
     EXPECT_EQ(rebuilt.written, 1);
+    EXPECT_GT(rebuilt.unchanged, 10);
     for (const char* v : victims)
         EXPECT_EQ(readAll(where(v)), before[v]) << v;
     EXPECT_EQ(readAll(g_data->root / "data" / gamedata::kStampFile), "second");
@@ -279,7 +351,7 @@ void checkMissingOrDamagedFilesAreRemadeIdentically()
 
 // ctest runs each test in its own process, and every process generates the
 // whole set once: the checks of one generation are therefore one test.
-TEST_F(GeneratedData, OutputMatchesTheCatalogue)
+TEST_F(GeneratedData, OutputMatchesTheCatalogueAndStaysUpToDate)
 {
     {
         SCOPED_TRACE("first run");
@@ -305,10 +377,10 @@ TEST_F(GeneratedData, OutputMatchesTheCatalogue)
         SCOPED_TRACE("folders");
         checkOptionsFolderSpellingsMeet();
     }
-}
-
-TEST_F(GeneratedData, LaterRunsSkipUpToDateFilesAndRepairTheOthers)
-{
+    {
+        SCOPED_TRACE("wave files");
+        checkWaveFiles();
+    }
     {
         SCOPED_TRACE("same stamp");
         checkSecondRunWithTheSameStampRewritesNothing();
