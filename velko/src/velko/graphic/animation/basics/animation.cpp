@@ -20,6 +20,17 @@ bool readWord(std::istream& _in, std::string& _word)
     return static_cast<bool>(_in >> _word);
 }
 
+// Converts _text as a decimal number; _target keeps its value on failure.
+template <typename T>
+bool convert(T& _target, const std::string& _text)
+{
+    T value = _target;
+    if (!tools::fromString(value, _text, std::dec))
+        return false;
+    _target = value;
+    return true;
+}
+
 // Opens _path, else _path + "/infoAnim"; the opened path, or empty.
 std::string openAnimationFile(const std::string& _path, std::ifstream& _in)
 {
@@ -337,21 +348,21 @@ std::istream& parseAnimationBody(std::istream& _in, Animation& _animation)
                     ended = true;
                     break;
                 }
-                tools::fromString(columns, value, std::dec);
-                tools::fromString(rows, second, std::dec);
+                convert(columns, value);
+                convert(rows, second);
             } else if (word == "loops") {
                 if (!readWord(_in, value)) {
                     ended = true;
                     break;
                 }
-                tools::fromString(_animation.m_loops, value, std::dec);
+                convert(_animation.m_loops, value);
             } else if (word == "Frames" || word == "Frame") {
                 std::string brace;
                 if (!readWord(_in, value) || !readWord(_in, brace)) {
                     ended = true;
                     break;
                 }
-                tools::fromString(_animation.m_frameCount, value, std::dec);
+                convert(_animation.m_frameCount, value);
                 if (brace == "{")
                     listOpen = true;
                 else
@@ -372,15 +383,15 @@ std::istream& parseAnimationBody(std::istream& _in, Animation& _animation)
             ended = true;
             break;
         }
-        if (tools::fromString(red, value, std::dec)) {
+        if (convert(red, value)) {
             std::string g;
             std::string b;
             if (!readWord(_in, g) || !readWord(_in, b)) {
                 ended = true;
                 break;
             }
-            tools::fromString(green, g, std::dec);
-            tools::fromString(blue, b, std::dec);
+            convert(green, g);
+            convert(blue, b);
         } else {
             red = -1;
             tools::logError(" missing transparency color ( at least defaulting to -1 -1 -1 ) for frame %i \n", next);
@@ -390,7 +401,7 @@ std::istream& parseAnimationBody(std::istream& _in, Animation& _animation)
             break;
         }
         float pause = lastPause;
-        if (!tools::fromString(pause, value, std::dec)) {
+        if (!convert(pause, value)) {
             pause = lastPause;
             tools::logError(" missing pause time for frame %i\n", next);
         }

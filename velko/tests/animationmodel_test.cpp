@@ -1,0 +1,130 @@
+#include "velko/graphic/animation/basics/animationmodel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include "resourcetesthelpers.h"
+#include "velko/graphic/animation/basics/animation.h"
+
+namespace {
+
+using resourcetest::LogCapture;
+using resourcetest::TempDir;
+using Names = std::set<std::string>;
+using Map = velko::AnimationModel::AnimationMap;
+
+TEST(AnimationModelTest, BodyLines)
+{
+    struct Case {
+        const char* name;
+        const char* body;
+        Map map;
+        int count;
+    };
+    const Case cases[] = {
+        {"duplicates counted", "walk w2 w1 w2\n}\n", {{"walk", {"w1", "w2"}}}, 3},
+        {"key alone", "idle\n}\n", {}, 0},
+        {"same key merges", "run a\nrun b c\n}\n", {{"run", {"a", "b", "c"}}}, 3},
+        {"extra blanks", "  jump   x  \t y   \n}\n", {{"jump", {"x", "y"}}}, 2},
+        {"comments cut", "hit h1 // h2\n} // end\nafter z\n", {{"hit", {"h1"}}}, 1},
+        {"truncated keeps names", "fall f1\nfall f2", {{"fall", {"f1", "f2"}}}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        velko::AnimationModel model;
+        std::istringstream in(c.body);
+        velko::parseAnimationModelBody(in, model);
+        EXPECT_EQ(model.getAnimationMap(), c.map);
+        EXPECT_EQ(model.getNameCount(), c.count);
+        EXPECT_TRUE(model.isLoaded());
+    }
+}
+
+TEST(AnimationModelTest, ModelFiles)
+{
+    TempDir dir;
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* model;
+        Map map;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"one model", "// models\nAnimationModel hero\n{\nwalk walk_right walk_left\nidle idle_a\n}\n", "hero",
+         {{"idle", {"idle_a"}}, {"walk", {"walk_left", "walk_right"}}}, ""},
+        {"two models feed one object", "AnimationModel a\n{\nk x\n}\nAnimationModel b\n{\nk y\n}\n", "b",
+         {{"k", {"x", "y"}}}, ""},
+        {"missing brace", "\nAnimationModel bad\nwalk w\n}\n", "bad", {},
+         "Error while parsing AnimationModel, missing { at 1 in "},
+        {"no name", "AnimationModel\n{\nk v\n}\n", "", {{"k", {"v"}}}, ""},
+        {"truncated", "AnimationModel cut\n{\nk v\n", "cut", {{"k", {"v"}}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.write("m.txt", c.text);
+        LogCapture log;
+        testing::internal::CaptureStdout();
+        velko::AnimationModel model(path);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(model.isLoaded());
+        EXPECT_EQ(model.getName(), c.model);
+        EXPECT_EQ(model.getAnimationMap(), c.map);
+        if (*c.output) {
+            EXPECT_NE(out.find(std::string(c.output) + path), std::string::npos) << out;
+        }
+    }
+    velko::AnimationModel absent(dir.path("none.txt"));
+    EXPECT_FALSE(absent.isLoaded());
+}
+
+TEST(AnimationModelTest, ParametersAndEditing)
+{
+    velko::AnimationModel model;
+    testing::internal::CaptureStdout();
+    model.setParameter("AnimationModel", "boss");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Create AnimationModel boss\n");
+    EXPECT_EQ(model.getName(), "boss");
+    model.setParameter("jump", "a b");
+    model.setParameter("", "ignored");
+    EXPECT_EQ(model.getAnimationNames("jump"), Names({"a", "b"}));
+    EXPECT_EQ(model.getNameCount(), 2);
+    EXPECT_TRUE(model.getUnknownParameters().empty());
+
+    EXPECT_EQ(model.getAnimationNames("absent"), Names());
+    EXPECT_EQ(model.getAnimationMap().count("absent"), 0u);
+
+    EXPECT_TRUE(model.addAnimationName("run", "run_b"));
+    EXPECT_TRUE(model.addAnimationName("run", "run_a"));
+    EXPECT_FALSE(model.addAnimationName("run", "run_a"));
+    EXPECT_FALSE(model.addAnimationName("run", ""));
+    EXPECT_EQ(*model.getAnimationNames("run").begin(), "run_a");
+    velko::Animation animation;
+    animation.setName("fly");
+    EXPECT_TRUE(model.addAnimation("air", &animation));
+    EXPECT_FALSE(model.addAnimation("air", nullptr));
+    EXPECT_EQ(model.getFirstAnimationNames(), Names({"fly"}));
+    EXPECT_EQ(model.getNameCount(), 2);
+
+    EXPECT_TRUE(model.removeAnimationName("jump", "a"));
+    EXPECT_EQ(model.getNameCount(), 1);
+    EXPECT_FALSE(model.removeAnimationName("jump", "zz"));
+    EXPECT_EQ(model.getAnimationMap().count("jump"), 1u);
+    EXPECT_TRUE(model.removeAnimationName("jump", "b"));
+    EXPECT_FALSE(model.removeAnimationName("jump", "zz"));
+    EXPECT_EQ(model.getAnimationMap().count("jump"), 0u);
+
+    std::unique_ptr<velko::AnimationModel> copy(model.clone());
+    EXPECT_EQ(copy->getAnimationMap(), model.getAnimationMap());
+    EXPECT_EQ(copy->getName(), "boss");
+    EXPECT_EQ(copy->getNameCount(), model.getNameCount());
+    std::ostringstream written;
+    copy->write(written);
+    EXPECT_EQ(written.str(), "");
+}
+
+} // namespace
