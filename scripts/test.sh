@@ -8,6 +8,8 @@ build="$root/build/test"
 
 bash scripts/setup.sh
 jobs=$(nproc)
+# Let ccache share results between clones in different folders.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZMARA_SANITIZE=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 if cmake --build "$build" --target help | grep -q '^gamedata:'; then
