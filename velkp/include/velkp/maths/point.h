@@ -23,6 +23,9 @@ public:
     Point(const Vector2<T>& _v) : x(_v.getX()), y(_v.getY()) {}
     Point(const Point& _other) = default;
     Point& operator=(const Point& _other) = default;
+    // Virtual so that a point held by value or through a base pointer is
+    // always destroyed as what it is.
+    virtual ~Point() = default;
     Point& operator=(const Vector2<T>& _v)
     {
         x = _v.getX();
@@ -108,7 +111,7 @@ public:
     PoundedPoint(T _x, T _y, T _pound) : Point<T>(_x, _y), pound(_pound) {}
     PoundedPoint(const PoundedPoint& _other) = default;
     PoundedPoint& operator=(const PoundedPoint& _other) = default;
-    virtual ~PoundedPoint() = default;
+    ~PoundedPoint() override = default;
 
     std::ostream& write(std::ostream& _out) const override
     {
