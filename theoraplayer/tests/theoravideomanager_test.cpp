@@ -64,8 +64,8 @@ std::vector<Shown> play(TheoraVideoManager& _manager, TheoraVideoClip* _clip, fl
 
 TEST(TheoraVideoManager, ShowsEveryFrameWhenDueAndThenIsDone)
 {
-    TheoraVideoManager manager(1);
     BytesSource source(testclips::solidClip(48, 32, 10, 12));
+    TheoraVideoManager manager(1);
     TheoraVideoClip* clip = manager.createVideoClip(&source, TH_OUTPUT_RGBA, 0, false);
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->getWidth(), 48);
@@ -88,8 +88,8 @@ TEST(TheoraVideoManager, ShowsEveryFrameWhenDueAndThenIsDone)
 
 TEST(TheoraVideoManager, SkipsFramesThatAreAlreadyLate)
 {
-    TheoraVideoManager manager(1);
     BytesSource source(testclips::solidClip(16, 16, 10, 20));
+    TheoraVideoManager manager(1);
     TheoraVideoClip* clip = manager.createVideoClip(&source);
     ASSERT_NE(clip, nullptr);
     ASSERT_TRUE(waitFor([clip] { return clip->getNumReadyFrames() == 16; }));
@@ -115,8 +115,8 @@ TEST(TheoraVideoManager, DecodesAheadUpToThePrecacheSize)
     const Case cases[] = {{40, 0, 16}, {40, 5, 5}, {3, 0, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.override);
-        TheoraVideoManager manager(1);
         BytesSource source(testclips::solidClip(16, 16, 25, c.frames));
+        TheoraVideoManager manager(1);
         TheoraVideoClip* clip = manager.createVideoClip(&source, TH_OUTPUT_RGBA, c.override, false);
         ASSERT_NE(clip, nullptr);
         EXPECT_EQ(clip->getNumPrecachedFrames(), c.override ? c.override : 16);
@@ -136,10 +136,10 @@ TEST(TheoraVideoManager, DecodesAheadUpToThePrecacheSize)
 
 TEST(TheoraVideoManager, SeekRestartStopAndPause)
 {
-    TheoraVideoManager manager(1);
     videoenc::Options options;
     options.keyframeInterval = 8;
     BytesSource source(testclips::solidClip(32, 32, 10, 40, nullptr, options));
+    TheoraVideoManager manager(1);
     TheoraVideoClip* clip = manager.createVideoClip(&source);
     ASSERT_NE(clip, nullptr);
     play(manager, clip, 0.1f, 3);
@@ -190,8 +190,8 @@ TEST(TheoraVideoManager, SeekRestartStopAndPause)
 
 TEST(TheoraVideoManager, AutoRestartLoopsWithRisingTimes)
 {
-    TheoraVideoManager manager(1);
     BytesSource source(testclips::solidClip(16, 16, 10, 5));
+    TheoraVideoManager manager(1);
     TheoraVideoClip* clip = manager.createVideoClip(&source);
     ASSERT_NE(clip, nullptr);
     EXPECT_FALSE(clip->getAutoRestart());
@@ -272,19 +272,20 @@ public:
 
 TEST(TheoraVideoManager, HandsTheSoundToTheFactorysInterfaceFromTheWorker)
 {
+    // Sources and the factory outlive the manager's clips.
+    BytesSource silent(testclips::solidClip(16, 16, 10, 3));
+    auto pcm = testclips::tone(2.0, 2, 44100, 440.0);
+    BytesSource source(testclips::solidClip(16, 16, 10, 20, &pcm));
     RecordingFactory factory;
     TheoraVideoManager manager(1);
     manager.setAudioInterfaceFactory(&factory);
     EXPECT_EQ(manager.getAudioInterfaceFactory(), &factory);
 
-    BytesSource silent(testclips::solidClip(16, 16, 10, 3));
     TheoraVideoClip* silentClip = manager.createVideoClip(&silent);
     ASSERT_NE(silentClip, nullptr);
     EXPECT_TRUE(factory.made.empty());
     EXPECT_EQ(silentClip->getAudioInterface(), nullptr);
 
-    auto pcm = testclips::tone(2.0, 2, 44100, 440.0);
-    BytesSource source(testclips::solidClip(16, 16, 10, 20, &pcm));
     TheoraVideoClip* clip = manager.createVideoClip(&source);
     ASSERT_NE(clip, nullptr);
     ASSERT_EQ(factory.made.size(), 1u);
@@ -363,8 +364,8 @@ TEST(TheoraVideoManager, BrokenDataEndsTheClip)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TheoraVideoManager manager(1);
         BytesSource source(c.bytes);
+        TheoraVideoManager manager(1);
         TheoraVideoClip* videoClip = manager.createVideoClip(&source);
         ASSERT_NE(videoClip, nullptr);
         auto shown = play(manager, videoClip, 0.05f, 100);
@@ -377,11 +378,11 @@ TEST(TheoraVideoManager, BrokenDataEndsTheClip)
 
 TEST(TheoraVideoManager, SeveralClipsOnSeveralWorkers)
 {
+    std::vector<std::unique_ptr<BytesSource>> sources;
     RecordingFactory factory;
     auto manager = std::make_unique<TheoraVideoManager>(2);
     manager->setAudioInterfaceFactory(&factory);
     auto pcm = testclips::tone(1.0, 2, 44100, 440.0);
-    std::vector<std::unique_ptr<BytesSource>> sources;
     std::vector<TheoraVideoClip*> clips;
     for (int i = 0; i < 3; ++i) {
         sources.push_back(std::make_unique<BytesSource>(testclips::solidClip(32, 32, 30, 30, &pcm)));

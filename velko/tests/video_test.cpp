@@ -201,6 +201,12 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_position;
     }
+    // Lets every read through when it goes out of scope, so that no worker
+    // stays blocked on the source.
+    struct OpenAll {
+        GatedSource& source;
+        ~OpenAll() { source.allow(std::numeric_limits<long>::max()); }
+    };
     void allow(long _bytes)
     {
         {
@@ -258,8 +264,11 @@ TEST(Video, WaitsForHalfThePrecacheOnlyForItsFirstClip)
     const auto pages = testclips::pageOffsets(bytes);
     // Pages: first header, other headers, then one page per frame.
     GatedSource source(bytes, static_cast<long>(pages.at(2)));
+    GatedSource second(bytes, static_cast<long>(pages.at(2)));
     {
         Video video;
+        GatedSource::OpenAll openFirst{source};
+        GatedSource::OpenAll openSecond{second};
         ASSERT_TRUE(video.init());
         ASSERT_TRUE(video.loadFromDataSource(&source));
         TheoraVideoClip* clip = video.getClip();
@@ -281,7 +290,6 @@ TEST(Video, WaitsForHalfThePrecacheOnlyForItsFirstClip)
         source.allow(static_cast<long>(bytes.size()));
 
         // The next clip plays at once, with nothing decoded yet.
-        GatedSource second(bytes, static_cast<long>(pages.at(2)));
         ASSERT_TRUE(video.loadFromDataSource(&second));
         video.update(0.04f);
         EXPECT_FLOAT_EQ(video.getClip()->getTimer()->getTime(), 0.04f);

@@ -1,7 +1,7 @@
 #ifndef THEORAPLAYER_THEORAVIDEOFRAME_H
 #define THEORAPLAYER_THEORAVIDEOFRAME_H
 
-#include <vector>
+#include <memory>
 
 // One decoded picture: width x height pixels, 4 bytes each (red, green,
 // blue, alpha), rows top to bottom.
@@ -9,7 +9,7 @@ class TheoraVideoFrame {
 public:
     TheoraVideoFrame(int _width, int _height);
 
-    unsigned char* getBuffer() { return m_buffer.data(); }
+    unsigned char* getBuffer() { return m_buffer.get(); }
     int getWidth() const { return m_width; }
     int getHeight() const { return m_height; }
     // Clip time in seconds from which the frame is due.
@@ -19,7 +19,8 @@ public:
 
 private:
     friend class TheoraVideoClip;
-    std::vector<unsigned char> m_buffer;
+    // Left uninitialised until the first decode fills it.
+    std::unique_ptr<unsigned char[]> m_buffer;
     int m_width;
     int m_height;
     float m_timeToDisplay = 0.0f;
