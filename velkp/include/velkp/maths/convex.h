@@ -71,20 +71,29 @@ public:
         const std::size_t count = m_pointList.size();
         if (count < 2)
             return false;
-        const T px = _point.x - this->m_center.x;
-        const T py = _point.y - this->m_center.y;
-        bool firstPositive = false;
-        for (std::size_t i = 0; i < count; ++i) {
-            const PoundedPoint<T>& a = m_pointList[i];
-            const PoundedPoint<T>& b = m_pointList[i + 1 == count ? 0 : i + 1];
-            const T side = (px - a.x) * (b.y - a.y) - (py - a.y) * (b.x - a.x);
-            const bool positive = side > 0;
-            if (i == 0)
-                firstPositive = positive;
-            else if (positive != firstPositive)
+        const T cx = this->m_center.x;
+        const T cy = this->m_center.y;
+        // Edge from the world vertex A(i) = centre + stored point i to the next.
+        auto positiveSide = [&_point](T _ax, T _ay, T _bx, T _by) {
+            return (_point.x - _ax) * (_by - _ay) - (_point.y - _ay) * (_bx - _ax) > 0;
+        };
+        const T firstX = cx + m_pointList[0].x;
+        const T firstY = cy + m_pointList[0].y;
+        T ax = firstX;
+        T ay = firstY;
+        T bx = cx + m_pointList[1].x;
+        T by = cy + m_pointList[1].y;
+        const bool firstPositive = positiveSide(ax, ay, bx, by);
+        for (std::size_t i = 2; i < count; ++i) {
+            ax = bx;
+            ay = by;
+            bx = cx + m_pointList[i].x;
+            by = cy + m_pointList[i].y;
+            if (positiveSide(ax, ay, bx, by) != firstPositive)
                 return false;
         }
-        return true;
+        // The closing edge is tested last.
+        return positiveSide(bx, by, firstX, firstY) == firstPositive;
     }
     bool isConvex() const override { return true; }
     // Four points and an exact right angle at the second one.
