@@ -1,6 +1,25 @@
 #include "velko/core/scripttypes.h"
 
 #include "utils/scriptmanager.h"
+#include "velko/ai/cutscene.h"
+#include "velko/environment/background.h"
+#include "velko/environment/entity.h"
+#include "velko/environment/entitygroup.h"
+#include "velko/environment/map.h"
+#include "velko/environment/maplayer.h"
+#include "velko/environment/scene.h"
+#include "velko/environment/zone.h"
+#include "velko/environment/zonelayerparallax.h"
+#include "velko/graphic/particle/affectors/colourfaderaffector.h"
+#include "velko/graphic/particle/affectors/directionrandomizeraffector.h"
+#include "velko/graphic/particle/affectors/linearforceaffector.h"
+#include "velko/graphic/particle/affectors/rotationaffector.h"
+#include "velko/graphic/particle/affectors/scaleaffector.h"
+#include "velko/graphic/particle/basics/particlesystem.h"
+#include "velko/graphic/particle/emitters/circleemitter.h"
+#include "velko/graphic/particle/emitters/pointemitter.h"
+#include "velko/graphic/particle/emitters/rectangleemitter.h"
+#include "velko/graphic/particle/emitters/ringemitter.h"
 #include "velko/graphic/animation/basics/animation.h"
 #include "velko/graphic/animation/basics/animationmodel.h"
 #include "velko/graphic/color.h"
@@ -39,6 +58,26 @@ TEST_F(ScriptTypesTest, EveryRegisteredWordCreatesItsEngineClass)
          [](const tools::Scriptable* _o) { return dynamic_cast<const velko::Animation*>(_o) != nullptr; }},
         {"AnimationModel",
          [](const tools::Scriptable* _o) { return dynamic_cast<const velko::AnimationModel*>(_o) != nullptr; }},
+        {"Background", [](const tools::Scriptable* _o) { return dynamic_cast<const velko::Background*>(_o) != nullptr; }},
+        {"ZoneLayerParallax", [](const tools::Scriptable* _o) { return dynamic_cast<const velko::ZoneLayerParallax*>(_o) != nullptr; }},
+        {"Zone", [](const tools::Scriptable* _o) { return dynamic_cast<const velko::Zone*>(_o) != nullptr; }},
+        {"Scene", [](const tools::Scriptable* _o) { return dynamic_cast<const velko::Scene*>(_o) != nullptr; }},
+        {"Map", [](const tools::Scriptable* _o) { return dynamic_cast<const velko::Map*>(_o) != nullptr; }},
+        {"MapLayer", [](const tools::Scriptable* _o) { return dynamic_cast<const velko::MapLayer*>(_o) != nullptr; }},
+        {"WarpZone", [](const tools::Scriptable* _o) { return dynamic_cast<const velko::Map::WarpZone*>(_o) != nullptr; }},
+        {"Entity", [](const tools::Scriptable* _o) { return dynamic_cast<const velko::Entity*>(_o) != nullptr; }},
+        {"EntityGroup", [](const tools::Scriptable* _o) { return dynamic_cast<const velko::EntityGroup*>(_o) != nullptr; }},
+        {"ParticleSystem", [](const tools::Scriptable* _o) { return dynamic_cast<const velko::ParticleSystem*>(_o) != nullptr; }},
+        {"PointEmitter", [](const tools::Scriptable* _o) { return dynamic_cast<const velko::PointEmitter*>(_o) != nullptr; }},
+        {"RectangleEmitter", [](const tools::Scriptable* _o) { return dynamic_cast<const velko::RectangleEmitter*>(_o) != nullptr; }},
+        {"CircleEmitter", [](const tools::Scriptable* _o) { return dynamic_cast<const velko::CircleEmitter*>(_o) != nullptr; }},
+        {"RingEmitter", [](const tools::Scriptable* _o) { return dynamic_cast<const velko::RingEmitter*>(_o) != nullptr; }},
+        {"LinearForceAffector", [](const tools::Scriptable* _o) { return dynamic_cast<const velko::LinearForceAffector*>(_o) != nullptr; }},
+        {"DirectionRandomizerAffector", [](const tools::Scriptable* _o) { return dynamic_cast<const velko::DirectionRandomizerAffector*>(_o) != nullptr; }},
+        {"ScaleAffector", [](const tools::Scriptable* _o) { return dynamic_cast<const velko::ScaleAffector*>(_o) != nullptr; }},
+        {"ColourFaderAffector", [](const tools::Scriptable* _o) { return dynamic_cast<const velko::ColourFaderAffector*>(_o) != nullptr; }},
+        {"RotationAffector", [](const tools::Scriptable* _o) { return dynamic_cast<const velko::RotationAffector*>(_o) != nullptr; }},
+        {"Cutscene", [](const tools::Scriptable* _o) { return dynamic_cast<const velko::Cutscene*>(_o) != nullptr; }},
     };
     EXPECT_EQ(manager->getEngineTypeCount(), std::size(cases));
     EXPECT_EQ(manager->getUserTypeCount(), 0u);

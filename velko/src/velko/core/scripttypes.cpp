@@ -1,6 +1,25 @@
 #include "velko/core/scripttypes.h"
 
 #include "utils/scriptmanager.h"
+#include "velko/ai/cutscene.h"
+#include "velko/environment/background.h"
+#include "velko/environment/entity.h"
+#include "velko/environment/entitygroup.h"
+#include "velko/environment/map.h"
+#include "velko/environment/maplayer.h"
+#include "velko/environment/scene.h"
+#include "velko/environment/zone.h"
+#include "velko/environment/zonelayerparallax.h"
+#include "velko/graphic/particle/affectors/colourfaderaffector.h"
+#include "velko/graphic/particle/affectors/directionrandomizeraffector.h"
+#include "velko/graphic/particle/affectors/linearforceaffector.h"
+#include "velko/graphic/particle/affectors/rotationaffector.h"
+#include "velko/graphic/particle/affectors/scaleaffector.h"
+#include "velko/graphic/particle/basics/particlesystem.h"
+#include "velko/graphic/particle/emitters/circleemitter.h"
+#include "velko/graphic/particle/emitters/pointemitter.h"
+#include "velko/graphic/particle/emitters/rectangleemitter.h"
+#include "velko/graphic/particle/emitters/ringemitter.h"
 #include "velko/graphic/animation/basics/animation.h"
 #include "velko/graphic/animation/basics/animationmodel.h"
 #include "velko/graphic/color.h"
@@ -18,30 +37,30 @@ void registerEngineScriptTypes(ScriptManager& _manager)
     //  1 "Sprite"                      velko::Sprite
     _manager.registerType<velko::Shape>("Shape");
     //  3 "Text"                        velko::Text
-    //  4 "Background"                  velko::Background
+    _manager.registerType<velko::Background>("Background");
     _manager.registerType<velko::Color>("Color");
     _manager.registerType<velko::Image>("Image");
     _manager.registerType<velko::Animation>("Animation");
     _manager.registerType<velko::AnimationModel>("AnimationModel");
-    //  9 "ZoneLayerParallax"           velko::ZoneLayerParallax
-    // 10 "Zone"                        velko::Zone
-    // 11 "Scene"                       velko::Scene
-    // 12 "Map"                         velko::Map
-    // 13 "MapLayer"                    velko::MapLayer
-    // 14 "WarpZone"                    velko::Map::WarpZone
-    // 15 "Entity"                      velko::Entity
-    // 16 "EntityGroup"                 velko::EntityGroup
-    // 17 "ParticleSystem"              velko::ParticleSystem
-    // 18 "PointEmitter"                velko::PointEmitter
-    // 19 "RectangleEmitter"            velko::RectangleEmitter
-    // 20 "CircleEmitter"               velko::CircleEmitter
-    // 21 "RingEmitter"                 velko::RingEmitter
-    // 22 "LinearForceAffector"         velko::LinearForceAffector
-    // 23 "DirectionRandomizerAffector" velko::DirectionRandomizerAffector
-    // 24 "ScaleAffector"               velko::ScaleAffector
-    // 25 "ColourFaderAffector"         velko::ColourFaderAffector
-    // 26 "RotationAffector"            velko::RotationAffector
-    // 27 "Cutscene"                    velko::Cutscene
+    _manager.registerType<velko::ZoneLayerParallax>("ZoneLayerParallax");
+    _manager.registerType<velko::Zone>("Zone");
+    _manager.registerType<velko::Scene>("Scene");
+    _manager.registerType<velko::Map>("Map");
+    _manager.registerType<velko::MapLayer>("MapLayer");
+    _manager.registerType<velko::Map::WarpZone>("WarpZone");
+    _manager.registerType<velko::Entity>("Entity");
+    _manager.registerType<velko::EntityGroup>("EntityGroup");
+    _manager.registerType<velko::ParticleSystem>("ParticleSystem");
+    _manager.registerType<velko::PointEmitter>("PointEmitter");
+    _manager.registerType<velko::RectangleEmitter>("RectangleEmitter");
+    _manager.registerType<velko::CircleEmitter>("CircleEmitter");
+    _manager.registerType<velko::RingEmitter>("RingEmitter");
+    _manager.registerType<velko::LinearForceAffector>("LinearForceAffector");
+    _manager.registerType<velko::DirectionRandomizerAffector>("DirectionRandomizerAffector");
+    _manager.registerType<velko::ScaleAffector>("ScaleAffector");
+    _manager.registerType<velko::ColourFaderAffector>("ColourFaderAffector");
+    _manager.registerType<velko::RotationAffector>("RotationAffector");
+    _manager.registerType<velko::Cutscene>("Cutscene");
 }
 
 } // namespace velko
