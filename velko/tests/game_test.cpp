@@ -483,6 +483,38 @@ TEST_F(GameTest, PostEffectsShapeTheShownFrame)
     EXPECT_EQ(image.getPixel(4, 4), sf::Color(0, 0, 255));
 }
 
+TEST_F(GameTest, PresentShowsTheFrameWithoutStepsScreenshotOrEventDrop)
+{
+    writeDefaultConfig();
+    const std::string shot = (m_dir / "present.png").string();
+    m_frameLimit = 1;
+    ASSERT_TRUE(m_game.init(m_config, m_resources));
+    m_game.run();
+    ASSERT_EQ(m_frames, 1);
+
+    sf::Event event;
+    event.type = sf::Event::MouseLeft;
+    velko::EventManager* events = velko::EventManager::getInstance();
+    events->injectEvent(event);
+    events->pollEvents(nullptr);
+    const size_t pending = events->getEvents().size();
+    ASSERT_GT(pending, 0u);
+
+    velko::SFMLManager* manager = velko::SFMLManager::getInstance();
+    manager->setTintColor(velko::Color(255, 255, 0, 255));
+    m_game.requestScreenshot(shot, 8, 8);
+    paint(sf::Color(0, 200, 200));
+    m_game.present();
+
+    // The frame was shown: its texture is cleared for the next drawing.
+    const sf::Image image = manager->getRenderTexture()->getTexture().copyToImage();
+    EXPECT_EQ(image.getPixel(960, 540), sf::Color::Black);
+    EXPECT_EQ(m_frames, 1);
+    EXPECT_EQ(events->getEvents().size(), pending);
+    EXPECT_FALSE(fs::exists(shot));
+    m_game.quit();
+}
+
 TEST_F(GameTest, WindowedResizeRecreatesTheWindowInTheSameFrame)
 {
     writeDefaultConfig();

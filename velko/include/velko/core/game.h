@@ -63,7 +63,12 @@ public:
     static Cutscene* getCurrentCutscene() { return s_currentCutscene; }
     static void setCurrentCutscene(Cutscene* _cutscene);
 
+    // Play cutscene (160), whose data is the cutscene's name as a std::string:
+    // loads "../../data/cutscenes/" + name and starts it; the one playing
+    // before is deleted.
     void onEvent(Event& _event) override;
+    // Window closed (0) ends the loop; window resized (1) re-creates a
+    // windowed window at the new size in the next update.
     void onWindowEvent(const WindowEvent& _event) override;
 
     virtual bool initHook();
