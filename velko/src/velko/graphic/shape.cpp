@@ -313,7 +313,12 @@ std::istream& readShape(std::istream& _in, Shape& _shape)
     bool pending = false;
     while (pending || _in >> key) {
         pending = false;
-        if (key == "thickness") {
+        if (key == "id") {
+            // The writer puts the identity line first; it is no property.
+            std::string id;
+            if (_in >> id)
+                _shape.setParameter(key, id);
+        } else if (key == "thickness") {
             std::string word;
             _in >> word;
             float thickness = _shape.getOutlineThickness();
