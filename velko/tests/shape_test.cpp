@@ -18,6 +18,7 @@
 #include "velko/core/eventmanager.h"
 #include "velko/core/eventobserver.h"
 #include "velko/core/inputmanager.h"
+#include "velko/core/mapmanager.h"
 #include "velko/core/sfmlmanager.h"
 #include "velkp/maths/circle.h"
 #include "velkp/maths/convex.h"
@@ -318,11 +319,9 @@ TEST(GraphicTest, PositionBasisAndEvent)
 }
 
 int g_hookCalls = 0;
-bool g_mapRunning = true;
 
 TEST(GraphicTest, StepActivationAndDepth)
 {
-    velko::Graphic::setMapRunningQuery([] { return g_mapRunning; });
     velko::Shape shape;
     g_hookCalls = 0;
     shape.setStepHook([](velko::Graphic*) { ++g_hookCalls; });
@@ -332,14 +331,19 @@ TEST(GraphicTest, StepActivationAndDepth)
     EXPECT_EQ(g_hookCalls, 1);
     shape.setUpdatable(true);
     shape.setLayer(reinterpret_cast<velko::MapLayer*>(&shape));
-    g_mapRunning = false;
+    velko::MapManager::getInstance()->setRunning(false);
     shape.step();
     EXPECT_EQ(g_hookCalls, 1);
     shape.setLayer(nullptr);
     shape.step();
     EXPECT_EQ(g_hookCalls, 2);
-    g_mapRunning = true;
-    velko::Graphic::setMapRunningQuery(nullptr);
+    // Back on, the graphic in the layer steps again.
+    velko::MapManager::getInstance()->setRunning(true);
+    shape.setLayer(reinterpret_cast<velko::MapLayer*>(&shape));
+    shape.step();
+    EXPECT_EQ(g_hookCalls, 3);
+    shape.setLayer(nullptr);
+    velko::MapManager::destroyInstance();
 
     g_hookCalls = 0;
     shape.setActivateHook([](velko::Graphic*) { ++g_hookCalls; });

@@ -9,6 +9,10 @@ public:
     static MapManager* getInstance();
     static void destroyInstance();
 
+    // While false, the graphics of the map layers do not step.
+    bool isRunning() const { return m_running; }
+    void setRunning(bool _running) { m_running = _running; }
+
 private:
     MapManager() = default;
     virtual ~MapManager() = default;
@@ -16,6 +20,7 @@ private:
     MapManager& operator=(const MapManager&) = delete;
 
     static MapManager* s_instance;
+    bool m_running = true;
 };
 
 } // namespace velko

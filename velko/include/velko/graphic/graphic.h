@@ -109,11 +109,6 @@ public:
                        std::int32_t _basis);
     velkp::Vector2<float> getPositionIn(const sf::Transformable& _transform, std::int32_t _basis) const;
 
-    // Test seam for the map manager's running flag, which stops the graphics
-    // of the map layers; the default says running.
-    typedef bool (*RunningQuery)();
-    static void setMapRunningQuery(RunningQuery _query);
-
     // Whether DepthLess takes this graphic's depth (sprites and shapes).
     bool isDepthSorted() const { return m_depthSorted; }
 

@@ -7,17 +7,11 @@
 
 #include "utils/scriptmanager.h"
 #include "velko/core/event.h"
+#include "velko/core/mapmanager.h"
 
 namespace velko {
 
 namespace {
-
-bool alwaysRunning()
-{
-    return true;
-}
-
-Graphic::RunningQuery s_mapRunning = &alwaysRunning;
 
 std::int32_t blendModeFromWord(const std::string& _word)
 {
@@ -134,16 +128,11 @@ void Graphic::addChild(const std::string& _name, tools::Scriptable* _child)
     tools::Scriptable::addChild(_name, _child);
 }
 
-void Graphic::setMapRunningQuery(RunningQuery _query)
-{
-    s_mapRunning = _query ? _query : &alwaysRunning;
-}
-
 void Graphic::step()
 {
     if (!m_updatable)
         return;
-    if (m_layer && !s_mapRunning())
+    if (m_layer && !MapManager::getInstance()->isRunning())
         return;
     updateAnimation();
     if (m_stepHook)
