@@ -7,6 +7,7 @@
 
 #include <SFML/Graphics/Image.hpp>
 
+#include <exception>
 #include <new>
 
 namespace SFMLTheora {
@@ -21,8 +22,12 @@ Video::~Video()
 bool Video::init()
 {
     cleanup();
-    m_manager.reset(new (std::nothrow) TheoraVideoManager(1));
-    m_audioFactory.reset(new (std::nothrow) AudioInterfaceFactory());
+    try {
+        m_manager.reset(new (std::nothrow) TheoraVideoManager(1));
+        m_audioFactory.reset(new (std::nothrow) AudioInterfaceFactory());
+    } catch (const std::exception&) {
+        // The worker thread could not start.
+    }
     if (!m_manager || !m_audioFactory) {
         cleanup();
         return false;
