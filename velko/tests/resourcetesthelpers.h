@@ -7,19 +7,38 @@
 #include <unistd.h>
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include <SFML/Graphics/Image.hpp>
+#include <SFML/Window/Context.hpp>
+#include <gtest/gtest.h>
 
 #include "utils/loghook.h"
 #include "velko/resources/datamanager.h"
 #include "velko/resources/resource.h"
 
 namespace resourcetest {
+
+// Keeps one graphics context for the whole test run, so that textures made
+// and destroyed one test after the other never leave the process without a
+// display connection (the display server may reset in between).
+class DisplayEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { m_context = std::make_unique<sf::Context>(); }
+    void TearDown() override { m_context.reset(); }
+
+private:
+    std::unique_ptr<sf::Context> m_context;
+};
+
+inline ::testing::Environment* const g_display = ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
 
 // A fresh folder below the system's temporary folder, removed at the end.
 class TempDir {
@@ -62,9 +81,41 @@ public:
         return file.string();
     }
 
+    // Writes a short mono 16-bit PCM WAV file.
+    std::string wav(const std::string& _name, unsigned _samples = 2205) const
+    {
+        std::string data;
+        auto put = [&data](std::uint32_t _value, int _bytes) {
+            for (int i = 0; i < _bytes; ++i)
+                data.push_back(static_cast<char>((_value >> (8 * i)) & 0xff));
+        };
+        const std::uint32_t rate = 22050;
+        data += "RIFF";
+        put(36 + _samples * 2, 4);
+        data += "WAVEfmt ";
+        put(16, 4);
+        put(1, 2);
+        put(1, 2);
+        put(rate, 4);
+        put(rate * 2, 4);
+        put(2, 2);
+        put(16, 2);
+        data += "data";
+        put(_samples * 2, 4);
+        for (unsigned i = 0; i < _samples; ++i)
+            put((i * 997u) & 0x3fffu, 2);
+        return write(_name, data);
+    }
+
 private:
     std::filesystem::path m_path;
 };
+
+// A font installed with the project's packages.
+inline const char* systemFont()
+{
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
 
 // Collects every diagnostic while it lives.
 class LogCapture {

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/filesystem.h"
+#include "resourcetesthelpers.h"
+#include "velko/graphic/animation/basics/animation.h"
+#include "velko/resources/datamanager.h"
+
+using namespace velko;
+using resourcetest::LogCapture;
+using resourcetest::TempDir;
+
+namespace {
+
+class ResourceListTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_manager = DataManager::getInstance(); }
+    void TearDown() override { DataManager::releaseInstance(); }
+
+    // Every declaration as "group|kind|name|path", groups by name, then in
+    // the group's order.
+    std::vector<std::string> declarations() const
+    {
+        std::vector<std::string> lines;
+        for (const auto& group : *m_manager->getGroups())
+            for (const auto& entry : group.second)
+                lines.push_back(group.first + "|" + entry.first + "|" + entry.second.first + "|" +
+                                entry.second.second);
+        return lines;
+    }
+
+    DataManager* m_manager = nullptr;
+    TempDir m_dir;
+};
+
+} // namespace
+
+TEST_F(ResourceListTest, EntriesDeclareTheirKindNamePathAndGroup)
+{
+    struct Case {
+        const char* what;
+        std::string xml;
+        std::vector<std::string> declared;
+    };
+    const std::vector<Case> cases = {
+        {"base paths joined as they are",
+         R"(<resources basePath="../data/"><graphic><images basePath="Sprites/">
+              <image dir="ship/ship1.png"/></images></graphic></resources>)",
+         {"General|image|ship1.png|../data/Sprites/ship/ship1.png"}},
+        {"image needs a name or a slash",
+         R"(<resources><graphic><images><image dir="ship.png"/><image dir="ship.png" name="s"/>
+              <image name="nodir"/></images></graphic></resources>)",
+         {"General|image|s|ship.png"}},
+        {"anim named by its full path",
+         R"(<resources basePath="d/"><graphic><animations><anim dir="anims/boss.anm"/><anim/>
+              </animations></graphic></resources>)",
+         {"General|anim|d/anims/boss.anm|d/anims/boss.anm"}},
+        {"audio entries in any audio section; fonts only in fonts",
+         R"(<resources><audio basePath="a/"><musics><sound dir="x.wav" name="x"/><music name="m"/></musics>
+              <other><sound dir="y.wav" name="y"/><sound dir="z.wav"/></other></audio>
+              <graphic><images><font dir="f.ttf" name="f"/></images>
+              <fonts><font dir="g.ttf" name="g"/><font dir="h.ttf"/></fonts></graphic></resources>)",
+         {"General|font|g|g.ttf", "General|music|m|a/", "General|sound|x|a/x.wav", "General|sound|y|a/y.wav"}},
+        {"audio group ignored, section and entry groups count",
+         R"(<resources groupName="root"><audio groupName="ignored"><sounds><sound name="a" dir="a"/></sounds>
+              <musics groupName="tunes"><music name="b" dir="b"/><music name="c" dir="c" groupName=""/>
+              </musics></audio></resources>)",
+         {"|music|c|c", "root|sound|a|a", "tunes|music|b|b"}},
+        {"graphic group for its sections unless they name their own",
+         R"(<resources><graphic groupName="gfx"><images><image dir="p/a.png"/></images>
+              <fonts groupName="menu"><font name="f" dir="f.ttf"/><font name="g" dir="g.ttf" groupName="hud"/>
+              </fonts><unknown><image dir="p/u.png"/></unknown></graphic><stray/></resources>)",
+         {"gfx|image|a.png|p/a.png", "hud|font|g|g.ttf", "menu|font|f|f.ttf"}},
+        {"no resources element", R"(<other><graphic/></other>)", {}},
+    };
+    for (const Case& test : cases) {
+        DataManager::releaseInstance();
+        m_manager = DataManager::getInstance();
+        std::string file = m_dir.write("list.cfg", test.xml);
+        EXPECT_TRUE(m_manager->loadResourcesConfig(file)) << test.what;
+        EXPECT_EQ(declarations(), test.declared) << test.what;
+        EXPECT_EQ(m_manager->getImageCount(), 0u) << test.what;
+    }
+}
+
+TEST_F(ResourceListTest, DirectoryEntriesDeclareMatchingFilesInListingOrder)
+{
+    for (const char* name : {"b.png", "a.png", "c.gif", "d.PNG", "e.jpg", "f.txt"})
+        m_dir.write(std::string("img/") + name, "x");
+    for (const char* name : {"x.ttf", "y.wav", "z.ogg", "w.mp3"})
+        m_dir.write(std::string("misc/") + name, "x");
+    std::string xml = R"(<resources basePath=")" + m_dir.path() + R"(">
+        <graphic><images><path dir="img/"/><path dir="img/" ext="png" groupName="png"/></images>
+        <fonts><path dir="misc/"/></fonts><other><path dir="img/"/></other></graphic>
+        <audio><sounds><path dir="misc/" groupName="s"/></sounds><musics><path dir="misc/" ext="ogg" groupName="m"/>
+        </musics></audio></resources>)";
+    ASSERT_TRUE(m_manager->loadResourcesConfig(m_dir.write("list.cfg", xml)));
+    const std::string img = m_dir.path("img/");
+    const std::string misc = m_dir.path("misc/");
+    EXPECT_EQ(declarations(), (std::vector<std::string>{
+                                  "General|font|x.ttf|" + misc + "x.ttf",
+                                  "General|image|e.jpg|" + img + "e.jpg",
+                                  "General|image|a.png|" + img + "a.png",
+                                  "General|image|b.png|" + img + "b.png",
+                                  "General|image|c.gif|" + img + "c.gif",
+                                  "m|music|z.ogg|" + misc + "z.ogg",
+                                  "png|image|a.png|" + img + "a.png",
+                                  "png|image|b.png|" + img + "b.png",
+                                  "s|sound|y.wav|" + misc + "y.wav",
+                                  "s|sound|z.ogg|" + misc + "z.ogg",
+                                  "s|sound|w.mp3|" + misc + "w.mp3",
+                              }));
+}
+
+// Texture-making: run under a display.
+TEST_F(ResourceListTest, AnimationFolderLoadsItsAtlasAtOnceAndDeclaresInfoAnimFiles)
+{
+    m_dir.image("anims/page.png", 8, 8);
+    m_dir.write("anims/infoAnim", "page.png\nwalk\n  xy: 0, 0\n  size: 4, 4\n  index: 0\n");
+    m_dir.write("anims/boss.infoAnim", "x");
+    m_dir.write("anims/other.anm", "x");
+    std::string xml = R"(<resources groupName="g"><graphic><animations><path dir=")" + m_dir.path("anims/") +
+                      R"("/></animations></graphic></resources>)";
+    ASSERT_TRUE(m_manager->loadResourcesConfig(m_dir.write("list.cfg", xml)));
+    EXPECT_EQ(declarations(), (std::vector<std::string>{"g|anim|boss.infoAnim|" + m_dir.path("anims/boss.infoAnim")}));
+    Animation* walk = m_manager->getAnimation("walk", "g");
+    ASSERT_NE(walk, nullptr);
+    EXPECT_EQ(walk->getFrames().size(), 1u);
+    EXPECT_EQ(m_manager->getInvGroupMapping().at("page.png"), "g");
+}
+
+TEST_F(ResourceListTest, NestedListsStartFromTheirOwnDefaults)
+{
+    std::string inner = m_dir.write("inner.cfg", R"(<resources><audio><sounds><sound name="s" dir="s.wav"/>
+        </sounds></audio><resourceFile path=")" + m_dir.path("missing.cfg") + R"("/></resources>)");
+    std::string outer = m_dir.write("outer.cfg", R"(<resources basePath="base/" groupName="outer">
+        <resourceFile path=")" + inner + R"("/><resourceFile/>
+        <audio><sounds><sound name="t" dir="t.wav"/></sounds></audio></resources>)");
+    LogCapture log;
+    EXPECT_TRUE(m_manager->loadResourcesConfig(outer));
+    EXPECT_EQ(declarations(), (std::vector<std::string>{"General|sound|s|s.wav", "outer|sound|t|base/t.wav"}));
+    EXPECT_NE(LogCapture::text().find(m_dir.path("missing.cfg")), std::string::npos);
+    EXPECT_NE(LogCapture::text().find("resourceFile without a path"), std::string::npos);
+}
+
+TEST_F(ResourceListTest, ListsThatIncludeEachOtherAreReadOnce)
+{
+    std::string a = m_dir.path("a.cfg");
+    std::string b = m_dir.path("b.cfg");
+    m_dir.write("a.cfg", R"(<resources><resourceFile path=")" + b + R"("/><audio><sounds><sound name="a" dir="a"/>
+        </sounds></audio></resources>)");
+    m_dir.write("b.cfg", R"(<resources><resourceFile path=")" + a + R"("/><audio><sounds><sound name="b" dir="b"/>
+        </sounds></audio></resources>)");
+    LogCapture log;
+    EXPECT_TRUE(m_manager->loadResourcesConfig(a));
+    EXPECT_EQ(declarations(), (std::vector<std::string>{"General|sound|b|b", "General|sound|a|a"}));
+    EXPECT_NE(LogCapture::text().find(a), std::string::npos);
+    // Once read, a list may be read again.
+    EXPECT_TRUE(m_manager->loadResourcesConfig(b));
+}
+
+TEST_F(ResourceListTest, UnreadableListSaysWhichFileAndWhere)
+{
+    struct Case {
+        const char* file;
+        const char* text;
+    };
+    const Case cases[] = {{"missing.cfg", nullptr}, {"broken.cfg", "<resources><graphic></resources>"}};
+    for (const Case& test : cases) {
+        std::string path = test.text ? m_dir.write(test.file, test.text) : m_dir.path(test.file);
+        LogCapture log;
+        EXPECT_FALSE(m_manager->loadResourcesConfig(path)) << test.file;
+        EXPECT_NE(LogCapture::text().find(path), std::string::npos) << test.file;
+        EXPECT_NE(LogCapture::text().find(platform::currentDirectory()), std::string::npos) << test.file;
+    }
+}
