@@ -265,19 +265,34 @@ void Shape::draw(sf::RenderTarget& _target, sf::RenderStates _states) const
     // Scratch arrays kept between draws; drawing happens on the main thread.
     static thread_local std::vector<sf::Vertex> fan;
     static thread_local std::vector<sf::Vertex> strip;
-    fan.assign(count + 2, sf::Vertex());
-    strip.assign(count + 1, sf::Vertex());
-    fan[0].color = m_centerColor;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::int32_t index = static_cast<std::int32_t>(i);
-        fan[i + 1].position = m_points[i];
-        fan[i + 1].color = getPointColor(index);
-        strip[i].position = m_points[i];
-        strip[i].color = getPointOutlineColor(index);
+    // Colours by reference: the engine colour is a script object, costly to copy.
+    auto colorOf = [](const std::map<std::int32_t, Color>& _colors, std::int32_t _index,
+                      const Color& _fallback) -> const sf::Color& {
+        if (_colors.empty())
+            return _fallback;
+        auto found = _colors.find(_index);
+        return found == _colors.end() ? _fallback : found->second;
+    };
+    if (m_fillEnabled) {
+        fan.assign(count + 2, sf::Vertex());
+        fan[0].color = m_centerColor;
+        for (std::size_t i = 0; i < count; ++i) {
+            fan[i + 1].position = m_points[i];
+            fan[i + 1].color = colorOf(m_pointColors, static_cast<std::int32_t>(i), m_centerColor);
+        }
+        fan[count + 1] = count > 0 ? fan[1] : sf::Vertex();
     }
-    fan[count + 1] = fan[1];
-    strip[count].position = fan[count + 1].position;
-    strip[count].color = strip[0].color;
+    if (m_outlineEnabled) {
+        strip.assign(count + 1, sf::Vertex());
+        for (std::size_t i = 0; i < count; ++i) {
+            strip[i].position = m_points[i];
+            strip[i].color = colorOf(m_pointOutlineColors, static_cast<std::int32_t>(i), m_centerOutlineColor);
+        }
+        if (count > 0) {
+            strip[count].position = m_points[0];
+            strip[count].color = strip[0].color;
+        }
+    }
     _states.transform *= getTransform();
     if (m_fillEnabled)
         _target.draw(fan.data(), fan.size(), sf::TriangleFan, _states);

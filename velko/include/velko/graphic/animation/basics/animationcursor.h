@@ -30,7 +30,15 @@ public:
     void attach(Animation* _animation) { setAnimation(_animation); }
     // Advances by the window manager's last frame time, at most one pass
     // over the frames.
-    void update();
+    void update()
+    {
+        m_frameChanged = false;
+        if (!canAdvance())
+            return;
+        m_elapsed += frameTimeMilliseconds();
+        if (m_elapsed >= m_pause / m_speed)
+            catchUp();
+    }
     // Advances by _milliseconds (update's step, for callers with their own clock).
     void advance(float _milliseconds);
     bool isFinished() const;
@@ -73,6 +81,13 @@ public:
     int getFrameHeight(std::int32_t _index) const;
 
 private:
+    bool canAdvance() const { return m_playing && m_loops != 0 && (m_speed <= -0.0001f || m_speed >= 0.0001f); }
+    static float frameTimeMilliseconds();
+    // Passes the frames whose time is over.
+    void catchUp();
+    // The current frame's pause is read from the animation when the frame
+    // changes, so that an update that passes no frame does not ask it.
+    void readPause();
     // The frame a restart begins on.
     std::int32_t startingFrame() const;
     // True when _frame is -1 or a frame number of the attached animation.
@@ -88,6 +103,8 @@ private:
     std::int32_t m_endFrame;
     Animation* m_animation;
     std::int32_t m_startFrame;
+    // Kept beside the fields that update reads, ahead of the name.
+    float m_pause;
     std::string m_name;
 };
 

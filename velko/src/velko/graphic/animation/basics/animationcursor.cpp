@@ -8,7 +8,7 @@ namespace velko {
 
 AnimationCursor::AnimationCursor()
     : m_currentFrame(0), m_loops(0), m_playing(false), m_frameChanged(false), m_reverse(false), m_elapsed(0.0f),
-      m_speed(1.0f), m_endFrame(-1), m_animation(nullptr), m_startFrame(-1)
+      m_speed(1.0f), m_endFrame(-1), m_animation(nullptr), m_startFrame(-1), m_pause(0.0f)
 {
 }
 
@@ -65,25 +65,32 @@ void AnimationCursor::setAnimation(Animation* _animation)
     m_reverse = false;
     m_elapsed = 0.0f;
     m_frameChanged = true;
+    readPause();
 }
 
-void AnimationCursor::update()
+float AnimationCursor::frameTimeMilliseconds()
 {
-    m_frameChanged = false;
-    if (!m_playing || m_loops == 0 || (m_speed > -0.0001f && m_speed < 0.0001f))
-        return;
-    advance(SFMLManager::getInstance()->getFrameTime() * 1000.0f);
+    return SFMLManager::getInstance()->getFrameTime() * 1000.0f;
+}
+
+void AnimationCursor::readPause()
+{
+    m_pause = m_animation ? static_cast<float>(m_animation->getFramePause(m_currentFrame)) : 0.0f;
 }
 
 void AnimationCursor::advance(float _milliseconds)
 {
     m_frameChanged = false;
-    if (!m_playing || m_loops == 0 || (m_speed > -0.0001f && m_speed < 0.0001f))
+    if (!canAdvance())
         return;
     m_elapsed += _milliseconds;
-    float threshold = static_cast<float>(m_animation->getFramePause(m_currentFrame)) / m_speed;
-    if (m_elapsed < threshold)
-        return;
+    if (m_elapsed >= m_pause / m_speed)
+        catchUp();
+}
+
+void AnimationCursor::catchUp()
+{
+    float threshold = m_pause / m_speed;
     const std::int32_t first = m_animation->getFirstFrame();
     const std::int32_t last = m_animation->getLastFrame();
     // One pass over the frames at most, so that frames without a pause
@@ -134,8 +141,9 @@ void AnimationCursor::advance(float _milliseconds)
                     m_elapsed -= threshold;
             }
         }
+        readPause();
         if (m_loops != 0)
-            threshold = static_cast<float>(m_animation->getFramePause(m_currentFrame)) / m_speed;
+            threshold = m_pause / m_speed;
     }
 }
 
@@ -143,7 +151,7 @@ bool AnimationCursor::isFinished() const
 {
     if (!m_animation)
         return false;
-    if (m_elapsed < static_cast<float>(m_animation->getFramePause(m_currentFrame)) / m_speed)
+    if (m_elapsed < m_pause / m_speed)
         return false;
     if (m_loops >= 0 && m_playing)
         return false;
@@ -156,6 +164,7 @@ void AnimationCursor::rewind()
 {
     m_currentFrame = m_reverse ? m_animation->getLastFrame() : m_animation->getFirstFrame();
     m_frameChanged = true;
+    readPause();
 }
 
 void AnimationCursor::resetLoops()
@@ -167,6 +176,7 @@ void AnimationCursor::restart()
 {
     resetLoops();
     m_currentFrame = startingFrame();
+    readPause();
 }
 
 void AnimationCursor::setStartFrame(std::int32_t _frame)
@@ -197,6 +207,7 @@ void AnimationCursor::setCurrentFrame(std::int32_t _frame)
     if (_frame < 0 || _frame >= m_animation->getFrameCount())
         return;
     m_currentFrame = _frame;
+    readPause();
 }
 
 AnimationFrame* AnimationCursor::getCurrentFrameObject() const

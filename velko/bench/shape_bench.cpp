@@ -1,0 +1,83 @@
+// 2,000 circles of 41 points drawn per frame into a render texture, as
+// engine shapes and as the media library's circle shapes of the same point
+// count. Rounds of both run alternately in the same benchmark; the counter
+// "ratio" is the engine shapes' time per frame over the media library's
+// (1.0 = as fast). Run under Xvfb.
+#include "velko/graphic/shape.h"
+
+#include <SFML/Graphics/CircleShape.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kCircles = 2000;
+constexpr int kFramesPerRound = 10;
+
+template <typename Body>
+double timed(Body _body)
+{
+    auto begin = std::chrono::steady_clock::now();
+    _body();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+void drawCircles(benchmark::State& _state)
+{
+    if (!std::getenv("DISPLAY")) {
+        _state.SkipWithError("no display");
+        return;
+    }
+    sf::RenderTexture target;
+    if (!target.create(1920, 1080)) {
+        _state.SkipWithError("no render texture");
+        return;
+    }
+    const velko::Color color(200, 100, 50, 255);
+    std::vector<std::unique_ptr<velko::Shape>> ours;
+    std::vector<sf::CircleShape> theirs;
+    for (int i = 0; i < kCircles; ++i) {
+        const float x = static_cast<float>((i * 37) % 1900);
+        const float y = static_cast<float>((i * 53) % 1060);
+        ours.emplace_back(velko::createCircleShape(x, y, 12.0f, &color, true));
+        ours.back()->setOutlineEnabled(false);
+        sf::CircleShape circle(12.0f, 41);
+        circle.setPosition(x, y);
+        circle.setFillColor(sf::Color::White);
+        theirs.push_back(circle);
+    }
+    double oursTime = 0.0;
+    double baselineTime = 0.0;
+    for (auto _ : _state) {
+        const double time = timed([&] {
+            for (int f = 0; f < kFramesPerRound; ++f) {
+                target.clear();
+                for (const auto& shape : ours)
+                    target.draw(*shape);
+                target.display();
+            }
+            target.getTexture().copyToImage();
+        });
+        baselineTime += timed([&] {
+            for (int f = 0; f < kFramesPerRound; ++f) {
+                target.clear();
+                for (const sf::CircleShape& circle : theirs)
+                    target.draw(circle);
+                target.display();
+            }
+            target.getTexture().copyToImage();
+        });
+        oursTime += time;
+        _state.SetIterationTime(time / kFramesPerRound);
+    }
+    _state.counters["ratio"] = oursTime / baselineTime;
+}
+
+BENCHMARK(drawCircles)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
