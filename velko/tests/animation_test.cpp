@@ -353,4 +353,22 @@ TEST_F(AnimationTest, TwoBlocksRenameTheAnimationAndKeepTheFirstFrames)
     EXPECT_TRUE(registered("b.png"));
 }
 
+TEST_F(AnimationTest, TheDataManagerRegistersAFileUnderItsLastBlocksNameAndUnloadsItByPath)
+{
+    m_dir.image("a.png", 2, 2);
+    const std::string path = m_dir.write("two.anm", "Animation one\n{\nFrame 1\n{\na.png -1 -1 -1 10\n}\n}\n"
+                                                    "Animation two\n{\n}\n");
+    velko::DataManager* manager = velko::DataManager::getInstance();
+    ASSERT_TRUE(manager->loadAnimation(path, "level"));
+    velko::Animation* animation = manager->getAnimation("two", "level");
+    ASSERT_TRUE(animation);
+    EXPECT_EQ(animation->getFrameFile(0), "a.png");
+    EXPECT_EQ(manager->getAnimation("one", ""), nullptr);
+    manager->unloadAnimation(path);
+    EXPECT_EQ(manager->getAnimation("two", ""), nullptr);
+    EXPECT_EQ(manager->getAnimations("level").size(), 0u);
+    manager->deleteUnloadedResources();
+    EXPECT_FALSE(registered("a.png"));
+}
+
 } // namespace

@@ -151,6 +151,8 @@ private:
 
     std::map<std::string, std::list<std::string>> m_fileGroupedAnims;
     std::map<std::string, std::string> m_sheetAnims;
+    // The name each animation file was registered under, by its path.
+    std::map<std::string, std::string> m_anmNames;
     GroupMap m_groups;
     sf::Texture m_defaultTexture;
     std::multimap<std::string, std::string> m_groupMapping;

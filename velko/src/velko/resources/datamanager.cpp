@@ -447,7 +447,11 @@ bool DataManager::loadAnimation(const std::string& _path, const std::string& _gr
     }
     std::string key = animation->getName();
     registerName(_group, key, false);
-    return catalogue(m_anims, key, animation);
+    if (!catalogue(m_anims, key, animation))
+        return false;
+    // Unloading by path finds this name, the last block's.
+    m_anmNames[_path] = key;
+    return true;
 }
 
 bool DataManager::addAnimation(const std::string& _name, Animation* _animation)
@@ -473,17 +477,25 @@ void DataManager::unloadAnimation(std::string _name)
         }
     }
     auto found = m_anims.find(_name);
-    if (found == m_anims.end() && _name.find_first_of("/\\") != std::string::npos) {
+    auto recorded = m_anmNames.find(_name);
+    if (found == m_anims.end() && recorded != m_anmNames.end()) {
+        found = m_anims.find(recorded->second);
+        m_anmNames.erase(recorded);
+    } else if (found == m_anims.end() && _name.find_first_of("/\\") != std::string::npos) {
         std::string name = readAnimationName(_name);
         if (!name.empty())
             found = m_anims.find(name);
     }
     if (found != m_anims.end()) {
+        // Found through its file's path: the name leaves the group records too.
+        const std::string key = found->first;
         Animation* animation = found->second;
         found->second = nullptr;
         m_anims.erase(found);
         if (animation)
             deleteLater([animation] { delete animation; });
+        if (key != _name)
+            removeGroupMapping(key);
     }
     removeGroupMapping(_name);
 }
