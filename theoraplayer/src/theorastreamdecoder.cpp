@@ -182,6 +182,11 @@ struct TheoraStreamDecoder::State {
                 return false;
             }
             int serial = ogg_page_serialno(&page);
+            // Every stream starts before the first data page.
+            if (!ogg_page_bos(&page) && !hasVideo) {
+                tools::logError("Video \"%s\": no Theora stream\n", name.c_str());
+                return false;
+            }
             if (ogg_page_bos(&page) && !(hasVideo && serial == videoSerial) && !(hasAudio && serial == audioSerial)) {
                 identify(page);
             } else if (hasVideo && serial == videoSerial) {

@@ -223,10 +223,10 @@ TEST(TheoraStreamDecoder, RewindStartsAtTheAskedFrameAndDropsEarlierSound)
     }
 }
 
-std::string withoutTheora()
+// Keeps only the pages of the sound stream.
+std::string withoutTheora(const std::vector<float>& _pcm)
 {
-    // Keep only the pages of the sound stream.
-    auto pcm = testclips::tone(0.5, 2, 44100, 440.0);
+    const std::vector<float>& pcm = _pcm;
     std::string full = testclips::solidClip(16, 16, 10, 5, &pcm);
     auto pages = testclips::pageOffsets(full);
     int videoSerial = testclips::pageSerial(full, pages[0]);
@@ -260,7 +260,7 @@ TEST(TheoraStreamDecoder, RefusesFilesItCannotPlayWithAMessage)
         {"empty", std::string()},
         {"text", std::string(5000, 'x')},
         {"headers cut", clip.substr(0, 100)},
-        {"sound only", withoutTheora()},
+        {"sound only", withoutTheora(testclips::tone(0.5, 2, 44100, 440.0))},
         {"wide picture", patchedHeader([](unsigned char* _h) {
              // 257 macroblocks (4112 pixels) wide, picture 4100 pixels wide.
              _h[10] = 0x01;
@@ -284,6 +284,22 @@ TEST(TheoraStreamDecoder, RefusesFilesItCannotPlayWithAMessage)
         EXPECT_EQ(decoder.decodeFrame(rgba.data(), number), TheoraStreamDecoder::Result::Error);
         EXPECT_FALSE(decoder.rewind(0));
     }
+}
+
+TEST(TheoraStreamDecoder, GivesUpAtTheFirstDataPageWithoutATheoraStream)
+{
+    // Noise, which compresses badly: a file of many pages.
+    std::vector<float> noise(44100 * 2 * 4);
+    unsigned seed = 1;
+    for (float& v : noise) {
+        seed = seed * 1103515245u + 12345u;
+        v = static_cast<float>((seed >> 16) & 0x7fff) / 32768.0f - 0.5f;
+    }
+    BytesSource source(withoutTheora(noise));
+    TheoraStreamDecoder decoder(&source);
+    EXPECT_FALSE(decoder.open());
+    // The headers and one read ahead, not the whole file.
+    EXPECT_LT(source.getPosition(), source.getSize() / 2);
 }
 
 TEST(TheoraStreamDecoder, StopsCleanlyOnTruncatedOrDamagedData)
