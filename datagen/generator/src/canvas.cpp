@@ -481,16 +481,20 @@ void Canvas::draw(const Canvas& _other, int _x, int _y, float _opacity)
 std::vector<std::uint8_t> Canvas::rgba8() const
 {
     std::vector<std::uint8_t> out(m_pixels.size() * 4);
+    auto byte = [](float _v) { return static_cast<std::uint8_t>(clamp01(_v) * 255.0f + 0.5f); };
     for (std::size_t i = 0; i < m_pixels.size(); ++i) {
         const Rgba& p = m_pixels[i];
         const float a = clamp01(p.a);
-        const float inv = a > 0.0f ? 1.0f / a : 0.0f;
-        out[i * 4 + 0] = static_cast<std::uint8_t>(std::lround(clamp01(p.r * inv) * 255.0f));
-        out[i * 4 + 1] = static_cast<std::uint8_t>(std::lround(clamp01(p.g * inv) * 255.0f));
-        out[i * 4 + 2] = static_cast<std::uint8_t>(std::lround(clamp01(p.b * inv) * 255.0f));
-        out[i * 4 + 3] = static_cast<std::uint8_t>(std::lround(a * 255.0f));
-        if (out[i * 4 + 3] == 0)
-            out[i * 4 + 0] = out[i * 4 + 1] = out[i * 4 + 2] = 0;
+        std::uint8_t* o = &out[i * 4];
+        o[3] = byte(a);
+        if (o[3] == 0) {
+            o[0] = o[1] = o[2] = 0;
+            continue;
+        }
+        const float inv = 1.0f / a;
+        o[0] = byte(p.r * inv);
+        o[1] = byte(p.g * inv);
+        o[2] = byte(p.b * inv);
     }
     return out;
 }

@@ -81,6 +81,8 @@ std::string animationText(const std::string& _name, int _loops, const std::vecto
 // Every file of the front end (menus, lobby, ship selection, options, credits,
 // loading screen, sounds, musics, fonts, videos, configuration).
 void addFrontEnd(Catalog& _catalog);
+// The Theora videos (intro, boss deaths, player death, ending); part of the front end.
+void addVideos(Catalog& _catalog);
 // Every file of the vertical level.
 void addVerticalLevel(Catalog& _catalog);
 // The whole data set.

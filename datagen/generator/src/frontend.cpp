@@ -757,6 +757,7 @@ void addFrontEnd(Catalog& _catalog)
     addShipSelection(_catalog);
     addCredits(_catalog);
     addAudio(_catalog);
+    addVideos(_catalog);
 }
 
 } // namespace gamedata
