@@ -169,13 +169,14 @@ Canvas space(const SpaceSpec& _s)
     Canvas c(_s.width, _s.height);
     const int fw = _s.fieldW > 0 ? _s.fieldW : _s.width;
     const int fh = _s.fieldH > 0 ? _s.fieldH : _s.height;
-    const int cellsX = _s.fieldW > 0 ? std::max(1, _s.fieldW / 400) : 0;
-    const int cellsY = _s.fieldH > 0 ? std::max(1, _s.fieldH / 400) : 0;
+    // Even cell counts: the half-frequency tint field must repeat too.
+    const int cellsX = _s.fieldW > 0 ? std::max(2, (_s.fieldW / 400) & ~1) : 0;
+    const int cellsY = _s.fieldH > 0 ? std::max(2, (_s.fieldH / 400) & ~1) : 0;
     auto coordX = [&](float _x) { return _s.fieldW > 0 ? (_x + static_cast<float>(_s.offsetX)) / static_cast<float>(fw) * cellsX : (_x + static_cast<float>(_s.offsetX)) / 400.0f; };
     auto coordY = [&](float _y) { return _s.fieldH > 0 ? (_y + static_cast<float>(_s.offsetY)) / static_cast<float>(fh) * cellsY : (_y + static_cast<float>(_s.offsetY)) / 400.0f; };
     Field density(_s.width, _s.height, 4), tint(_s.width, _s.height, 4);
     density.compute([&](float _x, float _y) { return fbm(coordX(_x), coordY(_y), cellsX, cellsY, 5, _s.seed); });
-    tint.compute([&](float _x, float _y) { return fbm(coordX(_x) * 0.5f + 7.0f, coordY(_y) * 0.5f, cellsX / 2 > 0 ? cellsX / 2 : (cellsX > 0 ? 1 : 0), cellsY / 2 > 0 ? cellsY / 2 : (cellsY > 0 ? 1 : 0), 3, _s.seed + 17); });
+    tint.compute([&](float _x, float _y) { return fbm(coordX(_x) * 0.5f + 7.0f, coordY(_y) * 0.5f, cellsX / 2, cellsY / 2, 3, _s.seed + 17); });
     for (int y = 0; y < _s.height; ++y) {
         // A periodic field has no vertical gradient, which would show at the seams.
         const float gv = _s.fieldH > 0 ? 0.5f : static_cast<float>(y) / static_cast<float>(_s.height);

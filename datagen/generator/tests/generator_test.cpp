@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -278,6 +279,80 @@ void checkSoundsAreWaveOrOggAsTheirNamesSay()
     }
 }
 
+enum class Edge { Top, Bottom, Left, Right, MiddleRow, MiddleColumn };
+
+// Mean absolute difference (0..255) between a line of one picture and a
+// line of another.
+double edgeDifference(const std::string& _a, Edge _ea, const std::string& _b, Edge _eb)
+{
+    sf::Image a, b;
+    if (!a.loadFromFile(where(_a).string()) || !b.loadFromFile(where(_b).string()))
+        return 1e9;
+    auto pixel = [](const sf::Image& _im, Edge _e, unsigned _i) {
+        const sf::Vector2u size = _im.getSize();
+        switch (_e) {
+        case Edge::Top:
+            return _im.getPixel(_i, 0);
+        case Edge::Bottom:
+            return _im.getPixel(_i, size.y - 1);
+        case Edge::MiddleRow:
+            return _im.getPixel(_i, size.y / 2);
+        case Edge::Left:
+            return _im.getPixel(0, _i);
+        case Edge::Right:
+            return _im.getPixel(size.x - 1, _i);
+        default:
+            return _im.getPixel(size.x / 2, _i);
+        }
+    };
+    const bool across = _ea == Edge::Top || _ea == Edge::Bottom || _ea == Edge::MiddleRow;
+    const unsigned length = across ? a.getSize().x : a.getSize().y;
+    double sum = 0.0;
+    for (unsigned i = 0; i < length; ++i) {
+        const sf::Color p = pixel(a, _ea, i), q = pixel(b, _eb, i);
+        sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) + std::abs(p.a - q.a);
+    }
+    return sum / (4.0 * length);
+}
+
+struct Seam {
+    const char* a;
+    Edge edgeA;
+    const char* b;
+    Edge edgeB;
+};
+
+// Pictures that scroll or repeat must join without a visible line.
+void checkSeams()
+{
+    const Seam seams[] = {
+        {"../data/Sprites/Menu/MainMenu/poussiere_premier_plan.png", Edge::Right, "../data/Sprites/Menu/MainMenu/poussiere_premier_plan.png", Edge::Left},
+        {"../data/Sprites/Menu/MainMenu/poussiere_deuxieme_plan.png", Edge::Right, "../data/Sprites/Menu/MainMenu/poussiere_deuxieme_plan.png", Edge::Left},
+        {"../data/Sprites/Menu/LobbyMenu/fondcoupe1.png", Edge::Right, "../data/Sprites/Menu/LobbyMenu/fondcoupe2.png", Edge::Left},
+        {"../data/Sprites/Menu/LobbyMenu/fondcoupe2.png", Edge::Right, "../data/Sprites/Menu/LobbyMenu/fondcoupe1.png", Edge::Left},
+        {"../data/Sprites/Map_Verti/1.png", Edge::Top, "../data/Sprites/Map_Verti/2.png", Edge::Bottom},
+        {"../data/Sprites/Map_Verti/4.png", Edge::Top, "../data/Sprites/Map_Verti/5.png", Edge::Bottom},
+        {"../data/Sprites/Map_Verti/7.png", Edge::Top, "../data/Sprites/Map_Verti/8.png", Edge::Bottom},
+        {"../data/Sprites/Map_Verti/8.png", Edge::Top, "../data/Sprites/Map_Verti/1.png", Edge::Bottom},
+        {"../data/Sprites/Map_Verti/nuages1.1.png", Edge::Top, "../data/Sprites/Map_Verti/nuages1.1.png", Edge::Bottom},
+        {"../data/Sprites/Map_Verti/nuages1.2.png", Edge::Top, "../data/Sprites/Map_Verti/nuages1.2.png", Edge::Bottom},
+        {"../data/Sprites/Map_Verti/nuages2.1.png", Edge::Top, "../data/Sprites/Map_Verti/nuages2.1.png", Edge::Bottom},
+        {"../data/Sprites/Map_Verti/nuages2.2.png", Edge::Top, "../data/Sprites/Map_Verti/nuages2.2.png", Edge::Bottom},
+    };
+    for (const Seam& seam : seams) {
+        if (!listed(g_data->catalog, seam.a))
+            continue;
+        SCOPED_TRACE(std::string(seam.a) + " / " + seam.b);
+        const double joined = edgeDifference(seam.a, seam.edgeA, seam.b, seam.edgeB);
+        // A line from the middle of the second picture does not join: it
+        // shows what a visible seam would measure.
+        const bool rows = seam.edgeB == Edge::Top || seam.edgeB == Edge::Bottom;
+        const double apart = edgeDifference(seam.a, seam.edgeA, seam.b, rows ? Edge::MiddleRow : Edge::MiddleColumn);
+        EXPECT_LT(joined, 1.5);
+        EXPECT_GT(apart, joined * 3.0);
+    }
+}
+
 // Theora in Ogg, small, with the picture size of the table.
 void checkVideos()
 {
@@ -414,6 +489,10 @@ void checkGeneratedPart(bool _frontEnd)
     {
         SCOPED_TRACE("animations");
         checkAnimationsFollowTheEngineRules();
+    }
+    {
+        SCOPED_TRACE("seams");
+        checkSeams();
     }
     if (_frontEnd) {
         {
