@@ -25,6 +25,8 @@
 #include "velko/graphic/color.h"
 #include "velko/graphic/image.h"
 #include "velko/graphic/shape.h"
+#include "velko/graphic/sprite.h"
+#include "velko/graphic/text.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +53,9 @@ TEST_F(ScriptTypesTest, EveryRegisteredWordCreatesItsEngineClass)
         bool (*isClass)(const tools::Scriptable*);
     };
     const Case cases[] = {
+        {"Sprite", [](const tools::Scriptable* _o) { return dynamic_cast<const velko::Sprite*>(_o) != nullptr; }},
         {"Shape", [](const tools::Scriptable* _o) { return dynamic_cast<const velko::Shape*>(_o) != nullptr; }},
+        {"Text", [](const tools::Scriptable* _o) { return dynamic_cast<const velko::Text*>(_o) != nullptr; }},
         {"Color", [](const tools::Scriptable* _o) { return dynamic_cast<const velko::Color*>(_o) != nullptr; }},
         {"Image", [](const tools::Scriptable* _o) { return dynamic_cast<const velko::Image*>(_o) != nullptr; }},
         {"Animation",

@@ -25,6 +25,8 @@
 #include "velko/graphic/color.h"
 #include "velko/graphic/image.h"
 #include "velko/graphic/shape.h"
+#include "velko/graphic/sprite.h"
+#include "velko/graphic/text.h"
 
 namespace velko {
 
@@ -34,9 +36,9 @@ namespace velko {
 // and include its header above.
 void registerEngineScriptTypes(ScriptManager& _manager)
 {
-    //  1 "Sprite"                      velko::Sprite
+    _manager.registerType<velko::Sprite>("Sprite");
     _manager.registerType<velko::Shape>("Shape");
-    //  3 "Text"                        velko::Text
+    _manager.registerType<velko::Text>("Text");
     _manager.registerType<velko::Background>("Background");
     _manager.registerType<velko::Color>("Color");
     _manager.registerType<velko::Image>("Image");

@@ -1,0 +1,161 @@
+#ifndef VELKO_GRAPHIC_SPRITE_H
+#define VELKO_GRAPHIC_SPRITE_H
+
+#include <cstdint>
+#include <istream>
+#include <list>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include <SFML/Graphics/Rect.hpp>
+#include <SFML/Graphics/Sprite.hpp>
+
+#include "velko/graphic/graphic.h"
+#include "velko/resources/resource.h"
+#include "velkp/maths/vector2.h"
+
+namespace velko {
+
+class Animation;
+class AnimationCursor;
+class AnimationModel;
+class Image;
+class Shape;
+
+// The image drawable: one image, one atlas region or the current frame of a
+// frame animation, drawn as one textured quad (trim offset, rotated cells,
+// flips). Plays named animations through one cursor per name.
+class Sprite : public sf::Sprite, public Graphic {
+public:
+    Sprite();
+    explicit Sprite(const ResourcePtr& _image);
+    // A null animation gives an empty sprite and one line naming it.
+    explicit Sprite(Animation* _animation);
+    Sprite(AnimationModel* _model, const std::string& _name);
+    Sprite(const Sprite& _other);
+    Sprite& operator=(const Sprite& _other) = delete;
+    ~Sprite() override;
+
+    using sf::Sprite::getPosition;
+    using sf::Sprite::setPosition;
+    using Graphic::getReferencePoint;
+    using Graphic::setReferencePoint;
+
+    // Primary operations.
+    virtual AnimationCursor* setAnimationByName(const std::string& _name);
+    virtual void setPosition(const velkp::Vector2<float>& _position, std::int32_t _basis);
+    virtual velkp::Vector2<float> getPosition(std::int32_t _basis) const;
+    virtual velkp::Vector2<int> getSheetOffset() const { return m_sheetOffset; }
+    virtual void setSheetOffset(const velkp::Vector2<int>& _offset) { m_sheetOffset = _offset; }
+
+    // Images. An empty or non-image handle leaves the sprite without texture.
+    void setImage(const ResourcePtr& _image);
+    // The image whose texture is shown, or null.
+    Image* getTextureImage() const { return m_textureImage; }
+    std::int32_t getWidth() const;
+    std::int32_t getHeight() const;
+    void setFlipX(bool _flip);
+    void setFlipY(bool _flip);
+    bool isFlippedX() const { return m_flipX; }
+    bool isFlippedY() const { return m_flipY; }
+    std::int32_t getRotatedCell() const { return m_rotatedCell; }
+    Image* getRegionImage() const { return m_regionImage; }
+    std::string getPendingFile() const { return m_pendingFile; }
+    velkp::Vector2<float> getTransformAxis() const;
+    sf::FloatRect getWorldRect() const;
+    bool snapToScaleGrid();
+    void setDebugFrame(bool _on);
+    const std::list<Shape*>& getDebugFrame() const { return m_debugFrame; }
+    void setReferencePoint(float _x, float _y, std::int32_t _basis);
+    velkp::Vector2<float> getReferencePoint(std::int32_t _basis) const;
+    // Recomputes the flip-adjusted offset of the shown cell.
+    void refreshSheetOffset();
+
+    // Graphic operations.
+    void setRelativeOrigin(const velkp::Vector2<float>& _fraction) override;
+    velkp::Vector2<float> getRelativeOrigin() const override { return m_relativeOrigin; }
+    void setScale(float _x, float _y) override;
+    void setScale(const velkp::Vector2<float>& _scale) override;
+    void move(float _dx, float _dy) override;
+    void move(const velkp::Vector2<float>& _offset) override;
+    tools::SharedPtr<velkp::Convex<float>> getBounds() const override;
+    std::int32_t update(std::int32_t _unused) override;
+    void updateAnimation() override;
+    void onActivate() override;
+    void onDeactivate() override;
+
+    // Animation control.
+    AnimationCursor* setAnimation(Animation* _animation);
+    AnimationCursor* setAnimationModel(const std::string& _key, const std::string& _name);
+    AnimationCursor* setAnimationModel(AnimationModel* _model, const std::string& _name);
+    AnimationCursor* obtainAnimationCursor(const std::string& _name);
+    AnimationCursor* obtainAnimationCursor(Animation* _animation);
+    void playAnimation();
+    void pauseAnimation();
+    void stopAnimation();
+    void toggleAnimation();
+    void setAnimationSpeed(float _speed);
+    void setAnimationFrame(std::int32_t _frame);
+    void rewindAnimation();
+    AnimationCursor* getAnimationCursor() const { return m_cursor; }
+    AnimationCursor* findAnimationCursor(const std::string& _name) const;
+    std::string getAnimationName() const;
+    Animation* getAnimation() const;
+    AnimationModel* getAnimationModel() const { return m_model; }
+    void clearAnimations();
+
+    // Script form.
+    Sprite* clone() const override;
+    std::ostream& write(std::ostream& _out) const override;
+    std::istream& read(std::istream& _in) override;
+    void addChild(const std::string& _name, tools::Scriptable* _child) override;
+    void setParameter(const std::string& _key, const std::string& _value) override;
+
+protected:
+    void draw(sf::RenderTarget& _target, sf::RenderStates _states) const override;
+
+private:
+    // Frame size, rectangle and flip-adjusted offset of the shown cell;
+    // false without a texture of non-zero size.
+    bool cellGeometry(sf::Vector2i& _frame, sf::IntRect& _rect, velkp::Vector2<int>& _offset,
+                      bool _takeRotation);
+    velkp::Vector2<int> flipAdjusted(const velkp::Vector2<int>& _offset, const sf::Vector2i& _frame,
+                                     const sf::IntRect& _rect) const;
+    void showTexture(Image* _image, const sf::IntRect& _rect, const sf::Vector2i& _frame);
+    // No texture: the media sprite is reset, its transform and colour kept.
+    void clearTexture();
+    bool hasTexture() const;
+    void showCursorImage();
+
+    std::list<Shape*> m_debugFrame;
+    AnimationCursor* m_cursor;
+    std::map<std::string, AnimationCursor*> m_cursors;
+    AnimationModel* m_model;
+    bool m_flipX;
+    bool m_flipY;
+    velkp::Vector2<int> m_sheetOffset;
+    velkp::Vector2<float> m_relativeOrigin;
+    std::int32_t m_rotatedCell;
+    Image* m_regionImage;
+    std::string m_pendingFile;
+    // The image whose texture is shown, and the handle that keeps it alive.
+    Image* m_textureImage;
+    ResourcePtr m_imageHold;
+    // Objects handed over by a script block ("Image", "Animation",
+    // "AnimationModel" children), shared with copies of the sprite.
+    std::list<std::shared_ptr<tools::Scriptable>> m_ownedChildren;
+
+    friend std::istream& readSprite(std::istream& _in, Sprite& _sprite);
+    friend std::ostream& writeSpriteBody(std::ostream& _out, const Sprite& _sprite);
+};
+
+// Reads a sprite body up to its "}" (or the end of the input).
+std::istream& readSprite(std::istream& _in, Sprite& _sprite);
+// The body lines of a "Sprite" block, without braces.
+std::ostream& writeSpriteBody(std::ostream& _out, const Sprite& _sprite);
+
+} // namespace velko
+
+#endif

@@ -1,0 +1,864 @@
+#include "velko/graphic/sprite.h"
+
+#include <cmath>
+#include <iostream>
+#include <set>
+#include <sstream>
+
+#include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Graphics/Vertex.hpp>
+
+#include "utils/scriptmanager.h"
+#include "velko/graphic/animation/basics/animation.h"
+#include "velko/graphic/animation/basics/animationcursor.h"
+#include "velko/graphic/animation/basics/animationframe.h"
+#include "velko/graphic/animation/basics/animationmodel.h"
+#include "velko/graphic/animation/basics/spritesheetanimationframe.h"
+#include "velko/graphic/animation/basics/spritesheetframe.h"
+#include "velko/graphic/color.h"
+#include "velko/graphic/image.h"
+#include "velko/graphic/shape.h"
+#include "velko/resources/datamanager.h"
+#include "velkp/maths/rectangle.h"
+
+namespace velko {
+
+namespace {
+
+const char* const kGeneral = "General";
+
+sf::Vector2i toVector2i(const velkp::Vector2<int>& _v)
+{
+    return sf::Vector2i(_v.getX(), _v.getY());
+}
+
+sf::Vector2i imageSize(const Image* _image)
+{
+    sf::Vector2u size = _image->getSize();
+    return sf::Vector2i(static_cast<int>(size.x), static_cast<int>(size.y));
+}
+
+// The first animation the model lists under _name, from the data manager.
+Animation* firstModelAnimation(const AnimationModel* _model, const std::string& _name, std::string* _animName)
+{
+    std::set<std::string> names = _model->getAnimationNames(_name);
+    if (names.empty())
+        return nullptr;
+    if (_animName)
+        *_animName = *names.begin();
+    return DataManager::getInstance()->getAnimation(*names.begin(), "");
+}
+
+int parseInt(const std::string& _value)
+{
+    std::istringstream in(_value);
+    int value = 0;
+    if (!(in >> std::dec >> value))
+        value = 0;
+    return value;
+}
+
+} // namespace
+
+Sprite::Sprite()
+    : m_cursor(nullptr), m_model(nullptr), m_flipX(false), m_flipY(false), m_rotatedCell(0), m_regionImage(nullptr),
+      m_textureImage(nullptr)
+{
+    setDepthSorted(true);
+}
+
+Sprite::Sprite(const ResourcePtr& _image) : Sprite()
+{
+    setImage(_image);
+}
+
+Sprite::Sprite(Animation* _animation) : Sprite()
+{
+    if (!_animation) {
+        std::cout << "Sprite made from an animation that is not loaded : (null)" << std::endl;
+        return;
+    }
+    m_cursor = new AnimationCursor(_animation);
+    m_cursors[_animation->getName()] = m_cursor;
+    if (m_cursor->getCurrentFrameObject())
+        showCursorImage();
+    m_cursor->play();
+}
+
+Sprite::Sprite(AnimationModel* _model, const std::string& _name) : Sprite()
+{
+    m_model = _model;
+    if (!_model || _model->isEmpty() || _name.empty())
+        return;
+    std::string animName;
+    Animation* animation = firstModelAnimation(_model, _name, &animName);
+    if (!animation) {
+        if (!animName.empty())
+            std::cout << "Sprite made from an animation that is not loaded : " << animName << std::endl;
+        return;
+    }
+    m_cursor = new AnimationCursor(animation);
+    m_cursors[_name] = m_cursor;
+    showCursorImage();
+    m_cursor->play();
+}
+
+Sprite::Sprite(const Sprite& _other)
+    : sf::Sprite(), Graphic(_other), m_cursor(nullptr), m_model(_other.m_model), m_flipX(_other.m_flipX),
+      m_flipY(_other.m_flipY), m_sheetOffset(_other.m_sheetOffset), m_relativeOrigin(_other.m_relativeOrigin),
+      m_rotatedCell(_other.m_rotatedCell), m_regionImage(_other.m_regionImage), m_pendingFile(_other.m_pendingFile),
+      m_textureImage(nullptr), m_ownedChildren(_other.m_ownedChildren)
+{
+    setDepthSorted(true);
+    sf::Sprite::setPosition(_other.sf::Sprite::getPosition());
+    sf::Sprite::setColor(_other.getColor());
+    sf::Sprite::setRotation(_other.getRotation());
+    sf::Sprite::setScale(_other.getScale());
+    if (_other.m_cursor) {
+        m_cursor = new AnimationCursor(*_other.m_cursor);
+        Animation* animation = m_cursor->getAnimation();
+        m_cursors[animation ? animation->getName() : m_cursor->getAnimationName()] = m_cursor;
+        ResourcePtr frameImage = m_cursor->getCurrentImage();
+        Image* image = resourceToImageUnchecked(frameImage);
+        if (image) {
+            m_imageHold = frameImage;
+            m_textureImage = image;
+            sf::Sprite::setTexture(*image, true);
+        }
+        m_cursor->play();
+    } else if (_other.m_regionImage) {
+        setImage(DataManager::getInstance()->getImage(_other.m_regionImage->getName(), kGeneral));
+    } else if (_other.hasTexture()) {
+        m_imageHold = _other.m_imageHold;
+        m_textureImage = _other.m_textureImage;
+        sf::Sprite::setTexture(*m_textureImage, false);
+        sf::Sprite::setTextureRect(_other.getTextureRect());
+    }
+}
+
+Sprite::~Sprite()
+{
+    m_cursor = nullptr;
+    m_model = nullptr;
+    clearAnimations();
+    for (Shape* shape : m_debugFrame)
+        delete shape;
+    m_debugFrame.clear();
+}
+
+// ---- images ----
+
+bool Sprite::hasTexture() const
+{
+    return m_textureImage && m_textureImage->getSize().x > 0 && m_textureImage->getSize().y > 0;
+}
+
+void Sprite::clearTexture()
+{
+    sf::Transformable transform = *this;
+    sf::Color color = getColor();
+    static_cast<sf::Sprite&>(*this) = sf::Sprite();
+    static_cast<sf::Transformable&>(*this) = transform;
+    sf::Sprite::setColor(color);
+    m_textureImage = nullptr;
+    m_imageHold.reset();
+}
+
+velkp::Vector2<int> Sprite::flipAdjusted(const velkp::Vector2<int>& _offset, const sf::Vector2i& _frame,
+                                         const sf::IntRect& _rect) const
+{
+    velkp::Vector2<int> offset(_offset);
+    if (m_flipX)
+        offset.setX(_frame.x - offset.getX() - _rect.width);
+    if (m_flipY)
+        offset.setY(_frame.y - offset.getY() - _rect.height);
+    return offset;
+}
+
+void Sprite::showTexture(Image* _image, const sf::IntRect& _rect, const sf::Vector2i& _frame)
+{
+    m_textureImage = _image;
+    sf::Sprite::setTexture(*_image, false);
+    setOrigin(_frame.x * m_relativeOrigin.getX(), _frame.y * m_relativeOrigin.getY());
+    sf::Sprite::setTextureRect(_rect);
+}
+
+void Sprite::setImage(const ResourcePtr& _image)
+{
+    Image* image = resourceToImageUnchecked(_image);
+    if (!image) {
+        clearTexture();
+        return;
+    }
+    sf::Vector2i frame = imageSize(image);
+    sf::IntRect rect(0, 0, frame.x, frame.y);
+    Image* textureImage = image;
+    bool region = false;
+    if (m_cursor) {
+        AnimationFrame* current = m_cursor->getCurrentFrameObject();
+        m_rotatedCell = 0;
+        if (current) {
+            frame = toVector2i(current->getSize());
+            rect = current->getTextureRect();
+            if (current->isSheetFrame()) {
+                auto* cell = static_cast<SpriteSheetAnimationFrame*>(current);
+                m_sheetOffset = flipAdjusted(cell->getOffset(), frame, rect);
+                m_rotatedCell = static_cast<std::int32_t>(cell->getRotation());
+            }
+        }
+    } else if (image->isSheetRegion()) {
+        SpriteSheetFrame* cell = image->getSheetFrame();
+        textureImage = image->getSheetImage();
+        frame = toVector2i(cell->getOriginalSize());
+        rect = cell->getTextureRect();
+        m_sheetOffset = flipAdjusted(cell->getOffset(), frame, rect);
+        m_rotatedCell = static_cast<std::int32_t>(cell->getRotation());
+        m_regionImage = image;
+        region = true;
+    } else {
+        m_rotatedCell = 0;
+        m_sheetOffset = velkp::Vector2<int>(0, 0);
+    }
+    m_imageHold = _image;
+    showTexture(textureImage, rect, frame);
+    if (!region)
+        m_regionImage = nullptr;
+}
+
+void Sprite::showCursorImage()
+{
+    setImage(m_cursor->getCurrentImage());
+}
+
+std::int32_t Sprite::getWidth() const
+{
+    if (!hasTexture())
+        return 0;
+    if (m_cursor)
+        return m_cursor->getFrameWidth(m_cursor->getCurrentFrame());
+    return getTextureRect().width;
+}
+
+std::int32_t Sprite::getHeight() const
+{
+    if (!hasTexture())
+        return 0;
+    if (m_cursor)
+        return m_cursor->getFrameHeight(m_cursor->getCurrentFrame());
+    return getTextureRect().height;
+}
+
+void Sprite::setFlipX(bool _flip)
+{
+    m_flipX = _flip;
+    refreshSheetOffset();
+}
+
+void Sprite::setFlipY(bool _flip)
+{
+    m_flipY = _flip;
+    refreshSheetOffset();
+}
+
+bool Sprite::cellGeometry(sf::Vector2i& _frame, sf::IntRect& _rect, velkp::Vector2<int>& _offset,
+                          bool _takeRotation)
+{
+    if (!hasTexture())
+        return false;
+    Image* image = m_regionImage ? m_regionImage : m_textureImage;
+    _frame = imageSize(image);
+    _rect = sf::IntRect(0, 0, _frame.x, _frame.y);
+    _offset = m_sheetOffset;
+    if (m_cursor) {
+        AnimationFrame* current = m_cursor->getCurrentFrameObject();
+        if (current) {
+            _frame = toVector2i(current->getSize());
+            _rect = current->getTextureRect();
+            if (current->isSheetFrame())
+                _offset = flipAdjusted(static_cast<SpriteSheetAnimationFrame*>(current)->getOffset(), _frame, _rect);
+        }
+    } else if (image->isSheetRegion()) {
+        SpriteSheetFrame* cell = image->getSheetFrame();
+        _frame = toVector2i(cell->getOriginalSize());
+        _rect = cell->getTextureRect();
+        _offset = flipAdjusted(cell->getOffset(), _frame, _rect);
+        if (_takeRotation)
+            m_rotatedCell = static_cast<std::int32_t>(cell->getRotation());
+    }
+    return true;
+}
+
+void Sprite::setRelativeOrigin(const velkp::Vector2<float>& _fraction)
+{
+    m_relativeOrigin = _fraction;
+    sf::Vector2i frame;
+    sf::IntRect rect;
+    velkp::Vector2<int> offset;
+    if (!cellGeometry(frame, rect, offset, true))
+        return;
+    m_sheetOffset = offset;
+    setOrigin(frame.x * m_relativeOrigin.getX(), frame.y * m_relativeOrigin.getY());
+    sf::Sprite::setTextureRect(rect);
+}
+
+void Sprite::refreshSheetOffset()
+{
+    sf::Vector2i frame;
+    sf::IntRect rect;
+    velkp::Vector2<int> offset;
+    if (cellGeometry(frame, rect, offset, false))
+        m_sheetOffset = offset;
+}
+
+velkp::Vector2<float> Sprite::getTransformAxis() const
+{
+    const float* matrix = getTransform().getMatrix();
+    return velkp::Vector2<float>(matrix[0], matrix[1]);
+}
+
+sf::FloatRect Sprite::getWorldRect() const
+{
+    if (!hasTexture())
+        return sf::FloatRect(0, 0, 0, 0);
+    const Image* image = m_regionImage ? m_regionImage : m_textureImage;
+    sf::Vector2u imageExtent = image->getSize();
+    sf::IntRect rect = getTextureRect();
+    float width = static_cast<float>(std::min<int>(rect.width, static_cast<int>(imageExtent.x))) * getScale().x;
+    float height = static_cast<float>(std::min<int>(rect.height, static_cast<int>(imageExtent.y))) * getScale().y;
+    velkp::Vector2<float> world = getPosition(PositionWorld);
+    return sf::FloatRect(world.getX() - m_relativeOrigin.getX() * width,
+                         world.getY() - m_relativeOrigin.getY() * height, width, height);
+}
+
+bool Sprite::snapToScaleGrid()
+{
+    velkp::Vector2<float> grid = DataManager::getInstance()->getScale();
+    if (grid.getX() == 1.0f && grid.getY() == 1.0f)
+        return false;
+    sf::IntRect rect = getTextureRect();
+    sf::Vector2f scale = getScale();
+    float sizes[2] = {static_cast<float>(rect.width), static_cast<float>(rect.height)};
+    float steps[2] = {grid.getX(), grid.getY()};
+    float factors[2] = {scale.x, scale.y};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (sizes[axis] <= 0.0f)
+            continue;
+        float count = std::floor(sizes[axis] / steps[axis]);
+        float snapped = count == 0.0f ? steps[axis] : count * steps[axis];
+        factors[axis] = factors[axis] * snapped / sizes[axis];
+    }
+    sf::Sprite::setScale(factors[0], factors[1]);
+    setDebugFrame(false);
+    return true;
+}
+
+void Sprite::setDebugFrame(bool _on)
+{
+    if (!_on) {
+        for (Shape* shape : m_debugFrame)
+            delete shape;
+        m_debugFrame.clear();
+        return;
+    }
+    if (!m_debugFrame.empty())
+        return;
+    const Color green(0, 255, 0, 255);
+    sf::Vector2f position = sf::Sprite::getPosition();
+    sf::IntRect rect = getTextureRect();
+    float x = position.x;
+    float y = position.y;
+    float w = static_cast<float>(rect.width);
+    float h = static_cast<float>(rect.height);
+    auto cut = [](float _value) { return _value <= 0.0f ? 1.0f : _value; };
+    const float lines[4][4] = {{x, y, x + w, y}, {x + w, y, x + w, y + h}, {x, y, x, y + h}, {x, y + h, x + w, y + h}};
+    for (const auto& line : lines)
+        m_debugFrame.push_back(createLineShape(cut(line[0]), cut(line[1]), cut(line[2]), cut(line[3]), 1.0f, &green));
+}
+
+void Sprite::setReferencePoint(float _x, float _y, std::int32_t _basis)
+{
+    if (_basis == PositionLocal) {
+        Graphic::setReferencePoint(velkp::Vector2<float>(_x, _y));
+    } else if (_basis == PositionWorld) {
+        sf::Vector2f position = sf::Sprite::getPosition();
+        Graphic::setReferencePoint(velkp::Vector2<float>(_x - position.x, _y - position.y));
+    }
+}
+
+velkp::Vector2<float> Sprite::getReferencePoint(std::int32_t _basis) const
+{
+    velkp::Vector2<float> point = Graphic::getReferencePoint();
+    if (_basis == PositionLocal)
+        return point;
+    if (_basis == PositionWorld) {
+        sf::Vector2f position = sf::Sprite::getPosition();
+        return velkp::Vector2<float>(point.getX() + position.x, point.getY() + position.y);
+    }
+    return velkp::Vector2<float>(0.0f, 0.0f);
+}
+
+// ---- transforms ----
+
+void Sprite::setScale(float _x, float _y)
+{
+    sf::Sprite::setScale(_x, _y);
+    velkp::Vector2<float> data(_x, _y);
+    Event event(this, GraphicScaled, &data);
+    notify(event);
+}
+
+void Sprite::setScale(const velkp::Vector2<float>& _scale)
+{
+    setScale(_scale.getX(), _scale.getY());
+}
+
+void Sprite::move(float _dx, float _dy)
+{
+    sf::Sprite::move(_dx, _dy);
+    velkp::Vector2<float> data(_dx, _dy);
+    Event event(this, GraphicMoved, &data);
+    notify(event);
+}
+
+void Sprite::move(const velkp::Vector2<float>& _offset)
+{
+    move(_offset.getX(), _offset.getY());
+}
+
+void Sprite::setPosition(const velkp::Vector2<float>& _position, std::int32_t _basis)
+{
+    setPositionIn(*this, _position, _basis);
+}
+
+velkp::Vector2<float> Sprite::getPosition(std::int32_t _basis) const
+{
+    return getPositionIn(*this, _basis);
+}
+
+tools::SharedPtr<velkp::Convex<float>> Sprite::getBounds() const
+{
+    if (!hasTexture())
+        return tools::SharedPtr<velkp::Convex<float>>();
+    sf::Vector2i size;
+    if (m_cursor) {
+        AnimationFrame* current = m_cursor->getCurrentFrameObject();
+        if (current)
+            size = sf::Vector2i(current->getTextureRect().width, current->getTextureRect().height);
+    } else if (m_regionImage) {
+        size = sf::Vector2i(getTextureRect().width, getTextureRect().height);
+    } else {
+        size = imageSize(m_textureImage);
+    }
+    velkp::Vector2<float> centre = getPosition(PositionWorld);
+    velkp::Vector2<float> extent(static_cast<float>(size.x), static_cast<float>(size.y));
+    return tools::SharedPtr<velkp::Convex<float>>(new velkp::Rectangle<float>(centre, extent));
+}
+
+// ---- per frame ----
+
+std::int32_t Sprite::update(std::int32_t)
+{
+    std::cout << "[C++]Sprite::update" << std::endl;
+    return 0;
+}
+
+void Sprite::updateAnimation()
+{
+    if (!isUpdatable() || !m_cursor)
+        return;
+    m_cursor->update();
+    if (!m_cursor->hasFrameChanged())
+        return;
+    AnimationFrame* current = m_cursor->getCurrentFrameObject();
+    if (current) {
+        setImage(current->getImage());
+    } else {
+        Animation* animation = m_cursor->getAnimation();
+        std::cout << "Error while running animation : " << (animation ? animation->getName() : std::string())
+                  << " at frame : " << m_cursor->getCurrentFrame() << std::endl;
+    }
+}
+
+void Sprite::onActivate()
+{
+    if (m_cursor)
+        m_cursor->restart();
+}
+
+void Sprite::onDeactivate()
+{
+    Graphic::onDeactivate();
+}
+
+void Sprite::draw(sf::RenderTarget& _target, sf::RenderStates _states) const
+{
+    if (!getLayer())
+        const_cast<Sprite*>(this)->step();
+    if (!isVisible() || !hasTexture())
+        return;
+    const sf::IntRect rect = getTextureRect();
+    const float ox = static_cast<float>(m_sheetOffset.getX());
+    const float oy = static_cast<float>(m_sheetOffset.getY());
+    const float w = static_cast<float>(rect.width);
+    const float h = static_cast<float>(rect.height);
+    float s1 = static_cast<float>(rect.left);
+    float t1 = static_cast<float>(rect.top);
+    float s2;
+    float t2;
+    sf::Vector2f tex[4];
+    if (m_rotatedCell == 0) {
+        s2 = s1 + w;
+        t2 = t1 + h;
+        if (m_flipX)
+            std::swap(s1, s2);
+        if (m_flipY)
+            std::swap(t1, t2);
+        tex[0] = {s1, t1};
+        tex[1] = {s1, t2};
+        tex[2] = {s2, t2};
+        tex[3] = {s2, t1};
+    } else {
+        s2 = s1 + h;
+        t2 = t1 + w;
+        if (m_flipX)
+            std::swap(t1, t2);
+        if (m_flipY)
+            std::swap(s1, s2);
+        tex[0] = {s1, t2};
+        tex[1] = {s2, t2};
+        tex[2] = {s2, t1};
+        tex[3] = {s1, t1};
+    }
+    const sf::Color color = getColor();
+    const sf::Vertex quad[4] = {sf::Vertex(sf::Vector2f(ox, oy), color, tex[0]),
+                                sf::Vertex(sf::Vector2f(ox, oy + h), color, tex[1]),
+                                sf::Vertex(sf::Vector2f(ox + w, oy + h), color, tex[2]),
+                                sf::Vertex(sf::Vector2f(ox + w, oy), color, tex[3])};
+    _states.blendMode = toSfBlendMode(getBlendMode());
+    _states.transform *= getTransform();
+    _states.texture = m_textureImage;
+    _target.draw(quad, 4, sf::Quads, _states);
+}
+
+// ---- animation control ----
+
+AnimationCursor* Sprite::setAnimationByName(const std::string& _name)
+{
+    auto found = m_cursors.find(_name);
+    if (found != m_cursors.end()) {
+        if (m_cursor)
+            m_cursor->pause();
+        m_cursor = found->second;
+        m_cursor->attach(m_cursor->getAnimation());
+        showCursorImage();
+    } else {
+        Animation* animation = nullptr;
+        if (m_model)
+            animation = firstModelAnimation(m_model, _name, nullptr);
+        else
+            animation = DataManager::getInstance()->getAnimation(_name, "");
+        if (animation) {
+            if (m_cursor)
+                m_cursor->pause();
+            m_cursor = new AnimationCursor(_name, animation);
+            m_cursors[_name] = m_cursor;
+            showCursorImage();
+            m_cursor->play();
+        } else {
+            std::cout << "No animation found with name " << _name << std::endl;
+        }
+    }
+    if (m_cursor)
+        m_cursor->play();
+    return m_cursor;
+}
+
+AnimationCursor* Sprite::setAnimation(Animation* _animation)
+{
+    if (!_animation)
+        return m_cursor;
+    auto found = m_cursors.find(_animation->getName());
+    if (m_cursor)
+        m_cursor->pause();
+    if (found == m_cursors.end()) {
+        m_cursor = new AnimationCursor(_animation);
+        m_cursors[_animation->getName()] = m_cursor;
+        showCursorImage();
+    } else {
+        m_cursor = found->second;
+    }
+    m_cursor->play();
+    return m_cursor;
+}
+
+AnimationCursor* Sprite::setAnimationModel(const std::string& _key, const std::string& _name)
+{
+    AnimationModel* model = DataManager::getInstance()->getAnimationModel(_key, kGeneral);
+    if (!model)
+        return m_cursor;
+    return setAnimationModel(model, _name);
+}
+
+AnimationCursor* Sprite::setAnimationModel(AnimationModel* _model, const std::string& _name)
+{
+    m_model = _model;
+    if (!_model || _model->isEmpty())
+        return m_cursor;
+    if (m_cursor)
+        m_cursor->pause();
+    if (_name.empty())
+        return m_cursor;
+    Animation* animation = firstModelAnimation(_model, _name, nullptr);
+    if (!animation)
+        return m_cursor;
+    auto found = m_cursors.find(_name);
+    if (found != m_cursors.end()) {
+        m_cursor = found->second;
+    } else {
+        m_cursor = new AnimationCursor(_name, animation);
+        m_cursors[_name] = m_cursor;
+    }
+    showCursorImage();
+    m_cursor->play();
+    return m_cursor;
+}
+
+AnimationCursor* Sprite::obtainAnimationCursor(const std::string& _name)
+{
+    auto found = m_cursors.find(_name);
+    if (found != m_cursors.end())
+        return found->second;
+    Animation* animation = DataManager::getInstance()->getAnimation(_name, "");
+    if (!animation)
+        return nullptr;
+    AnimationCursor* cursor = new AnimationCursor(_name, animation);
+    m_cursors[_name] = cursor;
+    return cursor;
+}
+
+AnimationCursor* Sprite::obtainAnimationCursor(Animation* _animation)
+{
+    if (!_animation)
+        return nullptr;
+    auto found = m_cursors.find(_animation->getName());
+    if (found != m_cursors.end())
+        return found->second;
+    AnimationCursor* cursor = new AnimationCursor(_animation);
+    m_cursors[_animation->getName()] = cursor;
+    return cursor;
+}
+
+void Sprite::playAnimation()
+{
+    if (m_cursor)
+        m_cursor->play();
+}
+
+void Sprite::pauseAnimation()
+{
+    if (m_cursor)
+        m_cursor->pause();
+}
+
+void Sprite::stopAnimation()
+{
+    pauseAnimation();
+}
+
+void Sprite::toggleAnimation()
+{
+    if (m_cursor)
+        m_cursor->togglePlay();
+}
+
+void Sprite::setAnimationSpeed(float _speed)
+{
+    if (m_cursor)
+        m_cursor->setSpeed(_speed);
+}
+
+void Sprite::setAnimationFrame(std::int32_t _frame)
+{
+    if (m_cursor)
+        m_cursor->setCurrentFrame(_frame);
+}
+
+void Sprite::rewindAnimation()
+{
+    if (!m_cursor)
+        return;
+    m_cursor->rewind();
+    showCursorImage();
+}
+
+AnimationCursor* Sprite::findAnimationCursor(const std::string& _name) const
+{
+    auto found = m_cursors.find(_name);
+    return found == m_cursors.end() ? nullptr : found->second;
+}
+
+std::string Sprite::getAnimationName() const
+{
+    return m_cursor ? m_cursor->getAnimationName() : std::string();
+}
+
+Animation* Sprite::getAnimation() const
+{
+    return m_cursor ? m_cursor->getAnimation() : nullptr;
+}
+
+void Sprite::clearAnimations()
+{
+    m_cursor = nullptr;
+    for (auto& entry : m_cursors)
+        delete entry.second;
+    m_cursors.clear();
+}
+
+// ---- script form ----
+
+Sprite* Sprite::clone() const
+{
+    return new Sprite(*this);
+}
+
+std::ostream& Sprite::write(std::ostream& _out) const
+{
+    _out << "\t\t\tSprite\n\t\t\t{\n";
+    writeSpriteBody(_out, *this);
+    return _out << "\t\t\t}\n";
+}
+
+std::istream& Sprite::read(std::istream& _in)
+{
+    return readSprite(_in, *this);
+}
+
+void Sprite::addChild(const std::string& _name, tools::Scriptable* _child)
+{
+    if (_name == "Image") {
+        Image* image = dynamic_cast<Image*>(_child);
+        if (!image) {
+            // Taken and dropped: a child of another type is ignored.
+            m_ownedChildren.emplace_back(_child);
+            return;
+        }
+        image->load(false);
+        ResourcePtr handle(static_cast<Resource*>(image));
+        m_imageHold = handle;
+        m_textureImage = image;
+        sf::Sprite::setTexture(*image, true);
+    } else if (_name == "Animation") {
+        m_ownedChildren.emplace_back(_child);
+        if (Animation* animation = dynamic_cast<Animation*>(_child))
+            setAnimation(animation);
+    } else if (_name == "AnimationModel") {
+        m_ownedChildren.emplace_back(_child);
+        m_model = dynamic_cast<AnimationModel*>(_child);
+    } else {
+        Graphic::addChild(_name, _child);
+    }
+}
+
+void Sprite::setParameter(const std::string& _key, const std::string& _value)
+{
+    DataManager* data = DataManager::getInstance();
+    if (_key == "filename" || _key == "imageName") {
+        ResourcePtr image = data->getImage(_value, kGeneral);
+        m_pendingFile = _value;
+        if (!image.get() && _key == "filename") {
+            data->loadImage(_value, _value, nullptr, false, kGeneral);
+            image = data->getImage(_value, kGeneral);
+        }
+        setImage(image);
+    } else if (_key == "animationName") {
+        if (Animation* animation = data->getAnimation(_value, ""))
+            setAnimation(animation);
+    } else if (_key == "AnimationModel") {
+        m_model = data->getAnimationModel(_value, kGeneral);
+    } else if (_key == "AnimationFromFile") {
+        tools::Scriptable* object = ScriptManager::getInstance()->loadScriptFile(_value);
+        Animation* animation = dynamic_cast<Animation*>(object);
+        if (!animation) {
+            delete object;
+            return;
+        }
+        if (!data->addAnimation(animation->getName(), animation)) {
+            // The name is taken: play the registered animation instead.
+            std::string name = animation->getName();
+            delete animation;
+            animation = data->getAnimation(name, "");
+        }
+        setAnimation(animation);
+    } else if (_key == "Sprite") {
+    } else if (_key == "flipX") {
+        m_flipX = parseInt(_value) != 0;
+    } else if (_key == "flipY") {
+        m_flipY = parseInt(_value) != 0;
+    } else if (_key == "animStartFrame") {
+        if (m_cursor)
+            m_cursor->setStartFrame(parseInt(_value));
+    } else if (_key == "animEndFrame") {
+        if (m_cursor)
+            m_cursor->setEndFrame(parseInt(_value));
+    } else {
+        Graphic::setParameter(_key, _value);
+    }
+}
+
+std::istream& readSprite(std::istream& _in, Sprite& _sprite)
+{
+    DataManager* data = DataManager::getInstance();
+    std::string token;
+    while (token != "}") {
+        if (!(_in >> token))
+            break;
+        if (token == "filename") {
+            std::string file;
+            if (!(_in >> file))
+                break;
+            data->loadImage(file, file, nullptr, false, kGeneral);
+            ResourcePtr image = data->getImage(file, kGeneral);
+            if (image.get())
+                _sprite.setImage(image);
+            else
+                _sprite.m_pendingFile = file;
+        } else {
+            _sprite.readProperty(_in, &_sprite, token);
+        }
+    }
+    return _in;
+}
+
+std::ostream& writeSpriteBody(std::ostream& _out, const Sprite& _sprite)
+{
+    std::string file = _sprite.m_pendingFile;
+    if (file.empty() && _sprite.m_cursor) {
+        Animation* animation = _sprite.m_cursor->getAnimation();
+        _out << "\t\t\t\tanimationName " << (animation ? animation->getName() : std::string()) << '\n';
+    } else if (file.empty() && _sprite.hasTexture()) {
+        const Image* image = _sprite.m_regionImage ? _sprite.m_regionImage : _sprite.m_textureImage;
+        if (!image->getName().empty() && image->getName() != image->getPath())
+            _out << "\t\t\t\timageName " << image->getName() << '\n';
+        else
+            file = image->getPath();
+    }
+    if (_sprite.m_flipX)
+        _out << "\t\t\t\tflipX" << " 1" << '\n';
+    if (_sprite.m_flipY)
+        _out << "\t\t\t\tflipY" << " 1" << '\n';
+    if (!file.empty()) {
+        _out << static_cast<const Identifiable&>(_sprite);
+        _out << "\t\t\t\tfilename " << file << '\n';
+    }
+    if (_sprite.m_cursor) {
+        if (_sprite.m_cursor->getStartFrame() != -1)
+            _out << "\t\t\t\tanimStartFrame " << _sprite.m_cursor->getStartFrame() << '\n';
+        if (_sprite.m_cursor->getEndFrame() != -1)
+            _out << "\t\t\t\tanimEndFrame " << _sprite.m_cursor->getEndFrame() << '\n';
+    }
+    _sprite.writeProperties(_out, &_sprite);
+    return _out;
+}
+
+} // namespace velko
