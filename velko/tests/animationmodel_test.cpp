@@ -1,18 +1,38 @@
 #include "velko/graphic/animation/basics/animationmodel.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
 
-#include "resourcetesthelpers.h"
+#include "utils/scriptmanager.h"
 #include "velko/graphic/animation/basics/animation.h"
 
 namespace {
 
-using resourcetest::LogCapture;
-using resourcetest::TempDir;
+// A scratch folder for model files; no display is needed here.
+class TempDir {
+public:
+    TempDir()
+        : m_path(std::filesystem::temp_directory_path() / ("velko_model_" + std::to_string(::getpid())))
+    {
+        std::filesystem::create_directories(m_path);
+    }
+    ~TempDir() { std::filesystem::remove_all(m_path); }
+    std::string path(const std::string& _name) const { return (m_path / _name).string(); }
+    std::string write(const std::string& _name, const std::string& _text) const
+    {
+        std::ofstream(path(_name), std::ios::binary) << _text;
+        return path(_name);
+    }
+
+private:
+    std::filesystem::path m_path;
+};
 using Names = std::set<std::string>;
 using Map = velko::AnimationModel::AnimationMap;
 
@@ -34,7 +54,6 @@ TEST(AnimationModelTest, BodyLines)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LogCapture log;
         velko::AnimationModel model;
         std::istringstream in(c.body);
         velko::parseAnimationModelBody(in, model);
@@ -67,7 +86,6 @@ TEST(AnimationModelTest, ModelFiles)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.write("m.txt", c.text);
-        LogCapture log;
         testing::internal::CaptureStdout();
         velko::AnimationModel model(path);
         const std::string out = testing::internal::GetCapturedStdout();
@@ -125,6 +143,24 @@ TEST(AnimationModelTest, ParametersAndEditing)
     std::ostringstream written;
     copy->write(written);
     EXPECT_EQ(written.str(), "");
+}
+
+TEST(AnimationModelTest, ReadThroughTheScriptManager)
+{
+    ScriptManager* manager = ScriptManager::getInstance();
+    manager->registerType<velko::AnimationModel>("AnimationModel");
+    std::istringstream in("AnimationModel hero\n{\n  walk w2 w1 // comment\n  idle i\n}\n");
+    testing::internal::CaptureStdout();
+    std::unique_ptr<tools::Scriptable> object(manager->loadScriptStream(in, "hero.script"));
+    testing::internal::GetCapturedStdout();
+    auto* model = dynamic_cast<velko::AnimationModel*>(object.get());
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->getName(), "hero");
+    EXPECT_EQ(model->getAnimationMap(), (Map{{"idle", {"i"}}, {"walk", {"w1", "w2"}}}));
+    EXPECT_TRUE(model->isLoaded());
+    if (manager->ownsObject(object.get()))
+        object.release();
+    ScriptManager::destroyInstance();
 }
 
 } // namespace

@@ -156,6 +156,26 @@ TEST(ShapeTest, ScriptFormRoundTripKeepsPointsFlagsAndProperties)
     EXPECT_EQ(copy.getCenterColor(), kWhite);
 }
 
+TEST(ShapeTest, ReadThroughTheScriptManager)
+{
+    ScriptManager* manager = ScriptManager::getInstance();
+    manager->registerType<velko::Shape>("Shape");
+    std::unique_ptr<velko::Shape> original(velko::createRectangleShape(3, 4, 20, 10, kRed, kBlue, true));
+    original->setDepth(2);
+    std::ostringstream out;
+    original->write(out);
+    std::istringstream in(out.str());
+    std::unique_ptr<tools::Scriptable> object(manager->loadScriptStream(in, "shape.script"));
+    auto* shape = dynamic_cast<velko::Shape*>(object.get());
+    ASSERT_TRUE(shape);
+    expectPoints(*shape, pointsOf(*original));
+    EXPECT_EQ(shape->getId(), original->getId());
+    EXPECT_TRUE(shape->isFillEnabled());
+    if (manager->ownsObject(object.get()))
+        object.release();
+    ScriptManager::destroyInstance();
+}
+
 TEST(ShapeTest, ReaderCases)
 {
     struct Case {
