@@ -1,0 +1,34 @@
+#ifndef GAME_FRONTEND_BUTTONS_H
+#define GAME_FRONTEND_BUTTONS_H
+
+#include "velkp/maths/vector2.h"
+
+#include <cstdint>
+
+namespace velko {
+class Sprite;
+}
+
+// A menu button: a rectangle in view pixels with an optional picture for
+// each of its two looks.
+struct MenuButton {
+    velko::Sprite* normalSprite;
+    velko::Sprite* activeSprite;
+    std::int32_t x;
+    std::int32_t y;
+    std::int32_t width;
+    std::int32_t height;
+    // 0 normal, 1 active; rewritten by every hit test.
+    std::int32_t active;
+};
+
+// Inclusive bounds; sets active to the answer. A null button answers 0.
+int buttonHitTest(MenuButton* _button, velkp::Vector2<float> _point);
+
+// Strict bounds; the height comes before the width.
+int pointInRect(int _x, int _y, int _left, int _top, int _height, int _width);
+// True when the distance between the centres is less than the sum of the radii.
+bool circlesOverlap(int _x1, int _y1, float _r1, int _x2, int _y2, float _r2);
+int isEven(int _n);
+
+#endif

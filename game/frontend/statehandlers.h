@@ -1,0 +1,51 @@
+#ifndef GAME_FRONTEND_STATEHANDLERS_H
+#define GAME_FRONTEND_STATEHANDLERS_H
+
+// The handlers of the state table and the hand-offs between states.
+
+void introInit();
+void introUpdate();
+void introExit();
+
+void mainMenuInit();
+void mainMenuUpdate();
+void mainMenuExit();
+
+void lobbyInit();
+void lobbyUpdate();
+void lobbyExit();
+
+void optionsInit();
+void optionsUpdate();
+void optionsExit();
+
+void shipSelectInit();
+void shipSelectUpdate();
+void shipSelectExit();
+// Story hand-offs: to the horizontal level (players and lives carried over)
+// and to the third level.
+void shipSelectStartHorizontal();
+void shipSelectStartZc();
+
+void verticalInit();
+void verticalUpdate();
+void verticalExit();
+
+void horizontalInit();
+void horizontalUpdate();
+void horizontalExit();
+
+void zcInit();
+void zcUpdate();
+void zcExit();
+void zcMenuInit();
+void zcMenuUpdate();
+
+void creditsInit();
+void creditsUpdate();
+
+void endingInit();
+void endingUpdate();
+void endingExit();
+
+#endif
