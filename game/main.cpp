@@ -1,7 +1,10 @@
 #include <cstdio>
 
+#include "velko/core/displaythreads.h"
+
 int main()
 {
+    velko::initDisplayThreads();
     std::printf("Z-Mara\n");
     return 0;
 }

@@ -45,7 +45,10 @@ bool Image::loadFromFile(const std::string& _path)
 
 bool Image::loadThrottled(const std::string& _path, float _budget, float _period)
 {
-    setPath(_path);
+    // Runs on the resource worker while the main thread may read the path:
+    // a background load's path is already the image's, so it is not written.
+    if (getPath() != _path)
+        setPath(_path);
     tools::Timer timer;
     timer.start();
     int width = 0;
