@@ -15,6 +15,8 @@ std::string mouseButton(int _code);
 std::string keyboardKey(int _code);
 // Joystick key 0 to 47, otherwise "No Key".
 std::string joystickKey(int _key);
+// The same as text that lives as long as the tables.
+const char* joystickKeyText(int _key);
 // Joystick axis 0 to 7, otherwise an empty text that lives as long as the tables.
 const std::string& joystickAxis(int _axis);
 

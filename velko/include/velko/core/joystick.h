@@ -17,9 +17,18 @@ public:
     explicit Joystick(int _id);
 
     void onWindowEvent(const WindowEvent& _event) override;
+    // A move event as the platform reports it, recorded in the layout the
+    // game expects: every axis 0 at rest, both triggers on Z (left towards
+    // +100, right towards -100), the right stick on U (across) and R (up
+    // and down), the D-pad's vertical hat +100 up. On Linux the triggers
+    // come on Z and R resting at -100, the right stick's vertical on V and
+    // the hat with up at -100.
+    void onPlatformMove(const WindowEvent& _event);
     void update() override;
 
     int getKeyState(int _key) const;
+    // The last recorded position of the axis, 0 before any.
+    float getAxis(int _axis) const { return recordedAxis(_axis); }
     int getId() const { return m_id; }
     unsigned getButtonCount() const;
     bool hasAxis(int _axis) const;
@@ -37,6 +46,9 @@ private:
     std::map<int, int> m_keys;
     std::map<int, float> m_axes;
     int m_id;
+    // Platform positions of the two triggers.
+    float m_leftTrigger;
+    float m_rightTrigger;
 };
 
 } // namespace velko

@@ -43,7 +43,7 @@ public:
     sf::RenderWindow* unlockWindow();
     // Only while no window exists.
     void setTitle(const std::string& _title);
-    std::string getTitle() const { return m_title; }
+    const std::string& getTitle() const { return m_title; }
 
     // Chooses the window video mode among the display's modes; answers
     // whether the request was accepted. An accepted change re-creates an

@@ -248,7 +248,7 @@ void InputManager::onWindowEvent(const WindowEvent& _event)
     }
     case WindowEvent::JoystickMoved: {
         if (Joystick* joystick = getJoystick(static_cast<int>(_event.joystickMove.joystickId)))
-            joystick->onWindowEvent(_event);
+            joystick->onPlatformMove(_event);
         break;
     }
     default:

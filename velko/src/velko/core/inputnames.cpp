@@ -95,6 +95,13 @@ std::string joystickKey(int _key)
     return tables().joystick[_key];
 }
 
+const char* joystickKeyText(int _key)
+{
+    if (_key < 0 || _key >= kJoystickKeyCount)
+        return "No Key";
+    return tables().joystick[_key].c_str();
+}
+
 const std::string& joystickAxis(int _axis)
 {
     if (_axis < 0 || _axis >= kAxisCount)

@@ -16,7 +16,7 @@ bool validAxis(int _axis)
 
 } // namespace
 
-Joystick::Joystick(int _id) : m_id(_id) {}
+Joystick::Joystick(int _id) : m_id(_id), m_leftTrigger(-100.0f), m_rightTrigger(-100.0f) {}
 
 void Joystick::onWindowEvent(const WindowEvent& _event)
 {
@@ -46,6 +46,37 @@ void Joystick::onWindowEvent(const WindowEvent& _event)
     default:
         break;
     }
+}
+
+void Joystick::onPlatformMove(const WindowEvent& _event)
+{
+    if (_event.type != WindowEvent::JoystickMoved) {
+        onWindowEvent(_event);
+        return;
+    }
+    WindowEvent event = _event;
+#if defined(__linux__)
+    switch (_event.joystickMove.axis) {
+    case sf::Joystick::Z:
+    case sf::Joystick::R:
+        if (_event.joystickMove.axis == sf::Joystick::Z)
+            m_leftTrigger = _event.joystickMove.position;
+        else
+            m_rightTrigger = _event.joystickMove.position;
+        event.joystickMove.axis = sf::Joystick::Z;
+        event.joystickMove.position = (m_leftTrigger - m_rightTrigger) / 2.0f;
+        break;
+    case sf::Joystick::V:
+        event.joystickMove.axis = sf::Joystick::R;
+        break;
+    case sf::Joystick::PovY:
+        event.joystickMove.position = -_event.joystickMove.position;
+        break;
+    default:
+        break;
+    }
+#endif
+    onWindowEvent(event);
 }
 
 void Joystick::update()

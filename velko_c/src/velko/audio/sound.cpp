@@ -1,0 +1,241 @@
+#include "velko_c/sound.h"
+
+#include <SFML/Audio/Music.hpp>
+#include <SFML/Audio/Sound.hpp>
+#include <SFML/Audio/SoundBuffer.hpp>
+
+#include "velko_c/resources.h"
+
+sf::Sound* soundCreate()
+{
+    return new sf::Sound();
+}
+
+sf::Sound* soundCreateFromBuffer(const char* _key)
+{
+    sf::Sound* sound = new sf::Sound();
+    if (sf::SoundBuffer* buffer = soundBufferGet(_key))
+        sound->setBuffer(*buffer);
+    return sound;
+}
+
+sf::Sound* soundCreateWithBuffer(sf::SoundBuffer* _buffer)
+{
+    return new sf::Sound(*_buffer);
+}
+
+void soundDestroy(sf::Sound* _sound)
+{
+    if (!_sound)
+        return;
+    if (_sound->getStatus() != sf::SoundSource::Stopped)
+        _sound->stop();
+    delete _sound;
+}
+
+void soundPlay(sf::Sound* _sound)
+{
+    _sound->play();
+}
+
+void soundPause(sf::Sound* _sound)
+{
+    _sound->pause();
+}
+
+void soundStop(sf::Sound* _sound)
+{
+    _sound->stop();
+}
+
+void soundSetBuffer(sf::Sound* _sound, sf::SoundBuffer* _buffer)
+{
+    _sound->setBuffer(*_buffer);
+}
+
+sf::SoundBuffer* soundGetBuffer(sf::Sound* _sound)
+{
+    return const_cast<sf::SoundBuffer*>(_sound->getBuffer());
+}
+
+void soundResetBuffer(sf::Sound* _sound)
+{
+    _sound->resetBuffer();
+}
+
+void soundSetLoop(sf::Sound* _sound, bool _loop)
+{
+    _sound->setLoop(_loop);
+}
+
+bool soundGetLoop(sf::Sound* _sound)
+{
+    return _sound->getLoop();
+}
+
+void soundSetPlayingOffset(sf::Sound* _sound, float _offset)
+{
+    _sound->setPlayingOffset(sf::seconds(_offset));
+}
+
+float soundGetPlayingOffset(sf::Sound* _sound)
+{
+    return _sound->getPlayingOffset().asSeconds();
+}
+
+int soundGetStatus(sf::Sound* _sound)
+{
+    return static_cast<int>(_sound->getStatus());
+}
+
+void soundSetPitch(sf::SoundSource* _source, float _pitch)
+{
+    _source->setPitch(_pitch);
+}
+
+float soundGetPitch(sf::SoundSource* _source)
+{
+    return _source->getPitch();
+}
+
+void soundSetVolume(sf::SoundSource* _source, float _volume)
+{
+    _source->setVolume(_volume);
+}
+
+float soundGetVolume(sf::SoundSource* _source)
+{
+    return _source->getVolume();
+}
+
+void soundSetPosition(sf::SoundSource* _source, float _x, float _y, float _z)
+{
+    _source->setPosition(_x, _y, _z);
+}
+
+void soundSetPositionV(sf::SoundSource* _source, velkp::Vector3<float> _position)
+{
+    _source->setPosition(_position.getX(), _position.getY(), _position.getZ());
+}
+
+velkp::Vector3<float> soundGetPosition(sf::SoundSource* _source)
+{
+    const sf::Vector3f position = _source->getPosition();
+    return velkp::Vector3<float>(position.x, position.y, position.z);
+}
+
+void soundSetRelativeToListener(sf::SoundSource* _source, bool _relative)
+{
+    _source->setRelativeToListener(_relative);
+}
+
+bool soundIsRelativeToListener(sf::SoundSource* _source)
+{
+    return _source->isRelativeToListener();
+}
+
+void soundSetMinDistance(sf::SoundSource* _source, float _distance)
+{
+    _source->setMinDistance(_distance);
+}
+
+float soundGetMinDistance(sf::SoundSource* _source)
+{
+    return _source->getMinDistance();
+}
+
+void soundSetAttenuation(sf::SoundSource* _source, float _attenuation)
+{
+    _source->setAttenuation(_attenuation);
+}
+
+float soundGetAttenuation(sf::SoundSource* _source)
+{
+    return _source->getAttenuation();
+}
+
+sf::Music* musicCreate()
+{
+    return new sf::Music();
+}
+
+sf::Music* musicCreateFromFile(const char* _path)
+{
+    sf::Music* music = new sf::Music();
+    music->openFromFile(_path);
+    return music;
+}
+
+void musicDestroy(sf::Music* _music)
+{
+    if (!_music)
+        return;
+    if (_music->getStatus() != sf::SoundSource::Stopped)
+        _music->stop();
+    delete _music;
+}
+
+void musicOpenFromFile(sf::Music* _music, const char* _path)
+{
+    _music->openFromFile(_path);
+}
+
+bool musicOpenFromMemory(sf::Music* _music, const void* _data, std::size_t _size)
+{
+    return _music->openFromMemory(_data, _size);
+}
+
+float musicGetDuration(sf::Music* _music)
+{
+    return _music->getDuration().asSeconds();
+}
+
+unsigned musicGetChannelCount(sf::Music* _music)
+{
+    return _music->getChannelCount();
+}
+
+unsigned musicGetSampleRate(sf::Music* _music)
+{
+    return _music->getSampleRate();
+}
+
+void musicPlay(sf::Music* _music)
+{
+    _music->play();
+}
+
+void musicPause(sf::Music* _music)
+{
+    _music->pause();
+}
+
+void musicStop(sf::Music* _music)
+{
+    _music->stop();
+}
+
+void musicSetLoop(sf::Music* _music, bool _loop)
+{
+    _music->setLoop(_loop);
+}
+
+bool musicGetLoop(sf::Music* _music)
+{
+    return _music->getLoop();
+}
+
+void musicSetPlayingOffset(sf::Music* _music, float _offset)
+{
+    _music->setPlayingOffset(sf::seconds(_offset));
+}
+
+float musicGetPlayingOffset(sf::Music* _music)
+{
+    return _music->getPlayingOffset().asSeconds();
+}
+
+int musicGetStatus(sf::Music* _music)
+{
+    return static_cast<int>(_music->getStatus());
+}
