@@ -368,9 +368,53 @@ void Mask::scale(float _factor)
             at(x, y) = std::min(1.0f, at(x, y) * _factor);
 }
 
-Canvas::Canvas(int _width, int _height)
-    : m_width(_width), m_height(_height), m_pixels(static_cast<std::size_t>(_width) * _height)
+namespace {
+
+// Large pixel buffers are kept per thread and reused: fresh memory of that
+// size costs more to map and fault in than to clear.
+constexpr std::size_t kPooledPixels = 1u << 20;
+thread_local std::vector<std::vector<Rgba>> t_buffers;
+
+std::vector<Rgba> takeBuffer(std::size_t _pixels)
 {
+    if (_pixels >= kPooledPixels) {
+        for (auto it = t_buffers.begin(); it != t_buffers.end(); ++it) {
+            if (it->capacity() < _pixels)
+                continue;
+            std::vector<Rgba> buffer = std::move(*it);
+            t_buffers.erase(it);
+            buffer.assign(_pixels, Rgba{});
+            return buffer;
+        }
+    }
+    return std::vector<Rgba>(_pixels);
+}
+
+void giveBuffer(std::vector<Rgba>&& _buffer)
+{
+    if (_buffer.capacity() < kPooledPixels)
+        return;
+    if (t_buffers.size() >= 2)
+        t_buffers.erase(t_buffers.begin());
+    t_buffers.push_back(std::move(_buffer));
+}
+
+} // namespace
+
+Canvas::Canvas(int _width, int _height)
+    : m_width(_width), m_height(_height), m_pixels(takeBuffer(static_cast<std::size_t>(_width) * _height))
+{
+}
+
+Canvas::Canvas(const Canvas& _other)
+    : m_width(_other.m_width), m_height(_other.m_height), m_pixels(takeBuffer(_other.m_pixels.size()))
+{
+    std::copy(_other.m_pixels.begin(), _other.m_pixels.end(), m_pixels.begin());
+}
+
+Canvas::~Canvas()
+{
+    giveBuffer(std::move(m_pixels));
 }
 
 void Canvas::blend(int _x, int _y, const Rgba& _c, float _coverage, Blend _blend)

@@ -87,6 +87,11 @@ private:
 class Canvas {
 public:
     Canvas(int _width, int _height);
+    ~Canvas();
+    Canvas(const Canvas& _other);
+    Canvas(Canvas&& _other) noexcept = default;
+    Canvas& operator=(const Canvas& _other) = default;
+    Canvas& operator=(Canvas&& _other) noexcept = default;
     int width() const { return m_width; }
     int height() const { return m_height; }
 
