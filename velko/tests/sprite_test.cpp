@@ -32,7 +32,9 @@
 #include "velko/graphic/animation/basics/animationframe.h"
 #include "velko/graphic/animation/basics/animationmodel.h"
 #include "velko/graphic/animation/basics/spritesheetframe.h"
+#include "velko/graphic/color.h"
 #include "velko/graphic/image.h"
+#include "velko/graphic/shape.h"
 #include "velko/resources/datamanager.h"
 
 namespace {
@@ -120,6 +122,12 @@ struct Recorder : velko::EventObserver {
     };
     std::vector<Seen> seen;
 };
+
+sf::Vector2i offsetOf(const velko::Sprite& _sprite)
+{
+    velkp::Vector2<int> offset = _sprite.getSheetOffset();
+    return sf::Vector2i(offset.getX(), offset.getY());
+}
 
 // Every test needs a graphics context (textures); the drawing tests also
 // use the window manager's render texture.
@@ -422,6 +430,84 @@ TEST_F(SpriteTest, AnimationsThatAreNotLoadedGiveAnEmptySprite)
     EXPECT_EQ(fromModel.getTexture(), nullptr);
     EXPECT_NE(line.find("ghost"), std::string::npos);
     EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
+}
+
+TEST_F(SpriteTest, DebugFrameAndScaleGrid)
+{
+    velko::Sprite sprite(coordinateImage("plain", 40, 30));
+    sprite.setPosition(0, 10);
+    sprite.setDebugFrame(true);
+    ASSERT_EQ(sprite.getDebugFrame().size(), 4u);
+    sprite.setDebugFrame(true);
+    EXPECT_EQ(sprite.getDebugFrame().size(), 4u);
+    // The top edge runs from (1, 10) to (40, 10): x 0 is cut to 1.
+    const velko::Shape* top = sprite.getDebugFrame().front();
+    const sf::Transform& toWorld = top->getTransform();
+    sf::Vector2f start = (toWorld.transformPoint(top->getPoint(0)) + toWorld.transformPoint(top->getPoint(3))) / 2.0f;
+    sf::Vector2f end = (toWorld.transformPoint(top->getPoint(1)) + toWorld.transformPoint(top->getPoint(2))) / 2.0f;
+    EXPECT_NEAR(start.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(start.y, 10.0f, 1e-4f);
+    EXPECT_NEAR(end.x, 40.0f, 1e-4f);
+    EXPECT_NEAR(end.y, 10.0f, 1e-4f);
+    EXPECT_EQ(top->getCenterColor(), velko::Color(0, 255, 0, 255));
+
+    velko::DataManager* data = velko::DataManager::getInstance();
+    EXPECT_FALSE(sprite.snapToScaleGrid());
+    EXPECT_EQ(sprite.getDebugFrame().size(), 4u);
+    data->setScale(16.0f, 7.0f);
+    EXPECT_TRUE(sprite.snapToScaleGrid());
+    // 40 / 16 -> 2 cells of 16 = 32; 30 / 7 -> 4 cells of 7 = 28.
+    EXPECT_FLOAT_EQ(sprite.getScale().x, 32.0f / 40.0f);
+    EXPECT_FLOAT_EQ(sprite.getScale().y, 28.0f / 30.0f);
+    EXPECT_TRUE(sprite.getDebugFrame().empty());
+    data->setScale(64.0f, 64.0f);
+    sprite.setScale(1.0f, 1.0f);
+    EXPECT_TRUE(sprite.snapToScaleGrid());
+    EXPECT_FLOAT_EQ(sprite.getScale().x, 64.0f / 40.0f);
+    data->setScale(1.0f, 1.0f);
+}
+
+TEST_F(SpriteTest, FlipsAndTheSheetOffset)
+{
+    velko::ResourcePtr sheet = coordinateImage("sheet", 128, 128);
+    const CellSpec trimmed{10, 20, 50, 52, 64, 64, 4, 6, 0.0f};
+    velko::Sprite sprite(region(sheet, trimmed));
+    EXPECT_EQ(offsetOf(sprite), sf::Vector2i(4, 6));
+    EXPECT_EQ(sprite.getTexture(), velko::resourceToImage(sheet));
+    // The script key sets the flag without refreshing the offset.
+    sprite.setParameter("flipX", "1");
+    EXPECT_TRUE(sprite.isFlippedX());
+    EXPECT_EQ(offsetOf(sprite), sf::Vector2i(4, 6));
+    sprite.setFlipX(true);
+    EXPECT_EQ(offsetOf(sprite), sf::Vector2i(10, 6));
+    sprite.setFlipY(true);
+    EXPECT_EQ(offsetOf(sprite), sf::Vector2i(10, 6));
+    sprite.setFlipX(false);
+    EXPECT_EQ(offsetOf(sprite), sf::Vector2i(4, 6));
+
+    velko::Sprite plain(coordinateImage("plain", 40, 30));
+    plain.setFlipX(true);
+    plain.setFlipY(true);
+    EXPECT_EQ(offsetOf(plain), sf::Vector2i(0, 0));
+}
+
+TEST_F(SpriteTest, ScriptChildren)
+{
+    velko::Sprite sprite;
+    auto* model = new velko::AnimationModel();
+    sprite.addChild("AnimationModel", model);
+    EXPECT_EQ(sprite.getAnimationModel(), model);
+    sprite.addChild("AnimationModel", new velko::Color());
+    EXPECT_EQ(sprite.getAnimationModel(), nullptr);
+
+    TestAnimation walk("walk", {coordinateImage("a", 6, 5)});
+    sprite.addChild("Animation", walk.animation);
+    EXPECT_EQ(sprite.getAnimation(), walk.animation);
+    EXPECT_EQ(sprite.getWidth(), 6);
+
+    velko::Sprite copy(sprite);
+    sprite.clearAnimations();
+    EXPECT_EQ(copy.getAnimation(), walk.animation);
 }
 
 // ---- script form ----

@@ -530,14 +530,16 @@ void Sprite::draw(sf::RenderTarget& _target, sf::RenderStates _states) const
         tex[3] = {s1, t1};
     }
     const sf::Color color = getColor();
+    // Corners 0, 1, 3, 2 as a strip: the same two triangles' worth of
+    // quad, without the driver's quad conversion.
     const sf::Vertex quad[4] = {sf::Vertex(sf::Vector2f(ox, oy), color, tex[0]),
                                 sf::Vertex(sf::Vector2f(ox, oy + h), color, tex[1]),
-                                sf::Vertex(sf::Vector2f(ox + w, oy + h), color, tex[2]),
-                                sf::Vertex(sf::Vector2f(ox + w, oy), color, tex[3])};
+                                sf::Vertex(sf::Vector2f(ox + w, oy), color, tex[3]),
+                                sf::Vertex(sf::Vector2f(ox + w, oy + h), color, tex[2])};
     _states.blendMode = toSfBlendMode(getBlendMode());
     _states.transform *= getTransform();
     _states.texture = m_textureImage;
-    _target.draw(quad, 4, sf::Quads, _states);
+    _target.draw(quad, 4, sf::TriangleStrip, _states);
 }
 
 // ---- animation control ----
