@@ -4,10 +4,6 @@
 #include "frontend/statehandlers.h"
 #include "frontend/statemachine.h"
 
-void introInit() {}
-void introUpdate() {}
-void introExit() {}
-
 void mainMenuInit() {}
 void mainMenuUpdate() {}
 void mainMenuExit() {}
@@ -48,10 +44,6 @@ void zcMenuUpdate() {}
 
 void creditsInit() {}
 void creditsUpdate() {}
-
-void endingInit() {}
-void endingUpdate() {}
-void endingExit() {}
 
 void gameSoundsLoad() {}
 void soundsFree() {}

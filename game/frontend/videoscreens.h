@@ -1,0 +1,44 @@
+#ifndef GAME_FRONTEND_VIDEOSCREENS_H
+#define GAME_FRONTEND_VIDEOSCREENS_H
+
+#include <cstdint>
+
+namespace SFMLTheora {
+class Video;
+}
+
+// Intro (state 0).
+void introInit();
+void introUpdate();
+void introSkip();
+void introStep();
+void introDraw();
+void introExit();
+// The intro's video, null when none plays.
+SFMLTheora::Video* introGetVideo();
+
+// Boss-death video of the vertical and horizontal levels.
+void bossVideoStart();
+void bossVideoUpdate();
+void bossVideoFree();
+std::uint8_t& bossVideoPlayingFlag();
+void verticalBossVideoDone();
+void horizontalBossVideoDone();
+
+// Player-death video: 0 none, 1 armed, 2 playing, 3 finishing, 4 done.
+int deathVideoGetState();
+void deathVideoSetState(int _state);
+void deathVideoUpdate();
+void deathVideoStart();
+void deathVideoPlay();
+void deathVideoDraw();
+void deathVideoFree();
+SFMLTheora::Video* deathVideoGetVideo();
+
+// Ending (state 11).
+void endingInit();
+void endingUpdate();
+void endingExit();
+std::uint8_t getEndingPlaying();
+
+#endif
