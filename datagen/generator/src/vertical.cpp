@@ -862,7 +862,7 @@ void addMap(Catalog& _c)
             for (int y = 0; y < kTileH; y += 2)
                 for (int x = 0; x < 1920; x += 2) {
                     const float n = fbm(static_cast<float>(x) / 1920.0f * cellsX, static_cast<float>(y) / static_cast<float>(kTileH) * cellsY, 0, cellsY, 5, seed);
-                    const float a = std::clamp((n - (1.0f - amount)) * 3.0f, 0.0f, 0.85f);
+                    const float a = std::clamp((n - (1.0f - amount)) * 2.5f, 0.0f, 0.55f);
                     const Rgba col = mix(hex(0xe8f0ff), hex(0x9fb0d8), 1.0f - n);
                     for (int dy = 0; dy < 2; ++dy)
                         for (int dx = 0; dx < 2; ++dx)
