@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -54,7 +55,7 @@ public:
     void deleteUnloadedResources();
     GroupMap* getGroups() { return &m_groups; }
     const std::multimap<std::string, std::string>& getGroupMapping() const { return m_groupMapping; }
-    const std::map<std::string, std::string>& getInvGroupMapping() const { return m_invGroupMapping; }
+    const std::unordered_map<std::string, std::string>& getInvGroupMapping() const { return m_invGroupMapping; }
     const std::map<std::string, std::list<std::string>>& getFileGroupedAnims() const { return m_fileGroupedAnims; }
     const std::map<std::string, std::string>& getSheetAnims() const { return m_sheetAnims; }
 
@@ -97,7 +98,7 @@ public:
     std::int32_t unloadImage(std::string _name, Resource::Listener* _listener, bool _async);
     std::int32_t unloadImageWithCallback(std::string _name, Resource::Callback _callback, bool _async);
     bool unloadRequest(const ResourceRequest& _request);
-    ResourcePtr getImage(std::string _name, const std::string& _group);
+    ResourcePtr getImage(const std::string& _name, const std::string& _group);
     std::map<std::string, ResourcePtr> getImages(const std::string& _group);
     std::size_t getImageCount() const { return m_images.size(); }
 
@@ -156,8 +157,10 @@ private:
     GroupMap m_groups;
     sf::Texture m_defaultTexture;
     std::multimap<std::string, std::string> m_groupMapping;
-    std::map<std::string, std::string> m_invGroupMapping;
-    std::map<std::string, ResourcePtr> m_images;
+    // Looked up for every get of every kind: hashed. The image catalogue is
+    // hashed too; its release still goes by name order.
+    std::unordered_map<std::string, std::string> m_invGroupMapping;
+    std::unordered_map<std::string, ResourcePtr> m_images;
     std::map<std::string, Animation*> m_anims;
     std::map<std::string, AnimationModel*> m_animModels;
     std::map<std::string, sf::SoundBuffer*> m_sounds;

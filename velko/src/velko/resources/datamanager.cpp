@@ -1,5 +1,6 @@
 #include "velko/resources/datamanager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <tuple>
@@ -165,8 +166,12 @@ void DataManager::removeGroupMapping(std::string _name)
 
 void DataManager::releaseAll()
 {
-    while (!m_images.empty())
-        m_images.erase(m_images.begin());
+    std::vector<std::string> images;
+    for (const auto& entry : m_images)
+        images.push_back(entry.first);
+    std::sort(images.begin(), images.end());
+    for (const std::string& name : images)
+        m_images.erase(name);
     emptyCatalogue(m_anims, [](Animation* _object) { delete _object; });
     emptyCatalogue(m_animModels, [](AnimationModel* _object) { delete _object; });
     emptyCatalogue(m_sounds, [](sf::SoundBuffer* _object) { delete _object; });
@@ -401,7 +406,7 @@ bool DataManager::unloadRequest(const ResourceRequest& _request)
     return true;
 }
 
-ResourcePtr DataManager::getImage(std::string _name, const std::string&)
+ResourcePtr DataManager::getImage(const std::string& _name, const std::string&)
 {
     if (m_invGroupMapping.find(_name) == m_invGroupMapping.end())
         return ResourcePtr();
