@@ -959,8 +959,7 @@ void addDialogues(Catalog& _c)
             // Portrait badge.
             c.fill(roundRect(22, 30, 90, 110, 14), linear(0, 30, 0, 140, withAlpha(t.base, 0.9f), withAlpha(mix(t.base, hex(0x000000), 0.5f), 0.9f)));
             c.fill(circle(67, 72, 22), solid(withAlpha(t.accent, 0.9f)));
-            c.fill(ellipse(67, 130, 36, 26, 32), solid(withAlpha(t.accent, 0.9f)));
-            c.fill(rect(22, 130, 90, 10), solid(withAlpha(mix(t.base, hex(0x000000), 0.5f), 0.9f)));
+            c.fill(arcBand(67, 140, 0, 34, 180, 360), solid(withAlpha(t.accent, 0.9f)));
             drawText(c, page.speaker, 130, 42, 26, solid(t.accent), Align::Left);
             for (int k = 0; k < 3; ++k)
                 if (page.lines[k][0] != '\0')
