@@ -1,8 +1,10 @@
 #include "velko_c/resources.h"
 
+#include <cmath>
 #include <string>
 
 #include "utils/loghook.h"
+#include "velko/core/sfmlmanager.h"
 #include "velko/resources/datamanager.h"
 
 namespace {
@@ -250,7 +252,11 @@ void resourcesSetScale(velkp::Vector2<float> _scale)
 
 void resourcesSetScaleFromResolution(velkp::Vector2<float> _reference)
 {
-    manager()->setScaleFromWindow(_reference.getX(), _reference.getY());
+    // Whole factors of the window's video mode; a reference larger than the
+    // window gives 0 on that axis.
+    const velko::SFMLManager* window = velko::SFMLManager::getInstance();
+    manager()->setScale(std::floor(static_cast<float>(window->getWidth()) / _reference.getX()),
+                        std::floor(static_cast<float>(window->getHeight()) / _reference.getY()));
 }
 
 velkp::Vector2<float> resourcesGetScale()
