@@ -213,6 +213,8 @@ bool Game::draw()
 {
     presentFrame(true);
     EventManager::getInstance()->clearEvents();
+    // Resources unloaded during the frame are deleted once it is over.
+    DataManager::getInstance()->deleteUnloadedResources();
     return true;
 }
 
