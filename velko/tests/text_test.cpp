@@ -323,4 +323,19 @@ TEST_F(TextDrawTest, BlendModeApplies)
     EXPECT_TRUE(yellow);
 }
 
+int g_steps = 0;
+
+TEST_F(TextDrawTest, DrawingStepsTheTextOncePerCall)
+{
+    velko::Text text("a");
+    g_steps = 0;
+    text.setStepHook([](velko::Graphic*) { ++g_steps; });
+    render(text);
+    render(text, &text);
+    EXPECT_EQ(g_steps, 3);
+    text.setUpdatable(false);
+    render(text);
+    EXPECT_EQ(g_steps, 3);
+}
+
 } // namespace
