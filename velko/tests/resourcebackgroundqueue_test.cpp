@@ -461,8 +461,8 @@ TEST_F(ResourceQueueTest, TheWorkerLoadsPngsAndAnswersOtherFilesWithFailure)
             sf::Image copy = image(c.file)->copyToImage();
             EXPECT_EQ(copy.getPixel(3, 5), sf::Color(200, 40, 10));
         } else {
-            // A failed load keeps the image in the catalogue.
-            EXPECT_TRUE(handedOut(c.file));
+            // A failed load leaves nothing catalogued: the name can be loaded again.
+            EXPECT_FALSE(handedOut(c.file));
         }
     }
 }

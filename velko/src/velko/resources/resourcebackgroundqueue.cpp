@@ -211,6 +211,9 @@ void ResourceBackgroundQueue::update()
         }
     } else {
         forgetPendingLoad(response.id);
+        // A failed load leaves no blank image behind for later loads to find.
+        if (response.status == ResourceResponse::LoadFailed && response.resource.get())
+            DataManager::getInstance()->discardImage(response.name, response.resource.get(), true);
     }
     if (response.resource.get() && !consumeCancel(response))
         response.resource->notifyListeners(&response);
