@@ -1,6 +1,6 @@
 // Placeholders for the handlers of screens and levels that are not built
 // yet: each does nothing until its own module replaces it here.
-#include "frontend/soundslots.h"
+#include "frontend/optionsfile.h"
 #include "frontend/statehandlers.h"
 #include "frontend/statemachine.h"
 
@@ -12,7 +12,11 @@ void lobbyInit() {}
 void lobbyUpdate() {}
 void lobbyExit() {}
 
-void optionsInit() {}
+// The options file is read at the start of the options screen's init.
+void optionsInit()
+{
+    optionsFileLoad();
+}
 void optionsUpdate() {}
 void optionsExit() {}
 
@@ -44,19 +48,3 @@ void zcMenuUpdate() {}
 
 void creditsInit() {}
 void creditsUpdate() {}
-
-void gameSoundsLoad() {}
-void soundsFree() {}
-void playSoundSlot(int) {}
-void pauseSoundSlot(int) {}
-void stopSoundSlot(int) {}
-void toggleSoundSlotLoop(int) {}
-void setSoundSlotPitch(int, float) {}
-void setSoundSlotsVolume(float) {}
-void playMusicSlot(int) {}
-void pauseMusicSlot(int) {}
-void stopMusicSlot(int) {}
-void setMusicSlotPitch(int, float) {}
-void setMusicSlotsVolume(float) {}
-void storeMusicVolume(float) {}
-void storeEffectsVolume(float) {}
