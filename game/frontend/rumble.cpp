@@ -2,6 +2,11 @@
 
 #include "frontend/rumblelinux.h"
 
+#include "velko_c/input.h"
+#include "velko_c/windowmanager.h"
+
+#include <SFML/Window/Joystick.hpp>
+
 #include <map>
 #include <utility>
 
@@ -11,6 +16,18 @@ RumbleBackend g_backend = rumbleLinuxSend;
 std::map<int, std::pair<std::uint16_t, std::uint16_t>> g_lastSent;
 
 const float kPulseSeconds = 0.5f;
+
+PadAxesSnapshot g_axesHorizontal{};
+PadAxesSnapshot g_axesZc{};
+
+void snapshot(PadAxesSnapshot& _snapshot)
+{
+    const sf::Joystick::Axis axes[] = {sf::Joystick::X, sf::Joystick::Y,    sf::Joystick::Z,   sf::Joystick::R,
+                                       sf::Joystick::U, sf::Joystick::PovX, sf::Joystick::PovY};
+    for (unsigned pad = 0; pad < 2; ++pad)
+        for (int i = 0; i < 7; ++i)
+            _snapshot.axes[pad * 7 + i] = sf::Joystick::getAxisPosition(pad, axes[i]);
+}
 
 } // namespace
 
@@ -48,4 +65,48 @@ void rumbleStop(int _pad, float* _timer)
     if (_timer)
         *_timer = 0.0f;
     rumbleSend(_pad, 0, 0);
+}
+
+void rumbleUpdate(int _pad, float* _timer)
+{
+    if (!_timer)
+        return;
+    if (*_timer > 0.0f)
+        *_timer -= windowGetFrameTime();
+    if (*_timer <= 0.0f)
+        rumbleStop(_pad, _timer);
+}
+
+int padCount()
+{
+    int count = 0;
+    while (count < static_cast<int>(sf::Joystick::Count) && joystickIsConnected(count))
+        ++count;
+    return count;
+}
+
+void rumbleStopAll()
+{
+    for (int i = 0; i < padCount(); ++i)
+        rumbleStop(i, nullptr);
+}
+
+void padAxesSnapshotHorizontal()
+{
+    snapshot(g_axesHorizontal);
+}
+
+void padAxesSnapshotZc()
+{
+    snapshot(g_axesZc);
+}
+
+const PadAxesSnapshot& padAxesHorizontal()
+{
+    return g_axesHorizontal;
+}
+
+const PadAxesSnapshot& padAxesZc()
+{
+    return g_axesZc;
 }

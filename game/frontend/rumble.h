@@ -13,6 +13,20 @@ void rumbleSetBackend(RumbleBackend _backend);
 // Sends the speeds to a pad when they differ from the last ones it was sent.
 void rumbleSend(int _pad, std::uint16_t _left, std::uint16_t _right);
 
+// Pads connected without a gap from id 0.
+int padCount();
+// Stops every counted pad.
+void rumbleStopAll();
+
+// Axis positions X, Y, Z, R, U, PovX, PovY of joysticks 0 and 1.
+struct PadAxesSnapshot {
+    float axes[14];
+};
+void padAxesSnapshotHorizontal();
+void padAxesSnapshotZc();
+const PadAxesSnapshot& padAxesHorizontal();
+const PadAxesSnapshot& padAxesZc();
+
 // Sets the timer to 0.5 s and both motors to intensity x 65535.
 void rumbleStart(int _pad, float _intensity, float* _timer);
 // Counts the timer down by the frame time; stops the pad when it has run out.

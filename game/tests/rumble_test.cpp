@@ -1,6 +1,9 @@
 #include "frontend/rumble.h"
 #include "frontend/rumblelinux.h"
 
+#include "velko/core/sfmlmanager.h"
+#include "velko_c/windowmanager.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -62,6 +65,38 @@ TEST_F(RumbleTest, SendsOnlyChangesPerPad)
     EXPECT_EQ(timerB, 0.5f);
     EXPECT_EQ(m_sent, (std::vector<Sent>{Sent(0, 32767, 32767), Sent(1, 32767, 32767), Sent(0, 0, 0),
                                          Sent(1, 0, 0)}));
+}
+
+TEST_F(RumbleTest, UpdateCountsDownByTheFrameTimeThenStops)
+{
+    velko::SFMLManager* manager = velko::SFMLManager::getInstance();
+    manager->setFixedFrameStep(0.2f);
+    manager->startClock();
+    manager->tick();
+    ASSERT_FLOAT_EQ(windowGetFrameTime(), 0.2f);
+
+    float timer = 0.0f;
+    rumbleStart(2, 0.5f, &timer);
+    rumbleUpdate(2, &timer);
+    EXPECT_FLOAT_EQ(timer, 0.3f);
+    rumbleUpdate(2, &timer);
+    EXPECT_NEAR(timer, 0.1f, 1e-6f);
+    EXPECT_EQ(m_sent.size(), 1u);
+    rumbleUpdate(2, &timer);
+    EXPECT_EQ(timer, 0.0f);
+    rumbleUpdate(2, &timer);
+    EXPECT_EQ(timer, 0.0f);
+    EXPECT_EQ(m_sent, (std::vector<Sent>{Sent(2, 32767, 32767), Sent(2, 0, 0)}));
+    velko::SFMLManager::destroyInstance();
+}
+
+TEST_F(RumbleTest, NoPadMeansNothingToStop)
+{
+    EXPECT_EQ(padCount(), 0);
+    rumbleStart(0, 0.5f, nullptr);
+    m_sent.clear();
+    rumbleStopAll();
+    EXPECT_TRUE(m_sent.empty());
 }
 
 TEST(RumbleLinuxTest, FindsTheEventDeviceOfAJoystick)
