@@ -1,6 +1,64 @@
 #include "frontend/buttons.h"
 
+#include "velko/graphic/sprite.h"
+#include "velko_c/input.h"
+#include "velko_c/sprite.h"
+#include "velko_c/windowmanager.h"
+
 #include <cstdint>
+
+namespace {
+
+velko::Sprite* placedSprite(const char* _image, int _x, int _y)
+{
+    if (!_image)
+        return nullptr;
+    velko::Sprite* sprite = spriteCreateFromImage(_image);
+    if (sprite)
+        spriteSetPosition(sprite, static_cast<float>(_x), static_cast<float>(_y));
+    return sprite;
+}
+
+} // namespace
+
+MenuButton* buttonCreate(int _x, int _y, int _width, int _height, const char* _normalImage,
+                         const char* _activeImage)
+{
+    MenuButton* button = new MenuButton{};
+    button->x = _x;
+    button->y = _y;
+    button->width = _width;
+    button->height = _height;
+    button->normalSprite = placedSprite(_normalImage, _x, _y);
+    button->activeSprite = placedSprite(_activeImage, _x, _y);
+    button->active = 0;
+    return button;
+}
+
+void buttonDraw(MenuButton* _button)
+{
+    if (!_button)
+        return;
+    velko::Sprite* sprite = _button->active ? _button->activeSprite : _button->normalSprite;
+    if (sprite)
+        windowDraw(sprite);
+}
+
+void buttonFree(MenuButton* _button)
+{
+    if (!_button)
+        return;
+    if (_button->normalSprite)
+        spriteDestroy(_button->normalSprite);
+    if (_button->activeSprite)
+        spriteDestroy(_button->activeSprite);
+    delete _button;
+}
+
+int buttonHitTestAtMouse(MenuButton* _button)
+{
+    return buttonHitTest(_button, mouseGetPosition());
+}
 
 int buttonHitTest(MenuButton* _button, velkp::Vector2<float> _point)
 {

@@ -22,6 +22,17 @@ struct MenuButton {
     std::int32_t active;
 };
 
+// A zero-filled button; each image key that is not null gets a sprite
+// placed at (x, y).
+MenuButton* buttonCreate(int _x, int _y, int _width, int _height, const char* _normalImage,
+                         const char* _activeImage);
+// Draws the sprite of the current look when it exists.
+void buttonDraw(MenuButton* _button);
+// Destroys the sprites and the record; null does nothing.
+void buttonFree(MenuButton* _button);
+// The hit test at the mouse position in view coordinates.
+int buttonHitTestAtMouse(MenuButton* _button);
+
 // Inclusive bounds; sets active to the answer. A null button answers 0.
 int buttonHitTest(MenuButton* _button, velkp::Vector2<float> _point);
 

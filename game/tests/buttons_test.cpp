@@ -31,6 +31,25 @@ TEST(ButtonsTest, HitTestBoundsAreInclusiveAndSetTheLook)
     EXPECT_EQ(buttonHitTest(nullptr, velkp::Vector2<float>(0.0f, 0.0f)), 0);
 }
 
+TEST(ButtonsTest, ButtonWithoutPicturesDrawsNothing)
+{
+    MenuButton* button = buttonCreate(10, 20, 30, 40, nullptr, nullptr);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->normalSprite, nullptr);
+    EXPECT_EQ(button->activeSprite, nullptr);
+    EXPECT_EQ(button->x, 10);
+    EXPECT_EQ(button->y, 20);
+    EXPECT_EQ(button->width, 30);
+    EXPECT_EQ(button->height, 40);
+    EXPECT_EQ(button->active, 0);
+    // Drawing a missing sprite would end the program.
+    buttonDraw(button);
+    button->active = 1;
+    buttonDraw(button);
+    buttonFree(button);
+    buttonFree(nullptr);
+}
+
 TEST(ButtonsTest, PointInRectIsStrictWithHeightBeforeWidth)
 {
     struct Case {
