@@ -1,4 +1,5 @@
 #include "frontend/loading.h"
+#include "frontend/statemachine.h"
 #include "filetestdir.h"
 
 #include "velko/core/sfmlmanager.h"
@@ -65,6 +66,17 @@ TEST_F(LoadingScreenTest, ThreadRunsUntilDoneAndHandsTheContextBack)
         window().display();
         loadingSetFlag(0);
     }
+}
+
+TEST_F(LoadingScreenTest, VerticalLevelShowsItsLoadingScreenAndReturnsToTheLobby)
+{
+    stateTableReset();
+    changeState(StateVertical, stateHandlers(StateVertical).init);
+    EXPECT_EQ(loadingGetFlag(), 1);
+    ASSERT_TRUE(window().setActive(true));
+    stateHandlers(StateVertical).update();
+    EXPECT_EQ(getState(), StateLobby);
+    stateTableReset();
 }
 
 TEST_F(LoadingScreenTest, StepLaysOutTheSprites)
