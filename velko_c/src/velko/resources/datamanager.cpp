@@ -9,7 +9,8 @@
 
 namespace {
 
-const char* const kGeneral = "General";
+const std::string kGeneral = "General";
+const std::string kAnyGroup;
 
 velko::DataManager* manager()
 {
@@ -18,7 +19,7 @@ velko::DataManager* manager()
 
 std::string orGeneral(const char* _group)
 {
-    return _group ? _group : kGeneral;
+    return _group ? std::string(_group) : kGeneral;
 }
 
 std::string orEmpty(const char* _text)
@@ -82,7 +83,7 @@ velko::ResourcePtr imageGetInGroup(const char* _key, const char* _group)
 
 velko::Animation* animationGet(const char* _key)
 {
-    return manager()->getAnimation(_key, "");
+    return manager()->getAnimation(_key, kAnyGroup);
 }
 
 velko::Animation* animationGetInGroup(const char* _key, const char* _group)
