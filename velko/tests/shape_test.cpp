@@ -7,9 +7,6 @@
 #include <sstream>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include <SFML/Graphics/CircleShape.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -20,6 +17,7 @@
 #include "velko/core/inputmanager.h"
 #include "velko/core/mapmanager.h"
 #include "velko/core/sfmlmanager.h"
+#include "drawtesthelpers.h"
 #include "velkp/maths/circle.h"
 #include "velkp/maths/convex.h"
 
@@ -388,13 +386,6 @@ TEST(GraphicTest, StepActivationAndDepth)
     EXPECT_TRUE(less(&other, &deep));
 }
 
-// Leak checking is off while one lives (when the build checks leaks).
-struct LeakCheckPause {
-#if defined(__SANITIZE_ADDRESS__)
-    LeakCheckPause() { __lsan_disable(); }
-    ~LeakCheckPause() { __lsan_enable(); }
-#endif
-};
 
 // Drawing into a render texture; needs a display (Xvfb in the test run).
 class ShapeDrawTest : public ::testing::Test {
@@ -404,19 +395,13 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             return;
-        velko::SFMLManager* manager = velko::SFMLManager::getInstance();
-        manager->setResolution(640, 360, false, 32);
-        manager->setGameResolution(200, 120, 32);
-        manager->createWindow();
-        s_texture = manager->getRenderTexture();
-        s_created = s_texture && s_texture->getSize() == sf::Vector2u(200, 120);
+        s_texture = openTestRenderTexture();
+        s_created = s_texture != nullptr;
     }
     static void TearDownTestSuite()
     {
         s_texture = nullptr;
-        velko::InputManager::destroyInstance();
-        velko::EventManager::destroyInstance();
-        velko::SFMLManager::destroyInstance();
+        closeTestWindow();
     }
     void SetUp() override
     {

@@ -14,9 +14,6 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -27,6 +24,7 @@
 #include "velko/core/inputmanager.h"
 #include "velko/core/scripttypes.h"
 #include "velko/core/sfmlmanager.h"
+#include "drawtesthelpers.h"
 #include "velko/graphic/animation/basics/animation.h"
 #include "velko/graphic/animation/basics/animationcursor.h"
 #include "velko/graphic/animation/basics/animationframe.h"
@@ -41,12 +39,6 @@ namespace {
 
 const sf::Color kBackground(0, 0, 255, 255);
 
-struct LeakCheckPause {
-#if defined(__SANITIZE_ADDRESS__)
-    LeakCheckPause() { __lsan_disable(); }
-    ~LeakCheckPause() { __lsan_enable(); }
-#endif
-};
 
 // The colour of texel (x, y) of a coordinate texture: red x, green y.
 sf::Color texel(int _x, int _y)
@@ -137,20 +129,14 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             return;
-        velko::SFMLManager* manager = velko::SFMLManager::getInstance();
-        manager->setResolution(640, 360, false, 32);
-        manager->setGameResolution(200, 120, 32);
-        manager->createWindow();
-        s_texture = manager->getRenderTexture();
-        s_created = s_texture && s_texture->getSize() == sf::Vector2u(200, 120);
+        s_texture = openTestRenderTexture();
+        s_created = s_texture != nullptr;
     }
     static void TearDownTestSuite()
     {
         s_texture = nullptr;
         velko::DataManager::releaseInstance();
-        velko::InputManager::destroyInstance();
-        velko::EventManager::destroyInstance();
-        velko::SFMLManager::destroyInstance();
+        closeTestWindow();
     }
     void SetUp() override
     {

@@ -7,9 +7,6 @@
 #include <sstream>
 #include <string>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include <SFML/Graphics/CircleShape.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
@@ -20,18 +17,13 @@
 #include "velko/core/inputmanager.h"
 #include "velko/core/scripttypes.h"
 #include "velko/core/sfmlmanager.h"
+#include "drawtesthelpers.h"
 #include "velko/graphic/color.h"
 
 namespace {
 
 const char* const kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-struct LeakCheckPause {
-#if defined(__SANITIZE_ADDRESS__)
-    LeakCheckPause() { __lsan_disable(); }
-    ~LeakCheckPause() { __lsan_enable(); }
-#endif
-};
 
 class TextTest : public ::testing::Test {
 protected:
@@ -197,19 +189,13 @@ protected:
         TextTest::SetUpTestSuite();
         if (!std::getenv("DISPLAY"))
             return;
-        velko::SFMLManager* manager = velko::SFMLManager::getInstance();
-        manager->setResolution(640, 360, false, 32);
-        manager->setGameResolution(200, 120, 32);
-        manager->createWindow();
-        s_texture = manager->getRenderTexture();
-        s_created = s_texture && s_texture->getSize() == sf::Vector2u(200, 120);
+        s_texture = openTestRenderTexture();
+        s_created = s_texture != nullptr;
     }
     static void TearDownTestSuite()
     {
         s_texture = nullptr;
-        velko::InputManager::destroyInstance();
-        velko::EventManager::destroyInstance();
-        velko::SFMLManager::destroyInstance();
+        closeTestWindow();
         TextTest::TearDownTestSuite();
     }
     void SetUp() override
