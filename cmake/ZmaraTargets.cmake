@@ -36,7 +36,7 @@ function(zmara_tests prefix dir)
       continue()
     endif()
     set(target ${prefix}_${stem})
-    add_executable(${target} ${test})
+    add_executable(${target} ${test} ${PROJECT_SOURCE_DIR}/cmake/test_keep_libraries.cpp)
     target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${target} PRIVATE
       ZMARA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
