@@ -84,13 +84,19 @@ void TheoraVideoClip::update(float _seconds)
 bool TheoraVideoClip::isDone()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_failed || (m_ended && m_ready.empty() && !m_seekPending);
+    return m_failed || (m_ended && m_ready.empty() && !m_seekPending && !restartPending());
 }
 
 bool TheoraVideoClip::isDecodingFinished()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_failed || (m_ended && !m_seekPending);
+    return m_failed || (m_ended && !m_seekPending && !restartPending());
+}
+
+// An ended clip that loops is restarted by the worker: not done meanwhile.
+bool TheoraVideoClip::restartPending() const
+{
+    return m_autoRestart && m_lastFrameNumber >= 0;
 }
 
 bool TheoraVideoClip::getAutoRestart()
@@ -173,6 +179,7 @@ void TheoraVideoClip::decodeStep()
     bool seek = false;
     bool loop = false;
     float target = 0.0f;
+    long passFrames = 0;
     unsigned generation;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -180,9 +187,12 @@ void TheoraVideoClip::decodeStep()
             seek = true;
             target = m_seekTarget;
             m_seekPending = false;
+            m_lastFrameNumber = -1;
         } else if (m_ended && m_autoRestart && !m_failed && m_lastFrameNumber >= 0) {
             loop = true;
             m_ended = false;
+            passFrames = m_lastFrameNumber + 1;
+            m_lastFrameNumber = -1;
         } else if (!m_ended && !m_failed && !m_free.empty()) {
             frame = std::move(m_free.back());
             m_free.pop_back();
@@ -199,9 +209,8 @@ void TheoraVideoClip::decodeStep()
             if (m_audio)
                 m_audio->clear();
         } else {
-            m_loopOffset += (m_lastFrameNumber + 1) / fps;
+            m_loopOffset += passFrames / fps;
         }
-        m_lastFrameNumber = -1;
         if (!m_decoder->rewind(first)) {
             tools::logError("Video \"%s\": cannot go back to the start of the data\n", m_name.c_str());
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -229,14 +238,16 @@ void TheoraVideoClip::decodeStep()
             return;
         if (result == TheoraStreamDecoder::Result::Error)
             m_failed = true;
-        else if (result == TheoraStreamDecoder::Result::End && m_autoRestart && m_lastFrameNumber >= 0)
+        else if (result == TheoraStreamDecoder::Result::End && m_autoRestart && m_lastFrameNumber >= 0) {
             loopNow = true;
+            passFrames = m_lastFrameNumber + 1;
+            m_lastFrameNumber = -1;
+        }
         else if (result == TheoraStreamDecoder::Result::End)
             m_ended = true;
     }
     if (loopNow) {
-        m_loopOffset += (m_lastFrameNumber + 1) / fps;
-        m_lastFrameNumber = -1;
+        m_loopOffset += passFrames / fps;
         if (!m_decoder->rewind(0)) {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_failed = true;

@@ -210,6 +210,23 @@ TEST(TheoraVideoManager, AutoRestartLoopsWithRisingTimes)
     EXPECT_TRUE(clip->isDone());
 }
 
+TEST(TheoraVideoManager, AnEndedClipTurnedToLoopIsNotDone)
+{
+    BytesSource source(testclips::solidClip(16, 16, 10, 5));
+    TheoraVideoManager manager(1);
+    TheoraVideoClip* clip = manager.createVideoClip(&source);
+    ASSERT_NE(clip, nullptr);
+    ASSERT_EQ(play(manager, clip, 0.05f, 100).size(), 5u);
+    ASSERT_TRUE(clip->isDone());
+    // Asked at once, before the worker has had a chance to restart it.
+    clip->setAutoRestart(true);
+    EXPECT_FALSE(clip->isDone());
+    EXPECT_FALSE(clip->isDecodingFinished());
+    auto shown = play(manager, clip, 0.05f, 3);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].number, 0);
+}
+
 class RecordingAudio : public TheoraAudioInterface {
 public:
     RecordingAudio(TheoraVideoClip* _clip, int _channels, int _frequency)

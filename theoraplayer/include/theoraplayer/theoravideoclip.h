@@ -76,6 +76,7 @@ private:
     // Worker side: whether a decode step has anything to do, and one step.
     bool needsWork();
     void decodeStep();
+    bool restartPending() const;
     void requestSeek(float _seconds);
 
     TheoraVideoManager* m_manager;
