@@ -80,6 +80,3 @@ void zcUpdate() {}
 void zcExit() {}
 void zcMenuInit() {}
 void zcMenuUpdate() {}
-
-void creditsInit() {}
-void creditsUpdate() {}

@@ -43,6 +43,7 @@ void zcMenuUpdate();
 
 void creditsInit();
 void creditsUpdate();
+void creditsExit();
 
 void endingInit();
 void endingUpdate();

@@ -18,7 +18,7 @@ const StateHandlers kBuiltInTable[StateCount] = {
     {horizontalInit, horizontalUpdate, horizontalExit},
     {zcInit, zcUpdate, zcExit},
     {zcMenuInit, zcMenuUpdate, nullptr},
-    {creditsInit, creditsUpdate, nullptr},
+    {creditsInit, creditsUpdate, creditsExit},
     {endingInit, endingUpdate, endingExit},
 };
 
@@ -33,7 +33,7 @@ StateHandlers g_table[StateCount] = {
     {horizontalInit, horizontalUpdate, horizontalExit},
     {zcInit, zcUpdate, zcExit},
     {zcMenuInit, zcMenuUpdate, nullptr},
-    {creditsInit, creditsUpdate, nullptr},
+    {creditsInit, creditsUpdate, creditsExit},
     {endingInit, endingUpdate, endingExit},
 };
 
@@ -173,6 +173,10 @@ void stateEndOfFrame(int _oldState)
             shipSelectStartZc();
             g_horizontalLevelDone = 0;
         }
+        break;
+    case StateCredits:
+        if (now != StateCredits)
+            runExit(StateCredits);
         break;
     default:
         break;

@@ -1,19 +1,25 @@
+#include "frontend/credits.h"
 #include "frontend/gamemain.h"
 #include "frontend/soundslots.h"
 #include "frontend/statemachine.h"
 #include "frontend/videoscreens.h"
 
+#include "platform/browser.h"
 #include "platform/time.h"
 #include "velko/core/displaythreads.h"
 #include "velko/core/eventmanager.h"
 #include "velko/core/game.h"
 #include "velko/core/sfmlmanager.h"
 
+#include <SFML/Graphics/Image.hpp>
 #include <SFML/Window/Event.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -59,6 +65,54 @@ protected:
     }
 
     static void inject(const sf::Event& _event) { velko::EventManager::getInstance()->injectEvent(_event); }
+
+    static void injectKey(sf::Keyboard::Key _key)
+    {
+        sf::Event pressed;
+        pressed.type = sf::Event::KeyPressed;
+        pressed.key = sf::Event::KeyEvent{_key, false, false, false, false};
+        inject(pressed);
+    }
+
+    static void injectClick(int _x, int _y)
+    {
+        sf::Event moved;
+        moved.type = sf::Event::MouseMoved;
+        moved.mouseMove = sf::Event::MouseMoveEvent{_x, _y};
+        inject(moved);
+        sf::Event pressed;
+        pressed.type = sf::Event::MouseButtonPressed;
+        pressed.mouseButton = sf::Event::MouseButtonEvent{sf::Mouse::Left, _x, _y};
+        inject(pressed);
+    }
+
+    static void injectText(char _character)
+    {
+        sf::Event typed;
+        typed.type = sf::Event::TextEntered;
+        typed.text.unicode = static_cast<sf::Uint32>(_character);
+        inject(typed);
+    }
+
+    // Console lines that report a file the game could not read.
+    static std::vector<std::string> missingFileLines(const std::string& _console)
+    {
+        std::vector<std::string> lines;
+        std::string::size_type start = 0;
+        while (start < _console.size()) {
+            std::string::size_type end = _console.find('\n', start);
+            if (end == std::string::npos)
+                end = _console.size();
+            const std::string line = _console.substr(start, end - start);
+            for (const char* word : {"Unable to load", "Failed to load", "missing", "Missing", "Unable to open", "Failed to open"})
+                if (line.find(word) != std::string::npos) {
+                    lines.push_back(line);
+                    break;
+                }
+            start = end + 1;
+        }
+        return lines;
+    }
 
     std::filesystem::path m_previous;
 };
@@ -111,6 +165,89 @@ TEST_F(GameRunTest, TypedCharacterSkipsTheIntro)
     // Injected after frame 6, seen by frame 7: the arrow key did not skip.
     EXPECT_EQ(menuFrame, 7);
     EXPECT_EQ(introGetVideo(), nullptr);
+}
+
+TEST_F(GameRunTest, CreditsOpenALinkAndEscapeGoesBack)
+{
+    std::vector<std::string> opened;
+    platform::setUrlOpener([&](const std::string& _url) {
+        opened.push_back(_url);
+        return true;
+    });
+    const std::filesystem::path shot = std::filesystem::temp_directory_path() / "zmara_gamerun_credits.png";
+    std::filesystem::remove(shot);
+    velko::Game* running = nullptr;
+    int creditsFrame = 0;
+    int backFrame = 0;
+    bool spriteShown = false;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    {
+        velko::Game game;
+        running = &game;
+        gameInstallHooks(game);
+        int frame = 0;
+        game.setUpdateHook([&]() {
+            const bool alive = gameUpdateHook();
+            ++frame;
+            if (frame == 2)
+                injectText('x');
+            if (getState() == StateMainMenu && creditsFrame == 0 && backFrame == 0) {
+                changeState(StateCredits, creditsInit);
+                creditsFrame = frame;
+            }
+            if (creditsFrame != 0 && frame == creditsFrame + 3) {
+                spriteShown = creditsGetSprite() != nullptr;
+                running->requestScreenshot(shot.string(), 1920, 1080);
+            }
+            if (creditsFrame != 0 && frame == creditsFrame + 5)
+                injectClick(300, 478);      // first name of the first column
+            if (creditsFrame != 0 && frame == creditsFrame + 7)
+                injectClick(600, 478);      // between the columns: nothing
+            if (creditsFrame != 0 && frame == creditsFrame + 9)
+                injectKey(sf::Keyboard::Escape);
+            if (backFrame == 0 && creditsFrame != 0 && getState() == StateMainMenu)
+                backFrame = frame;
+            return alive && frame < 400 && (backFrame == 0 || frame < backFrame + 2);
+        });
+        const bool started = game.init("velko.cfg", "resources.cfg");
+        if (started)
+            game.run();
+        game.quit();
+        running = nullptr;
+        EXPECT_TRUE(started);
+    }
+    const std::string console = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    platform::setUrlOpener({});
+
+    EXPECT_GT(creditsFrame, 0);
+    EXPECT_TRUE(spriteShown);
+    EXPECT_GT(backFrame, creditsFrame + 9);
+    // The exit frees the picture.
+    EXPECT_EQ(creditsGetSprite(), nullptr);
+    ASSERT_EQ(opened.size(), 1U);
+    EXPECT_EQ(opened[0].rfind("file:///", 0), 0U) << opened[0];
+    EXPECT_NE(opened[0].find("#social-1-0"), std::string::npos) << opened[0];
+    EXPECT_TRUE(missingFileLines(console).empty()) << console;
+
+    sf::Image picture;
+    ASSERT_TRUE(picture.loadFromFile(shot.string()));
+    ASSERT_EQ(picture.getSize(), sf::Vector2u(1920, 1080));
+    // Not a blank frame: the title glows near the top, the corners are dark space.
+    int distinct = 0;
+    const sf::Color first = picture.getPixel(0, 0);
+    for (unsigned x = 0; x < 1920; x += 97)
+        for (unsigned y = 0; y < 1080; y += 89)
+            distinct += picture.getPixel(x, y) != first ? 1 : 0;
+    EXPECT_GT(distinct, 10);
+    int brightest = 0;
+    for (unsigned x = 760; x < 1160; x += 2)
+        for (unsigned y = 170; y < 230; y += 2) {
+            const sf::Color c = picture.getPixel(x, y);
+            brightest = std::max(brightest, c.r + c.g + c.b);
+        }
+    EXPECT_GT(brightest, 600);
+    std::filesystem::remove(shot);
 }
 
 } // namespace

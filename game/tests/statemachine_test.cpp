@@ -1,4 +1,5 @@
 #include "frontend/loading.h"
+#include "frontend/statehandlers.h"
 #include "frontend/statemachine.h"
 #include "filetestdir.h"
 
@@ -169,7 +170,7 @@ TEST_F(StateMachineTest, HooksRunTheCurrentState)
     EXPECT_TRUE(gameExitHook());
     EXPECT_EQ(g_log, (Log{"update1", "update1", "exit1"}));
 
-    for (int state : {StateZcMenu, StateCredits}) {
+    for (int state : {StateZcMenu}) {
         changeState(state, nullptr);
         g_log.clear();
         EXPECT_TRUE(gameExitHook());
@@ -182,7 +183,7 @@ TEST_F(StateMachineTest, EmptyStateAndResetTable)
     stateTableReset();
     const StateHandlers empty = stateHandlers(StateEmpty);
     EXPECT_EQ(empty.init, emptyInit);
-    EXPECT_EQ(stateHandlers(StateCredits).exit, nullptr);
+    EXPECT_EQ(stateHandlers(StateCredits).exit, creditsExit);
     EXPECT_EQ(stateHandlers(StateZcMenu).exit, nullptr);
     EXPECT_NE(stateHandlers(StateEnding).exit, nullptr);
     EXPECT_EQ(getState(), StateIntro);
