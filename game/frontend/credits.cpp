@@ -41,17 +41,9 @@ constexpr Page kPages[kRows][kColumns] = {
 
 velko::Sprite* g_sprite = nullptr;
 
-// The local credits page of the data folder, as an absolute path.
-std::string pageFile()
-{
-    std::error_code error;
-    const std::filesystem::path page = std::filesystem::absolute("../data/Credits/credits.html", error);
-    return page.lexically_normal().string();
-}
-
 std::string pageAddress(Page _page, int _row, int _column)
 {
-    const std::string base = "file://" + pageFile() + "#";
+    const std::string base = "file://" + creditsPageFile() + "#";
     switch (_page) {
     case Social:
         return base + "social-" + std::to_string(_column + 1) + "-" + std::to_string(_row);
@@ -70,6 +62,13 @@ bool cellHolds(int _row, int _column, int _x, int _y)
 }
 
 } // namespace
+
+std::string creditsPageFile()
+{
+    std::error_code error;
+    const std::filesystem::path page = std::filesystem::absolute("../data/Credits/credits.html", error);
+    return page.lexically_normal().string();
+}
 
 velko::Sprite* creditsGetSprite()
 {

@@ -16,6 +16,10 @@ void creditsExit();
 // The credits sprite, null when the screen is not shown.
 velko::Sprite* creditsGetSprite();
 
+// The local credits page of the data folder, as an absolute path; the
+// links are anchors in it.
+std::string creditsPageFile();
+
 // The page of the link cell holding the view point (x, y), empty when the
 // point is in no cell (bounds are strict).
 std::string creditsLinkAt(int _x, int _y);

@@ -6,10 +6,6 @@
 #include "frontend/statehandlers.h"
 #include "frontend/statemachine.h"
 
-void mainMenuInit() {}
-void mainMenuUpdate() {}
-void mainMenuExit() {}
-
 void lobbyInit() {}
 void lobbyUpdate() {}
 void lobbyExit() {}

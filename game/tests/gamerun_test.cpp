@@ -1,5 +1,6 @@
 #include "frontend/credits.h"
 #include "frontend/gamemain.h"
+#include "frontend/mainmenu.h"
 #include "frontend/soundslots.h"
 #include "frontend/statemachine.h"
 #include "frontend/videoscreens.h"
@@ -66,10 +67,10 @@ protected:
 
     static void inject(const sf::Event& _event) { velko::EventManager::getInstance()->injectEvent(_event); }
 
-    static void injectKey(sf::Keyboard::Key _key)
+    static void injectKey(sf::Keyboard::Key _key, bool _pressed = true)
     {
         sf::Event pressed;
-        pressed.type = sf::Event::KeyPressed;
+        pressed.type = _pressed ? sf::Event::KeyPressed : sf::Event::KeyReleased;
         pressed.key = sf::Event::KeyEvent{_key, false, false, false, false};
         inject(pressed);
     }
@@ -167,7 +168,7 @@ TEST_F(GameRunTest, TypedCharacterSkipsTheIntro)
     EXPECT_EQ(introGetVideo(), nullptr);
 }
 
-TEST_F(GameRunTest, CreditsOpenALinkAndEscapeGoesBack)
+TEST_F(GameRunTest, MainMenuToCreditsAndBack)
 {
     std::vector<std::string> opened;
     platform::setUrlOpener([&](const std::string& _url) {
@@ -177,6 +178,10 @@ TEST_F(GameRunTest, CreditsOpenALinkAndEscapeGoesBack)
     const std::filesystem::path shot = std::filesystem::temp_directory_path() / "zmara_gamerun_credits.png";
     std::filesystem::remove(shot);
     velko::Game* running = nullptr;
+    const std::filesystem::path menuShot = std::filesystem::temp_directory_path() / "zmara_gamerun_menu.png";
+    std::filesystem::remove(menuShot);
+    int menuFrame = 0;
+    int selectedBeforeReturn = -1;
     int creditsFrame = 0;
     int backFrame = 0;
     bool spriteShown = false;
@@ -192,9 +197,23 @@ TEST_F(GameRunTest, CreditsOpenALinkAndEscapeGoesBack)
             ++frame;
             if (frame == 2)
                 injectText('x');
-            if (getState() == StateMainMenu && creditsFrame == 0 && backFrame == 0) {
-                changeState(StateCredits, creditsInit);
-                creditsFrame = frame;
+            // In the menu: Down three times selects Credits, Return opens it.
+            if (getState() == StateMainMenu && menuFrame == 0)
+                menuFrame = frame;
+            if (menuFrame != 0 && creditsFrame == 0) {
+                const int step = frame - menuFrame;
+                if (step == 1)
+                    running->requestScreenshot(menuShot.string(), 1920, 1080);
+                if (step == 2 || step == 4 || step == 6)
+                    injectKey(sf::Keyboard::Down);
+                if (step == 3 || step == 5 || step == 7)
+                    injectKey(sf::Keyboard::Down, false);
+                if (step == 8)
+                    selectedBeforeReturn = mainMenuGetSelected();
+                if (step == 8)
+                    injectKey(sf::Keyboard::Return);
+                if (getState() == StateCredits)
+                    creditsFrame = frame;
             }
             if (creditsFrame != 0 && frame == creditsFrame + 3) {
                 spriteShown = creditsGetSprite() != nullptr;
@@ -220,7 +239,8 @@ TEST_F(GameRunTest, CreditsOpenALinkAndEscapeGoesBack)
     const std::string console = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
     platform::setUrlOpener({});
 
-    EXPECT_GT(creditsFrame, 0);
+    EXPECT_EQ(selectedBeforeReturn, 3);
+    EXPECT_GT(creditsFrame, menuFrame + 8);
     EXPECT_TRUE(spriteShown);
     EXPECT_GT(backFrame, creditsFrame + 9);
     // The exit frees the picture.
@@ -248,6 +268,20 @@ TEST_F(GameRunTest, CreditsOpenALinkAndEscapeGoesBack)
         }
     EXPECT_GT(brightest, 600);
     std::filesystem::remove(shot);
+
+    // The menu frame: not blank, and the banner's entries are drawn over the background.
+    sf::Image menu;
+    ASSERT_TRUE(menu.loadFromFile(menuShot.string()));
+    ASSERT_EQ(menu.getSize(), sf::Vector2u(1920, 1080));
+    int menuDistinct = 0;
+    const sf::Color corner = menu.getPixel(0, 0);
+    for (unsigned x = 0; x < 1920; x += 97)
+        for (unsigned y = 0; y < 1080; y += 89)
+            menuDistinct += menu.getPixel(x, y) != corner ? 1 : 0;
+    EXPECT_GT(menuDistinct, 10);
+    const sf::Color bannerPixel = menu.getPixel(400, 300);
+    EXPECT_NE(bannerPixel, menu.getPixel(1000, 300));
+    std::filesystem::remove(menuShot);
 }
 
 } // namespace
