@@ -168,6 +168,63 @@ TEST_F(GameRunTest, TypedCharacterSkipsTheIntro)
     EXPECT_EQ(introGetVideo(), nullptr);
 }
 
+TEST_F(GameRunTest, MainMenuKeysWrapSlideAndQuit)
+{
+    struct Press {
+        int step;
+        sf::Keyboard::Key key;
+    };
+    // Up from Play, Down back to Play, Down twice to Options, Return there,
+    // then Escape.
+    const Press presses[] = {{2, sf::Keyboard::Up}, {6, sf::Keyboard::Down}, {10, sf::Keyboard::Down},
+        {12, sf::Keyboard::Down}, {40, sf::Keyboard::Return}, {44, sf::Keyboard::Escape}};
+    int menuFrame = 0;
+    int lastStep = 0;
+    std::vector<int> selected(50, -1);
+    std::vector<float> barY(50, -1.0f);
+    std::vector<int> state(50, -1);
+    runGame([&](int _frame) {
+        if (_frame == 2)
+            injectText('x');
+        if (getState() == StateMainMenu && menuFrame == 0)
+            menuFrame = _frame;
+        if (menuFrame == 0)
+            return _frame < 400;
+        const int step = _frame - menuFrame;
+        lastStep = step;
+        if (step < 50) {
+            selected[step] = mainMenuGetSelected();
+            barY[step] = mainMenuGetBarY();
+            state[step] = getState();
+        }
+        for (const Press& p : presses) {
+            if (step == p.step)
+                injectKey(p.key);
+            if (step == p.step + 1)
+                injectKey(p.key, false);
+        }
+        return step < 60;
+    });
+    ASSERT_GT(menuFrame, 0);
+    EXPECT_EQ(selected[1], 0);
+    EXPECT_EQ(barY[1], 416.0f);
+    // Up from Play selects Replay; the bar slides toward it, it does not jump.
+    EXPECT_EQ(selected[4], 5);
+    EXPECT_GT(barY[4], 416.0f);
+    EXPECT_LT(barY[4], 930.0f);
+    // Down from Replay selects Play, and the bar jumps there.
+    EXPECT_EQ(selected[8], 0);
+    EXPECT_EQ(barY[8], 416.0f);
+    EXPECT_EQ(selected[14], 2);
+    EXPECT_EQ(barY[38], 664.0f);
+    // Return on Options does nothing.
+    EXPECT_EQ(state[43], StateMainMenu);
+    EXPECT_EQ(selected[43], 2);
+    // Escape ends the game on the next frame.
+    EXPECT_EQ(lastStep, 45);
+    EXPECT_EQ(getGameRunning(), 0);
+}
+
 TEST_F(GameRunTest, MainMenuToCreditsAndBack)
 {
     std::vector<std::string> opened;
