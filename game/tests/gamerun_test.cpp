@@ -1,6 +1,7 @@
 #include "frontend/credits.h"
 #include "frontend/gamemain.h"
 #include "frontend/mainmenu.h"
+#include "frontend/optionsoverlay.h"
 #include "frontend/soundslots.h"
 #include "frontend/statemachine.h"
 #include "frontend/videoscreens.h"
@@ -223,6 +224,56 @@ TEST_F(GameRunTest, MainMenuKeysWrapSlideAndQuit)
     // Escape ends the game on the next frame.
     EXPECT_EQ(lastStep, 45);
     EXPECT_EQ(getGameRunning(), 0);
+}
+
+TEST_F(GameRunTest, MainMenuMouseLogoAndOptions)
+{
+    std::vector<std::string> opened;
+    platform::setUrlOpener([&](const std::string& _url) {
+        opened.push_back(_url);
+        return true;
+    });
+    setOptionsOverlayOpen(false);
+    int menuFrame = 0;
+    bool overlayBefore = true;
+    bool overlayAfter = false;
+    int stateAfterReturn = -1;
+    size_t openedAfterLogo = 0;
+    runGame([&](int _frame) {
+        if (_frame == 2)
+            injectText('x');
+        if (getState() == StateMainMenu && menuFrame == 0)
+            menuFrame = _frame;
+        if (menuFrame == 0)
+            return _frame < 400;
+        const int step = _frame - menuFrame;
+        if (step == 2)
+            injectClick(1600, 860);     // left of the logo: nothing
+        if (step == 4)
+            injectClick(1750, 880);     // on the logo
+        if (step == 6) {
+            openedAfterLogo = opened.size();
+            overlayBefore = isOptionsOverlayOpen();
+            injectClick(400, 700);      // Options
+        }
+        if (step == 8) {
+            overlayAfter = isOptionsOverlayOpen();
+            injectKey(sf::Keyboard::Return);   // no menu input while the overlay is open
+        }
+        if (step == 10)
+            stateAfterReturn = getState();
+        return step < 11;
+    });
+    setOptionsOverlayOpen(false);
+    platform::setUrlOpener({});
+    ASSERT_GT(menuFrame, 0);
+    EXPECT_EQ(openedAfterLogo, 1U);
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened[0].rfind("file:///", 0), 0U) << opened[0];
+    EXPECT_FALSE(overlayBefore);
+    EXPECT_TRUE(overlayAfter);
+    EXPECT_EQ(stateAfterReturn, StateMainMenu);
+    EXPECT_EQ(opened.size(), 1U);
 }
 
 TEST_F(GameRunTest, MainMenuToCreditsAndBack)
