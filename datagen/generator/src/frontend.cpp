@@ -670,6 +670,18 @@ void addCredits(Catalog& _c)
         }
         return c;
     });
+    _c.file("../data/Credits/credits.html", Kind::Data, "local page the credits links open (one anchor per cell)", [] {
+        std::string page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Z-Mara credits</title></head>\n<body>\n"
+                           "<h1 id=\"school\">Z-Mara</h1>\n<p>A game made by the team below.</p>\n";
+        for (const char* kind : {"social", "pro"})
+            for (int col = 1; col <= 3; ++col)
+                for (int row = 0; row < 11; ++row) {
+                    const std::string id = std::string(kind) + "-" + std::to_string(col) + "-" + std::to_string(row);
+                    page += "<h2 id=\"" + id + "\">" + (std::string(kind) == "pro" ? "Work" : "Page") + " of column " +
+                            std::to_string(col) + ", row " + std::to_string(row + 1) + "</h2>\n";
+                }
+        return page + "</body></html>\n";
+    });
 }
 
 // ---------------------------------------------------------------- sounds, musics, fonts, configuration
