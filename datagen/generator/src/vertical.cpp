@@ -151,11 +151,11 @@ void addShips(Catalog& _c)
         const bool heavy = s.heavy;
         const int player = s.player;
         _c.image(s.path, size, size, s.key, [size, heavy, player] {
-            ShipSpec spec;
-            spec.size = size;
-            spec.heavy = heavy;
-            spec.skin = skinOf(player);
-            return ship(spec);
+            ShipSpec look;
+            look.size = size;
+            look.heavy = heavy;
+            look.skin = skinOf(player);
+            return ship(look);
         });
     }
     for (int k = 1; k <= 3; ++k)
@@ -234,12 +234,12 @@ void addShips(Catalog& _c)
                 const float from = b.from, to = b.to;
                 const int size = a.width;
                 _c.animation(a, [heavy, player, from, to, size](int _i, int _n) {
-                    ShipSpec spec;
-                    spec.size = size;
-                    spec.heavy = heavy;
-                    spec.skin = skinOf(player);
-                    spec.bank = from + (to - from) * frac(_i, _n);
-                    return ship(spec);
+                    ShipSpec look;
+                    look.size = size;
+                    look.heavy = heavy;
+                    look.skin = skinOf(player);
+                    look.bank = from + (to - from) * frac(_i, _n);
+                    return ship(look);
                 });
             }
     for (int player = 1; player <= 2; ++player) {
@@ -321,12 +321,12 @@ void addShips(Catalog& _c)
         _c.animation(a, [heavy, player, size](int _i, int) {
             if (_i >= 2)
                 return Canvas(size, size);
-            ShipSpec spec;
-            spec.size = size;
-            spec.heavy = heavy;
-            spec.skin = skinOf(player);
-            spec.flash = _i == 0 ? 0.9f : 0.45f;
-            return ship(spec);
+            ShipSpec look;
+            look.size = size;
+            look.heavy = heavy;
+            look.skin = skinOf(player);
+            look.flash = _i == 0 ? 0.9f : 0.45f;
+            return ship(look);
         });
     }
 }
