@@ -1,4 +1,5 @@
 #include "velko/core/configfile.h"
+#include "defaultconfig.h"
 
 #include "utils/exception.h"
 #include "velko/core/inputbinding.h"
@@ -64,22 +65,6 @@ protected:
     fs::path m_dir;
     std::string m_file;
 };
-
-const char* const kDefaultFile = "<velko>\n"
-                                 "    <graphic>\n"
-                                 "        <screen width=\"1920\" height=\"1080\" bpp=\"32\" fullscreen=\"false\" "
-                                 "style=\"Titlebar|Resize|Close\" />\n"
-                                 "        <depth>0</depth>\n"
-                                 "        <stencil>0</stencil>\n"
-                                 "        <antialiasing>0</antialiasing>\n"
-                                 "        <definition mode=\"0\" />\n"
-                                 "    </graphic>\n"
-                                 "    <audio>\n"
-                                 "        <sounds volume=\"1.000000\" />\n"
-                                 "        <musics volume=\"1.000000\" />\n"
-                                 "    </audio>\n"
-                                 "    <language />\n"
-                                 "</velko>\n";
 
 TEST_F(ConfigFileTest, DefaultFileHoldsTheWindowManagersDefaultsAndReadsBack)
 {

@@ -1,4 +1,5 @@
 #include "velko/core/game.h"
+#include "defaultconfig.h"
 
 #include "velko/ai/cutscene.h"
 #include "velko/core/event.h"
@@ -108,22 +109,6 @@ protected:
     bool m_initResult = true;
     std::function<void(int)> m_onFrame;
 };
-
-const char* const kDefaultFile = "<velko>\n"
-                                 "    <graphic>\n"
-                                 "        <screen width=\"1920\" height=\"1080\" bpp=\"32\" fullscreen=\"false\" "
-                                 "style=\"Titlebar|Resize|Close\" />\n"
-                                 "        <depth>0</depth>\n"
-                                 "        <stencil>0</stencil>\n"
-                                 "        <antialiasing>0</antialiasing>\n"
-                                 "        <definition mode=\"0\" />\n"
-                                 "    </graphic>\n"
-                                 "    <audio>\n"
-                                 "        <sounds volume=\"1.000000\" />\n"
-                                 "        <musics volume=\"1.000000\" />\n"
-                                 "    </audio>\n"
-                                 "    <language />\n"
-                                 "</velko>\n";
 
 TEST_F(GameTest, MissingOrMalformedConfigIsGeneratedWithTheMessagesAndReadBack)
 {
