@@ -1,34 +1,9 @@
 // Placeholders for the handlers of screens and levels that are not built
 // yet: each does nothing until its own module replaces it here.
 #include "frontend/loading.h"
-#include "frontend/optionsfile.h"
 #include "frontend/soundslots.h"
 #include "frontend/statehandlers.h"
 #include "frontend/statemachine.h"
-
-void lobbyInit() {}
-void lobbyUpdate() {}
-void lobbyExit() {}
-
-// The options file is read at the start of the options screen's init.
-void optionsInit()
-{
-    optionsFileLoad();
-}
-void optionsUpdate() {}
-void optionsExit() {}
-
-void shipSelectInit() {}
-void shipSelectUpdate() {}
-void shipSelectExit() {}
-void shipSelectStartHorizontal()
-{
-    changeState(StateHorizontal, stateHandlers(StateHorizontal).init);
-}
-void shipSelectStartZc()
-{
-    changeState(StateZc, stateHandlers(StateZc).init);
-}
 
 // The levels show their loading screen around their (empty) loading.
 void verticalInit()

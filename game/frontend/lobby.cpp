@@ -1,0 +1,5 @@
+#include "frontend/statehandlers.h"
+
+void lobbyInit() {}
+void lobbyUpdate() {}
+void lobbyExit() {}
