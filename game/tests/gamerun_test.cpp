@@ -6,6 +6,7 @@
 #include "frontend/statemachine.h"
 #include "frontend/videoscreens.h"
 
+#include "gamerunfixture.h"
 #include "platform/browser.h"
 #include "platform/time.h"
 #include "velko/core/displaythreads.h"
@@ -24,100 +25,6 @@
 #include <vector>
 
 namespace {
-
-// The game on the generated data: the build folder's "run" as working directory.
-class GameRunTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        const std::filesystem::path build =
-            std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
-        const std::filesystem::path run = build / "run";
-        if (!std::filesystem::exists(run / "resources.cfg") ||
-            !std::filesystem::exists(build / "data/Cinematique/animatic.ogv"))
-            GTEST_SKIP() << "no generated game data in " << build << " (build the gamedata target)";
-        velko::initDisplayThreads();
-        m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(run);
-        stateTableReset();
-    }
-
-    void TearDown() override
-    {
-        if (!m_previous.empty())
-            std::filesystem::current_path(m_previous);
-        stateTableReset();
-    }
-
-    // Runs the game; _frame is called after each update with the frame
-    // number and answers whether to go on.
-    void runGame(const std::function<bool(int)>& _frame)
-    {
-        velko::Game game;
-        gameInstallHooks(game);
-        int frame = 0;
-        game.setUpdateHook([&]() {
-            const bool running = gameUpdateHook();
-            ++frame;
-            return _frame(frame) && running;
-        });
-        ASSERT_TRUE(game.init("velko.cfg", "resources.cfg"));
-        game.run();
-        game.quit();
-    }
-
-    static void inject(const sf::Event& _event) { velko::EventManager::getInstance()->injectEvent(_event); }
-
-    static void injectKey(sf::Keyboard::Key _key, bool _pressed = true)
-    {
-        sf::Event pressed;
-        pressed.type = _pressed ? sf::Event::KeyPressed : sf::Event::KeyReleased;
-        pressed.key = sf::Event::KeyEvent{_key, false, false, false, false};
-        inject(pressed);
-    }
-
-    static void injectClick(int _x, int _y)
-    {
-        sf::Event moved;
-        moved.type = sf::Event::MouseMoved;
-        moved.mouseMove = sf::Event::MouseMoveEvent{_x, _y};
-        inject(moved);
-        sf::Event pressed;
-        pressed.type = sf::Event::MouseButtonPressed;
-        pressed.mouseButton = sf::Event::MouseButtonEvent{sf::Mouse::Left, _x, _y};
-        inject(pressed);
-    }
-
-    static void injectText(char _character)
-    {
-        sf::Event typed;
-        typed.type = sf::Event::TextEntered;
-        typed.text.unicode = static_cast<sf::Uint32>(_character);
-        inject(typed);
-    }
-
-    // Console lines that report a file the game could not read.
-    static std::vector<std::string> missingFileLines(const std::string& _console)
-    {
-        std::vector<std::string> lines;
-        std::string::size_type start = 0;
-        while (start < _console.size()) {
-            std::string::size_type end = _console.find('\n', start);
-            if (end == std::string::npos)
-                end = _console.size();
-            const std::string line = _console.substr(start, end - start);
-            for (const char* word : {"Unable to load", "Failed to load", "missing", "Missing", "Unable to open", "Failed to open"})
-                if (line.find(word) != std::string::npos) {
-                    lines.push_back(line);
-                    break;
-                }
-            start = end + 1;
-        }
-        return lines;
-    }
-
-    std::filesystem::path m_previous;
-};
 
 TEST_F(GameRunTest, IntroPlaysToTheMainMenu)
 {
