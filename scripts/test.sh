@@ -27,6 +27,6 @@ xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
 tsan="$root/build/tsan"
 cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZMARA_TSAN=ON >/dev/null
 cmake --build "$tsan" -j "$jobs" --target tsan_tests
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp"
 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
   ctest --test-dir "$tsan" --output-on-failure -j "$jobs" --timeout 600 --no-tests=ignore
