@@ -245,8 +245,10 @@ TEST_F(GameRunTest, MainMenuToCreditsAndBack)
             return alive && frame < 400 && (backFrame == 0 || frame < backFrame + 2);
         });
         const bool started = game.init("velko.cfg", "resources.cfg");
-        if (started)
+        if (started) {
+            velko::SFMLManager::getInstance()->setFixedFrameStep(kFrameStep);
             game.run();
+        }
         game.quit();
         running = nullptr;
         EXPECT_TRUE(started);

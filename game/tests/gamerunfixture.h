@@ -7,6 +7,8 @@
 #include "velko/core/displaythreads.h"
 #include "velko/core/eventmanager.h"
 #include "velko/core/game.h"
+#include "velko/core/sfmlmanager.h"
+#include "velkp/maths/trigtable.h"
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Window/Event.hpp>
@@ -20,6 +22,9 @@
 // The game on the generated data: the build folder's "run" as working directory.
 class GameRunTest : public ::testing::Test {
 protected:
+    // Every frame lasts this long on the game's clock.
+    static constexpr float kFrameStep = 1.0f / 60.0f;
+
     void SetUp() override
     {
         const std::filesystem::path build =
@@ -32,6 +37,7 @@ protected:
         m_previous = std::filesystem::current_path();
         std::filesystem::current_path(run);
         stateTableReset();
+        velkp::TrigTable::setFixedSeed(20261214);
     }
 
     void TearDown() override
@@ -54,6 +60,7 @@ protected:
             return _frame(frame) && running;
         });
         ASSERT_TRUE(game.init("velko.cfg", "resources.cfg"));
+        velko::SFMLManager::getInstance()->setFixedFrameStep(kFrameStep);
         game.run();
         game.quit();
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -286,6 +287,31 @@ TEST(MathsHelpers, ClampAndOverlaps)
     EXPECT_TRUE(velkp::checkRectanglesOverlap(0, 0, 10, 10, 2, 2, 1, 1));
     EXPECT_FALSE(velkp::checkRectanglesOverlap(0, 0, 10, 10, 10.5f, 0, 5, 5));
     EXPECT_FALSE(velkp::checkRectanglesOverlap(0, 0, 10, 10, 0, -6, 5, 5));
+}
+
+TEST(TrigTableSeed, FixedSeedRepeatsTheSequence)
+{
+    velkp::TrigTable::setFixedSeed(1234);
+    const int first[3] = {std::rand(), std::rand(), std::rand()};
+    velkp::TrigTable::setFixedSeed(1234);
+    for (int value : first)
+        EXPECT_EQ(std::rand(), value);
+    velkp::TrigTable::setFixedSeed(4321);
+    EXPECT_NE(std::rand(), first[0]);
+}
+
+TEST(TrigTableSeedDeathTest, BuildingTheTableUsesTheFixedSeed)
+{
+    // A fresh process, so that the table is built inside the check.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            velkp::TrigTable::setFixedSeed(99);
+            const int first = std::rand();
+            velkp::TrigTable::getInstance();
+            std::exit(std::rand() == first ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -14,6 +14,9 @@ class Vector2;
 class TrigTable {
 public:
     static TrigTable& getInstance();
+    // Test seam: seeds rand() with a fixed value now and whenever the table
+    // is built, in place of the current time.
+    static void setFixedSeed(unsigned _seed);
 
     TrigTable(const TrigTable&) = delete;
     TrigTable& operator=(const TrigTable&) = delete;

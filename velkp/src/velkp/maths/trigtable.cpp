@@ -10,6 +10,15 @@ namespace velkp {
 
 namespace {
 constexpr float pi = 3.14159f;
+bool g_seedFixed = false;
+unsigned g_fixedSeed = 0;
+} // namespace
+
+void TrigTable::setFixedSeed(unsigned _seed)
+{
+    g_seedFixed = true;
+    g_fixedSeed = _seed;
+    std::srand(_seed);
 }
 
 TrigTable& TrigTable::getInstance()
@@ -25,7 +34,7 @@ TrigTable::TrigTable()
     m_cos[0] = 1.0f;
     m_cos[60] = 0.5f;
     m_cos[90] = 0.0f;
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    std::srand(g_seedFixed ? g_fixedSeed : static_cast<unsigned>(std::time(nullptr)));
 }
 
 int TrigTable::wrapHugeAngle(float _angle)
