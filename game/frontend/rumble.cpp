@@ -20,13 +20,15 @@ const float kPulseSeconds = 0.5f;
 PadAxesSnapshot g_axesHorizontal{};
 PadAxesSnapshot g_axesZc{};
 
+// The recorded positions, in the layout the levels expect (all axes 0 at
+// rest), not the platform's raw ones.
 void snapshot(PadAxesSnapshot& _snapshot)
 {
-    const sf::Joystick::Axis axes[] = {sf::Joystick::X, sf::Joystick::Y,    sf::Joystick::Z,   sf::Joystick::R,
-                                       sf::Joystick::U, sf::Joystick::PovX, sf::Joystick::PovY};
-    for (unsigned pad = 0; pad < 2; ++pad)
+    const int axes[] = {sf::Joystick::X, sf::Joystick::Y,    sf::Joystick::Z,   sf::Joystick::R,
+                        sf::Joystick::U, sf::Joystick::PovX, sf::Joystick::PovY};
+    for (int pad = 0; pad < 2; ++pad)
         for (int i = 0; i < 7; ++i)
-            _snapshot.axes[pad * 7 + i] = sf::Joystick::getAxisPosition(pad, axes[i]);
+            _snapshot.axes[pad * 7 + i] = joystickGetAxis(pad, axes[i]);
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "frontend/rumble.h"
 #include "frontend/rumblelinux.h"
 
+#include "velko/core/eventmanager.h"
+#include "velko/core/inputmanager.h"
 #include "velko/core/sfmlmanager.h"
 #include "velko_c/windowmanager.h"
 
+#include <SFML/Window/Event.hpp>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -97,6 +100,83 @@ TEST_F(RumbleTest, NoPadMeansNothingToStop)
     m_sent.clear();
     rumbleStopAll();
     EXPECT_TRUE(m_sent.empty());
+}
+
+// Pads made by injected events through the engine's input step, no window.
+class PadEventsTest : public RumbleTest {
+protected:
+    void SetUp() override
+    {
+        RumbleTest::SetUp();
+        velko::InputManager::getInstance()->init();
+    }
+    void TearDown() override
+    {
+        velko::InputManager::destroyInstance();
+        velko::EventManager::destroyInstance();
+        velko::SFMLManager::destroyInstance();
+        RumbleTest::TearDown();
+    }
+
+    static void frame(const std::vector<sf::Event>& _events)
+    {
+        velko::InputManager::getInstance()->update();
+        velko::EventManager* events = velko::EventManager::getInstance();
+        events->clearEvents();
+        for (const sf::Event& event : _events)
+            events->injectEvent(event);
+        events->pollEvents(nullptr);
+    }
+    static sf::Event connected(unsigned _id)
+    {
+        sf::Event event;
+        event.type = sf::Event::JoystickConnected;
+        event.joystickConnect = {_id};
+        return event;
+    }
+    static sf::Event moved(unsigned _id, sf::Joystick::Axis _axis, float _position)
+    {
+        sf::Event event;
+        event.type = sf::Event::JoystickMoved;
+        event.joystickMove = {_id, _axis, _position};
+        return event;
+    }
+};
+
+TEST_F(PadEventsTest, PadsCountFromIdZeroWithoutAGap)
+{
+    frame({connected(1)});
+    EXPECT_EQ(padCount(), 0);
+    rumbleStopAll();
+    EXPECT_TRUE(m_sent.empty());
+    frame({connected(0)});
+    EXPECT_EQ(padCount(), 2);
+    rumbleStart(0, 0.5f, nullptr);
+    rumbleStart(1, 0.5f, nullptr);
+    m_sent.clear();
+    rumbleStopAll();
+    EXPECT_EQ(m_sent, (std::vector<Sent>{{0, 0, 0}, {1, 0, 0}}));
+}
+
+TEST_F(PadEventsTest, SnapshotsHoldBothPadsInTheGameLayout)
+{
+    frame({connected(0), connected(1)});
+    // Linux reports the hat's up at -100 and the triggers resting at -100.
+    frame({moved(0, sf::Joystick::X, -60.0f), moved(0, sf::Joystick::PovY, -100.0f),
+        moved(0, sf::Joystick::Z, -100.0f), moved(1, sf::Joystick::Y, 40.0f), moved(1, sf::Joystick::U, 25.0f)});
+    padAxesSnapshotHorizontal();
+    const PadAxesSnapshot& horizontal = padAxesHorizontal();
+    // X, Y, Z, R, U, PovX, PovY of pad 0, then of pad 1.
+    const float expected[14] = {-60, 0, 0, 0, 0, 0, 100, 0, 40, 0, 0, 25, 0, 0};
+    for (int i = 0; i < 14; ++i)
+        EXPECT_EQ(horizontal.axes[i], expected[i]) << i;
+
+    // Each level's snapshot is taken on its own.
+    frame({moved(0, sf::Joystick::X, 10.0f)});
+    EXPECT_EQ(padAxesHorizontal().axes[0], -60.0f);
+    padAxesSnapshotZc();
+    EXPECT_EQ(padAxesZc().axes[0], 10.0f);
+    EXPECT_EQ(padAxesHorizontal().axes[0], -60.0f);
 }
 
 TEST(RumbleLinuxTest, FindsTheEventDeviceOfAJoystick)
