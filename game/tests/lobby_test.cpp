@@ -1,0 +1,580 @@
+#include "frontend/gamemode.h"
+#include "frontend/lobby.h"
+#include "frontend/optionsfile.h"
+#include "frontend/optionsoverlay.h"
+#include "frontend/soundslots.h"
+#include "frontend/statemachine.h"
+
+#include "gamerunfixture.h"
+#include "velko/core/game.h"
+#include "velko/core/sfmlmanager.h"
+
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Window/Event.hpp>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kPadAxis = 6; // sf::Joystick::PovX: passed through as the game's axis 6
+
+// Links every entry of _from into _to, except those named in _real.
+void linkEntries(const fs::path& _from, const fs::path& _to, const std::set<std::string>& _real)
+{
+    fs::create_directories(_to);
+    for (const fs::directory_entry& entry : fs::directory_iterator(_from))
+        if (_real.count(entry.path().filename().string()) == 0) {
+            if (entry.is_directory())
+                fs::create_directory_symlink(entry.path(), _to / entry.path().filename());
+            else
+                fs::create_symlink(entry.path(), _to / entry.path().filename());
+        }
+}
+
+// The game on the generated data, from a private copy of the folders it
+// writes in (the progress file's and the options file's), so that the tests
+// can run next to other game runs.
+class LobbyTest : public GameRunTest {
+protected:
+    void SetUp() override
+    {
+        GameRunTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const fs::path build = fs::current_path().parent_path();
+        char pattern[] = "/tmp/zmara_lobby_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_root = pattern;
+        linkEntries(build / "run", m_root / "run", {});
+        linkEntries(build / "data", m_root / "data", {"save", "Sprites"});
+        fs::create_directories(m_root / "data/save");
+        linkEntries(build / "data/Sprites", m_root / "data/Sprites", {"Option"});
+        linkEntries(build / "data/Sprites/Option", m_root / "data/Sprites/Option", {"option.txt"});
+        if (fs::exists(build / "Data"))
+            fs::create_directory_symlink(build / "Data", m_root / "Data");
+        if (fs::exists(build / "data/Sprites/Option/option.txt"))
+            fs::copy_file(build / "data/Sprites/Option/option.txt", m_root / "data/Sprites/Option/option.txt");
+        fs::current_path(m_root / "run");
+        writeProgress(5);
+
+        setGameMode(0xFF);
+        setSelectedLevel(0);
+        setPlayerCount(0);
+        setOptionsOverlayOpen(false);
+    }
+
+    void TearDown() override
+    {
+        setOptionsOverlayOpen(false);
+        GameRunTest::TearDown();
+        if (!m_root.empty())
+            fs::remove_all(m_root);
+    }
+
+    static void writeProgress(std::int32_t _value)
+    {
+        std::ofstream out("../data/save/savegame.bla", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(&_value), sizeof _value);
+    }
+
+    // One step of a script: runs after a frame, answers whether the next
+    // step runs after the next frame (false: this one again).
+    using Step = std::function<bool()>;
+
+    static Step act(std::function<void()> _action)
+    {
+        return [_action] {
+            _action();
+            return true;
+        };
+    }
+    static Step waitFor(int _state)
+    {
+        return [_state] { return getState() == _state; };
+    }
+    static Step idle()
+    {
+        return [] { return true; };
+    }
+
+    // A key press seen by the next frame, released a frame later.
+    static void press(std::vector<Step>& _steps, sf::Keyboard::Key _key)
+    {
+        _steps.push_back(act([_key] { injectKey(_key); }));
+        _steps.push_back(act([_key] { injectKey(_key, false); }));
+    }
+    static void click(std::vector<Step>& _steps, int _x, int _y)
+    {
+        _steps.push_back(act([_x, _y] { injectClick(_x, _y); }));
+        _steps.push_back(act([_x, _y] { injectRelease(_x, _y); }));
+    }
+    static void moveMouse(int _x, int _y)
+    {
+        sf::Event moved;
+        moved.type = sf::Event::MouseMoved;
+        moved.mouseMove = sf::Event::MouseMoveEvent{_x, _y};
+        inject(moved);
+    }
+    static void padConnect()
+    {
+        sf::Event connected;
+        connected.type = sf::Event::JoystickConnected;
+        connected.joystickConnect.joystickId = 0;
+        inject(connected);
+    }
+    static void padButton(std::vector<Step>& _steps, unsigned _button)
+    {
+        for (bool pressed : {true, false})
+            _steps.push_back(act([_button, pressed] {
+                sf::Event event;
+                event.type = pressed ? sf::Event::JoystickButtonPressed : sf::Event::JoystickButtonReleased;
+                event.joystickButton.joystickId = 0;
+                event.joystickButton.button = _button;
+                inject(event);
+            }));
+    }
+    static void padAxis(float _position)
+    {
+        sf::Event moved;
+        moved.type = sf::Event::JoystickMoved;
+        moved.joystickMove.joystickId = 0;
+        moved.joystickMove.axis = static_cast<sf::Joystick::Axis>(kPadAxis);
+        moved.joystickMove.position = _position;
+        inject(moved);
+    }
+
+    // Skips the intro, enters the lobby with Return on the menu's Play and
+    // then runs the steps, one per frame; returns the console output.
+    std::string runLobby(const std::vector<Step>& _steps)
+    {
+        std::size_t next = 0;
+        int menuFrame = 0;
+        bool inLobby = false;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        {
+            velko::Game game;
+            m_game = &game;
+            gameInstallHooks(game);
+            int frame = 0;
+            game.setUpdateHook([&]() {
+                const bool alive = gameUpdateHook();
+                ++frame;
+                if (frame == 1)
+                    velko::SFMLManager::getInstance()->setFixedFrameStep(1.0f / 60.0f);
+                if (frame == 2)
+                    injectText('x');
+                if (!inLobby) {
+                    if (getState() == StateMainMenu && menuFrame == 0) {
+                        menuFrame = frame;
+                        injectKey(sf::Keyboard::Return);
+                    }
+                    if (menuFrame != 0 && frame == menuFrame + 1)
+                        injectKey(sf::Keyboard::Return, false);
+                    inLobby = getState() == StateLobby;
+                    return alive && frame < 300;
+                }
+                if (next < _steps.size() && _steps[next]())
+                    ++next;
+                return alive && next < _steps.size() && frame < 3000;
+            });
+            const bool started = game.init("velko.cfg", "resources.cfg");
+            if (started)
+                game.run();
+            game.quit();
+            m_game = nullptr;
+            EXPECT_TRUE(started);
+        }
+        const std::string console = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(inLobby) << "the lobby was not reached";
+        EXPECT_EQ(next, _steps.size()) << "the script stopped early";
+        return console;
+    }
+
+    // A screenshot of the frame that the step follows.
+    Step shot(const fs::path& _path)
+    {
+        return act([this, _path] { m_game->requestScreenshot(_path.string(), 1920, 1080); });
+    }
+
+    // Lines that report a missing data file, but for the options overlay's
+    // own pictures (that screen's tests check them) and the engine's settings,
+    // which each fresh run folder generates.
+    static std::string missingLines(const std::string& _console)
+    {
+        std::string lines;
+        for (const std::string& line : missingFileLines(_console))
+            if (line.find("Sprites/Option/Options/") == std::string::npos &&
+                line.find("Unable to load config file") == std::string::npos)
+                lines += line + "\n";
+        return lines;
+    }
+
+    fs::path m_root;
+    velko::Game* m_game = nullptr;
+};
+
+// The progress file decides what each mode may play; every visit reads it
+// again. The visits leave by Escape, pad B and the Back button, and the last
+// one is entered by a click on the menu's Play.
+TEST_F(LobbyTest, UnlockRuleFollowsTheProgressFile)
+{
+    struct Visit {
+        std::int32_t progress = 0;
+        int state = -1;
+        std::int32_t unlocked = 0;
+        int modeAtEntry = -1;
+        bool story[3] = {};
+        bool arcade[3] = {};
+        std::uint8_t arcadeMode = 0;
+        int stateAfterExit = -1;
+        bool freedAfterExit = false;
+    };
+    Visit visits[4];
+    std::vector<Step> steps;
+    for (int v = 0; v < 4; ++v) {
+        Visit* visit = &visits[v];
+        visit->progress = 5 + v;
+        steps.push_back(waitFor(StateLobby));
+        steps.push_back(act([visit] {
+            visit->state = getState();
+            visit->unlocked = lobbyGetUnlocked();
+            visit->modeAtEntry = lobbyGetModeToggle();
+            for (int level = 0; level < 3; ++level)
+                visit->story[level] = lobbyLevelPlayable(level);
+            moveMouse(1000, 20);
+            lobbySetFocus(LobbyGroupMode);
+        }));
+        press(steps, sf::Keyboard::Return);
+        steps.push_back(act([visit] {
+            visit->arcadeMode = getGameMode();
+            for (int level = 0; level < 3; ++level)
+                visit->arcade[level] = lobbyLevelPlayable(level);
+        }));
+        press(steps, sf::Keyboard::Return);
+        switch (v) {
+        case 0:
+            steps.push_back(act([] { padConnect(); }));
+            press(steps, sf::Keyboard::Escape);
+            break;
+        case 1:
+            padButton(steps, 1);
+            break;
+        default:
+            click(steps, 256, 936);
+            break;
+        }
+        steps.push_back(act([visit] {
+            visit->stateAfterExit = getState();
+            visit->freedAfterExit = !lobbyIsBuilt();
+        }));
+        if (v == 3)
+            break;
+        const std::int32_t progress = visit->progress + 1;
+        steps.push_back(act([progress] { writeProgress(progress); }));
+        if (v < 2) {
+            press(steps, sf::Keyboard::Return);
+        } else {
+            // Over the menu's Play entry, then a click there.
+            steps.push_back(act([] { moveMouse(400, 470); }));
+            steps.push_back(idle());
+            click(steps, 400, 470);
+        }
+    }
+    writeProgress(5);
+    const std::string console = runLobby(steps);
+    EXPECT_EQ(missingLines(console), "");
+
+    for (const Visit& visit : visits) {
+        SCOPED_TRACE("progress " + std::to_string(visit.progress));
+        EXPECT_EQ(visit.state, StateLobby);
+        EXPECT_EQ(visit.unlocked, visit.progress - 4);
+        EXPECT_EQ(visit.modeAtEntry, 0);
+        EXPECT_EQ(visit.arcadeMode, 1);
+        for (int level = 0; level < 3; ++level) {
+            EXPECT_EQ(visit.story[level], level < visit.progress - 4) << "story, level " << level;
+            EXPECT_EQ(visit.arcade[level], level < visit.progress - 5) << "arcade, level " << level;
+        }
+        EXPECT_EQ(visit.stateAfterExit, StateMainMenu);
+        EXPECT_TRUE(visit.freedAfterExit);
+    }
+    EXPECT_EQ(getGameMode(), 0);
+}
+
+// A first run: story plays level 0 only; in arcade the lock shows, Play does
+// not leave, and pad Start starts anyway. Screenshots of both looks.
+TEST_F(LobbyTest, FirstRunArcadeIsLockedButPadStartStarts)
+{
+    const fs::path storyShot = m_root / "lobby_story.png";
+    const fs::path arcadeShot = m_root / "lobby_arcade.png";
+    bool storyLock = true;
+    bool arcadeLock = false;
+    bool levelOneLock = false;
+    int stateAfterPlay = -1;
+    int stateAfterStart = -1;
+    int playersAfterStart = -1;
+    std::uint8_t modeAfterStart = 0;
+    std::vector<Step> steps;
+    steps.push_back(act([] { moveMouse(1000, 20); }));
+    for (int i = 0; i < 3; ++i)
+        steps.push_back(idle());
+    steps.push_back(shot(storyShot));
+    steps.push_back(act([&] {
+        storyLock = lobbyLockDrawn();
+        lobbySetFocus(LobbyGroupMode);
+    }));
+    press(steps, sf::Keyboard::Return);
+    steps.push_back(idle());
+    steps.push_back(shot(arcadeShot));
+    steps.push_back(act([&] { arcadeLock = lobbyLockDrawn(); }));
+    click(steps, 1600, 930);
+    steps.push_back(idle());
+    steps.push_back(act([&] {
+        stateAfterPlay = getState();
+        lobbySetFocus(LobbyGroupLevel);
+    }));
+    press(steps, sf::Keyboard::Return);
+    steps.push_back(act([&] {
+        levelOneLock = lobbyLockDrawn() && getSelectedLevel() == 1;
+        padConnect();
+    }));
+    padButton(steps, 7);
+    steps.push_back(act([&] {
+        stateAfterStart = getState();
+        playersAfterStart = getPlayerCount();
+        modeAfterStart = getGameMode();
+    }));
+    steps.push_back(idle());
+
+    writeProgress(5);
+    const std::string console = runLobby(steps);
+
+    EXPECT_EQ(missingLines(console), "");
+    EXPECT_FALSE(storyLock);
+    EXPECT_TRUE(arcadeLock);
+    EXPECT_EQ(stateAfterPlay, StateLobby);
+    EXPECT_TRUE(levelOneLock);
+    EXPECT_EQ(stateAfterStart, StateShipSelect);
+    EXPECT_EQ(playersAfterStart, 1);
+    EXPECT_EQ(modeAfterStart, 1);
+
+    sf::Image story;
+    sf::Image arcade;
+    ASSERT_TRUE(story.loadFromFile(storyShot.string()));
+    ASSERT_TRUE(arcade.loadFromFile(arcadeShot.string()));
+    ASSERT_EQ(story.getSize(), sf::Vector2u(1920, 1080));
+    ASSERT_EQ(arcade.getSize(), sf::Vector2u(1920, 1080));
+    for (const sf::Image* picture : {&story, &arcade}) {
+        EXPECT_GT(distinctSamples(*picture), 10);
+        // The mode toggle's left arrow, light blue.
+        const sf::Color arrow = picture->getPixel(158, 150);
+        EXPECT_GT(arrow.b, 200) << int(arrow.r) << "," << int(arrow.g) << "," << int(arrow.b);
+        EXPECT_GT(arrow.b, arrow.r + 40);
+        // The level picture's frame, blue.
+        const sf::Color frame = picture->getPixel(130, 556);
+        EXPECT_GT(frame.b, 150) << int(frame.r) << "," << int(frame.g) << "," << int(frame.b);
+        EXPECT_GT(frame.b, frame.r + 50);
+    }
+    // The lock's golden padlock over level 0 in arcade only.
+    const sf::Color padlock = arcade.getPixel(576, 520);
+    EXPECT_GT(padlock.r, 180) << int(padlock.r) << "," << int(padlock.g) << "," << int(padlock.b);
+    EXPECT_LT(padlock.b, 110);
+    EXPECT_NE(story.getPixel(576, 520), padlock);
+}
+
+// Return activates the focused group: the toggles flip, the level cycles, the
+// options group does nothing; the pad's A does the same, and a click on the
+// options group opens the overlay, which stops the lobby's input and has its
+// volumes applied every frame.
+TEST_F(LobbyTest, GroupsActivateWithReturnPadAndMouse)
+{
+    std::vector<std::vector<int>> seen; // mode, players, level, overlay, state
+    auto record = [&] {
+        return act([&] {
+            seen.push_back({lobbyGetModeToggle(), lobbyGetPlayersToggle(), getSelectedLevel(),
+                isOptionsOverlayOpen() ? 1 : 0, getState()});
+        });
+    };
+    auto focus = [](LobbyGroup _group) { return act([_group] { lobbySetFocus(_group); }); };
+    std::vector<Step> steps;
+    steps.push_back(act([] { moveMouse(1000, 20); }));
+    steps.push_back(focus(LobbyGroupMode));
+    press(steps, sf::Keyboard::Return);
+    steps.push_back(record());                       // 0: arcade
+    press(steps, sf::Keyboard::Return);
+    steps.push_back(record());                       // 1: story again
+    steps.push_back(focus(LobbyGroupPlayers));
+    press(steps, sf::Keyboard::Space);
+    steps.push_back(record());                       // 2: co-op
+    steps.push_back(focus(LobbyGroupLevel));
+    for (int i = 0; i < 3; ++i) {
+        press(steps, sf::Keyboard::Return);
+        steps.push_back(record());                   // 3, 4, 5: levels 1, 2, 0
+    }
+    steps.push_back(focus(LobbyGroupOptions));
+    press(steps, sf::Keyboard::Return);
+    steps.push_back(record());                       // 6: nothing changed
+    steps.push_back(act([] { padConnect(); }));
+    padButton(steps, 0);
+    steps.push_back(record());                       // 7: pad A on options: nothing
+    steps.push_back(focus(LobbyGroupLevel));
+    padButton(steps, 0);
+    steps.push_back(record());                       // 8: pad A on the level: level 1
+    steps.push_back(act([] { moveMouse(1500, 150); }));
+    steps.push_back(idle());
+    std::int8_t hoverFocus = -1;
+    steps.push_back(act([&] { hoverFocus = lobbyGetFocus(); }));
+    click(steps, 1500, 150);
+    steps.push_back(record());                       // 9: the overlay is open
+    OptionsFile saved{};
+    steps.push_back(act([&] {
+        saved = optionsRecord();
+        optionsRecord().musicVolume = 0.25f;
+        optionsRecord().effectsVolume = 0.5f;
+        lobbySetFocus(LobbyGroupMode);
+    }));
+    press(steps, sf::Keyboard::Return);
+    steps.push_back(record());                       // 10: no input under the overlay
+    float music = -1.0f;
+    float effects = -1.0f;
+    steps.push_back(act([&] {
+        music = getStoredMusicVolume();
+        effects = getStoredEffectsVolume();
+        optionsRecord() = saved;
+        setOptionsOverlayOpen(false);
+    }));
+
+    const std::string console = runLobby(steps);
+    EXPECT_EQ(missingLines(console), "");
+    const std::vector<std::vector<int>> expected = {
+        {1, 0, 0, 0, StateLobby}, {0, 0, 0, 0, StateLobby}, {0, 1, 0, 0, StateLobby},
+        {0, 1, 1, 0, StateLobby}, {0, 1, 2, 0, StateLobby}, {0, 1, 0, 0, StateLobby},
+        {0, 1, 0, 0, StateLobby}, {0, 1, 0, 0, StateLobby}, {0, 1, 1, 0, StateLobby},
+        {0, 1, 1, 1, StateLobby}, {0, 1, 1, 1, StateLobby},
+    };
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(hoverFocus, LobbyGroupOptions);
+    EXPECT_FLOAT_EQ(music, 25.0f);
+    EXPECT_FLOAT_EQ(effects, 50.0f);
+}
+
+// The pad's axis 6 moves the focus only on exactly +100 or -100, once until it
+// reads exactly 0; down from the level group wraps to the mode group without
+// touching the mode toggle. Pad B goes back to the menu.
+TEST_F(LobbyTest, PadFocusMovesOnceOnFullPushes)
+{
+    const float pushes[] = {-100.0f, -100.0f, -50.0f, -100.0f, 0.0f, -100.0f, 0.0f, 50.0f, 100.0f, 0.0f,
+        100.0f, 0.0f, 100.0f, 0.0f, -100.0f, 0.0f};
+    const std::vector<int> expected = {1, 1, 1, 1, 1, 2, 2, 2, 1, 1, 0, 0, 3, 3, 0, 0};
+    std::vector<int> focus;
+    std::vector<int> modes;
+    int stateAfterBack = -1;
+    std::vector<Step> steps;
+    steps.push_back(act([] {
+        moveMouse(1000, 20);
+        padConnect();
+        lobbySetFocus(LobbyGroupMode);
+    }));
+    for (float push : pushes) {
+        steps.push_back(act([push] { padAxis(push); }));
+        steps.push_back(act([&] {
+            focus.push_back(lobbyGetFocus());
+            modes.push_back(lobbyGetModeToggle());
+        }));
+    }
+    padButton(steps, 1);
+    steps.push_back(act([&] { stateAfterBack = getState(); }));
+
+    const std::string console = runLobby(steps);
+    EXPECT_EQ(missingLines(console), "");
+    EXPECT_EQ(focus, expected);
+    EXPECT_EQ(modes, std::vector<int>(expected.size(), 0));
+    EXPECT_EQ(stateAfterBack, StateMainMenu);
+}
+
+// Play starts the ship selection with the chosen player count; coming back
+// shows the same level, mode and players toggle. The background scrolls by whole
+// pixels: one per frame at 60 frames a second, none at 200.
+TEST_F(LobbyTest, StartAndComeBackKeepsTheChoices)
+{
+    float x0 = 0.0f;
+    float x1 = 0.0f;
+    float x2 = 0.0f;
+    int stateAfterPlay = -1;
+    int players = -1;
+    bool builtInShipSelect = true;
+    int playersToggle = -1;
+    int level = -1;
+    int mode = -1;
+    std::vector<Step> steps;
+    steps.push_back(act([&] {
+        moveMouse(1000, 20);
+        x0 = lobbyGetBackgroundX(0);
+    }));
+    for (int i = 0; i < 9; ++i)
+        steps.push_back(idle());
+    steps.push_back(act([&] {
+        x1 = lobbyGetBackgroundX(0);
+        velko::SFMLManager::getInstance()->setFixedFrameStep(0.005f);
+    }));
+    for (int i = 0; i < 5; ++i)
+        steps.push_back(idle());
+    steps.push_back(act([&] {
+        x2 = lobbyGetBackgroundX(0);
+        velko::SFMLManager::getInstance()->setFixedFrameStep(1.0f / 60.0f);
+        lobbySetFocus(LobbyGroupPlayers);
+    }));
+    press(steps, sf::Keyboard::Return);
+    steps.push_back(act([] { lobbySetFocus(LobbyGroupMode); }));
+    press(steps, sf::Keyboard::Return);
+    steps.push_back(act([] { lobbySetFocus(LobbyGroupLevel); }));
+    press(steps, sf::Keyboard::Return);
+    press(steps, sf::Keyboard::Return);
+    click(steps, 1600, 930);
+    steps.push_back(act([&] {
+        stateAfterPlay = getState();
+        players = getPlayerCount();
+        builtInShipSelect = lobbyIsBuilt();
+        moveMouse(1000, 20);
+    }));
+    // Back from the ship selection: its Escape, or the same change of state
+    // completed by its end-of-frame check while that screen is not built.
+    press(steps, sf::Keyboard::Escape);
+    steps.push_back(idle());
+    steps.push_back(act([] {
+        if (getState() == StateShipSelect) {
+            changeState(StateLobby, nullptr);
+            stateEndOfFrame(StateShipSelect);
+        }
+    }));
+    steps.push_back(waitFor(StateLobby));
+    steps.push_back(act([&] {
+        playersToggle = lobbyGetPlayersToggle();
+        level = getSelectedLevel();
+        mode = lobbyGetModeToggle();
+    }));
+
+    writeProgress(8);
+    const std::string console = runLobby(steps);
+    EXPECT_EQ(missingLines(console), "");
+    EXPECT_EQ(x0 - x1, 10.0f);
+    EXPECT_EQ(x2, x1);
+    EXPECT_EQ(stateAfterPlay, StateShipSelect);
+    EXPECT_EQ(players, 2);
+    EXPECT_FALSE(builtInShipSelect);
+    EXPECT_EQ(playersToggle, 1);
+    EXPECT_EQ(level, 2);
+    EXPECT_EQ(mode, 1);
+}
+
+} // namespace
