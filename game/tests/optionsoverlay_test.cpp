@@ -433,6 +433,7 @@ TEST_F(OptionsOverlayTest, ResetButtonsActOncePerOpening)
     bool doneAfterReopen = true;
     std::uint8_t alphaAfterReopen = 0;
     bool deletedAfterReopen = false;
+    bool backStillLit = false;
     int opened = 0;
     int openStep = 0;
     int closedStep = 0;
@@ -484,16 +485,19 @@ TEST_F(OptionsOverlayTest, ResetButtonsActOncePerOpening)
         if (opened == 1 && !open && t > 21) {
             if (closedStep == 0)
                 closedStep = _step;
+            // Opened again with the pointer still on the back button.
             if (_step == closedStep + 2)
-                click(kOptionsX, kOptionsY);
-            if (_step == closedStep + 3)
-                injectRelease(kOptionsX, kOptionsY);
+                setOptionsOverlayOpen(true);
         }
         if (opened == 2) {
             if (t == 0) {
                 doneAfterReopen = optionsAllResetDone() || optionsScoreResetDone();
                 alphaAfterReopen = alphaOf(OptionsResetAll);
             }
+            // The growing boxes leave the pointer and clear the flags: the
+            // back button keeps its lit picture.
+            if (t == 5)
+                backStillLit = shows(OptionsBack, "opt_bt_retour_lum") && optionsHitBox(OptionsBoxBack).hover == 0;
             if (t == 15)
                 clickBox(OptionsBoxResetAll);
             if (t == 16) {
@@ -514,6 +518,7 @@ TEST_F(OptionsOverlayTest, ResetButtonsActOncePerOpening)
     EXPECT_FALSE(doneAfterReopen);
     EXPECT_EQ(alphaAfterReopen, 255);
     EXPECT_TRUE(deletedAfterReopen);
+    EXPECT_TRUE(backStillLit);
 }
 
 class LevelScreensTest : public FileTestDir {};
