@@ -29,6 +29,7 @@ constexpr int kPadAxis = 6;
 constexpr int kGroups = 4;
 constexpr int kLevels = 3;
 constexpr float kScrollSpeed = 100.0f;
+constexpr std::int32_t kNewProgress = 5;
 constexpr const char* kDir = "../data/Sprites/Menu/LobbyMenu/";
 
 struct ImageEntry {
@@ -271,7 +272,8 @@ void lobbyInit()
     if (getGameMode() < 2)
         g_lobby.modeToggle->active = getGameMode();
 
-    std::int32_t progress = 0;
+    // An empty progress file leaves the value of a new one.
+    std::int32_t progress = kNewProgress;
     progressRead(progress);
     g_lobby.unlocked = progress - 4;
     g_lobby.padLatch = 0;

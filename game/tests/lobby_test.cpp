@@ -1,4 +1,5 @@
 #include "frontend/gamemode.h"
+#include "frontend/loading.h"
 #include "frontend/lobby.h"
 #include "frontend/optionsfile.h"
 #include "frontend/optionsoverlay.h"
@@ -81,10 +82,12 @@ protected:
             fs::remove_all(m_root);
     }
 
+    // A negative value leaves the file empty.
     static void writeProgress(std::int32_t _value)
     {
         std::ofstream out("../data/save/savegame.bla", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(&_value), sizeof _value);
+        if (_value >= 0)
+            out.write(reinterpret_cast<const char*>(&_value), sizeof _value);
     }
 
     // One step of a script: runs after a frame, answers whether the next
@@ -225,8 +228,9 @@ protected:
 };
 
 // The progress file decides what each mode may play; every visit reads it
-// again. The visits leave by Escape, pad B and the Back button, and the last
-// one is entered by a click on the menu's Play.
+// again, and an empty file counts as a new one. The visits leave by Escape,
+// pad B and the Back button, and the last ones are entered by a click on the
+// menu's Play.
 TEST_F(LobbyTest, UnlockRuleFollowsTheProgressFile)
 {
     struct Visit {
@@ -240,11 +244,13 @@ TEST_F(LobbyTest, UnlockRuleFollowsTheProgressFile)
         int stateAfterExit = -1;
         bool freedAfterExit = false;
     };
-    Visit visits[4];
+    const std::int32_t progressValues[] = {5, 6, 7, 8, -1};
+    constexpr int kVisits = 5;
+    Visit visits[kVisits];
     std::vector<Step> steps;
-    for (int v = 0; v < 4; ++v) {
+    for (int v = 0; v < kVisits; ++v) {
         Visit* visit = &visits[v];
-        visit->progress = 5 + v;
+        visit->progress = progressValues[v];
         steps.push_back(waitFor(StateLobby));
         steps.push_back(act([visit] {
             visit->state = getState();
@@ -278,9 +284,9 @@ TEST_F(LobbyTest, UnlockRuleFollowsTheProgressFile)
             visit->stateAfterExit = getState();
             visit->freedAfterExit = !lobbyIsBuilt();
         }));
-        if (v == 3)
+        if (v == kVisits - 1)
             break;
-        const std::int32_t progress = visit->progress + 1;
+        const std::int32_t progress = progressValues[v + 1];
         steps.push_back(act([progress] { writeProgress(progress); }));
         if (v < 2) {
             press(steps, sf::Keyboard::Return);
@@ -297,13 +303,14 @@ TEST_F(LobbyTest, UnlockRuleFollowsTheProgressFile)
 
     for (const Visit& visit : visits) {
         SCOPED_TRACE("progress " + std::to_string(visit.progress));
+        const int unlocked = visit.progress < 0 ? 1 : visit.progress - 4;
         EXPECT_EQ(visit.state, StateLobby);
-        EXPECT_EQ(visit.unlocked, visit.progress - 4);
+        EXPECT_EQ(visit.unlocked, unlocked);
         EXPECT_EQ(visit.modeAtEntry, 0);
         EXPECT_EQ(visit.arcadeMode, 1);
         for (int level = 0; level < 3; ++level) {
-            EXPECT_EQ(visit.story[level], level < visit.progress - 4) << "story, level " << level;
-            EXPECT_EQ(visit.arcade[level], level < visit.progress - 5) << "arcade, level " << level;
+            EXPECT_EQ(visit.story[level], level < unlocked) << "story, level " << level;
+            EXPECT_EQ(visit.arcade[level], level < unlocked - 1) << "arcade, level " << level;
         }
         EXPECT_EQ(visit.stateAfterExit, StateMainMenu);
         EXPECT_TRUE(visit.freedAfterExit);
@@ -319,6 +326,9 @@ TEST_F(LobbyTest, FirstRunArcadeIsLockedButPadStartStarts)
     const fs::path arcadeShot = m_root / "lobby_arcade.png";
     bool storyLock = true;
     bool arcadeLock = false;
+    bool lockWhileLoading = true;
+    int flagAfterLoading = -1;
+    bool lockAfterLoading = false;
     bool levelOneLock = false;
     int stateAfterPlay = -1;
     int stateAfterStart = -1;
@@ -336,7 +346,16 @@ TEST_F(LobbyTest, FirstRunArcadeIsLockedButPadStartStarts)
     press(steps, sf::Keyboard::Return);
     steps.push_back(idle());
     steps.push_back(shot(arcadeShot));
-    steps.push_back(act([&] { arcadeLock = lobbyLockDrawn(); }));
+    steps.push_back(act([&] {
+        arcadeLock = lobbyLockDrawn();
+        loadingSetFlag(1);
+    }));
+    // The frame after a loading screen is not drawn, and clears the flag.
+    steps.push_back(act([&] {
+        lockWhileLoading = lobbyLockDrawn();
+        flagAfterLoading = loadingGetFlag();
+    }));
+    steps.push_back(act([&] { lockAfterLoading = lobbyLockDrawn(); }));
     click(steps, 1600, 930);
     steps.push_back(idle());
     steps.push_back(act([&] {
@@ -362,6 +381,9 @@ TEST_F(LobbyTest, FirstRunArcadeIsLockedButPadStartStarts)
     EXPECT_EQ(missingLines(console), "");
     EXPECT_FALSE(storyLock);
     EXPECT_TRUE(arcadeLock);
+    EXPECT_FALSE(lockWhileLoading);
+    EXPECT_EQ(flagAfterLoading, 0);
+    EXPECT_TRUE(lockAfterLoading);
     EXPECT_EQ(stateAfterPlay, StateLobby);
     EXPECT_TRUE(levelOneLock);
     EXPECT_EQ(stateAfterStart, StateShipSelect);
