@@ -134,7 +134,7 @@ void activate(int _entry)
         break;
     case Editor:
         setGameMode(2);
-        changeState(StateVertical, nullptr);
+        changeState(StateHorizontal, nullptr);
         break;
     case Credits:
         changeState(StateCredits, creditsInit);

@@ -1,5 +1,6 @@
 #include "frontend/credits.h"
 #include "frontend/gamemain.h"
+#include "frontend/gamemode.h"
 #include "frontend/mainmenu.h"
 #include "frontend/optionsoverlay.h"
 #include "frontend/soundslots.h"
@@ -131,6 +132,37 @@ TEST_F(GameRunTest, MainMenuKeysWrapSlideAndQuit)
     // Escape ends the game on the next frame.
     EXPECT_EQ(lastStep, 45);
     EXPECT_EQ(getGameRunning(), 0);
+}
+
+TEST_F(GameRunTest, MainMenuEditorEntryStartsTheEditorLevel)
+{
+    setGameMode(0xFF);
+    int menuFrame = 0;
+    int editorStep = 0;
+    runGame([&](int _frame) {
+        if (_frame == 2)
+            injectText('x');
+        if (getState() == StateMainMenu && menuFrame == 0)
+            menuFrame = _frame;
+        if (menuFrame == 0)
+            return _frame < 400;
+        const int step = _frame - menuFrame;
+        if (step == 2)
+            injectKey(sf::Keyboard::Down);
+        if (step == 3)
+            injectKey(sf::Keyboard::Down, false);
+        if (step == 4)
+            injectKey(sf::Keyboard::Return);
+        if (step == 5)
+            injectKey(sf::Keyboard::Return, false);
+        if (getState() == StateHorizontal && editorStep == 0)
+            editorStep = step;
+        return editorStep == 0 ? step < 20 : step < editorStep + 2;
+    });
+    // The horizontal level hosts the level editor.
+    EXPECT_EQ(editorStep, 5);
+    EXPECT_EQ(getGameMode(), 2);
+    setGameMode(0xFF);
 }
 
 TEST_F(GameRunTest, MainMenuMouseLogoAndOptions)
