@@ -752,6 +752,24 @@ void addFontsAndConfig(Catalog& _c)
                            "\t</graphic>\n"
                            "</resources>\n");
     });
+    // The engine's defaults, as it would write them on a first run.
+    _c.file("velko.cfg", Kind::Data, "engine configuration (window, audio)", [] {
+        return std::string("<velko>\n"
+                           "    <graphic>\n"
+                           "        <screen width=\"1920\" height=\"1080\" bpp=\"32\" fullscreen=\"false\" "
+                           "style=\"Titlebar|Resize|Close\" />\n"
+                           "        <depth>0</depth>\n"
+                           "        <stencil>0</stencil>\n"
+                           "        <antialiasing>0</antialiasing>\n"
+                           "        <definition mode=\"0\" />\n"
+                           "    </graphic>\n"
+                           "    <audio>\n"
+                           "        <sounds volume=\"1.000000\" />\n"
+                           "        <musics volume=\"1.000000\" />\n"
+                           "    </audio>\n"
+                           "    <language />\n"
+                           "</velko>\n");
+    });
     _c.link("../Data", "data", "second spelling of the data folder, used by the options overlay");
     _c.folder("../data/save", "progress file folder (savegame.bla is written by the game)");
     _c.folder("../data/Sprites/Option", "options file folder (option.txt is written by the game)");

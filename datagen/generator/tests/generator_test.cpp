@@ -1,3 +1,4 @@
+#include "../../../velko/tests/defaultconfig.h"
 #include "catalog.h"
 #include "generator.h"
 
@@ -140,6 +141,7 @@ const Required kRequired[] = {
     {"../data/Sons/MUSIQUE_MENU_TUPEUPASTEST.ogg", 0, 0},
     {"../data/Sons/G1b/Plaquemetaltir1.ogg", 0, 0},
     {"resources.cfg", 0, 0},
+    {"velko.cfg", 0, 0},
     {"../data/Sprites/Menu/Pause/Fond.png", 1920, 1080},
     {"../data/Sprites/Menu/Pause/quitterselect.png", 390, 96},
     {"../data/Sprites/Menu/Gameover/bandeau.png", 1920, 140},
@@ -472,6 +474,12 @@ void checkMissingOrDamagedFilesAreRemadeIdentically()
     EXPECT_EQ(readAll(g_data->root / "data" / gamedata::kStampFile), "second");
 }
 
+// The engine finds its configuration on the first run and writes nothing.
+void checkEngineConfigIsTheEngineDefault()
+{
+    EXPECT_EQ(readAll(where("velko.cfg")), kDefaultFile);
+}
+
 void checkGeneratedPart(bool _frontEnd)
 {
     {
@@ -506,6 +514,10 @@ void checkGeneratedPart(bool _frontEnd)
         {
             SCOPED_TRACE("folders");
             checkOptionsFolderSpellingsMeet();
+        }
+        {
+            SCOPED_TRACE("engine configuration");
+            checkEngineConfigIsTheEngineDefault();
         }
     } else {
         SCOPED_TRACE("wave files");
