@@ -61,8 +61,8 @@ protected:
         fs::create_directories(m_root / "data/save");
         linkEntries(build / "data/Sprites", m_root / "data/Sprites", {"Option"});
         linkEntries(build / "data/Sprites/Option", m_root / "data/Sprites/Option", {"option.txt"});
-        if (fs::exists(build / "Data"))
-            fs::create_directory_symlink(build / "Data", m_root / "Data");
+        // The options overlay's spelling of the data folder.
+        fs::create_directory_symlink("data", m_root / "Data");
         if (fs::exists(build / "data/Sprites/Option/option.txt"))
             fs::copy_file(build / "data/Sprites/Option/option.txt", m_root / "data/Sprites/Option/option.txt");
         fs::current_path(m_root / "run");
@@ -210,16 +210,12 @@ protected:
         return act([this, _path] { m_game->requestScreenshot(_path.string(), 1920, 1080); });
     }
 
-    // Lines that report a missing data file, but for the options overlay's
-    // own pictures (that screen's tests check them) and the engine's settings,
-    // which each fresh run folder generates.
+    // Lines that report a missing data file.
     static std::string missingLines(const std::string& _console)
     {
         std::string lines;
         for (const std::string& line : missingFileLines(_console))
-            if (line.find("Sprites/Option/Options/") == std::string::npos &&
-                line.find("Unable to load config file") == std::string::npos)
-                lines += line + "\n";
+            lines += line + "\n";
         return lines;
     }
 
