@@ -12,6 +12,7 @@
 #include "gamerunfixture.h"
 #include "velko/core/inputmanager.h"
 #include "velko/core/sfmlmanager.h"
+#include "velko/core/windowevent.h"
 #include "velko/graphic/image.h"
 #include "velko_c/resources.h"
 #include "velko_c/sprite.h"
@@ -707,6 +708,71 @@ TEST(ShipSelectHandOffTest, ThirdLevelChoicesFollowTheSlots)
     EXPECT_EQ(getZcTwoPlayers(), 1);
     playerSlotsClear();
     setPlayerCount(0);
+    velko::InputManager::destroyInstance();
+    velko::SFMLManager::destroyInstance();
+}
+
+int g_levelInits = 0;
+
+void countLevelInit()
+{
+    ++g_levelInits;
+}
+
+TEST(ShipSelectHandOffTest, StoryGoesOnToTheHorizontalLevelWithTheVerticalLives)
+{
+    stateTableReset();
+    stateTableSet(StateHorizontal, StateHandlers{countLevelInit, nullptr, nullptr});
+    g_levelInits = 0;
+    struct Case {
+        int players;
+        bool pad0;
+        // J1's pad in the horizontal level.
+        int pad;
+    };
+    // A lone player on the keyboard takes pad 0 when it is connected.
+    const Case cases[] = {{1, false, -1}, {1, true, 0}, {2, true, -1}};
+    for (const Case& c : cases) {
+        velko::InputManager::destroyInstance();
+        if (c.pad0) {
+            velko::WindowEvent connected;
+            connected.type = velko::WindowEvent::JoystickConnected;
+            connected.joystickConnect.joystickId = 0;
+            velko::InputManager::getInstance()->onWindowEvent(connected);
+        }
+        playerSlotsClear();
+        playersHorizontalClear();
+        setPlayerCount(c.players);
+        PlayerSlot* j1 = playerSlotAdd();
+        j1->pad = kPlayerSlotKeyboard;
+        j1->keyboard = 1;
+        j1->confirmed = 1;
+        if (c.players == 2)
+            playerSlotAdd()->confirmed = 0;     // not confirmed: no player
+        setVerticalLives(4);
+        changeState(StateVertical, nullptr);
+        shipSelectStartHorizontal();
+        EXPECT_EQ(getState(), StateHorizontal);
+        ASSERT_EQ(horizontalPlayerCount(), 1) << c.players;
+        EXPECT_EQ(horizontalPlayersFirst()->pad, c.pad) << c.players << " " << c.pad0;
+        EXPECT_EQ(j1->keyboard, c.pad == 0 ? 0 : 1);
+        // The lives carried over, not the count's own.
+        EXPECT_EQ(getHorizontalLives(), 4);
+    }
+    EXPECT_EQ(g_levelInits, 3);
+
+    stateTableSet(StateZc, StateHandlers{countLevelInit, nullptr, nullptr});
+    playerSlotAt(0)->ship = 1;
+    shipSelectStartZc();
+    EXPECT_EQ(getState(), StateZc);
+    EXPECT_EQ(g_levelInits, 4);
+    EXPECT_EQ(getZcTwoPlayers(), 1);
+    EXPECT_EQ(getZcPlayerTwoShip(), 1);
+
+    playersHorizontalClear();
+    playerSlotsClear();
+    setPlayerCount(0);
+    stateTableReset();
     velko::InputManager::destroyInstance();
     velko::SFMLManager::destroyInstance();
 }
