@@ -1,9 +1,16 @@
 // Placeholders for the handlers of screens and levels that are not built
 // yet: each does nothing until its own module replaces it here.
 #include "frontend/loading.h"
+#include "frontend/rumble.h"
 #include "frontend/soundslots.h"
 #include "frontend/statehandlers.h"
 #include "frontend/statemachine.h"
+#include "horizontal/playerhorizontal.h"
+#include "vertical/playervertical.h"
+#include "velko/graphic/text.h"
+#include "velko_c/input.h"
+#include "velko_c/text.h"
+#include "velko_c/windowmanager.h"
 
 // The levels show their loading screen around their (empty) loading.
 void verticalInit()
@@ -19,7 +26,15 @@ void verticalUpdate()
     stateEndOfFrame(StateVertical);
 }
 
-void verticalExit() {}
+// The ships made by the ship selection, the loading screen's pictures and
+// the rumble go with the level.
+void verticalExit()
+{
+    playersVerticalClear();
+    rumbleStopAll();
+    stopMusicSlot(1);
+    loadingScreenFree();
+}
 
 void horizontalInit()
 {
@@ -27,18 +42,47 @@ void horizontalInit()
     loadingScreenEnd();
 }
 
+namespace {
+
+velko::Text* g_pendingNotice = nullptr;
+
+// Until a level is built: a line saying so, and Escape back to the main menu.
+void pendingLevelStep(int _state)
+{
+    if (keyboardGetKey(36) == 1) {
+        stopMusicSlot(1);
+        changeState(StateMainMenu, mainMenuInit);
+    }
+    // The first frame after the loading screen is not drawn.
+    if (loadingGetFlag() != 0) {
+        loadingSetFlag(0);
+    } else if (getState() == _state) {
+        if (g_pendingNotice == nullptr) {
+            g_pendingNotice = textCreateFromString("This level is not built yet. Escape: back to the main menu.");
+            textSetPosition(g_pendingNotice, 480.0f, 520.0f);
+        }
+        windowDraw(g_pendingNotice);
+    }
+    if (getState() != _state) {
+        textDestroy(g_pendingNotice);
+        g_pendingNotice = nullptr;
+    }
+    stateEndOfFrame(_state);
+}
+
+} // namespace
+
 void horizontalUpdate()
 {
-    // The first frame after the loading screen is not drawn.
-    if (loadingGetFlag() != 0)
-        loadingSetFlag(0);
-    stateEndOfFrame(StateHorizontal);
+    pendingLevelStep(StateHorizontal);
 }
 
 void horizontalExit()
 {
     stopSoundSlot(3);
     stopMusicSlot(1);
+    playersHorizontalClear();
+    loadingScreenFree();
 }
 
 void zcInit()
@@ -47,7 +91,10 @@ void zcInit()
     loadingScreenEnd();
 }
 
-void zcUpdate() {}
+void zcUpdate()
+{
+    pendingLevelStep(StateZc);
+}
 void zcExit() {}
 void zcMenuInit() {}
 void zcMenuUpdate() {}

@@ -134,11 +134,12 @@ TEST_F(GameRunTest, MainMenuKeysWrapSlideAndQuit)
     EXPECT_EQ(getGameRunning(), 0);
 }
 
-TEST_F(GameRunTest, MainMenuEditorEntryStartsTheEditorLevel)
+TEST_F(GameRunTest, MainMenuEditorEntryStartsTheEditorLevelAndEscapeComesBack)
 {
     setGameMode(0xFF);
     int menuFrame = 0;
     int editorStep = 0;
+    int backStep = 0;
     runGame([&](int _frame) {
         if (_frame == 2)
             injectText('x');
@@ -157,11 +158,20 @@ TEST_F(GameRunTest, MainMenuEditorEntryStartsTheEditorLevel)
             injectKey(sf::Keyboard::Return, false);
         if (getState() == StateHorizontal && editorStep == 0)
             editorStep = step;
-        return editorStep == 0 ? step < 20 : step < editorStep + 2;
+        // The level is not built yet: Escape goes back to the menu.
+        if (editorStep != 0 && step == editorStep + 3)
+            injectKey(sf::Keyboard::Escape);
+        if (editorStep != 0 && step == editorStep + 4)
+            injectKey(sf::Keyboard::Escape, false);
+        if (editorStep != 0 && backStep == 0 && getState() == StateMainMenu)
+            backStep = step;
+        return backStep == 0 ? step < 40 : step < backStep + 3;
     });
     // The horizontal level hosts the level editor.
     EXPECT_EQ(editorStep, 5);
     EXPECT_EQ(getGameMode(), 2);
+    EXPECT_EQ(backStep, editorStep + 4);
+    EXPECT_EQ(getGameRunning(), 1);
     setGameMode(0xFF);
 }
 

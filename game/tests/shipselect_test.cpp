@@ -193,6 +193,15 @@ protected:
         int state = -1;
         int slots = -1;
         bool music = true;
+        // The horizontal players as the level found them (its exit frees them).
+        struct Player {
+            int number;
+            int shipType;
+            int pad;
+        };
+        std::vector<Player> horizontal;
+        int horizontalLives = -1;
+        int verticalPlayers = -1;
     };
 
     // Two players, J1 on the keyboard and J2 on pad 0, swap ships (J1 light,
@@ -209,6 +218,10 @@ protected:
                 started.state = getState();
                 started.slots = playerSlotCount();
                 started.music = menuMusicPlaying();
+                for (const HorizontalPlayer* p = horizontalPlayersFirst(); p != nullptr; p = p->next)
+                    started.horizontal.push_back({p->playerNumber, p->shipType, p->pad});
+                started.horizontalLives = getHorizontalLives();
+                started.verticalPlayers = verticalPlayerCount();
                 return false;
             }
             return _step < 40;
@@ -643,17 +656,17 @@ TEST_F(ShipSelectRunTest, HorizontalLevelTakesTheSlots)
     EXPECT_EQ(started.state, StateHorizontal);
     EXPECT_EQ(started.slots, 2);
     EXPECT_FALSE(started.music);
-    EXPECT_EQ(horizontalPlayerCount(), 2);
-    ASSERT_NE(horizontalPlayersFirst(), nullptr);
+    ASSERT_EQ(started.horizontal.size(), 2U);
     // J1 first, on the light ship and the keyboard; J2 heavy on pad 0.
-    EXPECT_EQ(horizontalPlayersFirst()->playerNumber, 1);
-    EXPECT_EQ(horizontalPlayersFirst()->shipType, 1);
-    EXPECT_EQ(horizontalPlayersFirst()->pad, -1);
-    ASSERT_NE(horizontalPlayersFirst()->next, nullptr);
-    EXPECT_EQ(horizontalPlayersFirst()->next->shipType, 0);
-    EXPECT_EQ(horizontalPlayersFirst()->next->pad, 0);
-    EXPECT_EQ(getHorizontalLives(), 5);
-    EXPECT_EQ(verticalPlayerCount(), 0);
+    EXPECT_EQ(started.horizontal[0].number, 1);
+    EXPECT_EQ(started.horizontal[0].shipType, 1);
+    EXPECT_EQ(started.horizontal[0].pad, -1);
+    EXPECT_EQ(started.horizontal[1].shipType, 0);
+    EXPECT_EQ(started.horizontal[1].pad, 0);
+    EXPECT_EQ(started.horizontalLives, 5);
+    EXPECT_EQ(started.verticalPlayers, 0);
+    // The level's exit at quit frees its players.
+    EXPECT_EQ(horizontalPlayerCount(), 0);
 }
 
 TEST_F(ShipSelectRunTest, ThirdLevelTakesTheShipChoices)
