@@ -13,8 +13,12 @@
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Window/Event.hpp>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,17 +29,31 @@ protected:
     // Every frame lasts this long on the game's clock.
     static constexpr float kFrameStep = 1.0f / 60.0f;
 
+    // The game runs from a private copy of the generated data: the run folder
+    // and the data tree link to the build's, except the folders the game
+    // writes in (the save folder and the options file's), which are the
+    // test's own. Tests can then run side by side.
     void SetUp() override
     {
         const std::filesystem::path build =
             std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
         const std::filesystem::path run = build / "run";
-        if (!std::filesystem::exists(run / "resources.cfg") ||
-            !std::filesystem::exists(build / "data/Cinematique/animatic.ogv"))
+        const std::filesystem::path data = build / "data";
+        if (!std::filesystem::exists(run / "resources.cfg") || !std::filesystem::exists(data / "Cinematique/animatic.ogv"))
             GTEST_SKIP() << "no generated game data in " << build << " (build the gamedata target)";
         velko::initDisplayThreads();
+        char pattern[] = "/tmp/zmara_run_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_root = pattern;
+        linkAllBut(run, m_root / "run", {});
+        linkAllBut(data, m_root / "data", {"Sprites", "save"});
+        linkAllBut(data / "Sprites", m_root / "data/Sprites", {"Option"});
+        linkAllBut(data / "Sprites/Option", m_root / "data/Sprites/Option", {"option.txt"});
+        std::filesystem::create_directories(m_root / "data/save");
+        // The options overlay's spelling of the data folder.
+        std::filesystem::create_directory_symlink("data", m_root / "Data");
         m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(run);
+        std::filesystem::current_path(m_root / "run");
         stateTableReset();
         velkp::TrigTable::setFixedSeed(20261214);
     }
@@ -45,6 +63,24 @@ protected:
         if (!m_previous.empty())
             std::filesystem::current_path(m_previous);
         stateTableReset();
+        if (!m_root.empty())
+            std::filesystem::remove_all(m_root);
+    }
+
+    // A file of the private copy, by its path from the copy's root
+    // ("data/save/savegame.bla").
+    std::filesystem::path file(const std::string& _relative) const { return m_root / _relative; }
+
+    void writeFile(const std::string& _relative, const std::string& _bytes) const
+    {
+        std::ofstream out(file(_relative), std::ios::binary | std::ios::trunc);
+        out.write(_bytes.data(), static_cast<std::streamsize>(_bytes.size()));
+    }
+
+    std::string readFile(const std::string& _relative) const
+    {
+        std::ifstream in(file(_relative), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
     // Runs the game; _frame is called after each update with the frame
@@ -135,6 +171,18 @@ protected:
         return distinct;
     }
 
+    static void linkAllBut(const std::filesystem::path& _from, const std::filesystem::path& _to,
+                           const std::vector<std::string>& _own)
+    {
+        std::filesystem::create_directories(_to);
+        for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(_from)) {
+            const std::string name = entry.path().filename().string();
+            if (std::find(_own.begin(), _own.end(), name) == _own.end())
+                std::filesystem::create_symlink(entry.path(), _to / name);
+        }
+    }
+
+    std::filesystem::path m_root;
     std::filesystem::path m_previous;
 };
 

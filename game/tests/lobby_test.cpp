@@ -18,9 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <set>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -29,22 +27,8 @@ namespace fs = std::filesystem;
 
 constexpr int kPadAxis = 6; // sf::Joystick::PovX: passed through as the game's axis 6
 
-// Links every entry of _from into _to, except those named in _real.
-void linkEntries(const fs::path& _from, const fs::path& _to, const std::set<std::string>& _real)
-{
-    fs::create_directories(_to);
-    for (const fs::directory_entry& entry : fs::directory_iterator(_from))
-        if (_real.count(entry.path().filename().string()) == 0) {
-            if (entry.is_directory())
-                fs::create_directory_symlink(entry.path(), _to / entry.path().filename());
-            else
-                fs::create_symlink(entry.path(), _to / entry.path().filename());
-        }
-}
-
-// The game on the generated data, from a private copy of the folders it
-// writes in (the progress file's and the options file's), so that the tests
-// can run next to other game runs.
+// The game on its private copy of the generated data (see the fixture),
+// whose progress file the tests write.
 class LobbyTest : public GameRunTest {
 protected:
     void SetUp() override
@@ -52,20 +36,6 @@ protected:
         GameRunTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        const fs::path build = fs::current_path().parent_path();
-        char pattern[] = "/tmp/zmara_lobby_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        linkEntries(build / "run", m_root / "run", {});
-        linkEntries(build / "data", m_root / "data", {"save", "Sprites"});
-        fs::create_directories(m_root / "data/save");
-        linkEntries(build / "data/Sprites", m_root / "data/Sprites", {"Option"});
-        linkEntries(build / "data/Sprites/Option", m_root / "data/Sprites/Option", {"option.txt"});
-        // The options overlay's spelling of the data folder.
-        fs::create_directory_symlink("data", m_root / "Data");
-        if (fs::exists(build / "data/Sprites/Option/option.txt"))
-            fs::copy_file(build / "data/Sprites/Option/option.txt", m_root / "data/Sprites/Option/option.txt");
-        fs::current_path(m_root / "run");
         writeProgress(5);
 
         setGameMode(0xFF);
@@ -78,8 +48,6 @@ protected:
     {
         setOptionsOverlayOpen(false);
         GameRunTest::TearDown();
-        if (!m_root.empty())
-            fs::remove_all(m_root);
     }
 
     // A negative value leaves the file empty.
@@ -219,7 +187,6 @@ protected:
         return lines;
     }
 
-    fs::path m_root;
     velko::Game* m_game = nullptr;
 };
 

@@ -3,7 +3,6 @@
 #include "frontend/statemachine.h"
 #include "horizontal/levelscreens.h"
 
-#include "../../velko/tests/defaultconfig.h"
 #include "filetestdir.h"
 #include "gamerunfixture.h"
 #include "velko/core/game.h"
@@ -48,9 +47,7 @@ bool shows(int _slot, const char* _key)
     return spriteGetImage(optionsScreen().slots[_slot]) == velko::resourceToImage(imageGet(_key));
 }
 
-// The game on a private copy of the generated data: the run folder and the
-// data tree link to the build's, except the options folder and the save
-// folder, which are the test's own.
+// The game on its private copy of the generated data (see the fixture).
 class OptionsOverlayTest : public GameRunTest {
 protected:
     void SetUp() override
@@ -58,20 +55,6 @@ protected:
         GameRunTest::SetUp();
         if (IsSkipped())
             return;
-        const fs::path run = fs::current_path();
-        const fs::path data = run.parent_path() / "data";
-        char pattern[] = "/tmp/zmara_options_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        fs::create_directories(m_root / "run");
-        fs::copy_file(run / "resources.cfg", m_root / "run/resources.cfg");
-        std::ofstream(m_root / "run/velko.cfg") << kDefaultFile;
-        linkAllBut(data, m_root / "data", {"Sprites", "save"});
-        linkAllBut(data / "Sprites", m_root / "data/Sprites", {"Option"});
-        linkAllBut(data / "Sprites/Option", m_root / "data/Sprites/Option", {"option.txt"});
-        fs::create_directories(m_root / "data/save");
-        fs::create_directory_symlink("data", m_root / "Data");
-        fs::current_path(m_root / "run");
         setOptionsOverlayOpen(false);
         levelEditorSetSaveCount(0);
     }
@@ -81,33 +64,6 @@ protected:
         setOptionsOverlayOpen(false);
         levelEditorSetSaveCount(0);
         GameRunTest::TearDown();
-        if (!m_root.empty())
-            fs::remove_all(m_root);
-    }
-
-    static void linkAllBut(const fs::path& _from, const fs::path& _to, const std::vector<std::string>& _own)
-    {
-        fs::create_directories(_to);
-        for (const fs::directory_entry& entry : fs::directory_iterator(_from)) {
-            const std::string name = entry.path().filename().string();
-            if (std::find(_own.begin(), _own.end(), name) != _own.end())
-                continue;
-            fs::create_symlink(entry.path(), _to / name);
-        }
-    }
-
-    fs::path file(const std::string& _relative) const { return m_root / _relative; }
-
-    void writeFile(const std::string& _relative, const std::string& _bytes) const
-    {
-        std::ofstream out(file(_relative), std::ios::binary | std::ios::trunc);
-        out.write(_bytes.data(), static_cast<std::streamsize>(_bytes.size()));
-    }
-
-    std::string readFile(const std::string& _relative) const
-    {
-        std::ifstream in(file(_relative), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
     // Runs the game to the main menu, then calls _step with the frame count
@@ -162,7 +118,6 @@ protected:
         injectRelease(box.x + box.w / 2, box.y + box.h / 2);
     }
 
-    fs::path m_root;
     std::string m_console;
     velko::Game* m_game = nullptr;
 };
