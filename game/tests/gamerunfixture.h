@@ -171,6 +171,127 @@ protected:
         return distinct;
     }
 
+    // One step of a script: runs after a frame, answers whether the next
+    // step runs after the next frame (false: this one again).
+    using Step = std::function<bool()>;
+
+    static Step act(std::function<void()> _action)
+    {
+        return [_action] {
+            _action();
+            return true;
+        };
+    }
+    static Step waitFor(int _state)
+    {
+        return [_state] { return getState() == _state; };
+    }
+    static Step idle()
+    {
+        return [] { return true; };
+    }
+    // A screenshot of the frame that the step follows.
+    Step shot(const std::filesystem::path& _path)
+    {
+        return act([this, _path] { m_game->requestScreenshot(_path.string(), 1920, 1080); });
+    }
+
+    // A typed character skips the intro.
+    static void skipIntro(std::vector<Step>& _steps)
+    {
+        _steps.push_back(idle());
+        _steps.push_back(act([] { injectText('x'); }));
+        _steps.push_back(waitFor(StateMainMenu));
+    }
+    // A key press seen by the next frame, released a frame later.
+    static void press(std::vector<Step>& _steps, sf::Keyboard::Key _key)
+    {
+        _steps.push_back(act([_key] { injectKey(_key); }));
+        _steps.push_back(act([_key] { injectKey(_key, false); }));
+    }
+    static void click(std::vector<Step>& _steps, int _x, int _y)
+    {
+        _steps.push_back(act([_x, _y] { injectClick(_x, _y); }));
+        _steps.push_back(act([_x, _y] { injectRelease(_x, _y); }));
+    }
+    static void moveMouse(int _x, int _y)
+    {
+        sf::Event moved;
+        moved.type = sf::Event::MouseMoved;
+        moved.mouseMove = sf::Event::MouseMoveEvent{_x, _y};
+        inject(moved);
+    }
+    static void padConnect(unsigned _pad = 0)
+    {
+        sf::Event connected;
+        connected.type = sf::Event::JoystickConnected;
+        connected.joystickConnect.joystickId = _pad;
+        inject(connected);
+    }
+    static void padButton(std::vector<Step>& _steps, unsigned _button, unsigned _pad = 0)
+    {
+        for (bool pressed : {true, false})
+            _steps.push_back(act([_button, pressed, _pad] {
+                sf::Event event;
+                event.type = pressed ? sf::Event::JoystickButtonPressed : sf::Event::JoystickButtonReleased;
+                event.joystickButton.joystickId = _pad;
+                event.joystickButton.button = _button;
+                inject(event);
+            }));
+    }
+    // Axis 6 (the pad's horizontal hat) is passed through as the game's axis 6.
+    static void padAxis(float _position, unsigned _axis = 6, unsigned _pad = 0)
+    {
+        sf::Event moved;
+        moved.type = sf::Event::JoystickMoved;
+        moved.joystickMove.joystickId = _pad;
+        moved.joystickMove.axis = static_cast<sf::Joystick::Axis>(_axis);
+        moved.joystickMove.position = _position;
+        inject(moved);
+    }
+
+    // Runs the game from its first frame through the steps, one per frame,
+    // and answers the console output.
+    std::string runScript(const std::vector<Step>& _steps, int _maxFrames = 3000)
+    {
+        std::size_t next = 0;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        {
+            velko::Game game;
+            m_game = &game;
+            gameInstallHooks(game);
+            int frame = 0;
+            game.setUpdateHook([&]() {
+                const bool alive = gameUpdateHook();
+                ++frame;
+                if (next < _steps.size() && _steps[next]())
+                    ++next;
+                return alive && next < _steps.size() && frame < _maxFrames;
+            });
+            const bool started = game.init("velko.cfg", "resources.cfg");
+            if (started) {
+                velko::SFMLManager::getInstance()->setFixedFrameStep(kFrameStep);
+                game.run();
+            }
+            game.quit();
+            m_game = nullptr;
+            EXPECT_TRUE(started);
+        }
+        const std::string console = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        EXPECT_EQ(next, _steps.size()) << "the script stopped at step " << next;
+        return console;
+    }
+
+    // Lines that report a missing data file, one per line.
+    static std::string missingLines(const std::string& _console)
+    {
+        std::string lines;
+        for (const std::string& line : missingFileLines(_console))
+            lines += line + "\n";
+        return lines;
+    }
+
     static void linkAllBut(const std::filesystem::path& _from, const std::filesystem::path& _to,
                            const std::vector<std::string>& _own)
     {
@@ -184,6 +305,7 @@ protected:
 
     std::filesystem::path m_root;
     std::filesystem::path m_previous;
+    velko::Game* m_game = nullptr;
 };
 
 

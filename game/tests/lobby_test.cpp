@@ -25,8 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kPadAxis = 6; // sf::Joystick::PovX: passed through as the game's axis 6
-
 // The game on its private copy of the generated data (see the fixture),
 // whose progress file the tests write.
 class LobbyTest : public GameRunTest {
@@ -58,136 +56,17 @@ protected:
             out.write(reinterpret_cast<const char*>(&_value), sizeof _value);
     }
 
-    // One step of a script: runs after a frame, answers whether the next
-    // step runs after the next frame (false: this one again).
-    using Step = std::function<bool()>;
-
-    static Step act(std::function<void()> _action)
-    {
-        return [_action] {
-            _action();
-            return true;
-        };
-    }
-    static Step waitFor(int _state)
-    {
-        return [_state] { return getState() == _state; };
-    }
-    static Step idle()
-    {
-        return [] { return true; };
-    }
-
-    // A key press seen by the next frame, released a frame later.
-    static void press(std::vector<Step>& _steps, sf::Keyboard::Key _key)
-    {
-        _steps.push_back(act([_key] { injectKey(_key); }));
-        _steps.push_back(act([_key] { injectKey(_key, false); }));
-    }
-    static void click(std::vector<Step>& _steps, int _x, int _y)
-    {
-        _steps.push_back(act([_x, _y] { injectClick(_x, _y); }));
-        _steps.push_back(act([_x, _y] { injectRelease(_x, _y); }));
-    }
-    static void moveMouse(int _x, int _y)
-    {
-        sf::Event moved;
-        moved.type = sf::Event::MouseMoved;
-        moved.mouseMove = sf::Event::MouseMoveEvent{_x, _y};
-        inject(moved);
-    }
-    static void padConnect()
-    {
-        sf::Event connected;
-        connected.type = sf::Event::JoystickConnected;
-        connected.joystickConnect.joystickId = 0;
-        inject(connected);
-    }
-    static void padButton(std::vector<Step>& _steps, unsigned _button)
-    {
-        for (bool pressed : {true, false})
-            _steps.push_back(act([_button, pressed] {
-                sf::Event event;
-                event.type = pressed ? sf::Event::JoystickButtonPressed : sf::Event::JoystickButtonReleased;
-                event.joystickButton.joystickId = 0;
-                event.joystickButton.button = _button;
-                inject(event);
-            }));
-    }
-    static void padAxis(float _position)
-    {
-        sf::Event moved;
-        moved.type = sf::Event::JoystickMoved;
-        moved.joystickMove.joystickId = 0;
-        moved.joystickMove.axis = static_cast<sf::Joystick::Axis>(kPadAxis);
-        moved.joystickMove.position = _position;
-        inject(moved);
-    }
-
     // Skips the intro, enters the lobby with Return on the menu's Play and
     // then runs the steps, one per frame; returns the console output.
     std::string runLobby(const std::vector<Step>& _steps)
     {
-        std::size_t next = 0;
-        int menuFrame = 0;
-        bool inLobby = false;
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        {
-            velko::Game game;
-            m_game = &game;
-            gameInstallHooks(game);
-            int frame = 0;
-            game.setUpdateHook([&]() {
-                const bool alive = gameUpdateHook();
-                ++frame;
-                if (frame == 1)
-                    velko::SFMLManager::getInstance()->setFixedFrameStep(1.0f / 60.0f);
-                if (frame == 2)
-                    injectText('x');
-                if (!inLobby) {
-                    if (getState() == StateMainMenu && menuFrame == 0) {
-                        menuFrame = frame;
-                        injectKey(sf::Keyboard::Return);
-                    }
-                    if (menuFrame != 0 && frame == menuFrame + 1)
-                        injectKey(sf::Keyboard::Return, false);
-                    inLobby = getState() == StateLobby;
-                    return alive && frame < 300;
-                }
-                if (next < _steps.size() && _steps[next]())
-                    ++next;
-                return alive && next < _steps.size() && frame < 3000;
-            });
-            const bool started = game.init("velko.cfg", "resources.cfg");
-            if (started)
-                game.run();
-            game.quit();
-            m_game = nullptr;
-            EXPECT_TRUE(started);
-        }
-        const std::string console = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
-        EXPECT_TRUE(inLobby) << "the lobby was not reached";
-        EXPECT_EQ(next, _steps.size()) << "the script stopped early";
-        return console;
+        std::vector<Step> steps;
+        skipIntro(steps);
+        press(steps, sf::Keyboard::Return);
+        steps.push_back(waitFor(StateLobby));
+        steps.insert(steps.end(), _steps.begin(), _steps.end());
+        return runScript(steps);
     }
-
-    // A screenshot of the frame that the step follows.
-    Step shot(const fs::path& _path)
-    {
-        return act([this, _path] { m_game->requestScreenshot(_path.string(), 1920, 1080); });
-    }
-
-    // Lines that report a missing data file.
-    static std::string missingLines(const std::string& _console)
-    {
-        std::string lines;
-        for (const std::string& line : missingFileLines(_console))
-            lines += line + "\n";
-        return lines;
-    }
-
-    velko::Game* m_game = nullptr;
 };
 
 // The progress file decides what each mode may play; every visit reads it

@@ -119,7 +119,6 @@ protected:
     }
 
     std::string m_console;
-    velko::Game* m_game = nullptr;
 };
 
 constexpr int kOptionsX = 400;

@@ -228,8 +228,6 @@ protected:
         });
         return started;
     }
-
-    velko::Game* m_game = nullptr;
 };
 
 // The frame before the confirmation left 3.75: fifteen quarter-second frames
