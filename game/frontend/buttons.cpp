@@ -1,25 +1,13 @@
 #include "frontend/buttons.h"
 
+#include "frontend/screensprites.h"
+
 #include "velko/graphic/sprite.h"
 #include "velko_c/input.h"
 #include "velko_c/sprite.h"
 #include "velko_c/windowmanager.h"
 
 #include <cstdint>
-
-namespace {
-
-velko::Sprite* placedSprite(const char* _image, int _x, int _y)
-{
-    if (!_image)
-        return nullptr;
-    velko::Sprite* sprite = spriteCreateFromImage(_image);
-    if (sprite)
-        spriteSetPosition(sprite, static_cast<float>(_x), static_cast<float>(_y));
-    return sprite;
-}
-
-} // namespace
 
 MenuButton* buttonCreate(int _x, int _y, int _width, int _height, const char* _normalImage,
                          const char* _activeImage)
@@ -29,8 +17,8 @@ MenuButton* buttonCreate(int _x, int _y, int _width, int _height, const char* _n
     button->y = _y;
     button->width = _width;
     button->height = _height;
-    button->normalSprite = placedSprite(_normalImage, _x, _y);
-    button->activeSprite = placedSprite(_activeImage, _x, _y);
+    button->normalSprite = screenSpritePlaced(_normalImage, static_cast<float>(_x), static_cast<float>(_y));
+    button->activeSprite = screenSpritePlaced(_activeImage, static_cast<float>(_x), static_cast<float>(_y));
     button->active = 0;
     return button;
 }

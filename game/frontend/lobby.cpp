@@ -1,6 +1,7 @@
 #include "frontend/lobby.h"
 
 #include "frontend/buttons.h"
+#include "frontend/screensprites.h"
 #include "frontend/gamemode.h"
 #include "frontend/loading.h"
 #include "frontend/optionsfile.h"
@@ -111,38 +112,6 @@ struct Lobby {
 
 Lobby g_lobby;
 
-velko::Sprite* placed(const char* _key, float _x, float _y)
-{
-    velko::Sprite* sprite = spriteCreateFromImage(_key);
-    if (sprite != nullptr)
-        spriteSetPosition(sprite, _x, _y);
-    return sprite;
-}
-
-void destroy(velko::Sprite*& _sprite)
-{
-    if (_sprite != nullptr)
-        spriteDestroy(_sprite);
-    _sprite = nullptr;
-}
-
-void release(MenuButton*& _button)
-{
-    buttonFree(_button);
-    _button = nullptr;
-}
-
-void draw(velko::Sprite* _sprite)
-{
-    if (_sprite != nullptr)
-        windowDraw(_sprite);
-}
-
-float widthOf(velko::Sprite* _sprite)
-{
-    return _sprite != nullptr ? spriteGetScaledSize(_sprite).getX() : 0.0f;
-}
-
 MenuButton* makeButton(const ButtonPlace& _place)
 {
     return buttonCreate(_place.x, _place.y, _place.width, _place.height, _place.normalImage, _place.activeImage);
@@ -164,10 +133,10 @@ void freeSprites()
     for (velko::Sprite** sprite : {&g_lobby.background[0], &g_lobby.background[1], &g_lobby.background[2],
              &g_lobby.upperBanner, &g_lobby.middleBanner, &g_lobby.levels[0], &g_lobby.levels[1],
              &g_lobby.levels[2], &g_lobby.lock, &g_lobby.padStart, &g_lobby.padBack})
-        destroy(*sprite);
+        screenSpriteDestroy(*sprite);
     for (MenuButton** button : {&g_lobby.play, &g_lobby.back, &g_lobby.modeToggle, &g_lobby.playersToggle,
              &g_lobby.groups[0], &g_lobby.groups[1], &g_lobby.groups[2], &g_lobby.groups[3]})
-        release(*button);
+        screenButtonRelease(*button);
 }
 
 int flagOf(const MenuButton* _button)
@@ -234,7 +203,7 @@ void scrollBackground(float _frameTime)
         return;
     for (velko::Sprite* copy : g_lobby.background)
         if (copy != nullptr)
-            spriteSetPosition(copy, spriteGetPositionV(copy).getX() + 2.0f * widthOf(copy), 0.0f);
+            spriteSetPosition(copy, spriteGetPositionV(copy).getX() + 2.0f * screenSpriteWidth(copy), 0.0f);
 }
 
 } // namespace
@@ -246,15 +215,15 @@ void lobbyInit()
     for (const ImageEntry& image : kImages)
         imageLoad(image.key, (dir + image.file).c_str(), "");
 
-    g_lobby.background[0] = placed("scrolling1", 0.0f, 0.0f);
-    g_lobby.background[1] = placed("scrolling2", widthOf(g_lobby.background[0]), 0.0f);
-    g_lobby.background[2] = placed("scrolling1", 2.0f * widthOf(g_lobby.background[0]), 0.0f);
-    g_lobby.upperBanner = placed("bandeauselection", 0.0f, 80.0f);
-    g_lobby.middleBanner = placed("bandeaumilieu", 0.0f, 262.0f);
+    g_lobby.background[0] = screenSpritePlaced("scrolling1", 0.0f, 0.0f);
+    g_lobby.background[1] = screenSpritePlaced("scrolling2", screenSpriteWidth(g_lobby.background[0]), 0.0f);
+    g_lobby.background[2] = screenSpritePlaced("scrolling1", 2.0f * screenSpriteWidth(g_lobby.background[0]), 0.0f);
+    g_lobby.upperBanner = screenSpritePlaced("bandeauselection", 0.0f, 80.0f);
+    g_lobby.middleBanner = screenSpritePlaced("bandeaumilieu", 0.0f, 262.0f);
     const char* levelKeys[kLevels] = {"level1", "level2", "level3"};
     for (int level = 0; level < kLevels; ++level)
-        g_lobby.levels[level] = placed(levelKeys[level], 128.0f, 256.0f);
-    g_lobby.lock = placed("locker", 128.0f, 256.0f);
+        g_lobby.levels[level] = screenSpritePlaced(levelKeys[level], 128.0f, 256.0f);
+    g_lobby.lock = screenSpritePlaced("locker", 128.0f, 256.0f);
     g_lobby.padStart = padHint("jouer_manette", 1576.0f, 934.0f);
     g_lobby.padBack = padHint("retour_manette", 328.0f, 934.0f);
 
@@ -357,18 +326,18 @@ void lobbyDraw()
     g_lobby.lockDrawn = false;
     if (loadingGetFlag() == 0) {
         for (velko::Sprite* copy : g_lobby.background)
-            draw(copy);
-        draw(g_lobby.middleBanner);
-        draw(g_lobby.upperBanner);
+            screenSpriteDraw(copy);
+        screenSpriteDraw(g_lobby.middleBanner);
+        screenSpriteDraw(g_lobby.upperBanner);
         if (flagOf(g_lobby.groups[g_lobby.focus]) != 0)
             buttonDraw(g_lobby.groups[g_lobby.focus]);
         buttonDraw(g_lobby.groups[LobbyGroupOptions]);
         const int level = getSelectedLevel();
         if (level >= 0 && level < kLevels) {
-            draw(g_lobby.levels[level]);
+            screenSpriteDraw(g_lobby.levels[level]);
             if (!lobbyLevelPlayable(level) && g_lobby.lock != nullptr) {
                 spriteSetPosition(g_lobby.lock, 156.0f, kLockY[level]);
-                draw(g_lobby.lock);
+                screenSpriteDraw(g_lobby.lock);
                 g_lobby.lockDrawn = true;
             }
         }
@@ -376,8 +345,8 @@ void lobbyDraw()
         buttonDraw(g_lobby.modeToggle);
         buttonDraw(g_lobby.playersToggle);
         buttonDraw(g_lobby.back);
-        draw(g_lobby.padStart);
-        draw(g_lobby.padBack);
+        screenSpriteDraw(g_lobby.padStart);
+        screenSpriteDraw(g_lobby.padBack);
     }
     stateEndOfFrame(StateLobby);
 }

@@ -1,6 +1,7 @@
 #include "frontend/mainmenu.h"
 
 #include "frontend/buttons.h"
+#include "frontend/screensprites.h"
 #include "frontend/credits.h"
 #include "frontend/gamemode.h"
 #include "frontend/optionsfile.h"
@@ -100,32 +101,6 @@ struct MainMenu {
 
 MainMenu g_menu;
 
-velko::Sprite* placed(const char* _key, float _x, float _y)
-{
-    velko::Sprite* sprite = spriteCreateFromImage(_key);
-    if (sprite != nullptr)
-        spriteSetPosition(sprite, _x, _y);
-    return sprite;
-}
-
-void destroy(velko::Sprite*& _sprite)
-{
-    if (_sprite != nullptr)
-        spriteDestroy(_sprite);
-    _sprite = nullptr;
-}
-
-void draw(velko::Sprite* _sprite)
-{
-    if (_sprite != nullptr)
-        windowDraw(_sprite);
-}
-
-float widthOf(velko::Sprite* _sprite)
-{
-    return _sprite != nullptr ? spriteGetScaledSize(_sprite).getX() : 0.0f;
-}
-
 void activate(int _entry)
 {
     switch (_entry) {
@@ -152,8 +127,8 @@ void activate(int _entry)
 
 void makeFog(velko::Sprite* (&_fog)[2], const char* _key)
 {
-    _fog[0] = placed(_key, 0.0f, 0.0f);
-    _fog[1] = placed(_key, widthOf(_fog[0]), 0.0f);
+    _fog[0] = screenSpritePlaced(_key, 0.0f, 0.0f);
+    _fog[1] = screenSpritePlaced(_key, screenSpriteWidth(_fog[0]), 0.0f);
 }
 
 void driftFog(velko::Sprite* (&_fog)[2], float _distance)
@@ -165,7 +140,7 @@ void driftFog(velko::Sprite* (&_fog)[2], float _distance)
         return;
     for (velko::Sprite* copy : _fog)
         if (copy != nullptr)
-            spriteMove(copy, widthOf(copy), 0.0f);
+            spriteMove(copy, screenSpriteWidth(copy), 0.0f);
 }
 
 void moveBarToward(int _entry, float _step)
@@ -201,7 +176,7 @@ void freeSprites()
     for (velko::Sprite** sprite : {&g_menu.background, &g_menu.middle, &g_menu.front, &g_menu.title, &g_menu.egg,
              &g_menu.eyes, &g_menu.fastFog[0], &g_menu.fastFog[1], &g_menu.slowFog[0], &g_menu.slowFog[1],
              &g_menu.ambience, &g_menu.replayNormal, &g_menu.banner, &g_menu.bar, &g_menu.logo})
-        destroy(*sprite);
+        screenSpriteDestroy(*sprite);
 }
 
 } // namespace
@@ -225,21 +200,21 @@ void mainMenuInit()
     animationLoad((dir + "animOeuf.anm").c_str(), "");
     animationLoad((dir + "animYeux.anm").c_str(), "");
 
-    g_menu.background = placed("menufond", 0.0f, 0.0f);
-    g_menu.middle = placed("secondplan", 0.0f, 0.0f);
-    g_menu.front = placed("premierplan", 0.0f, 0.0f);
-    g_menu.title = placed("titre", 0.0f, -45.0f);
+    g_menu.background = screenSpritePlaced("menufond", 0.0f, 0.0f);
+    g_menu.middle = screenSpritePlaced("secondplan", 0.0f, 0.0f);
+    g_menu.front = screenSpritePlaced("premierplan", 0.0f, 0.0f);
+    g_menu.title = screenSpritePlaced("titre", 0.0f, -45.0f);
     g_menu.egg = spriteCreateFromAnimation("Oeuf");
     if (g_menu.egg != nullptr)
         spriteSetPosition(g_menu.egg, 24.0f, -112.0f);
     g_menu.eyes = spriteCreateFromAnimation("Yeux");
     makeFog(g_menu.fastFog, "fogsecondplan");
     makeFog(g_menu.slowFog, "fogpremierplan");
-    g_menu.ambience = placed("ambient", 0.0f, 0.0f);
-    g_menu.replayNormal = placed("boutoninactif", 1564.0f, 930.0f);
-    g_menu.banner = placed("bandeauverti", 200.0f, 0.0f);
-    g_menu.bar = placed("bandeauhori", 200.0f, static_cast<float>(kEntryPlaces[Play].y));
-    g_menu.logo = placed(kLogoKey, 1670.0f, 840.0f);
+    g_menu.ambience = screenSpritePlaced("ambient", 0.0f, 0.0f);
+    g_menu.replayNormal = screenSpritePlaced("boutoninactif", 1564.0f, 930.0f);
+    g_menu.banner = screenSpritePlaced("bandeauverti", 200.0f, 0.0f);
+    g_menu.bar = screenSpritePlaced("bandeauhori", 200.0f, static_cast<float>(kEntryPlaces[Play].y));
+    g_menu.logo = screenSpritePlaced(kLogoKey, 1670.0f, 840.0f);
     for (int i = 0; i < kEntries; ++i) {
         const EntryPlace& e = kEntryPlaces[i];
         g_menu.entries[i] = buttonCreate(e.x, e.y, e.width, e.height, nullptr, e.activeImage);
@@ -327,14 +302,14 @@ void mainMenuAnimate()
     driftFog(g_menu.slowFog, kSlowFogSpeed * dt);
 
     if (g_menu.eyes != nullptr && spriteAnimationFinished(g_menu.eyes)) {
-        destroy(g_menu.eyes);
+        screenSpriteDestroy(g_menu.eyes);
         g_menu.eyesTimer = kEyesPause;
     }
     if (g_menu.eyesTimer != 0.0f) {
         g_menu.eyesTimer -= dt;
         if (g_menu.eyesTimer <= 0.0f) {
             g_menu.eyesTimer = 0.0f;
-            destroy(g_menu.eyes);
+            screenSpriteDestroy(g_menu.eyes);
             g_menu.eyes = spriteCreateFromAnimation("Yeux");
         }
     }
@@ -358,21 +333,21 @@ void mainMenuAnimate()
 
 void mainMenuDraw()
 {
-    draw(g_menu.background);
-    draw(g_menu.slowFog[0]);
-    draw(g_menu.slowFog[1]);
-    draw(g_menu.middle);
-    draw(g_menu.fastFog[0]);
-    draw(g_menu.fastFog[1]);
-    draw(g_menu.front);
-    draw(g_menu.egg);
-    draw(g_menu.eyes);
-    draw(g_menu.ambience);
-    draw(g_menu.logo);
-    draw(g_menu.bar);
-    draw(g_menu.banner);
-    draw(g_menu.replayNormal);
-    draw(g_menu.title);
+    screenSpriteDraw(g_menu.background);
+    screenSpriteDraw(g_menu.slowFog[0]);
+    screenSpriteDraw(g_menu.slowFog[1]);
+    screenSpriteDraw(g_menu.middle);
+    screenSpriteDraw(g_menu.fastFog[0]);
+    screenSpriteDraw(g_menu.fastFog[1]);
+    screenSpriteDraw(g_menu.front);
+    screenSpriteDraw(g_menu.egg);
+    screenSpriteDraw(g_menu.eyes);
+    screenSpriteDraw(g_menu.ambience);
+    screenSpriteDraw(g_menu.logo);
+    screenSpriteDraw(g_menu.bar);
+    screenSpriteDraw(g_menu.banner);
+    screenSpriteDraw(g_menu.replayNormal);
+    screenSpriteDraw(g_menu.title);
     for (MenuButton* entry : g_menu.entries)
         buttonDraw(entry);
     stateEndOfFrame(StateMainMenu);

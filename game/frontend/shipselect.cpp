@@ -1,6 +1,7 @@
 #include "frontend/shipselect.h"
 
 #include "frontend/buttons.h"
+#include "frontend/screensprites.h"
 #include "frontend/gamemode.h"
 #include "frontend/loading.h"
 #include "frontend/playerslots.h"
@@ -158,13 +159,6 @@ velko::Sprite* centred(const char* _key)
     return sprite;
 }
 
-void destroy(velko::Sprite*& _sprite)
-{
-    if (_sprite != nullptr)
-        spriteDestroy(_sprite);
-    _sprite = nullptr;
-}
-
 void drawAt(velko::Sprite* _sprite, float _x, float _y)
 {
     if (_sprite == nullptr)
@@ -190,9 +184,9 @@ void freeVisit()
 {
     for (velko::Sprite** sprite : {&g_screen.background, &g_screen.waitingBox, &g_screen.readyBox,
              &g_screen.heavyCaption, &g_screen.lightCaption, &g_screen.labels[0], &g_screen.labels[1]})
-        destroy(*sprite);
+        screenSpriteDestroy(*sprite);
     for (velko::Sprite*& picture : g_screen.pictures)
-        destroy(picture);
+        screenSpriteDestroy(picture);
     freeButton(g_screen.back);
     for (int i = 0; i < 2; ++i) {
         freeButton(g_screen.pressStart[i]);
