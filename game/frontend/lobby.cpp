@@ -1,12 +1,12 @@
 #include "frontend/lobby.h"
 
 #include "frontend/buttons.h"
-#include "frontend/screensprites.h"
 #include "frontend/gamemode.h"
 #include "frontend/loading.h"
 #include "frontend/optionsfile.h"
 #include "frontend/optionsoverlay.h"
 #include "frontend/progressfile.h"
+#include "frontend/screensprites.h"
 #include "frontend/soundslots.h"
 #include "frontend/statehandlers.h"
 #include "frontend/statemachine.h"

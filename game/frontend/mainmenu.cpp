@@ -1,11 +1,11 @@
 #include "frontend/mainmenu.h"
 
 #include "frontend/buttons.h"
-#include "frontend/screensprites.h"
 #include "frontend/credits.h"
 #include "frontend/gamemode.h"
 #include "frontend/optionsfile.h"
 #include "frontend/optionsoverlay.h"
+#include "frontend/screensprites.h"
 #include "frontend/soundslots.h"
 #include "frontend/spritefinished.h"
 #include "frontend/statehandlers.h"

@@ -1,10 +1,10 @@
 #include "frontend/shipselect.h"
 
 #include "frontend/buttons.h"
-#include "frontend/screensprites.h"
 #include "frontend/gamemode.h"
 #include "frontend/loading.h"
 #include "frontend/playerslots.h"
+#include "frontend/screensprites.h"
 #include "frontend/soundslots.h"
 #include "frontend/statehandlers.h"
 #include "frontend/statemachine.h"
