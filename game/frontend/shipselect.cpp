@@ -137,7 +137,9 @@ std::string pictureKey(int _index)
     const int player = _index / 4 + 1;
     const bool ready = (_index / 2) % 2 == 1;
     const bool light = _index % 2 == 1;
-    return "j" + std::to_string(player) + (light ? "leger" : "lourd") + (ready ? "ready" : "nready");
+    char key[32];
+    std::snprintf(key, sizeof key, "j%d%s%s", player, light ? "leger" : "lourd", ready ? "ready" : "nready");
+    return key;
 }
 
 int targetWidth()
