@@ -448,11 +448,14 @@ void optionsHitBoxesUpdate()
             continue;
         const velkp::Vector2<float> place = spriteGetPositionV(sprite);
         const velkp::Vector2<float> size = imageSize(sprite);
+        // Position and size truncated first, then whole-pixel arithmetic.
+        const std::int32_t x = static_cast<std::int32_t>(place.getX());
+        const std::int32_t y = static_cast<std::int32_t>(place.getY());
         OptionsHitBox& box = g_boxes[i];
-        box.x = static_cast<std::int32_t>(place.getX() - size.getX() / 2.0f);
-        box.y = static_cast<std::int32_t>(kBoxes[i].centred ? place.getY() - size.getY() / 2.0f : place.getY());
         box.w = static_cast<std::int32_t>(size.getX());
         box.h = static_cast<std::int32_t>(size.getY());
+        box.x = x - box.w / 2;
+        box.y = kBoxes[i].centred ? y - box.h / 2 : y;
     }
 }
 
