@@ -5,9 +5,11 @@
 #include "frontend/soundslots.h"
 #include "frontend/statehandlers.h"
 
+#include <array>
+
 namespace {
 
-const StateHandlers kBuiltInTable[StateCount] = {
+const std::array<StateHandlers, StateCount> kBuiltInTable = {{
     {introInit, introUpdate, introExit},
     {mainMenuInit, mainMenuUpdate, mainMenuExit},
     {lobbyInit, lobbyUpdate, lobbyExit},
@@ -20,22 +22,10 @@ const StateHandlers kBuiltInTable[StateCount] = {
     {zcMenuInit, zcMenuUpdate, nullptr},
     {creditsInit, creditsUpdate, creditsExit},
     {endingInit, endingUpdate, endingExit},
-};
+}};
 
-StateHandlers g_table[StateCount] = {
-    {introInit, introUpdate, introExit},
-    {mainMenuInit, mainMenuUpdate, mainMenuExit},
-    {lobbyInit, lobbyUpdate, lobbyExit},
-    {optionsInit, optionsUpdate, optionsExit},
-    {emptyInit, emptyUpdate, emptyExit},
-    {shipSelectInit, shipSelectUpdate, shipSelectExit},
-    {verticalInit, verticalUpdate, verticalExit},
-    {horizontalInit, horizontalUpdate, horizontalExit},
-    {zcInit, zcUpdate, zcExit},
-    {zcMenuInit, zcMenuUpdate, nullptr},
-    {creditsInit, creditsUpdate, creditsExit},
-    {endingInit, endingUpdate, endingExit},
-};
+// The table in use: the built-in one unless a test replaced a state.
+std::array<StateHandlers, StateCount> g_table = kBuiltInTable;
 
 std::int32_t g_currentState = StateIntro;
 std::uint8_t g_gameRunning = 1;
@@ -100,8 +90,7 @@ void stateTableSet(int _index, StateHandlers _handlers)
 
 void stateTableReset()
 {
-    for (int i = 0; i < StateCount; ++i)
-        g_table[i] = kBuiltInTable[i];
+    g_table = kBuiltInTable;
     g_currentState = StateIntro;
     g_gameRunning = 1;
     g_verticalLevelDone = 0;
