@@ -137,41 +137,24 @@ TEST_F(GameRunTest, MainMenuKeysWrapSlideAndQuit)
 TEST_F(GameRunTest, MainMenuEditorEntryStartsTheEditorLevelAndEscapeComesBack)
 {
     setGameMode(0xFF);
-    int menuFrame = 0;
-    int editorStep = 0;
-    int backStep = 0;
-    runGame([&](int _frame) {
-        if (_frame == 2)
-            injectText('x');
-        if (getState() == StateMainMenu && menuFrame == 0)
-            menuFrame = _frame;
-        if (menuFrame == 0)
-            return _frame < 400;
-        const int step = _frame - menuFrame;
-        if (step == 2)
-            injectKey(sf::Keyboard::Down);
-        if (step == 3)
-            injectKey(sf::Keyboard::Down, false);
-        if (step == 4)
-            injectKey(sf::Keyboard::Return);
-        if (step == 5)
-            injectKey(sf::Keyboard::Return, false);
-        if (getState() == StateHorizontal && editorStep == 0)
-            editorStep = step;
-        // The level is not built yet: Escape goes back to the menu.
-        if (editorStep != 0 && step == editorStep + 3)
-            injectKey(sf::Keyboard::Escape);
-        if (editorStep != 0 && step == editorStep + 4)
-            injectKey(sf::Keyboard::Escape, false);
-        if (editorStep != 0 && backStep == 0 && getState() == StateMainMenu)
-            backStep = step;
-        return backStep == 0 ? step < 40 : step < backStep + 3;
-    });
+    int modeInEditor = -1;
+    std::vector<Step> steps;
+    skipIntro(steps);
+    steps.push_back(idle());
+    press(steps, sf::Keyboard::Down);
+    press(steps, sf::Keyboard::Return);
     // The horizontal level hosts the level editor.
-    EXPECT_EQ(editorStep, 5);
-    EXPECT_EQ(getGameMode(), 2);
-    EXPECT_EQ(backStep, editorStep + 4);
+    steps.push_back(waitFor(StateHorizontal));
+    steps.push_back(act([&] { modeInEditor = getGameMode(); }));
+    steps.push_back(idle());
+    // The level is not built yet: Escape goes back to the menu.
+    press(steps, sf::Keyboard::Escape);
+    steps.push_back(waitFor(StateMainMenu));
+    steps.push_back(idle());
+    const std::string console = runScript(steps, 600);
+    EXPECT_EQ(modeInEditor, 2);
     EXPECT_EQ(getGameRunning(), 1);
+    EXPECT_EQ(missingLines(console), "");
     setGameMode(0xFF);
 }
 
