@@ -3,11 +3,9 @@
 #include "frontend/buttons.h"
 #include "frontend/gamemode.h"
 #include "frontend/loading.h"
-#include "frontend/optionsfile.h"
 #include "frontend/optionsoverlay.h"
 #include "frontend/progressfile.h"
 #include "frontend/screensprites.h"
-#include "frontend/soundslots.h"
 #include "frontend/statehandlers.h"
 #include "frontend/statemachine.h"
 #include "velko/graphic/sprite.h"
@@ -120,11 +118,9 @@ MenuButton* makeButton(const ButtonPlace& _place)
 // A pad hint is placed by its centre.
 velko::Sprite* padHint(const char* _key, float _x, float _y)
 {
-    velko::Sprite* sprite = spriteCreateFromImage(_key);
-    if (sprite != nullptr) {
-        spriteSetRelativeOrigin(sprite, 0.5f, 0.5f);
+    velko::Sprite* sprite = screenSpriteCentred(_key);
+    if (sprite != nullptr)
         spriteSetPosition(sprite, _x, _y);
-    }
     return sprite;
 }
 
@@ -313,12 +309,8 @@ void lobbyLogic()
 
     scrollBackground(windowGetFrameTime());
 
-    if (isOptionsOverlayOpen()) {
-        setMusicSlotsVolume(getMusicVolume() * 100.0f);
-        setSoundSlotsVolume(getEffectsVolume() * 100.0f);
-        storeMusicVolume(getMusicVolume() * 100.0f);
-        storeEffectsVolume(getEffectsVolume() * 100.0f);
-    }
+    if (isOptionsOverlayOpen())
+        optionsPushVolumes();
 }
 
 void lobbyDraw()

@@ -3,7 +3,6 @@
 #include "frontend/buttons.h"
 #include "frontend/credits.h"
 #include "frontend/gamemode.h"
-#include "frontend/optionsfile.h"
 #include "frontend/optionsoverlay.h"
 #include "frontend/screensprites.h"
 #include "frontend/soundslots.h"
@@ -323,12 +322,8 @@ void mainMenuAnimate()
             platform::openUrl("file://" + creditsPageFile() + "#school");
     }
 
-    if (isOptionsOverlayOpen()) {
-        setMusicSlotsVolume(getMusicVolume() * 100.0f);
-        setSoundSlotsVolume(getEffectsVolume() * 100.0f);
-        storeMusicVolume(getMusicVolume() * 100.0f);
-        storeEffectsVolume(getEffectsVolume() * 100.0f);
-    }
+    if (isOptionsOverlayOpen())
+        optionsPushVolumes();
 }
 
 void mainMenuDraw()

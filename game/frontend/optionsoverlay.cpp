@@ -3,6 +3,8 @@
 #include "frontend/buttons.h"
 #include "frontend/optionsfile.h"
 #include "frontend/progressfile.h"
+#include "frontend/screensprites.h"
+#include "frontend/soundslots.h"
 #include "frontend/statehandlers.h"
 #include "horizontal/levelscreens.h"
 #include "velko/graphic/sprite.h"
@@ -256,35 +258,22 @@ void difficultyStep(const Pointer& _pointer)
     }
 }
 
-void plusStep(int _box, int _minusSlot, float& _volume, const Pointer& _pointer)
+// A gauge's plus (_step > 0) or minus button: the volume moves by _step and
+// stops at its bound (1.0 or 0.0), where the button dims; the other button
+// of the gauge becomes opaque again.
+void gaugeStep(int _box, int _otherSlot, float _step, float& _volume, const Pointer& _pointer)
 {
     const int slot = kBoxes[_box].slot;
+    const bool up = _step > 0.0f;
     const bool lit = hit(_box, _pointer);
     if (updateLook(_box, lit))
-        setAlpha(slot, _volume >= 1.0f ? kDimmed : kOpaque);
+        setAlpha(slot, (up ? _volume >= 1.0f : _volume <= 0.0f) ? kDimmed : kOpaque);
     if (!lit || !_pointer.click)
         return;
-    _volume += kVolumeStep;
-    setAlpha(_minusSlot, kOpaque);
-    if (_volume > 1.0f) {
-        _volume = 1.0f;
-        showImage(slot, kRows[slot].plain);
-        setAlpha(slot, kDimmed);
-    }
-}
-
-void minusStep(int _box, int _plusSlot, float& _volume, const Pointer& _pointer)
-{
-    const int slot = kBoxes[_box].slot;
-    const bool lit = hit(_box, _pointer);
-    if (updateLook(_box, lit))
-        setAlpha(slot, _volume <= 0.0f ? kDimmed : kOpaque);
-    if (!lit || !_pointer.click)
-        return;
-    _volume -= kVolumeStep;
-    setAlpha(_plusSlot, kOpaque);
-    if (_volume < 0.0f) {
-        _volume = 0.0f;
+    _volume += _step;
+    setAlpha(_otherSlot, kOpaque);
+    if (up ? _volume > 1.0f : _volume < 0.0f) {
+        _volume = up ? 1.0f : 0.0f;
         showImage(slot, kRows[slot].plain);
         setAlpha(slot, kDimmed);
     }
@@ -305,11 +294,8 @@ bool resetStep(int _box, bool& _done, const Pointer& _pointer)
 
 void destroySprites()
 {
-    for (velko::Sprite*& sprite : g_screen.slots) {
-        if (sprite != nullptr)
-            spriteDestroy(sprite);
-        sprite = nullptr;
-    }
+    for (velko::Sprite*& sprite : g_screen.slots)
+        screenSpriteDestroy(sprite);
 }
 
 } // namespace
@@ -389,6 +375,14 @@ void optionsUpdate()
 
 void optionsExit() {}
 
+void optionsPushVolumes()
+{
+    setMusicSlotsVolume(getMusicVolume() * 100.0f);
+    setSoundSlotsVolume(getEffectsVolume() * 100.0f);
+    storeMusicVolume(getMusicVolume() * 100.0f);
+    storeEffectsVolume(getEffectsVolume() * 100.0f);
+}
+
 void optionsAnimate()
 {
     if (keyboardGetKey(kEscape) == 1)
@@ -467,10 +461,10 @@ void optionsInput()
 
     backStep(pointer);
     difficultyStep(pointer);
-    plusStep(OptionsBoxMusicPlus, OptionsMusicMinus, options.musicVolume, pointer);
-    plusStep(OptionsBoxEffectsPlus, OptionsEffectsMinus, options.effectsVolume, pointer);
-    minusStep(OptionsBoxMusicMinus, OptionsMusicPlus, options.musicVolume, pointer);
-    minusStep(OptionsBoxEffectsMinus, OptionsEffectsPlus, options.effectsVolume, pointer);
+    gaugeStep(OptionsBoxMusicPlus, OptionsMusicMinus, kVolumeStep, options.musicVolume, pointer);
+    gaugeStep(OptionsBoxEffectsPlus, OptionsEffectsMinus, kVolumeStep, options.effectsVolume, pointer);
+    gaugeStep(OptionsBoxMusicMinus, OptionsMusicPlus, -kVolumeStep, options.musicVolume, pointer);
+    gaugeStep(OptionsBoxEffectsMinus, OptionsEffectsPlus, -kVolumeStep, options.effectsVolume, pointer);
     resetStep(OptionsBoxResetScore, g_scoreResetDone, pointer);
     if (resetStep(OptionsBoxResetAll, g_allResetDone, pointer)) {
         levelScreensDeleteAll();

@@ -76,6 +76,10 @@ struct OptionsHitBox {
 bool isOptionsOverlayOpen();
 void setOptionsOverlayOpen(bool _open);
 
+// What a screen under the open overlay does every frame: the options'
+// volumes (x 100) to the menu music, effect slot 0 and the stored volumes.
+void optionsPushVolumes();
+
 // The steps of optionsUpdate, in its order.
 void optionsAnimate();
 void optionsHitBoxesUpdate();

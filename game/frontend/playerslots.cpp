@@ -1,23 +1,14 @@
 #include "frontend/playerslots.h"
 
 #include "frontend/gamemode.h"
+#include "frontend/screensprites.h"
 #include "velko_c/input.h"
-#include "velko_c/windowmanager.h"
-
-#include <SFML/Graphics/RenderTarget.hpp>
 
 namespace {
 
 PlayerSlot* g_first = nullptr;
 
-constexpr int kViewWidth = 1920;
 constexpr float kCursorY = 540.0f;
-
-int targetWidth()
-{
-    const sf::RenderTarget* target = windowGetRenderTarget();
-    return target != nullptr ? static_cast<int>(target->getSize().x) : kViewWidth;
-}
 
 } // namespace
 
@@ -51,7 +42,7 @@ PlayerSlot* playerSlotAdd()
     slot->next = g_first;
     g_first = slot;
     const int count = k + 1;
-    slot->cursor = velkp::Vector2<float>(playerSlotColumnX(targetWidth(), count, count), kCursorY);
+    slot->cursor = velkp::Vector2<float>(playerSlotColumnX(screenTargetWidth(), count, count), kCursorY);
     return slot;
 }
 

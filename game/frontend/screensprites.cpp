@@ -6,6 +6,8 @@
 #include "velko_c/sprite.h"
 #include "velko_c/windowmanager.h"
 
+#include <SFML/Graphics/RenderTarget.hpp>
+
 velko::Sprite* screenSpritePlaced(const char* _key, float _x, float _y)
 {
     if (_key == nullptr)
@@ -13,6 +15,14 @@ velko::Sprite* screenSpritePlaced(const char* _key, float _x, float _y)
     velko::Sprite* sprite = spriteCreateFromImage(_key);
     if (sprite != nullptr)
         spriteSetPosition(sprite, _x, _y);
+    return sprite;
+}
+
+velko::Sprite* screenSpriteCentred(const char* _key)
+{
+    velko::Sprite* sprite = spriteCreateFromImage(_key);
+    if (sprite != nullptr)
+        spriteSetRelativeOrigin(sprite, 0.5f, 0.5f);
     return sprite;
 }
 
@@ -32,6 +42,12 @@ void screenSpriteDraw(velko::Sprite* _sprite)
 float screenSpriteWidth(velko::Sprite* _sprite)
 {
     return _sprite != nullptr ? spriteGetScaledSize(_sprite).getX() : 0.0f;
+}
+
+int screenTargetWidth()
+{
+    const sf::RenderTarget* target = windowGetRenderTarget();
+    return target != nullptr ? static_cast<int>(target->getSize().x) : 1920;
 }
 
 void screenButtonRelease(MenuButton*& _button)

@@ -20,8 +20,6 @@
 #include "velko_c/text.h"
 #include "velko_c/windowmanager.h"
 
-#include <SFML/Graphics/RenderTarget.hpp>
-
 #include <cstdio>
 #include <string>
 
@@ -44,7 +42,6 @@ constexpr unsigned kCountdownSize = 70;
 constexpr float kCountdownY = 952.0f;
 constexpr float kStartY = 824.0f;
 constexpr float kSoloStartX = 960.0f;
-constexpr int kViewWidth = 1920;
 constexpr int kPictures = 8;
 
 constexpr const char* kDir = "../data/Sprites/Menu/SelectPerso/";
@@ -116,6 +113,8 @@ struct ShipSelect {
     MenuButton* leftArrows[2] = {nullptr, nullptr};
     float countdown = kCountdownStart;
     velko::Text* countdownText = nullptr;
+    // The number the text shows, -1 without a text.
+    int shownCountdown = -1;
 };
 
 ShipSelect g_screen;
@@ -142,23 +141,9 @@ std::string pictureKey(int _index)
     return key;
 }
 
-int targetWidth()
-{
-    const sf::RenderTarget* target = windowGetRenderTarget();
-    return target != nullptr ? static_cast<int>(target->getSize().x) : kViewWidth;
-}
-
 float columnX(int _player)
 {
-    return playerSlotColumnX(targetWidth(), playerSlotCount(), _player);
-}
-
-velko::Sprite* centred(const char* _key)
-{
-    velko::Sprite* sprite = spriteCreateFromImage(_key);
-    if (sprite != nullptr)
-        spriteSetRelativeOrigin(sprite, 0.5f, 0.5f);
-    return sprite;
+    return playerSlotColumnX(screenTargetWidth(), playerSlotCount(), _player);
 }
 
 void drawAt(velko::Sprite* _sprite, float _x, float _y)
@@ -169,16 +154,11 @@ void drawAt(velko::Sprite* _sprite, float _x, float _y)
     windowDraw(_sprite);
 }
 
-void freeButton(MenuButton*& _button)
-{
-    buttonFree(_button);
-    _button = nullptr;
-}
-
 void removeCountdownText()
 {
     textDestroy(g_screen.countdownText);
     g_screen.countdownText = nullptr;
+    g_screen.shownCountdown = -1;
 }
 
 // Destroys the sprites, buttons and countdown text of a visit.
@@ -189,12 +169,12 @@ void freeVisit()
         screenSpriteDestroy(*sprite);
     for (velko::Sprite*& picture : g_screen.pictures)
         screenSpriteDestroy(picture);
-    freeButton(g_screen.back);
+    screenButtonRelease(g_screen.back);
     for (int i = 0; i < 2; ++i) {
-        freeButton(g_screen.pressStart[i]);
-        freeButton(g_screen.ready[i]);
-        freeButton(g_screen.rightArrows[i]);
-        freeButton(g_screen.leftArrows[i]);
+        screenButtonRelease(g_screen.pressStart[i]);
+        screenButtonRelease(g_screen.ready[i]);
+        screenButtonRelease(g_screen.rightArrows[i]);
+        screenButtonRelease(g_screen.leftArrows[i]);
     }
     removeCountdownText();
 }
@@ -346,16 +326,21 @@ void startLevel()
     }
 }
 
+// The text is made again only when its number changes.
 void showCountdown()
 {
+    const int number = static_cast<int>(g_screen.countdown);
+    if (g_screen.countdownText != nullptr && number == g_screen.shownCountdown)
+        return;
     removeCountdownText();
+    g_screen.shownCountdown = number;
     char digits[16];
-    std::snprintf(digits, sizeof digits, "%d", static_cast<int>(g_screen.countdown));
+    std::snprintf(digits, sizeof digits, "%d", number);
     g_screen.countdownText = textCreateFromString(digits);
     textSetCharacterSize(g_screen.countdownText, kCountdownSize);
     textSetOrigin(g_screen.countdownText, static_cast<float>(textGetWidth(g_screen.countdownText)) / 2.0f,
         static_cast<float>(kCountdownSize) / 2.0f);
-    textSetPosition(g_screen.countdownText, static_cast<float>(targetWidth()) / 2.0f, kCountdownY);
+    textSetPosition(g_screen.countdownText, static_cast<float>(screenTargetWidth()) / 2.0f, kCountdownY);
 }
 
 } // namespace
@@ -380,17 +365,17 @@ void shipSelectInit()
     while (playerSlotCount() < getPlayerCount())
         playerSlotAdd();
 
-    g_screen.background = centred("menuselectperso");
-    g_screen.waitingBox = centred("ecranattente");
-    g_screen.readyBox = centred("ecranpret");
-    g_screen.heavyCaption = centred("texteLourd");
-    g_screen.lightCaption = centred("texteLeger");
-    g_screen.labels[0] = centred("j1");
-    g_screen.labels[1] = centred("j2");
+    g_screen.background = screenSpriteCentred("menuselectperso");
+    g_screen.waitingBox = screenSpriteCentred("ecranattente");
+    g_screen.readyBox = screenSpriteCentred("ecranpret");
+    g_screen.heavyCaption = screenSpriteCentred("texteLourd");
+    g_screen.lightCaption = screenSpriteCentred("texteLeger");
+    g_screen.labels[0] = screenSpriteCentred("j1");
+    g_screen.labels[1] = screenSpriteCentred("j2");
     for (int i = 0; i < kPictures; ++i)
-        g_screen.pictures[i] = centred(pictureKey(i).c_str());
+        g_screen.pictures[i] = screenSpriteCentred(pictureKey(i).c_str());
     if (g_screen.background != nullptr)
-        spriteSetPosition(g_screen.background, static_cast<float>(targetWidth()) / 2.0f,
+        spriteSetPosition(g_screen.background, static_cast<float>(screenTargetWidth()) / 2.0f,
             spriteGetScaledSize(g_screen.background).getY() / 2.0f);
     makeButtons();
     g_screen.countdown = kCountdownStart;
