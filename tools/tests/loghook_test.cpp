@@ -1,8 +1,8 @@
+#include "logcapture.h"
 #include "utils/loghook.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -12,26 +12,9 @@ using namespace tools;
 
 namespace {
 
-struct Captured {
-    FILE* stream;
-    std::string text;
-};
-std::vector<Captured> captured;
-
-int capture(FILE* _stream, const char* _format, ...)
-{
-    char buffer[512];
-    va_list args;
-    va_start(args, _format);
-    int length = std::vsnprintf(buffer, sizeof buffer, _format, args);
-    va_end(args);
-    captured.push_back({_stream, buffer});
-    return length;
-}
-
 class LogHookTest : public ::testing::Test {
 protected:
-    void SetUp() override { captured.clear(); }
+    void SetUp() override { capturedLines().clear(); }
     void TearDown() override { getLogHook().setPrintFunction(nullptr); }
 };
 
@@ -52,8 +35,8 @@ TEST_F(LogHookTest, WithoutPrintFunctionWarningsGoToStdoutAndErrorsToStderr)
 
 TEST_F(LogHookTest, PrintFunctionReceivesEveryDiagnosticWithItsStream)
 {
-    getLogHook().setPrintFunction(&capture);
-    EXPECT_EQ(getLogHook().getPrintFunction(), &capture);
+    getLogHook().setPrintFunction(&captureLine);
+    EXPECT_EQ(getLogHook().getPrintFunction(), &captureLine);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     logWarning("plain line\n");
@@ -63,24 +46,24 @@ TEST_F(LogHookTest, PrintFunctionReceivesEveryDiagnosticWithItsStream)
     std::fflush(stderr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    ASSERT_EQ(captured.size(), 3u);
-    EXPECT_EQ(captured[0].stream, stdout);
-    EXPECT_EQ(captured[0].text, "plain line\n");
-    EXPECT_EQ(captured[1].stream, stderr);
-    EXPECT_EQ(captured[1].text, "3 of 4\n");
-    EXPECT_EQ(captured[2].stream, stderr);
-    EXPECT_EQ(captured[2].text, "Assertion failed : x > 0\n\t x must be positive in update, file: game.cpp at line 120\n");
+    ASSERT_EQ(capturedLines().size(), 3u);
+    EXPECT_EQ(capturedLines()[0].stream, stdout);
+    EXPECT_EQ(capturedLines()[0].text, "plain line\n");
+    EXPECT_EQ(capturedLines()[1].stream, stderr);
+    EXPECT_EQ(capturedLines()[1].text, "3 of 4\n");
+    EXPECT_EQ(capturedLines()[2].stream, stderr);
+    EXPECT_EQ(capturedLines()[2].text, "Assertion failed : x > 0\n\t x must be positive in update, file: game.cpp at line 120\n");
 }
 
 TEST_F(LogHookTest, RemovingThePrintFunctionRestoresTheConsole)
 {
-    getLogHook().setPrintFunction(&capture);
+    getLogHook().setPrintFunction(&captureLine);
     getLogHook().setPrintFunction(nullptr);
     testing::internal::CaptureStdout();
     logWarning("back %s\n", "home");
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "back home\n");
-    EXPECT_TRUE(captured.empty());
+    EXPECT_TRUE(capturedLines().empty());
 }
 
 TEST_F(LogHookTest, StreamsAreTheConsoleStreams)

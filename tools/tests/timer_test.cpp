@@ -1,11 +1,11 @@
 #include "utils/timer.h"
 
+#include "logcapture.h"
 #include "utils/loghook.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdarg>
 #include <cstdint>
 #include <limits>
 #include <regex>
@@ -17,36 +17,19 @@ using tools::Timer;
 
 namespace {
 
-struct Line {
-    FILE* stream;
-    std::string text;
-};
-std::vector<Line> lines;
-
-int capture(FILE* _stream, const char* _format, ...)
-{
-    char buffer[1024];
-    va_list args;
-    va_start(args, _format);
-    int length = std::vsnprintf(buffer, sizeof buffer, _format, args);
-    va_end(args);
-    lines.push_back({_stream, buffer});
-    return length;
-}
-
 class TimerOutput : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        lines.clear();
-        tools::getLogHook().setPrintFunction(&capture);
+        capturedLines().clear();
+        tools::getLogHook().setPrintFunction(&captureLine);
     }
     void TearDown() override { tools::getLogHook().setPrintFunction(nullptr); }
 
     std::string all() const
     {
         std::string text;
-        for (const Line& line : lines) {
+        for (const CapturedLine& line : capturedLines()) {
             EXPECT_EQ(line.stream, stdout) << line.text;
             text += line.text;
         }
@@ -127,9 +110,9 @@ TEST_F(TimerOutput, PrintWritesTheLabelThenTheSeconds)
     timer.start();
     timer.print("load ");
     timer.print();
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_TRUE(std::regex_match(lines[0].text, std::regex(R"(load \[Timer\] [0-9.e+-]+\n)"))) << lines[0].text;
-    EXPECT_TRUE(std::regex_match(lines[1].text, std::regex(R"(\[Timer\] [0-9.e+-]+\n)"))) << lines[1].text;
+    ASSERT_EQ(capturedLines().size(), 2u);
+    EXPECT_TRUE(std::regex_match(capturedLines()[0].text, std::regex(R"(load \[Timer\] [0-9.e+-]+\n)"))) << capturedLines()[0].text;
+    EXPECT_TRUE(std::regex_match(capturedLines()[1].text, std::regex(R"(\[Timer\] [0-9.e+-]+\n)"))) << capturedLines()[1].text;
     all();
 }
 
@@ -140,14 +123,14 @@ TEST_F(TimerOutput, PrintMillisecondsWithAndWithoutAMessage)
     sleepMs(2);
     timer.printMilliseconds("Image loaded in : ");
     timer.printMilliseconds("");
-    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(capturedLines().size(), 2u);
     std::smatch match;
-    ASSERT_TRUE(std::regex_match(lines[0].text, match,
+    ASSERT_TRUE(std::regex_match(capturedLines()[0].text, match,
                                  std::regex(R"(\[Timer\] Image loaded in :  : ([0-9.e+-]+)\n)")))
-        << lines[0].text;
+        << capturedLines()[0].text;
     EXPECT_GE(std::stod(match[1]), 2.0);
-    EXPECT_TRUE(std::regex_match(lines[1].text, std::regex(R"(\[Timer\] [0-9.e+-]+, [0-9]+\S*timer\.cpp\n)")))
-        << lines[1].text;
+    EXPECT_TRUE(std::regex_match(capturedLines()[1].text, std::regex(R"(\[Timer\] [0-9.e+-]+, [0-9]+\S*timer\.cpp\n)")))
+        << capturedLines()[1].text;
     all();
 }
 
@@ -196,5 +179,5 @@ TEST_F(TimerOutput, RunningAveragePrintsNameMeanAndCount)
     average.add(3.f);
     average.print("map loads");
     EXPECT_EQ(all(), "[map loads]\nAverage : 2.000000\nValues amount : 3\n\n");
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(capturedLines().size(), 3u);
 }
