@@ -7,7 +7,7 @@ root=$(pwd)
 build="$root/build/test"
 
 bash scripts/setup.sh
-jobs=$(nproc)
+jobs=${ZMARA_JOBS:-$(nproc)}
 # Let ccache share results between clones in different folders.
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZMARA_SANITIZE=ON >/dev/null
