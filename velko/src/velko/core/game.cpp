@@ -16,6 +16,7 @@
 #include "velko/core/statmanager.h"
 #include "velko/environment/mapbackgroundqueue.h"
 #include "velko/graphic/particle/basics/particlemanager.h"
+#include "velko/graphic/sprite.h"
 #include "velko/gui/guimanager.h"
 #include "velko/light/lightmanager.h"
 #include "velko/resources/datamanager.h"
@@ -260,7 +261,9 @@ void Game::presentFrame(bool _drawStep)
         takeScreenshot(sprite);
     }
 
-    if (sf::Sprite* gui = GUIManager::getInstance()->getSprite()) {
+    // A blank GUI texture would change nothing.
+    GUIManager* guiManager = GUIManager::getInstance();
+    if (sf::Sprite* gui = guiManager->isBlank() ? nullptr : guiManager->getSprite()) {
         gui->setColor(tint);
         gui->setPosition(viewport.left, viewport.top);
         window->draw(*gui);

@@ -7,6 +7,7 @@
 #include <SFML/Window/Context.hpp>
 
 #include "velko/graphic/colortransition.h"
+#include "velko/gui/guimanager.h"
 
 namespace velko {
 
@@ -222,6 +223,9 @@ void SFMLManager::updateViewport()
         offsetY = (height - gameHeight * scale) / 2.0f;
     }
     m_viewport = sf::FloatRect(offsetX, offsetY, scale, scale);
+    // The GUI is made once the window exists: no call makes it here.
+    if (GUIManager* gui = GUIManager::getExistingInstance())
+        gui->onResize(velkp::Vector2<float>(scale, scale), velkp::Vector2<float>(offsetX, offsetY));
 }
 
 void SFMLManager::setFramerateLimit(unsigned _limit)

@@ -494,7 +494,10 @@ void Sprite::draw(sf::RenderTarget& _target, sf::RenderStates _states) const
 {
     if (!getLayer())
         const_cast<Sprite*>(this)->step();
-    if (!isVisible() || !hasTexture())
+    // Without an image, a texture given to the media sprite alone (a render
+    // texture's) is shown as it is.
+    const sf::Texture* texture = hasTexture() ? m_textureImage : (m_textureImage ? nullptr : sf::Sprite::getTexture());
+    if (!isVisible() || !texture)
         return;
     const sf::IntRect rect = getTextureRect();
     const float ox = static_cast<float>(m_sheetOffset.getX());
@@ -538,7 +541,7 @@ void Sprite::draw(sf::RenderTarget& _target, sf::RenderStates _states) const
                                 sf::Vertex(sf::Vector2f(ox + w, oy + h), color, tex[2])};
     _states.blendMode = toSfBlendMode(getBlendMode());
     _states.transform *= getTransform();
-    _states.texture = m_textureImage;
+    _states.texture = texture;
     _target.draw(quad, 4, sf::TriangleStrip, _states);
 }
 

@@ -1,0 +1,7 @@
+#include "velko/gui/guioption.h"
+
+namespace velko {
+
+GUIOption::~GUIOption() = default;
+
+} // namespace velko
