@@ -5,6 +5,11 @@
 #include "velkp/maths/convex.h"
 #include "velkp/maths/rectangle.h"
 #include "velkp/maths/segment.h"
+#include "velkp/physics/boundingcircle.h"
+#include "velkp/physics/boundingconvex.h"
+#include "velkp/physics/colliderobject.h"
+#include "velkp/physics/dynamicobject.h"
+#include "velkp/physics/sensor.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +35,7 @@ protected:
     }
 };
 
-TEST_F(PhysicManagerTest, CreationRegistersTheShapeScriptTypes)
+TEST_F(PhysicManagerTest, CreationRegistersThePhysicsScriptTypes)
 {
     ScriptManager* scripts = ScriptManager::getInstance();
     scripts->init();
@@ -40,6 +45,11 @@ TEST_F(PhysicManagerTest, CreationRegistersTheShapeScriptTypes)
         bool (*isClass)(const tools::Scriptable*);
     };
     const Case cases[] = {
+        {"DynamicObject", &isA<velkp::DynamicObject>},
+        {"Sensor", &isA<velkp::Sensor>},
+        {"ColliderObject", &isA<velkp::ColliderObject>},
+        {"BoundingConvex", &isA<velkp::BoundingConvex>},
+        {"BoundingCircle", &isA<velkp::BoundingCircle>},
         {"RectangleFloat", &isA<velkp::Rectangle<float>>},
         {"CircleFloat", &isA<velkp::Circle<float>>},
         {"ConvexFloat", &isA<velkp::Convex<float>>},

@@ -397,4 +397,37 @@ TEST(Vector3, ReaderStopsAtEndOfInputWithOneWarning)
     EXPECT_EQ(output.find("Script ended inside a block"), output.rfind("Script ended inside a block"));
 }
 
+TEST(Vector2Float, BraceFormReadAndWritten)
+{
+    struct Case {
+        const char* text;
+        float x;
+        float y;
+        const char* rest;
+    };
+    const Case cases[] = {
+        {"{ x 960 y 540.5 } tail", 960, 540.5f, "tail"},
+        {"{ y 3 x 4 } tail", 4, 3, "tail"},
+        {"{ x 1 z 9 y 2 } tail", 1, 2, "tail"},
+        {"{ x 1 y 2} x 5 } tail", 5, 2, "tail"},
+        {"{ x nope y 2 } tail", 7, 2, "tail"},
+        {"{ x 1", 1, 7, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        velkp::Vector2<float> v(7, 7);
+        std::istringstream in(c.text);
+        velkp::readVector2(in, v);
+        EXPECT_EQ(v.getX(), c.x);
+        EXPECT_EQ(v.getY(), c.y);
+        std::string rest;
+        in.clear();
+        in >> rest;
+        EXPECT_EQ(rest, c.rest);
+    }
+    std::ostringstream out;
+    velkp::writeVector2(out, velkp::Vector2<float>(960, 540.5f));
+    EXPECT_EQ(out.str(), "{ x 960 y 540.5 }");
+}
+
 } // namespace

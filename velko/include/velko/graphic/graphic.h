@@ -135,10 +135,8 @@ private:
     bool m_depthSorted;
 };
 
-// "{ x X y Y }".
-std::ostream& writeVector2(std::ostream& _out, const velkp::Vector2<float>& _vector);
-// Reads "x" and "y" entries until a lone "}" (or the end of the input).
-std::istream& readVector2(std::istream& _in, velkp::Vector2<float>& _vector);
+using velkp::readVector2;
+using velkp::writeVector2;
 
 // Draw order inside a layer: the depth of sprites and shapes, 0 for others.
 struct DepthLess {

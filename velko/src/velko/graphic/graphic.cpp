@@ -313,37 +313,6 @@ void Graphic::readProperty(std::istream& _in, sf::Drawable* _drawable, std::stri
     }
 }
 
-std::ostream& writeVector2(std::ostream& _out, const velkp::Vector2<float>& _vector)
-{
-    return _out << "{ x " << _vector.getX() << " y " << _vector.getY() << " }";
-}
-
-std::istream& readVector2(std::istream& _in, velkp::Vector2<float>& _vector)
-{
-    std::string token;
-    while (token != "}") {
-        if (!(_in >> token)) {
-            tools::warnTruncatedScript(_in);
-            break;
-        }
-        if (token != "x" && token != "y")
-            continue;
-        std::string value;
-        if (!(_in >> value)) {
-            tools::warnTruncatedScript(_in);
-            break;
-        }
-        float number = 0.0f;
-        if (!tools::fromString(number, value, std::dec))
-            continue;
-        if (token == "x")
-            _vector.setX(number);
-        else
-            _vector.setY(number);
-    }
-    return _in;
-}
-
 bool DepthLess::operator()(const sf::Drawable* _first, const sf::Drawable* _second) const
 {
     auto depthOf = [](const sf::Drawable* _drawable) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <istream>
+#include <ostream>
 #include <type_traits>
 
 namespace velkp {
@@ -250,6 +251,11 @@ private:
 // Reads "{ x 1 y 0 }": keys in any order, values "0" or "1". Stops at the end
 // of the input or at a value that is not a flag, with a warning.
 std::istream& readVector2Bool(std::istream& _in, Vector2<bool>& _vector);
+
+// "{ x X y Y }", with no line end.
+std::ostream& writeVector2(std::ostream& _out, const Vector2<float>& _vector);
+// Reads "x" and "y" entries until a lone "}" (or the end of the input).
+std::istream& readVector2(std::istream& _in, Vector2<float>& _vector);
 
 } // namespace velkp
 

@@ -1,6 +1,7 @@
 #include "velkp/maths/vector2.h"
 
 #include "velkp/maths/scripttext.h"
+#include "utils/utils.h"
 
 #include <string>
 
@@ -27,6 +28,37 @@ std::istream& readVector2Bool(std::istream& _in, Vector2<bool>& _vector)
             _vector.setX(flag);
         else
             _vector.setY(flag);
+    }
+    return _in;
+}
+
+std::ostream& writeVector2(std::ostream& _out, const Vector2<float>& _vector)
+{
+    return _out << "{ x " << _vector.getX() << " y " << _vector.getY() << " }";
+}
+
+std::istream& readVector2(std::istream& _in, Vector2<float>& _vector)
+{
+    std::string token;
+    while (token != "}") {
+        if (!(_in >> token)) {
+            tools::warnTruncatedScript(_in);
+            break;
+        }
+        if (token != "x" && token != "y")
+            continue;
+        std::string value;
+        if (!(_in >> value)) {
+            tools::warnTruncatedScript(_in);
+            break;
+        }
+        float number = 0.0f;
+        if (!tools::fromString(number, value, std::dec))
+            continue;
+        if (token == "x")
+            _vector.setX(number);
+        else
+            _vector.setY(number);
     }
     return _in;
 }

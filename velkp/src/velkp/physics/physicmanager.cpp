@@ -5,6 +5,11 @@
 #include "velkp/maths/convex.h"
 #include "velkp/maths/rectangle.h"
 #include "velkp/maths/segment.h"
+#include "velkp/physics/boundingcircle.h"
+#include "velkp/physics/boundingconvex.h"
+#include "velkp/physics/colliderobject.h"
+#include "velkp/physics/dynamicobject.h"
+#include "velkp/physics/sensor.h"
 
 #include <algorithm>
 
@@ -30,6 +35,11 @@ void PhysicManager::destroyInstance()
 PhysicManager::PhysicManager() : m_paused(false), m_resumeOnUpdate(false), m_worldTime(0.0f)
 {
     ScriptManager* scripts = ScriptManager::getInstance();
+    scripts->registerType<DynamicObject>("DynamicObject");
+    scripts->registerType<Sensor>("Sensor");
+    scripts->registerType<ColliderObject>("ColliderObject");
+    scripts->registerType<BoundingConvex>("BoundingConvex");
+    scripts->registerType<BoundingCircle>("BoundingCircle");
     scripts->registerType<Rectangle<float>>("RectangleFloat");
     scripts->registerType<Circle<float>>("CircleFloat");
     scripts->registerType<Convex<float>>("ConvexFloat");
@@ -59,5 +69,17 @@ void PhysicManager::skipNextUpdate()
     m_paused = true;
     m_resumeOnUpdate = true;
 }
+
+bool PhysicManager::addObject(PhysicObject* /*_object*/, int /*_groupId*/, bool /*_makeGroup*/)
+{
+    return false;
+}
+
+bool PhysicManager::removeObject(PhysicObject* /*_object*/, int /*_groupId*/, bool /*_delete*/)
+{
+    return false;
+}
+
+void PhysicManager::moveInGrid(const Vector2<int>& /*_cell*/, PhysicObject* /*_object*/) {}
 
 } // namespace velkp

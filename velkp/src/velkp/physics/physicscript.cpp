@@ -1,0 +1,75 @@
+#include "velkp/physics/physicscript.h"
+
+#include "utils/loghook.h"
+#include "utils/scriptmanager.h"
+#include "utils/utils.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace velkp {
+
+std::istream& readPhysicBody(std::istream& _in, tools::Scriptable& _object, const std::string& _typeName)
+{
+    ScriptManager* manager = ScriptManager::getInstance();
+    std::string previous;
+    while (true) {
+        tools::Scriptable* child = nullptr;
+        std::string line = manager->readScriptStatement(_in, &child, previous);
+        const bool ended = _in.fail();
+        tools::trim(line);
+        if (!previous.empty() && previous[0] != '{' && previous[0] != '}') {
+            if (child) {
+                // A registered template stays with the manager; a child that
+                // no class kept is deleted here.
+                if (!manager->ownsObject(child)) {
+                    _object.addChild(child->getTypeName(), child);
+                    if (tools::Scriptable::takeRejectedChild(child))
+                        delete child;
+                }
+            } else {
+                std::string::size_type blank = previous.find(' ');
+                std::string key = previous.substr(0, blank);
+                std::string value = blank == std::string::npos ? std::string() : previous.substr(blank + 1);
+                tools::trim(value);
+                _object.setParameter(key, value);
+            }
+        } else if (child && !manager->ownsObject(child)) {
+            delete child;
+        }
+        if (!line.empty() && line[0] == '}')
+            break;
+        if (ended) {
+            tools::logError("Error while loading %s : unexpected end of file\n", _typeName.c_str());
+            break;
+        }
+        previous = line;
+    }
+    return _in;
+}
+
+bool acceptFinite(float _value, const char* _what)
+{
+    if (std::isfinite(_value))
+        return true;
+    tools::logWarning("Warning : %s is not a finite number, the value is ignored.\n", _what);
+    return false;
+}
+
+bool acceptFinite(const Vector2<float>& _value, const char* _what)
+{
+    if (std::isfinite(_value.getX()) && std::isfinite(_value.getY()))
+        return true;
+    tools::logWarning("Warning : %s is not a finite vector, the value is ignored.\n", _what);
+    return false;
+}
+
+std::string firstWord(const std::string& _value)
+{
+    std::istringstream in(_value);
+    std::string word;
+    in >> word;
+    return word;
+}
+
+} // namespace velkp
