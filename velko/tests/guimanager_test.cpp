@@ -28,6 +28,8 @@
 
 namespace {
 
+using guitest::expectProbes;
+using guitest::guiPicture;
 using guitest::PlainContainer;
 using guitest::PlainElement;
 using guitest::Vec;
@@ -76,12 +78,6 @@ T* filled(const std::string& _name, const sf::Color& _color, const Vec& _size, c
     return element;
 }
 
-sf::Image guiPicture()
-{
-    LeakCheckPause pause;
-    return velko::GUIManager::getInstance()->getTexture()->getTexture().copyToImage();
-}
-
 bool isClear(const sf::Image& _image)
 {
     for (unsigned y = 0; y < _image.getSize().y; ++y)
@@ -91,50 +87,7 @@ bool isClear(const sf::Image& _image)
     return true;
 }
 
-struct Probe {
-    unsigned x, y;
-    sf::Color color;
-};
-
-void expectProbes(const sf::Image& _image, std::initializer_list<Probe> _probes)
-{
-    for (const Probe& probe : _probes)
-        EXPECT_EQ(_image.getPixel(probe.x, probe.y), probe.color) << "pixel " << probe.x << ", " << probe.y;
-}
-
-// The window manager's 640 x 360 window showing a 200 x 120 game: scale 3,
-// offset (20, 0), so the GUI texture is 600 x 360.
-class GUIManagerTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        if (std::getenv("DISPLAY"))
-            s_created = openTestRenderTexture() != nullptr;
-    }
-    static void TearDownTestSuite()
-    {
-        velko::DataManager::releaseInstance();
-        closeTestWindow();
-    }
-    void SetUp() override
-    {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no display";
-        ASSERT_TRUE(s_created);
-        velko::GUIManager::getInstance()->init();
-    }
-    void TearDown() override { velko::GUIManager::release(); }
-
-    static void draw()
-    {
-        LeakCheckPause pause;
-        velko::GUIManager::getInstance()->draw();
-    }
-
-    static bool s_created;
-};
-
-bool GUIManagerTest::s_created = false;
+typedef guitest::GUIDrawTest GUIManagerTest;
 
 TEST_F(GUIManagerTest, StretchedBackgroundsLandAtTheirPixelOffsets)
 {
@@ -151,7 +104,7 @@ TEST_F(GUIManagerTest, StretchedBackgroundsLandAtTheirPixelOffsets)
     right->addOption<CornerOption>();
     gui->getRoot()->addChild(right);
     gui->getRoot()->addChild(filled<PlainElement>("left", kGreen, Vec(0.25f, 0.5f), Vec(0.0f, 0.5f)));
-    draw();
+    guitest::drawGuiPass();
     EXPECT_FALSE(gui->isBlank());
     expectProbes(guiPicture(), {{299, 50, kClear},
                                 {300, 0, kWhite},
@@ -169,7 +122,7 @@ TEST_F(GUIManagerTest, StretchedBackgroundsLandAtTheirPixelOffsets)
 
     // A hidden container hides what it holds.
     right->setVisible(0);
-    draw();
+    guitest::drawGuiPass();
     expectProbes(guiPicture(), {{310, 10, kClear}, {300, 0, kClear}, {450, 90, kClear}, {0, 180, kGreen}});
 
     // The sprite shows the texture unscaled.
@@ -191,20 +144,20 @@ TEST_F(GUIManagerTest, HiddenRootOrEmptyTreeLeavesTheTextureClear)
     velko::GUIManager* gui = velko::GUIManager::getInstance();
     velko::GUISheet* root = gui->getRoot();
     root->addChild(filled<PlainElement>("all", kRed, Vec(1.0f, 1.0f), Vec(0.0f, 0.0f)));
-    draw();
+    guitest::drawGuiPass();
     EXPECT_EQ(guiPicture().getPixel(300, 180), kRed);
 
     root->setVisible(0);
-    draw();
+    guitest::drawGuiPass();
     EXPECT_TRUE(gui->isBlank());
     EXPECT_TRUE(isClear(guiPicture()));
 
     root->setVisible(1);
-    draw();
+    guitest::drawGuiPass();
     EXPECT_EQ(guiPicture().getPixel(300, 180), kRed);
     gui->clearRoot();
     EXPECT_EQ(root->getChildCount(), 0u);
-    draw();
+    guitest::drawGuiPass();
     EXPECT_TRUE(gui->isBlank());
     EXPECT_TRUE(isClear(guiPicture()));
 }

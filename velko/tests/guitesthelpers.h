@@ -6,14 +6,19 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Window/VideoMode.hpp>
+#include <gtest/gtest.h>
 
+#include "drawtesthelpers.h"
 #include "velko/core/sfmlmanager.h"
+#include "velko/gui/guimanager.h"
 #include "velko/graphic/image.h"
 #include "velko/gui/guicontainer.h"
 #include "velko/gui/guielement.h"
@@ -76,6 +81,68 @@ inline bool loadSolidImage(const std::string& _name, unsigned _width, unsigned _
         saved && velko::DataManager::getInstance()->loadImage(_name, path.string(), nullptr, false, "General") > 0;
     std::filesystem::remove(path);
     return loaded;
+}
+
+// The GUI manager's pass, and its texture read back.
+inline void drawGuiPass()
+{
+    LeakCheckPause pause;
+    velko::GUIManager::getInstance()->draw();
+}
+
+inline sf::Image guiPicture()
+{
+    LeakCheckPause pause;
+    return velko::GUIManager::getInstance()->getTexture()->getTexture().copyToImage();
+}
+
+inline sf::Image drawGui()
+{
+    drawGuiPass();
+    return guiPicture();
+}
+
+// The GUI texture of the window manager's 640 x 360 window showing a
+// 200 x 120 game (scale 3, offset (20, 0)): 600 x 360; a GUI manager for
+// each test. Needs a display.
+class GUIDrawTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (std::getenv("DISPLAY"))
+            s_created = openTestRenderTexture() != nullptr;
+    }
+    static void TearDownTestSuite()
+    {
+        velko::DataManager::releaseInstance();
+        closeTestWindow();
+    }
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no display";
+        ASSERT_TRUE(s_created);
+        velko::GUIManager::getInstance()->init();
+    }
+    void TearDown() override
+    {
+        velko::GUIManager::release();
+        velko::DataManager::getInstance()->releaseAll();
+        velko::DataManager::getInstance()->deleteUnloadedResources();
+    }
+
+    static inline bool s_created = false;
+};
+
+struct Probe {
+    unsigned x, y;
+    sf::Color color;
+};
+
+inline void expectProbes(const sf::Image& _image, const std::vector<Probe>& _probes)
+{
+    for (const Probe& probe : _probes)
+        EXPECT_EQ(_image.getPixel(probe.x, probe.y), probe.color) << "pixel " << probe.x << ", " << probe.y;
 }
 
 } // namespace guitest

@@ -51,6 +51,8 @@ public:
     GUIElement* findElement(std::string _name) const;
     void deleteAllChildren();
     int nextFreeIndex() const;
+    // Enables or disables every interactive element of the subtree.
+    void setInteractiveEnabled(bool _enabled);
 
 protected:
     void draw(sf::RenderTarget& _target, sf::RenderStates _states) const override;

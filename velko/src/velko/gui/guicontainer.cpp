@@ -2,6 +2,8 @@
 
 #include <SFML/Graphics/RenderTarget.hpp>
 
+#include "velko/gui/userinteract.h"
+
 namespace velko {
 
 GUIContainer::GUIContainer(const std::string& _name, int _id, const Vector& _relativeSize,
@@ -155,6 +157,20 @@ int GUIContainer::nextFreeIndex() const
             ++index;
     }
     return index;
+}
+
+void GUIContainer::setInteractiveEnabled(bool _enabled)
+{
+    for (const auto& child : m_children) {
+        if (auto* interactive = dynamic_cast<UserInteract*>(child.second)) {
+            if (_enabled)
+                interactive->enable();
+            else
+                interactive->disable();
+        }
+        if (auto* container = dynamic_cast<GUIContainer*>(child.second))
+            container->setInteractiveEnabled(_enabled);
+    }
 }
 
 void GUIContainer::draw(sf::RenderTarget& _target, sf::RenderStates _states) const
