@@ -1,6 +1,7 @@
 #ifndef VELKP_TESTS_PHYSICSTESTHELPERS_H
 #define VELKP_TESTS_PHYSICSTESTHELPERS_H
 
+#include "velkp/physics/colliderobject.h"
 #include "velkp/physics/physicmanager.h"
 
 #include "utils/loghook.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
@@ -76,6 +78,16 @@ protected:
         velkp::PhysicManager::destroyInstance();
         ScriptManager::destroyInstance();
     }
+};
+
+// A collider that counts its deletions.
+struct Counted : velkp::ColliderObject {
+    Counted() = default;
+    explicit Counted(int _id) : velkp::ColliderObject() { setId(_id); }
+    Counted(const Counted& _other) : velkp::ColliderObject(_other) {}
+    ~Counted() override { ++deleted; }
+    Counted* clone() const override { return new Counted(*this); }
+    static inline std::atomic<int> deleted{0};
 };
 
 // The last top-level object of _text, narrowed to T (null otherwise).

@@ -3,37 +3,95 @@
 
 #include "velkp/maths/vector2.h"
 
+#include "utils/mutex.h"
+
+#include <map>
+#include <utility>
+
 namespace velkp {
 
+class BoundingShape;
+class PhysicGroup;
 class PhysicObject;
 
-// The physics world: steps it once per frame with a clamped time step.
+// The physics world, a process-wide singleton: owns the groups by id (and
+// through them every object) and the objects of its registry; steps them
+// once per frame. Objects wait in two locked queues (any thread may queue)
+// until the next step applies them; the queues only borrow them, except a
+// removal queued with deletion.
 class PhysicManager {
 public:
+    typedef std::map<int, PhysicGroup*> GroupMap;
+
     // Creates the world on first use and registers its script types.
     static PhysicManager* getInstance();
     // The world when one exists; never makes one.
     static PhysicManager* findInstance() { return s_instance; }
     static void destroyInstance();
 
-    // One world step of _dt seconds, at most 0.125. While paused, a step
-    // only resumes a world paused with resume-on-next-update.
+    // One world step of _dt seconds, at most 0.125. A paused world only
+    // resumes when asked to on the next update.
     void update(float _dt);
-    // Pauses the world so that the next update only resumes it.
+    // The next update only resumes the world.
     void skipNextUpdate();
-
     bool isPaused() const { return m_paused; }
+    // Pauses or resumes the world on its own.
+    void setPaused(bool _paused) { m_paused = _paused; }
+    Vector2<float> getGravity() const { return m_gravity; }
     // Seconds the world has been stepped by.
     float getWorldTime() const { return m_worldTime; }
 
-    Vector2<float> getGravity() const { return Vector2<float>(); }
+    // A new empty group; null when the id is taken.
+    PhysicGroup* makeGroup(int _id);
+    // Takes the group under its id; false (the caller keeps it) when taken.
+    bool addGroup(PhysicGroup* _group);
+    PhysicGroup* getGroup(int _id) const;
+    const GroupMap& getGroups() const { return m_groups; }
+    // Hands the group back to the caller.
+    void removeGroup(int _id);
+    // Deletes the group registered under the given group's id.
+    void deleteGroup(PhysicGroup* _group);
+    bool deleteAllGroups();
+    // Copies of unknown groups; clones of the members of known ones.
+    void mergeGroups(const GroupMap& _groups);
+    // Takes out (without deleting) the members carrying the ids of the given
+    // groups' members.
+    void removeGroupObjects(const GroupMap& _groups);
+    // One-way: the first group is tested against the second.
+    bool addInteraction(int _groupId, int _otherGroupId, bool _collide);
+    bool removeInteraction(int _groupId, int _otherGroupId);
 
-    // Groups and the grid are not built yet: these refuse.
+    // Main thread.
     bool addObject(PhysicObject* _object, int _groupId, bool _makeGroup);
     bool removeObject(PhysicObject* _object, int _groupId, bool _delete);
-    Vector2<int> getGridCellCount() const { return Vector2<int>(-1, -1); }
-    Vector2<float> getGridCellSize() const { return Vector2<float>(-1.0f, -1.0f); }
+    // Forgets an object that is being deleted: out of the grid, its group
+    // and the queues, by pointer.
+    void detachObject(PhysicObject* _object);
+
+    // Any thread.
+    bool queueAddObject(PhysicObject* _object);
+    bool queueRemoveObject(PhysicObject* _object, bool _delete);
+    // Main thread: removals, then additions.
+    void applyPendingChanges();
+    void applyPendingAdditions();
+    void applyPendingRemovals();
+
+    // Applies the removals, deletes every group and drops the queues.
+    void clear();
+    // The circle-bounded member nearest the point among those that hold it.
+    PhysicObject* getObjectAt(const Vector2<float>& _point, int _groupId) const;
+    int getObjectCount() const;
+    void printContents() const;
+
+    // Whether two bounding shapes overlap now; false for shapes of kind 0.
+    static bool shapesOverlap(const BoundingShape* _shapeA, const BoundingShape* _shapeB);
+
+    // The grid: not built yet.
+    void insertInGrid(PhysicObject* _object);
+    void removeFromGrid(PhysicObject* _object);
     void moveInGrid(const Vector2<int>& _cell, PhysicObject* _object);
+    Vector2<int> getGridCellCount() const { return m_cellCount; }
+    Vector2<float> getGridCellSize() const { return m_cellSize; }
 
     static constexpr float MaxStep = 0.125f;
 
@@ -43,10 +101,24 @@ private:
     PhysicManager(const PhysicManager&) = delete;
     PhysicManager& operator=(const PhysicManager&) = delete;
 
+    // Whether some group holds the object (by pointer).
+    bool isHeld(const PhysicObject* _object) const;
+
     static PhysicManager* s_instance;
 
+    Vector2<float> m_gravity;
+    float m_gravityScale;
+    std::map<int, PhysicObject*> m_registry;
+    GroupMap m_groups;
+    tools::Mutex m_additionsMutex;
+    std::map<int, PhysicObject*> m_pendingAdditions;
+    tools::Mutex m_removalsMutex;
+    std::map<int, std::pair<PhysicObject*, bool>> m_pendingRemovals;
+    bool m_useGrid;
+    Vector2<float> m_cellSize;
+    Vector2<int> m_cellCount;
     bool m_paused;
-    bool m_resumeOnUpdate;
+    bool m_resumeOnNextUpdate;
     float m_worldTime;
 };
 

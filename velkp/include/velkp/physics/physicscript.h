@@ -19,6 +19,8 @@ namespace velkp {
 // "Error while loading <_typeName> : unexpected end of file".
 std::istream& readPhysicBody(std::istream& _in, tools::Scriptable& _object, const std::string& _typeName);
 
+bool isFiniteVector(const Vector2<float>& _value);
+
 // False, with one warning naming _what, for a value that is not a finite number.
 bool acceptFinite(float _value, const char* _what);
 bool acceptFinite(const Vector2<float>& _value, const char* _what);

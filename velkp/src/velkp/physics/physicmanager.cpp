@@ -9,9 +9,15 @@
 #include "velkp/physics/boundingconvex.h"
 #include "velkp/physics/colliderobject.h"
 #include "velkp/physics/dynamicobject.h"
+#include "velkp/physics/intersectioncirclecircle.h"
+#include "velkp/physics/intersectionconvexcircle.h"
+#include "velkp/physics/intersectionconvexconvex.h"
+#include "velkp/physics/physicgroup.h"
 #include "velkp/physics/sensor.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iostream>
 
 namespace velkp {
 
@@ -32,7 +38,9 @@ void PhysicManager::destroyInstance()
     s_instance = nullptr;
 }
 
-PhysicManager::PhysicManager() : m_paused(false), m_resumeOnUpdate(false), m_worldTime(0.0f)
+PhysicManager::PhysicManager()
+    : m_gravityScale(9.81f), m_useGrid(false), m_cellSize(-1.0f, -1.0f), m_cellCount(-1, -1), m_paused(true),
+      m_resumeOnNextUpdate(true), m_worldTime(0.0f)
 {
     ScriptManager* scripts = ScriptManager::getInstance();
     scripts->registerType<DynamicObject>("DynamicObject");
@@ -50,35 +58,357 @@ PhysicManager::PhysicManager() : m_paused(false), m_resumeOnUpdate(false), m_wor
     scripts->registerType<Segment<int>>("SegmentInt");
 }
 
-PhysicManager::~PhysicManager() = default;
+PhysicManager::~PhysicManager()
+{
+    GroupMap groups;
+    groups.swap(m_groups);
+    for (GroupMap::value_type& entry : groups)
+        delete entry.second;
+    std::map<int, PhysicObject*> registry;
+    registry.swap(m_registry);
+    for (std::map<int, PhysicObject*>::value_type& entry : registry)
+        delete entry.second;
+}
 
 void PhysicManager::update(float _dt)
 {
+    if (_dt > MaxStep)
+        _dt = MaxStep;
     if (m_paused) {
-        if (m_resumeOnUpdate) {
+        if (m_resumeOnNextUpdate) {
             m_paused = false;
-            m_resumeOnUpdate = false;
+            m_resumeOnNextUpdate = false;
         }
         return;
     }
-    m_worldTime += std::min(_dt, MaxStep);
+    applyPendingChanges();
+    if (!(_dt > 0.0001f))
+        return;
+    m_worldTime += _dt;
 }
 
 void PhysicManager::skipNextUpdate()
 {
     m_paused = true;
-    m_resumeOnUpdate = true;
+    m_resumeOnNextUpdate = true;
 }
 
-bool PhysicManager::addObject(PhysicObject* /*_object*/, int /*_groupId*/, bool /*_makeGroup*/)
+PhysicGroup* PhysicManager::makeGroup(int _id)
 {
+    if (m_groups.count(_id) != 0)
+        return nullptr;
+    PhysicGroup* group = new PhysicGroup(_id);
+    m_groups[_id] = group;
+    return group;
+}
+
+bool PhysicManager::addGroup(PhysicGroup* _group)
+{
+    if (!_group || m_groups.count(_group->getId()) != 0)
+        return false;
+    m_groups[_group->getId()] = _group;
+    if (m_useGrid)
+        for (const PhysicGroup::ObjectMap::value_type& entry : _group->getObjects())
+            insertInGrid(entry.second);
+    return true;
+}
+
+PhysicGroup* PhysicManager::getGroup(int _id) const
+{
+    GroupMap::const_iterator found = m_groups.find(_id);
+    return found == m_groups.end() ? nullptr : found->second;
+}
+
+void PhysicManager::removeGroup(int _id)
+{
+    m_groups.erase(_id);
+}
+
+void PhysicManager::deleteGroup(PhysicGroup* _group)
+{
+    if (!_group)
+        return;
+    GroupMap::iterator found = m_groups.find(_group->getId());
+    if (found == m_groups.end())
+        return;
+    PhysicGroup* registered = found->second;
+    m_groups.erase(found);
+    delete registered;
+}
+
+bool PhysicManager::deleteAllGroups()
+{
+    if (m_groups.empty())
+        return false;
+    GroupMap groups;
+    groups.swap(m_groups);
+    for (GroupMap::value_type& entry : groups)
+        delete entry.second;
+    return true;
+}
+
+void PhysicManager::mergeGroups(const GroupMap& _groups)
+{
+    for (const GroupMap::value_type& entry : _groups) {
+        if (!entry.second)
+            continue;
+        PhysicGroup* registered = getGroup(entry.first);
+        if (!registered) {
+            m_groups[entry.first] = new PhysicGroup(*entry.second);
+            continue;
+        }
+        for (const PhysicGroup::ObjectMap::value_type& member : entry.second->getObjects()) {
+            PhysicObject* copy = member.second->clone();
+            registered->addObject(copy);
+            if (m_useGrid)
+                insertInGrid(copy);
+        }
+    }
+}
+
+void PhysicManager::removeGroupObjects(const GroupMap& _groups)
+{
+    for (const GroupMap::value_type& entry : _groups) {
+        PhysicGroup* registered = getGroup(entry.first);
+        if (!registered || !entry.second)
+            continue;
+        for (const PhysicGroup::ObjectMap::value_type& member : entry.second->getObjects())
+            registered->removeObject(member.second, false);
+    }
+}
+
+bool PhysicManager::addInteraction(int _groupId, int _otherGroupId, bool _collide)
+{
+    PhysicGroup* group = getGroup(_groupId);
+    return group && group->addInteractingGroup(_otherGroupId, _collide);
+}
+
+bool PhysicManager::removeInteraction(int _groupId, int _otherGroupId)
+{
+    PhysicGroup* group = getGroup(_groupId);
+    return group && group->removeInteractingGroup(_otherGroupId);
+}
+
+bool PhysicManager::addObject(PhysicObject* _object, int _groupId, bool _makeGroup)
+{
+    if (!_object)
+        return false;
+    PhysicGroup* group = getGroup(_groupId);
+    if (!group) {
+        if (!_makeGroup)
+            return false;
+        group = makeGroup(_groupId);
+    }
+    return group->addObject(_object);
+}
+
+bool PhysicManager::removeObject(PhysicObject* _object, int _groupId, bool _delete)
+{
+    PhysicGroup* group = getGroup(_groupId);
+    if (!group || !_object)
+        return false;
+    removeFromGrid(_object);
+    return group->removeObject(_object, _delete);
+}
+
+void PhysicManager::detachObject(PhysicObject* _object)
+{
+    removeFromGrid(_object);
+    PhysicGroup* group = getGroup(_object->getGroupId());
+    if (!group || !group->releaseMember(_object)) {
+        for (GroupMap::value_type& entry : m_groups)
+            if (entry.second->releaseMember(_object))
+                break;
+    }
+    ScopedMutexLock removals(&m_removalsMutex);
+    for (auto it = m_pendingRemovals.begin(); it != m_pendingRemovals.end();)
+        it = it->second.first == _object ? m_pendingRemovals.erase(it) : std::next(it);
+    ScopedMutexLock additions(&m_additionsMutex);
+    for (auto it = m_pendingAdditions.begin(); it != m_pendingAdditions.end();)
+        it = it->second == _object ? m_pendingAdditions.erase(it) : std::next(it);
+}
+
+bool PhysicManager::queueAddObject(PhysicObject* _object)
+{
+    if (!_object)
+        return false;
+    ScopedMutexLock lock(&m_additionsMutex);
+    const bool wasGrouped = _object->isGrouped();
+    _object->setGrouped(true);
+    const bool inserted = m_pendingAdditions.emplace(_object->getId(), _object).second;
+    // A refused object keeps the mark it had: its destructor must not take
+    // another object out of a group.
+    if (!inserted)
+        _object->setGrouped(wasGrouped);
+    return inserted;
+}
+
+bool PhysicManager::queueRemoveObject(PhysicObject* _object, bool _delete)
+{
+    if (!_object)
+        return false;
+    ScopedMutexLock lock(&m_removalsMutex);
+    std::pair<std::map<int, std::pair<PhysicObject*, bool>>::iterator, bool> entry =
+        m_pendingRemovals.emplace(_object->getId(), std::make_pair(_object, _delete));
+    if (!entry.second && _delete)
+        entry.first->second.second = true;
+    return true;
+}
+
+void PhysicManager::applyPendingChanges()
+{
+    applyPendingRemovals();
+    applyPendingAdditions();
+}
+
+void PhysicManager::applyPendingRemovals()
+{
+    ScopedMutexLock removals(&m_removalsMutex);
+    while (!m_pendingRemovals.empty()) {
+        std::map<int, std::pair<PhysicObject*, bool>>::iterator entry = m_pendingRemovals.begin();
+        PhysicObject* object = entry->second.first;
+        const bool remove = entry->second.second;
+        m_pendingRemovals.erase(entry);
+        // The addition is withdrawn first: the removal may delete the object.
+        bool withdrawn = false;
+        {
+            ScopedMutexLock additions(&m_additionsMutex);
+            std::map<int, PhysicObject*>::iterator queued = m_pendingAdditions.find(object->getId());
+            if (queued != m_pendingAdditions.end() && queued->second == object) {
+                m_pendingAdditions.erase(queued);
+                withdrawn = true;
+            }
+        }
+        if (removeObject(object, object->getGroupId(), remove))
+            continue;
+        // Nobody else will delete an object that no group holds; one that a
+        // group still holds is never deleted here.
+        if (remove && !isHeld(object)) {
+            object->setGrouped(false);
+            delete object;
+        } else if (withdrawn) {
+            object->setGrouped(false);
+        }
+    }
+}
+
+void PhysicManager::applyPendingAdditions()
+{
+    ScopedMutexLock additions(&m_additionsMutex);
+    std::map<int, PhysicObject*> pending;
+    pending.swap(m_pendingAdditions);
+    for (std::map<int, PhysicObject*>::value_type& entry : pending)
+        addObject(entry.second, entry.second->getGroupId(), true);
+}
+
+bool PhysicManager::isHeld(const PhysicObject* _object) const
+{
+    for (const GroupMap::value_type& entry : m_groups)
+        if (entry.second->holds(_object))
+            return true;
     return false;
 }
 
-bool PhysicManager::removeObject(PhysicObject* /*_object*/, int /*_groupId*/, bool /*_delete*/)
+void PhysicManager::clear()
 {
-    return false;
+    applyPendingRemovals();
+    deleteAllGroups();
+    ScopedMutexLock removals(&m_removalsMutex);
+    ScopedMutexLock additions(&m_additionsMutex);
+    for (std::map<int, PhysicObject*>::value_type& entry : m_pendingAdditions)
+        entry.second->setGrouped(false);
+    m_pendingAdditions.clear();
+    m_pendingRemovals.clear();
 }
+
+PhysicObject* PhysicManager::getObjectAt(const Vector2<float>& _point, int _groupId) const
+{
+    PhysicGroup* group = getGroup(_groupId);
+    if (!group)
+        return nullptr;
+    PhysicObject* nearest = nullptr;
+    float best = 1e9f;
+    for (const PhysicGroup::ObjectMap::value_type& entry : group->getObjects()) {
+        PhysicObject* object = entry.second;
+        const BoundingShape* shape = object->getBoundingShape();
+        if (object->getBoundingKind() != BoundingShape::KindCircle || !shape)
+            continue;
+        const float distance = (object->getPosition() - _point).squaredLength();
+        const float radius = shape->getRadius();
+        if (radius * radius >= distance && distance < best) {
+            best = distance;
+            nearest = object;
+        }
+    }
+    return nearest;
+}
+
+int PhysicManager::getObjectCount() const
+{
+    int count = 0;
+    for (const GroupMap::value_type& entry : m_groups)
+        count += entry.second->getObjectCount();
+    return count;
+}
+
+void PhysicManager::printContents() const
+{
+    const char* const stars = "****************************************";
+    std::cout << stars << '\n' << "Physic groups contents : " << '\n';
+    if (m_groups.empty()) {
+        std::cout << "No Groups in Physic Manager." << '\n';
+    } else {
+        int total = 0;
+        int empty = 0;
+        for (const GroupMap::value_type& entry : m_groups) {
+            const int count = entry.second->getObjectCount();
+            if (count == 0) {
+                ++empty;
+                continue;
+            }
+            std::cout << "Group " << entry.first << " : " << count << " Objects " << '\n';
+            total += count;
+        }
+        if (total > 0)
+            std::cout << '\n' << "Total : " << total << " Objects in all groups" << '\n';
+        if (empty > 0)
+            std::cout << empty << " empty groups" << '\n';
+    }
+    std::cout << stars << '\n' << '\n';
+    std::cout.flush();
+}
+
+bool PhysicManager::shapesOverlap(const BoundingShape* _shapeA, const BoundingShape* _shapeB)
+{
+    if (!_shapeA || !_shapeB)
+        return false;
+    const int kindA = _shapeA->getKind();
+    const int kindB = _shapeB->getKind();
+    if (kindA == BoundingShape::KindNone || kindB == BoundingShape::KindNone)
+        return false;
+    const Vector2<float> between = Vector2<float>(_shapeB->getCenter()) - Vector2<float>(_shapeA->getCenter());
+    const float reach = _shapeA->getRadius() + _shapeB->getRadius();
+    if (!std::isfinite(between.squaredLength()) || !std::isfinite(reach) || between.squaredLength() > reach * reach)
+        return false;
+    const Vector2<float> still;
+    if (kindA == kindB) {
+        if (kindA == BoundingShape::KindConvex) {
+            IntersectionConvexConvex test(static_cast<const BoundingConvex*>(_shapeA),
+                                          static_cast<const BoundingConvex*>(_shapeB), still, still, 0.0f);
+            return test.test();
+        }
+        return between.squaredLength() < reach * reach;
+    }
+    const bool convexFirst = kindA == BoundingShape::KindConvex;
+    IntersectionConvexCircle test(static_cast<const BoundingConvex*>(convexFirst ? _shapeA : _shapeB),
+                                  static_cast<const BoundingCircle*>(convexFirst ? _shapeB : _shapeA), still, still,
+                                  0.0f);
+    return test.test();
+}
+
+void PhysicManager::insertInGrid(PhysicObject* /*_object*/) {}
+
+void PhysicManager::removeFromGrid(PhysicObject* /*_object*/) {}
 
 void PhysicManager::moveInGrid(const Vector2<int>& /*_cell*/, PhysicObject* /*_object*/) {}
 

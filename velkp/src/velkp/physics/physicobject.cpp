@@ -60,9 +60,9 @@ PhysicObject::PhysicObject(const PhysicObject& _other)
 PhysicObject::~PhysicObject()
 {
     if (m_grouped) {
-        // Only a world that exists is asked; none is made here.
+        // Exactly this object leaves; only a world that exists is asked.
         if (PhysicManager* world = PhysicManager::findInstance())
-            world->removeObject(this, m_groupId, false);
+            world->detachObject(this);
         m_grouped = false;
     }
     std::vector<Sensor*> followers;

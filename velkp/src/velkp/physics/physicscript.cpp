@@ -56,9 +56,14 @@ bool acceptFinite(float _value, const char* _what)
     return false;
 }
 
+bool isFiniteVector(const Vector2<float>& _value)
+{
+    return std::isfinite(_value.getX()) && std::isfinite(_value.getY());
+}
+
 bool acceptFinite(const Vector2<float>& _value, const char* _what)
 {
-    if (std::isfinite(_value.getX()) && std::isfinite(_value.getY()))
+    if (isFiniteVector(_value))
         return true;
     tools::logWarning("Warning : %s is not a finite vector, the value is ignored.\n", _what);
     return false;

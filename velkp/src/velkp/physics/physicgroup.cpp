@@ -1,0 +1,180 @@
+#include "velkp/physics/physicgroup.h"
+
+#include "velkp/physics/physicmanager.h"
+#include "velkp/physics/physicobject.h"
+
+#include <climits>
+
+namespace velkp {
+
+PhysicGroup::PhysicGroup() : PhysicGroup(-1) {}
+
+PhysicGroup::PhysicGroup(int _id) : m_id(_id), m_selfTesting(false), m_selfColliding(false)
+{
+    setTypeName("PhysicGroup");
+}
+
+PhysicGroup::PhysicGroup(const PhysicGroup& _other)
+    : tools::Scriptable(), m_interactingGroups(_other.m_interactingGroups), m_id(_other.m_id),
+      m_selfTesting(_other.m_selfTesting), m_selfColliding(_other.m_selfColliding)
+{
+    setTypeName("PhysicGroup");
+    for (const ObjectMap::value_type& entry : _other.m_objects) {
+        PhysicObject* copy = entry.second->clone();
+        m_objects.emplace_hint(m_objects.end(), entry.first, copy);
+        m_keys[copy] = entry.first;
+    }
+}
+
+PhysicGroup::~PhysicGroup()
+{
+    m_interactingGroups.clear();
+    ObjectMap objects;
+    objects.swap(m_objects);
+    m_keys.clear();
+    for (ObjectMap::value_type& entry : objects) {
+        entry.second->setGroupId(-1);
+        entry.second->setGrouped(false);
+        delete entry.second;
+    }
+}
+
+int PhysicGroup::takeFreeKey() const
+{
+    const int largest = m_objects.rbegin()->first;
+    if (largest < INT_MAX)
+        return largest + 1;
+    // No key above the largest: the first gap from the smallest one.
+    int key = m_objects.begin()->first;
+    for (const ObjectMap::value_type& entry : m_objects) {
+        if (entry.first != key)
+            break;
+        ++key;
+    }
+    return key;
+}
+
+bool PhysicGroup::addObject(PhysicObject* _object)
+{
+    if (!_object)
+        return false;
+    if (holds(_object))
+        return true;
+    int id = _object->getId();
+    if (m_objects.count(id) != 0) {
+        id = takeFreeKey();
+        _object->setGrouped(true);
+        _object->setId(id);
+    } else {
+        _object->setGrouped(true);
+    }
+    PhysicManager::getInstance()->insertInGrid(_object);
+    m_objects[id] = _object;
+    m_keys[_object] = id;
+    _object->setGroupId(m_id);
+    return true;
+}
+
+void PhysicGroup::erase(ObjectMap::iterator _entry)
+{
+    m_keys.erase(_entry->second);
+    m_objects.erase(_entry);
+}
+
+bool PhysicGroup::removeObject(PhysicObject* _object, bool _delete)
+{
+    if (!_object)
+        return false;
+    ObjectMap::iterator entry = m_objects.find(_object->getId());
+    if (entry == m_objects.end()) {
+        // A member whose key is not its id (a copied group's clone).
+        std::unordered_map<const PhysicObject*, int>::const_iterator key = m_keys.find(_object);
+        if (key == m_keys.end())
+            return false;
+        entry = m_objects.find(key->second);
+    }
+    PhysicObject* member = entry->second;
+    member->setGrouped(false);
+    erase(entry);
+    if (_delete) {
+        member->setGroupId(-1);
+        delete member;
+    }
+    return true;
+}
+
+bool PhysicGroup::releaseMember(PhysicObject* _object)
+{
+    std::unordered_map<const PhysicObject*, int>::const_iterator key = m_keys.find(_object);
+    if (key == m_keys.end())
+        return false;
+    erase(m_objects.find(key->second));
+    _object->setGrouped(false);
+    return true;
+}
+
+PhysicObject* PhysicGroup::getObject(int _id) const
+{
+    ObjectMap::const_iterator found = m_objects.find(_id);
+    return found == m_objects.end() ? nullptr : found->second;
+}
+
+void PhysicGroup::setId(int _id)
+{
+    if (_id == m_id)
+        return;
+    m_id = _id;
+    for (ObjectMap::value_type& entry : m_objects)
+        entry.second->setGroupId(_id);
+}
+
+void PhysicGroup::translate(Vector2<float> _offset)
+{
+    for (ObjectMap::value_type& entry : m_objects)
+        entry.second->translate(_offset);
+}
+
+void PhysicGroup::move(float _dt)
+{
+    for (ObjectMap::value_type& entry : m_objects)
+        if (entry.second->isActive())
+            entry.second->move(_dt);
+}
+
+bool PhysicGroup::addInteractingGroup(int _groupId, bool _collide)
+{
+    for (const std::pair<int, bool>& entry : m_interactingGroups)
+        if (entry.first == _groupId)
+            return false;
+    m_interactingGroups.emplace_back(_groupId, _collide);
+    return true;
+}
+
+bool PhysicGroup::removeInteractingGroup(int _groupId)
+{
+    for (InteractionList::iterator it = m_interactingGroups.begin(); it != m_interactingGroups.end(); ++it) {
+        if (it->first == _groupId) {
+            m_interactingGroups.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PhysicGroup::isInteractingWith(int _groupId) const
+{
+    for (const std::pair<int, bool>& entry : m_interactingGroups)
+        if (entry.first == _groupId || (m_selfTesting && _groupId == m_id))
+            return true;
+    return false;
+}
+
+bool PhysicGroup::isCollidingWith(int _groupId) const
+{
+    for (const std::pair<int, bool>& entry : m_interactingGroups)
+        if (entry.first == _groupId)
+            return entry.second;
+    return false;
+}
+
+} // namespace velkp

@@ -1,0 +1,186 @@
+#include "physicstesthelpers.h"
+
+#include "velkp/physics/boundingcircle.h"
+#include "velkp/physics/boundingconvex.h"
+#include "velkp/physics/colliderobject.h"
+#include "velkp/physics/dynamicobject.h"
+#include "velkp/physics/physicgroup.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using velkp::BoundingCircle;
+using velkp::DynamicObject;
+using velkp::PhysicGroup;
+using velkp::PhysicObject;
+using velkp::Vector2;
+using physicstest::Counted;
+
+namespace {
+
+class PhysicGroupTest : public physicstest::PhysicsTest {
+protected:
+    void SetUp() override
+    {
+        physicstest::PhysicsTest::SetUp();
+        Counted::deleted = 0;
+    }
+};
+
+std::vector<int> keysOf(const PhysicGroup& _group)
+{
+    std::vector<int> keys;
+    for (const auto& entry : _group.getObjects())
+        keys.push_back(entry.first);
+    return keys;
+}
+
+TEST_F(PhysicGroupTest, MembershipKeepsOneKeyPerMember)
+{
+    PhysicGroup group(2);
+    Counted* first = new Counted(1);
+    Counted* fifth = new Counted(5);
+    EXPECT_TRUE(group.addObject(first));
+    EXPECT_TRUE(group.addObject(fifth));
+    EXPECT_EQ(first->getId(), 1);
+    EXPECT_TRUE(first->isGrouped());
+    EXPECT_EQ(first->getGroupId(), 2);
+
+    // A taken id: the largest + 1; the gap stays free.
+    Counted* newcomer = new Counted(1);
+    group.addObject(newcomer);
+    EXPECT_EQ(newcomer->getId(), 6);
+    EXPECT_EQ(keysOf(group), (std::vector<int>{1, 5, 6}));
+    // Added again: nothing changes.
+    group.addObject(newcomer);
+    EXPECT_EQ(newcomer->getId(), 6);
+    EXPECT_EQ(keysOf(group), (std::vector<int>{1, 5, 6}));
+
+    // The same id stamps nothing; a new one stamps every member.
+    first->setGroupId(40);
+    group.setId(2);
+    EXPECT_EQ(first->getGroupId(), 40);
+    group.setId(3);
+    EXPECT_EQ(first->getGroupId(), 3);
+    EXPECT_EQ(fifth->getGroupId(), 3);
+
+    // Released without deletion: alive, out, unmarked, group id kept.
+    EXPECT_TRUE(group.removeObject(fifth, false));
+    EXPECT_FALSE(fifth->isGrouped());
+    EXPECT_EQ(fifth->getGroupId(), 3);
+    EXPECT_EQ(group.getObject(5), nullptr);
+    EXPECT_FALSE(group.removeObject(fifth, false));
+
+    // A non-member with a member's id releases that member.
+    Counted stranger(1);
+    EXPECT_TRUE(group.removeObject(&stranger, true));
+    EXPECT_EQ(Counted::deleted, 1);
+    EXPECT_EQ(keysOf(group), (std::vector<int>{6}));
+    EXPECT_FALSE(group.removeObject(nullptr, true));
+
+    // Deleting the group deletes its members, not those it released.
+    std::unique_ptr<Counted> released(fifth);
+    group.addObject(new Counted(9));
+    const int before = Counted::deleted;
+    {
+        PhysicGroup doomed(1);
+        doomed.addObject(new Counted(1));
+        doomed.addObject(new Counted(2));
+    }
+    EXPECT_EQ(Counted::deleted, before + 2);
+    EXPECT_TRUE(group.releaseMember(newcomer));
+    EXPECT_FALSE(group.releaseMember(newcomer));
+    delete newcomer;
+    EXPECT_EQ(group.getObjectCount(), 1);
+}
+
+TEST_F(PhysicGroupTest, InteractionsAreOneWayWithOneEntryPerGroup)
+{
+    PhysicGroup group(1);
+    EXPECT_TRUE(group.addInteractingGroup(3, true));
+    EXPECT_FALSE(group.addInteractingGroup(3, false));
+    EXPECT_TRUE(group.isCollidingWith(3));
+    EXPECT_TRUE(group.isInteractingWith(3));
+    EXPECT_FALSE(group.isInteractingWith(4));
+    EXPECT_FALSE(group.isCollidingWith(4));
+    EXPECT_TRUE(group.addInteractingGroup(4, false));
+    EXPECT_TRUE(group.isInteractingWith(4));
+    EXPECT_FALSE(group.isCollidingWith(4));
+
+    struct Case {
+        bool selfTesting;
+        bool withList;
+        bool interacting;
+    };
+    const Case cases[] = {{true, false, false}, {true, true, true}, {false, true, false}, {false, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selfTesting * 2 + c.withList);
+        PhysicGroup self(7);
+        self.setSelfTesting(c.selfTesting);
+        if (c.withList)
+            self.addInteractingGroup(2, true);
+        EXPECT_EQ(self.isInteractingWith(7), c.interacting);
+    }
+    EXPECT_TRUE(group.removeInteractingGroup(3));
+    EXPECT_FALSE(group.removeInteractingGroup(3));
+    EXPECT_EQ(group.getInteractingGroups().size(), 1u);
+}
+
+TEST_F(PhysicGroupTest, CopiesKeepTheSourceKeysAndLiveOnTheirOwn)
+{
+    auto source = std::make_unique<PhysicGroup>(4);
+    source->setSelfTesting(true);
+    source->setSelfColliding(true);
+    source->addInteractingGroup(8, false);
+    DynamicObject* body = new DynamicObject();
+    body->setBoundingShape(new BoundingCircle(2.0f));
+    body->setPosition(Vector2<float>(10, 20), false);
+    source->addObject(body);
+    source->addObject(new Counted());
+    const int bodyKey = body->getId();
+
+    PhysicGroup copy(*source);
+    EXPECT_EQ(copy.getId(), 4);
+    EXPECT_TRUE(copy.isSelfTesting());
+    EXPECT_TRUE(copy.isSelfColliding());
+    EXPECT_FALSE(copy.isCollidingWith(8));
+    EXPECT_TRUE(copy.isInteractingWith(8));
+    EXPECT_TRUE(copy.getSvgSources().empty());
+    EXPECT_EQ(keysOf(copy), keysOf(*source));
+    PhysicObject* clone = copy.getObject(bodyKey);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_NE(clone, body);
+    EXPECT_NE(clone->getId(), bodyKey);
+    EXPECT_FALSE(clone->isGrouped());
+    EXPECT_EQ(clone->getGroupId(), 4);
+    EXPECT_EQ(clone->getPosition().getY(), 20.0f);
+
+    source.reset();
+    EXPECT_EQ(Counted::deleted, 1);
+    copy.translate(Vector2<float>(1, 1));
+    EXPECT_EQ(clone->getPosition().getY(), 21.0f);
+
+    // The clone is found by pointer although its id is not its key.
+    EXPECT_TRUE(copy.removeObject(clone, true));
+    EXPECT_EQ(copy.getObjectCount(), 1);
+}
+
+TEST_F(PhysicGroupTest, MoveSkipsInactiveMembers)
+{
+    PhysicGroup group(1);
+    DynamicObject* moving = new DynamicObject();
+    DynamicObject* resting = new DynamicObject();
+    for (DynamicObject* body : {moving, resting}) {
+        body->setBoundingShape(new BoundingCircle(1.0f));
+        body->setLinearVelocity(Vector2<float>(10, 0));
+        group.addObject(body);
+    }
+    resting->setActive(false);
+    group.move(0.5f);
+    EXPECT_EQ(moving->getPosition().getX(), 5.0f);
+    EXPECT_EQ(resting->getPosition().getX(), 0.0f);
+}
+
+} // namespace
