@@ -5,7 +5,6 @@
 #include "frontend/soundslots.h"
 #include "frontend/statehandlers.h"
 #include "frontend/statemachine.h"
-#include "horizontal/playerhorizontal.h"
 #include "vertical/playervertical.h"
 #include "velko/graphic/text.h"
 #include "velko_c/input.h"
@@ -36,15 +35,11 @@ void verticalExit()
     loadingScreenFree();
 }
 
-void horizontalInit()
-{
-    loadingScreenBegin();
-    loadingScreenEnd();
-}
-
 namespace {
 
 velko::Text* g_pendingNotice = nullptr;
+
+} // namespace
 
 // Until a level is built: a line saying so, and Escape back to the main menu.
 void pendingLevelStep(int _state)
@@ -68,21 +63,6 @@ void pendingLevelStep(int _state)
         g_pendingNotice = nullptr;
     }
     stateEndOfFrame(_state);
-}
-
-} // namespace
-
-void horizontalUpdate()
-{
-    pendingLevelStep(StateHorizontal);
-}
-
-void horizontalExit()
-{
-    stopSoundSlot(3);
-    stopMusicSlot(1);
-    playersHorizontalClear();
-    loadingScreenFree();
 }
 
 void zcInit()

@@ -35,6 +35,8 @@ void horizontalInit();
 void horizontalUpdate();
 void horizontalExit();
 
+// A level that is not built yet: a notice, and Escape back to the main menu.
+void pendingLevelStep(int _state);
 void zcInit();
 void zcUpdate();
 void zcExit();

@@ -1,6 +1,8 @@
 #include "horizontal/playerhorizontal.h"
 
 #include "frontend/playerslots.h"
+#include "horizontal/backgroundhorizontal.h"
+#include "horizontal/framesets.h"
 
 namespace {
 
@@ -54,6 +56,22 @@ int horizontalPlayerCount()
     for (const HorizontalPlayer* player = g_first; player != nullptr; player = player->next)
         ++count;
     return count;
+}
+
+void playersHorizontalLoad() {}
+void clampPlayersHorizontal() {}
+void playersHorizontalUpdate() {}
+
+void playersHorizontalDraw()
+{
+    updateHorizontalDt();
+    bgParticlesDrawFront();
+    lightWellsDraw();
+}
+
+void playersHorizontalFree()
+{
+    playersHorizontalClear();
 }
 
 std::int32_t getHorizontalLives()

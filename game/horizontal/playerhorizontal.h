@@ -29,6 +29,14 @@ void playersHorizontalClear();
 HorizontalPlayer* horizontalPlayersFirst();
 int horizontalPlayerCount();
 
+// The level's steps for its ships: load at init, limits and update in the
+// logic step, draw (which ends with the front scenery), free at exit.
+void playersHorizontalLoad();
+void clampPlayersHorizontal();
+void playersHorizontalUpdate();
+void playersHorizontalDraw();
+void playersHorizontalFree();
+
 std::int32_t getHorizontalLives();
 void setHorizontalLives(std::int32_t _lives);
 

@@ -117,6 +117,7 @@ Catalog fullCatalog()
     Catalog c;
     addFrontEnd(c);
     addVerticalLevel(c);
+    addHorizontalLevel(c);
     return c;
 }
 

@@ -38,6 +38,8 @@ struct Entry {
     std::vector<std::string> frames;
     // The file's bytes (for Link, the link target).
     std::function<std::string()> make;
+    // A folder whose files are deleted when this file is written anew.
+    std::string clears;
 };
 
 using Painter = std::function<Canvas()>;
@@ -85,6 +87,8 @@ void addFrontEnd(Catalog& _catalog);
 void addVideos(Catalog& _catalog);
 // Every file of the vertical level.
 void addVerticalLevel(Catalog& _catalog);
+// Every file of the horizontal level.
+void addHorizontalLevel(Catalog& _catalog);
 // The whole data set.
 Catalog fullCatalog();
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 
@@ -82,6 +83,7 @@ Stats generate(const Catalog& _catalog, const Options& _options)
 
     std::atomic<std::size_t> next{0};
     std::mutex lock;
+    std::set<std::string> cleared;
     auto worker = [&] {
         Stats local;
         for (;;) {
@@ -108,6 +110,10 @@ Stats generate(const Catalog& _catalog, const Options& _options)
             fs::create_directories(where.parent_path(), err);
             if (platform::writeFileAtomically(where.string(), bytes)) {
                 ++local.written;
+                if (!e.clears.empty()) {
+                    std::lock_guard<std::mutex> guard(lock);
+                    cleared.insert(e.clears);
+                }
             } else {
                 tools::logError("gamedata: cannot write %s\n", where.string().c_str());
                 ++local.failed;
@@ -129,6 +135,14 @@ Stats generate(const Catalog& _catalog, const Options& _options)
     worker();
     for (std::thread& t : pool)
         t.join();
+
+    // Files made from the rewritten ones are stale.
+    for (const std::string& folder : cleared) {
+        std::error_code err;
+        for (const fs::directory_entry& file : fs::directory_iterator(resolve(_options.root, folder), err))
+            if (file.is_regular_file(err))
+                fs::remove(file.path(), err);
+    }
 
     if (stats.failed == 0 && !_options.stamp.empty() && !stampMatches)
         platform::writeFileAtomically(stampPath.string(), _options.stamp);

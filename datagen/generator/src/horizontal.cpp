@@ -1,0 +1,571 @@
+// Horizontal level: the numbered frame sets (enemies, ships, effects, picture
+// parts), the scrolling scenery and the mask cache folder.
+#include "catalog.h"
+#include "style.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace gamedata {
+
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr const char* kMaskCache = "../data/Sprites/Ennemi/image_binaire/";
+
+float frac(int _i, int _n) { return _n > 1 ? static_cast<float>(_i) / static_cast<float>(_n - 1) : 0.0f; }
+float cycle(int _i, int _n) { return _n > 0 ? 2.0f * kPi * static_cast<float>(_i) / static_cast<float>(_n) : 0.0f; }
+
+Path reversedPath(Path _p)
+{
+    std::reverse(_p.begin(), _p.end());
+    return _p;
+}
+
+std::vector<Path> ring(float _cx, float _cy, float _rx, float _ry, float _thickness)
+{
+    return {ellipse(_cx, _cy, _rx, _ry), reversedPath(ellipse(_cx, _cy, _rx - _thickness, _ry - _thickness))};
+}
+
+// The frame's file: the digits before the extension give the frame number,
+// two of them for sets of more than ten frames.
+std::string frameFile(const std::string& _first, int _count, int _frame)
+{
+    std::string name = _first;
+    const std::size_t dot = name.rfind('.');
+    name[dot - 1] = static_cast<char>('0' + _frame % 10);
+    if (_count > 10)
+        name[dot - 2] = static_cast<char>('0' + _frame / 10 % 10);
+    return name;
+}
+
+enum class Look {
+    Blank, Cannon, Crawler, Wasp, Bomber, BomberGun, BomberTorso, Mine, Link, BossBody, BossMouth, Fin, Tail, TopGuns,
+    Ship, Drop, Flame, BossShot, MiniBody, MiniLegs, Plate, MiniTail, SniperBody, SniperWing, SniperTail, Laser, Glow,
+    Sand, Bulb, Cave, Shield, Death, Explosion
+};
+
+struct SetSpec {
+    int slot;
+    int count;
+    // The art points along this angle (degrees, 0 right, 90 down).
+    float facing;
+    const char* first;
+    int width;
+    int height;
+    Look look;
+    std::uint32_t colour;
+    // Ships: 1 heavy, 0 light; tilt -1 nose up, 1 nose down.
+    int variant = 0;
+};
+
+// Slot 45 is not used by the level.
+const SetSpec kSets[] = {
+    {0, 1, 0, "../data/Sprites/Ennemi/rien0.png", 4, 4, Look::Blank, 0},
+    {1, 6, -150, "../data/Sprites/Ennemi/mob_ground/canon/canon_00000.png", 90, 90, Look::Cannon, 0x6b7d3a},
+    {2, 20, 180, "../data/Sprites/Ennemi/mob_ground/corps/mob_00000.png", 160, 110, Look::Crawler, 0x6b7d3a},
+    {3, 10, 180, "../data/Sprites/Ennemi/mob_ground/Ground_death_stance/00.png", 160, 110, Look::Death, 0x6b7d3a},
+    {4, 10, 0, "../data/Sprites/Explosion/zc_explo2_0.png", 200, 200, Look::Explosion, 0xffb040},
+    {5, 3, 180, "../data/Sprites/Ennemi/Alien_Light1/Animation 4 RED/Frame0.png", 110, 70, Look::Wasp, 0xd8323c},
+    {6, 10, 180, "../data/Sprites/Ennemi/Alien_Light1/Animation 4 RED/Light_death_stance_RED/00.png", 110, 70, Look::Death, 0xd8323c},
+    {7, 3, 180, "../data/Sprites/Ennemi/Alien_Light1/Frame0.png", 90, 60, Look::Wasp, 0xe0c030},
+    {8, 9, 180, "../data/Sprites/Ennemi/Alien_Light1/mort/00.png", 90, 60, Look::Death, 0xe0c030},
+    {9, 20, 180, "../data/Sprites/Ennemi/Animation Lourd bombardier/Corps/Frame00.png", 250, 140, Look::Bomber, 0x7a4ab0},
+    {10, 5, 180, "../data/Sprites/Ennemi/Animation Lourd bombardier/Tir/Frame0.png", 120, 60, Look::BomberGun, 0x7a4ab0},
+    {11, 5, 180, "../data/Sprites/Ennemi/Animation Lourd bombardier/Torse/Frame0.png", 150, 90, Look::BomberTorso, 0x7a4ab0},
+    {12, 10, 180, "../data/Sprites/Ennemi/Animation Lourd bombardier/Bombard_death_stance/00.png", 250, 140, Look::Death, 0x7a4ab0},
+    {13, 3, 90, "../data/Sprites/Ennemi/Mines_Organiques/Frame0.png", 70, 70, Look::Mine, 0x38b060},
+    {14, 1, -90, "../data/Sprites/Ennemi/Mines_Organiques/Lien_type10.png", 20, 60, Look::Link, 0x38b060},
+    {15, 1, 0, "../data/Sprites/Ennemi/Boss_anims/body/Boss_V1 anim'0.png", 900, 600, Look::BossBody, 0x8a2a4a},
+    {16, 4, 0, "../data/Sprites/Ennemi/Boss_anims/mouth_idle/body-Boss_V1 anim'_00000.png", 300, 200, Look::BossMouth, 0x8a2a4a},
+    {17, 23, 0, "../data/Sprites/Ennemi/Boss_anims/bigger_fin/frame00.png", 420, 360, Look::Fin, 0xa0384e},
+    {18, 23, 0, "../data/Sprites/Ennemi/Boss_anims/small_fin/frame00.png", 300, 260, Look::Fin, 0xb04a5e},
+    {19, 23, 0, "../data/Sprites/Ennemi/Boss_anims/tail_standard/frame00.png", 520, 260, Look::Tail, 0x8a2a4a},
+    {20, 5, 0, "../data/Sprites/Ennemi/Boss_anims/top_guns_gauche/body-Boss_V1 anim'_00000.png", 260, 160, Look::TopGuns, 0x5a5a6a},
+    {21, 5, 0, "../data/Sprites/Ennemi/Boss_anims/top_guns_sacs_firing/body-Boss_V1 anim'_00000.png", 260, 160, Look::TopGuns, 0x9a4a3a},
+    {43, 2, 0, "../data/Sprites/Ennemi/Boss_anims/projectile_boss0.png", 48, 48, Look::BossShot, 0xff5a2a},
+    {72, 32, 0, "../data/Sprites/Ennemi/explosion projectile/explosion_projectil0000.png", 120, 120, Look::Explosion, 0xff7a2a},
+    {44, 20, 180, "../data/Sprites/Ennemi/miniboss/corps_pattes_arriere_v2/patte_corps_00000.png", 440, 280, Look::MiniBody, 0x4a6a3a},
+    {46, 20, 180, "../data/Sprites/Ennemi/miniboss/pattes_avant_v2/patte_av_00000.png", 440, 280, Look::MiniLegs, 0x4a6a3a},
+    {47, 1, 180, "../data/Sprites/Ennemi/miniboss/plaque0.png", 200, 150, Look::Plate, 0x8a8a96},
+    {48, 40, 0, "../data/Sprites/Ennemi/miniboss/Animation queue/frame_00.png", 280, 180, Look::MiniTail, 0x4a6a3a},
+    {49, 14, 180, "../data/Sprites/Ennemi/miniboss/Mini_boss_death/00.png", 440, 300, Look::Death, 0x4a6a3a},
+    {50, 4, 180, "../data/Sprites/Ennemi/Laser_Bot/Corps/Frame0.png", 180, 100, Look::SniperBody, 0x3a7ab0},
+    {51, 4, 180, "../data/Sprites/Ennemi/Laser_Bot/Aile arrière/Frame0.png", 120, 80, Look::SniperWing, 0x3a7ab0},
+    {52, 23, 180, "../data/Sprites/Ennemi/Laser_Bot/Queue/Frame00.png", 160, 80, Look::SniperTail, 0x3a7ab0},
+    {53, 10, 180, "../data/Sprites/Ennemi/Laser_Bot/Sniper_death/00.png", 200, 120, Look::Death, 0x3a7ab0},
+    {70, 1, 0, "../data/Sprites/Ennemi/laser_lueur0.png", 64, 64, Look::Glow, 0xff3030},
+    {30, 1, 0, "../data/Sprites/Ennemi/acide0.png", 24, 36, Look::Drop, 0x9aff30},
+    {54, 1, 0, "../data/Sprites/Ennemi/laser0.png", 1, 40, Look::Laser, 0xff3030},
+    {22, 1, 0, "../data/Sprites/Joueur/AnimationVaisseau/Vaiseau0.png", 150, 80, Look::Ship, 0x2f7bff, 1},
+    {23, 9, 0, "../data/Sprites/Joueur/AnimationVaisseau/Descendre/Frame0.png", 150, 80, Look::Ship, 0x2f7bff, 11},
+    {24, 9, 0, "../data/Sprites/Joueur/AnimationVaisseau/Descendre Arrière/Frame0.png", 150, 80, Look::Ship, 0x2f7bff, 21},
+    {25, 9, 0, "../data/Sprites/Joueur/AnimationVaisseau/Monter/Frame0.png", 150, 80, Look::Ship, 0x2f7bff, -9},
+    {26, 1, 0, "../data/Sprites/Joueur/Animation_Vaisseau_léger/Bleu/Frame0.png", 130, 70, Look::Ship, 0x2f7bff, 0},
+    {27, 8, 0, "../data/Sprites/Joueur/Animation_Vaisseau_léger/Bleu coupée/Descente/Frame0.png", 130, 70, Look::Ship, 0x2f7bff, 10},
+    {28, 8, 0, "../data/Sprites/Joueur/Animation_Vaisseau_léger/Bleu coupée/arrière descente/Frame0.png", 130, 70, Look::Ship, 0x2f7bff, 20},
+    {29, 8, 0, "../data/Sprites/Joueur/Animation_Vaisseau_léger/Bleu/Montée/Frame0.png", 130, 70, Look::Ship, 0x2f7bff, -10},
+    {35, 1, 0, "../data/Sprites/Joueur/Animation_Vaisseau_léger/Rouge/Frame0.png", 130, 70, Look::Ship, 0xe8323f, 0},
+    {36, 8, 0, "../data/Sprites/Joueur/Animation_Vaisseau_léger/Rouge coupée/Descente/Frame0.png", 130, 70, Look::Ship, 0xe8323f, 10},
+    {37, 8, 0, "../data/Sprites/Joueur/Animation_Vaisseau_léger/Rouge coupée/arrière descente/Frame0.png", 130, 70, Look::Ship, 0xe8323f, 20},
+    {38, 8, 0, "../data/Sprites/Joueur/Animation_Vaisseau_léger/Rouge/Montee/Frame0.png", 130, 70, Look::Ship, 0xe8323f, -10},
+    {31, 1, 0, "../data/Sprites/Joueur/AnimationVaisseau J2/Vaiseau0.png", 150, 80, Look::Ship, 0xe8323f, 1},
+    {32, 9, 0, "../data/Sprites/Joueur/AnimationVaisseau J2/Descendre/Frame0.png", 150, 80, Look::Ship, 0xe8323f, 11},
+    {33, 9, 0, "../data/Sprites/Joueur/AnimationVaisseau J2/Descendre arrière/Frame0.png", 150, 80, Look::Ship, 0xe8323f, 21},
+    {34, 8, 0, "../data/Sprites/Joueur/AnimationVaisseau J2/Monter/Frame0.png", 150, 80, Look::Ship, 0xe8323f, -9},
+    {39, 2, 0, "../data/Sprites/Joueur/Reacteur/Boost/frame0.png", 70, 30, Look::Flame, 0xff8a20, 1},
+    {40, 2, 0, "../data/Sprites/Joueur/Reacteur/Alarret/frame0.png", 70, 30, Look::Flame, 0xff8a20, 0},
+    {41, 2, 0, "../data/Sprites/Joueur/Animation_Vaisseau_léger/Reacteur petit vaisseau/Boost/frame0.png", 60, 24, Look::Flame, 0x40c0ff, 1},
+    {42, 2, 0, "../data/Sprites/Joueur/Animation_Vaisseau_léger/Reacteur petit vaisseau/a l'arrêt/frame0.png", 60, 24, Look::Flame, 0x40c0ff, 0},
+    {55, 36, 0, "../data/Sprites/Sable_vaisseau/Vague1/Frame00.png", 200, 170, Look::Sand, 0xd8b070, 0},
+    {56, 36, 0, "../data/Sprites/Sable_vaisseau/Vague2/Frame00.png", 200, 170, Look::Sand, 0xc8a060, 1},
+    {57, 36, 0, "../data/Sprites/Sable_vaisseau/Vague3/Frame00.png", 200, 170, Look::Sand, 0xe0c080, 2},
+    {71, 17, 0, "../data/Sprites/Joueur/anime explosion vaisseau/explosion_vaisseau0000.png", 240, 240, Look::Explosion, 0x6ab8ff},
+    {69, 31, 0, "../data/Sprites/Background/Fonds/Animations tableaux/Tableauint3/Anime_Buble2/Frame00.png", 160, 160, Look::Bulb, 0x40e0c0},
+    {68, 16, 0, "../data/Sprites/Background/Fonds/Animations tableaux/Tableauint3/Anime_bulbe/Frame00.png", 140, 140, Look::Bulb, 0xe060c0},
+    {67, 26, 0, "../data/Sprites/Background/Fonds/Animations tableaux/Tableauint4/Animatione-bulbe/Frame00.png", 180, 180, Look::Bulb, 0x80e040},
+    {66, 8, 0, "../data/Sprites/Background/Fonds/Animations tableaux/Tableauint1/Bulbe1/Frame0.png", 110, 110, Look::Bulb, 0xffa040},
+    {65, 8, 0, "../data/Sprites/Background/Fonds/Animations tableaux/Tableauint1/Bulbe2/Frame0.png", 100, 100, Look::Bulb, 0xff6040},
+    {64, 8, 0, "../data/Sprites/Background/Fonds/Animations tableaux/Tableauint1/Bulbe3/Frame0.png", 90, 90, Look::Bulb, 0x40a0ff},
+    {63, 8, 0, "../data/Sprites/Background/Fonds/Animations tableaux/Tableauint1/Bulbe4/Frame0.png", 100, 100, Look::Bulb, 0xc040ff},
+    {62, 8, 0, "../data/Sprites/Background/Fonds/Animations tableaux/Tableauint1/Bulbe5/Frame0.png", 90, 90, Look::Bulb, 0x40ffa0},
+    {61, 8, 0, "../data/Sprites/Background/Fonds/Animations tableaux/Tableauint1/Entrée grotte/Frame0.png", 300, 190, Look::Cave, 0x2a1a30},
+    {60, 8, 0, "../data/Sprites/Background/Fonds/Animations tableaux/Tableauint2/Bulbe_solo/Frame00.png", 120, 120, Look::Bulb, 0xffd040},
+    {59, 8, 0, "../data/Sprites/Background/Fonds/Animations tableaux/Tableauint2/Groupe bulbe/Frame00.png", 220, 160, Look::Bulb, 0x60ff80},
+    {58, 8, 0, "../data/Sprites/Background/Fonds/Animations tableaux/Tableauint2/Petits_bulbes/Frame00.png", 200, 120, Look::Bulb, 0x60c0ff},
+    {73, 32, 0, "../data/Sprites/Joueur/shield v2/shield bleu/shield_bleu00.png", 200, 130, Look::Shield, 0x39c6ff},
+    {74, 32, 0, "../data/Sprites/Joueur/shield v2/shield rouge/shield_rouge00.png", 200, 130, Look::Shield, 0xff4a5e},
+};
+
+// A direction as a unit vector.
+Pt heading(float _degrees)
+{
+    const float r = _degrees * kPi / 180.0f;
+    return {std::cos(r), std::sin(r)};
+}
+
+// A path given in a frame whose nose points right (+x), turned to _facing and
+// placed at the centre.
+Path facingPath(const Path& _p, float _cx, float _cy, float _facing)
+{
+    return transform(_p, _cx, _cy, 1.0f, _facing);
+}
+
+// A bug-like body: abdomen, thorax, head with an eye, legs or wings moving
+// with the phase.
+void creature(Canvas& _c, const SetSpec& _s, float _phase, bool _wings)
+{
+    const float w = static_cast<float>(_s.width), h = static_cast<float>(_s.height);
+    const float cx = w / 2, cy = h / 2;
+    const float len = std::min(w, h * 2.2f) * 0.46f;
+    const Rgba skin = hex(_s.colour);
+    const Rgba dark = mix(skin, hex(0x05070d), 0.55f);
+    if (_wings) {
+        const float flap = 0.35f + 0.3f * std::sin(_phase);
+        for (int side : {-1, 1}) {
+            const Path wing = ellipse(-len * 0.15f, static_cast<float>(side) * len * flap * 0.6f, len * 0.45f, len * 0.18f);
+            _c.fill(facingPath(wing, cx, cy, _s.facing), solid(hex(0xd8f0ff, 0.45f)));
+        }
+    } else {
+        for (int leg = 0; leg < 3; ++leg)
+            for (int side : {-1, 1}) {
+                const float swing = std::sin(_phase + static_cast<float>(leg) * 2.1f + (side > 0 ? kPi : 0.0f)) * len * 0.12f;
+                const float x0 = -len * 0.3f + static_cast<float>(leg) * len * 0.3f;
+                const Path l = segment(x0, 0, x0 + swing, static_cast<float>(side) * h * 0.45f, std::max(3.0f, len * 0.05f));
+                _c.fill(facingPath(l, cx, cy, _s.facing), solid(dark));
+            }
+    }
+    const Path abdomen = ellipse(-len * 0.4f, 0, len * 0.5f, h * 0.26f);
+    const Path thorax = ellipse(len * 0.15f, 0, len * 0.28f, h * 0.22f);
+    const Path head = ellipse(len * 0.55f, 0, len * 0.2f, h * 0.17f);
+    const Pt nose = heading(_s.facing);
+    const Paint body = linear(cx - nose.x * len, cy - nose.y * len, cx + nose.x * len, cy + nose.y * len, dark, brighten(skin, 0.3f));
+    _c.fill(std::vector<Path>{facingPath(abdomen, cx, cy, _s.facing)}, body);
+    _c.fill(facingPath(thorax, cx, cy, _s.facing), body);
+    _c.fill(facingPath(head, cx, cy, _s.facing), solid(brighten(skin, 0.2f)));
+    for (int stripe = 0; stripe < 3; ++stripe) {
+        const Path band = rect(-len * 0.7f + static_cast<float>(stripe) * len * 0.2f, -h * 0.2f, len * 0.06f, h * 0.4f);
+        _c.fill(facingPath(band, cx, cy, _s.facing), solid(withAlpha(dark, 0.8f)));
+    }
+    _c.glow({facingPath(circle(len * 0.62f, -h * 0.05f, std::max(2.0f, h * 0.05f)), cx, cy, _s.facing)}, hex(0xffee60), 3, 1.0f);
+}
+
+// Metal pieces: a hull with plates and rivets, pointing along the facing.
+void machine(Canvas& _c, const SetSpec& _s, float _phase, float _barrel)
+{
+    const float w = static_cast<float>(_s.width), h = static_cast<float>(_s.height);
+    const float cx = w / 2, cy = h / 2;
+    const float len = std::min(w, h * 2.0f) * 0.45f;
+    const Rgba skin = hex(_s.colour);
+    if (_barrel > 0.0f) {
+        const Path barrel = rect(0, -h * 0.07f, len * _barrel, h * 0.14f);
+        _c.fill(facingPath(barrel, cx, cy, _s.facing), solid(mix(skin, hex(0x202020), 0.5f)));
+        const Path muzzle = circle(len * _barrel, 0, h * 0.08f * (1.0f + 0.5f * std::max(0.0f, std::sin(_phase))));
+        _c.glow({facingPath(muzzle, cx, cy, _s.facing)}, hex(0xffa040, 0.5f + 0.5f * std::max(0.0f, std::sin(_phase))), 4, 1.0f);
+    }
+    const Path hull = roundRect(-len * 0.8f, -h * 0.3f, len * 1.5f, h * 0.6f, h * 0.15f);
+    _c.fill(facingPath(hull, cx, cy, _s.facing), linear(cx, cy - h * 0.3f, cx, cy + h * 0.3f, brighten(skin, 0.35f), mix(skin, hex(0x05070d), 0.5f)));
+    for (int r = 0; r < 4; ++r)
+        _c.fill(facingPath(circle(-len * 0.6f + static_cast<float>(r) * len * 0.35f, -h * 0.18f, 2.5f), cx, cy, _s.facing), solid(hex(0xe0e0e0, 0.8f)));
+    const float light = 0.5f + 0.5f * std::sin(_phase);
+    _c.glow({facingPath(circle(len * 0.5f, 0, h * 0.08f), cx, cy, _s.facing)}, mix(hex(0xff3030), hex(0xffe040), light), 4, 1.0f);
+}
+
+// Pieces flying apart and fading.
+void breakApart(Canvas& _c, const SetSpec& _s, float _t)
+{
+    const float w = static_cast<float>(_s.width), h = static_cast<float>(_s.height);
+    Random rnd(static_cast<std::uint64_t>(_s.slot) * 131u + 7u);
+    const Rgba skin = hex(_s.colour);
+    for (int i = 0; i < 14; ++i) {
+        const float a = rnd.uniform(0.0f, 2.0f * kPi);
+        const float d = rnd.uniform(0.1f, 0.45f) * _t;
+        const float size = rnd.uniform(0.08f, 0.16f) * std::min(w, h);
+        const float x = w / 2 + std::cos(a) * d * w, y = h / 2 + std::sin(a) * d * h;
+        _c.fill(regular(x, y, size, 3 + i % 3, rnd.uniform(0.0f, 360.0f) + 200.0f * _t), solid(withAlpha(mix(skin, hex(0x301010), _t), 1.0f - _t)));
+    }
+    if (_t < 0.6f)
+        _c.glow({circle(w / 2, h / 2, std::min(w, h) * 0.2f * (0.5f + _t))}, hex(0xffb040, 0.9f * (1.0f - _t / 0.6f)), 10, 1.0f);
+}
+
+// The player's ship seen from the side, nose right; tilt -1 nose up .. 1 down.
+void sideShip(Canvas& _c, const SetSpec& _s, float _tilt, bool _back)
+{
+    const float w = static_cast<float>(_s.width), h = static_cast<float>(_s.height);
+    const bool heavy = _s.width >= 150;
+    const Rgba skin = hex(_s.colour);
+    const float angle = _tilt * 14.0f;
+    const float cx = w / 2, cy = h / 2;
+    const Path hull = {{w * 0.46f, 0}, {w * 0.1f, -h * 0.2f}, {-w * 0.38f, -h * (heavy ? 0.3f : 0.22f)}, {-w * 0.46f, -h * 0.08f},
+                       {-w * 0.46f, h * 0.12f}, {-w * 0.2f, h * 0.22f}, {w * 0.2f, h * 0.14f}};
+    const Path wing = {{w * 0.05f, h * 0.05f}, {-w * 0.3f, h * (0.38f + 0.08f * _tilt)}, {-w * 0.4f, h * 0.3f}, {-w * 0.2f, h * 0.05f}};
+    const Path canopy = ellipse(w * 0.12f, -h * 0.12f, w * 0.12f, h * 0.08f);
+    if (_back) {
+        // The far wing seen below the hull while diving.
+        _c.fill(transform(mirrorX(wing, 0.0f), cx, cy, 1.0f, angle), solid(withAlpha(mix(skin, hex(0x05070d), 0.6f), 0.9f)));
+        return;
+    }
+    _c.fill(transform(wing, cx, cy, 1.0f, angle), solid(mix(skin, hex(0x05070d), 0.35f)));
+    _c.fill(transform(hull, cx, cy, 1.0f, angle), linear(cx, cy - h * 0.3f, cx, cy + h * 0.25f, brighten(skin, 0.45f), mix(skin, hex(0x05070d), 0.45f)));
+    _c.fill(transform(canopy, cx, cy, 1.0f, angle), linear(cx, cy - h * 0.2f, cx, cy, hex(0xe0f6ff), hex(0x3a8ad0)));
+    _c.fill(transform(rect(-w * 0.3f, -h * 0.02f, w * 0.5f, h * 0.04f), cx, cy, 1.0f, angle), solid(hex(0xffffff, 0.6f)));
+}
+
+Canvas paintFrame(const SetSpec& _s, int _i)
+{
+    Canvas c(_s.width, _s.height);
+    const float w = static_cast<float>(_s.width), h = static_cast<float>(_s.height);
+    const float t = frac(_i, _s.count);
+    const float phase = cycle(_i, _s.count);
+    const Rgba col = hex(_s.colour);
+    switch (_s.look) {
+    case Look::Blank:
+        break;
+    case Look::Cannon:
+        machine(c, _s, phase, 1.3f);
+        break;
+    case Look::Crawler:
+    case Look::MiniBody:
+        creature(c, _s, phase, false);
+        break;
+    case Look::MiniLegs:
+        for (int leg = 0; leg < 2; ++leg) {
+            const float swing = std::sin(phase + static_cast<float>(leg) * kPi) * w * 0.06f;
+            const float x0 = w * (0.25f + 0.15f * static_cast<float>(leg));
+            c.fill(segment(x0, h * 0.5f, x0 - w * 0.08f + swing, h * 0.95f, 12), solid(mix(col, hex(0x05070d), 0.4f)));
+            c.fill(circle(x0 - w * 0.08f + swing, h * 0.95f - 6, 9), solid(brighten(col, 0.2f)));
+        }
+        break;
+    case Look::Wasp:
+        creature(c, _s, phase, true);
+        break;
+    case Look::Bomber:
+        creature(c, _s, phase, true);
+        machine(c, SetSpec{_s.slot, _s.count, _s.facing, _s.first, _s.width, _s.height / 2, Look::Bomber, 0x5a5a6a}, phase, 0.0f);
+        break;
+    case Look::BomberGun:
+    case Look::SniperTail:
+        machine(c, _s, phase, 0.8f);
+        break;
+    case Look::BomberTorso:
+    case Look::SniperBody:
+    case Look::TopGuns:
+        machine(c, _s, phase, _s.look == Look::TopGuns ? 0.6f : 0.0f);
+        break;
+    case Look::SniperWing:
+        c.fill(std::vector<Path>{{{w * 0.9f, h * 0.5f}, {w * 0.1f, h * 0.1f}, {w * (0.2f + 0.05f * std::sin(phase)), h * 0.9f}}}, linear(0, 0, w, h, brighten(col, 0.4f), col));
+        break;
+    case Look::Mine:
+        c.fill(circle(w / 2, h / 2, w * (0.36f + 0.03f * std::sin(phase))), radial(w / 2 - 6, h / 2 - 6, w * 0.4f, brighten(col, 0.5f), mix(col, hex(0x05070d), 0.5f)));
+        for (int k = 0; k < 8; ++k) {
+            const Pt d = heading(static_cast<float>(k) * 45.0f);
+            c.fill(segment(w / 2 + d.x * w * 0.3f, h / 2 + d.y * h * 0.3f, w / 2 + d.x * w * 0.47f, h / 2 + d.y * h * 0.47f, 4), solid(col));
+        }
+        break;
+    case Look::Link:
+        c.fill(roundRect(w * 0.25f, 0, w * 0.5f, h, w * 0.2f), linear(0, 0, w, 0, mix(col, hex(0x05070d), 0.5f), brighten(col, 0.3f)));
+        break;
+    case Look::BossBody:
+        c.fill(ellipse(w / 2, h / 2, w * 0.47f, h * 0.44f), radial(w * 0.45f, h * 0.4f, w * 0.5f, brighten(col, 0.35f), mix(col, hex(0x05070d), 0.55f)));
+        for (int k = 0; k < 9; ++k)
+            c.fill(ellipse(w * (0.2f + 0.07f * static_cast<float>(k)), h * 0.3f + static_cast<float>(k % 3) * h * 0.15f, 22, 14), radial(w * (0.2f + 0.07f * static_cast<float>(k)), h * 0.3f, 30, hex(0xffe0a0, 0.7f), withAlpha(col, 0.2f)));
+        c.glow({circle(w * 0.82f, h * 0.42f, 26)}, hex(0xffee40), 12, 1.0f);
+        break;
+    case Look::BossMouth: {
+        const float open = 0.2f + 0.2f * (0.5f + 0.5f * std::sin(phase));
+        c.fill(ellipse(w / 2, h / 2, w * 0.45f, h * 0.42f), solid(mix(col, hex(0x05070d), 0.3f)));
+        c.fill(ellipse(w * 0.6f, h / 2, w * 0.3f, h * open), solid(hex(0x200508)));
+        for (int k = 0; k < 6; ++k)
+            c.fill(regular(w * (0.38f + 0.08f * static_cast<float>(k)), h * (0.5f - open) + 8, 8, 3, 90), solid(hex(0xf0f0d0)));
+        break;
+    }
+    case Look::Fin:
+    case Look::Tail:
+    case Look::MiniTail: {
+        const float sway = std::sin(phase) * 0.25f;
+        Path fin;
+        for (int k = 0; k <= 16; ++k) {
+            const float u = static_cast<float>(k) / 16.0f;
+            fin.push_back({w * (0.05f + 0.9f * u), h * (0.5f - 0.4f * (1.0f - u) + sway * u * u * 1.2f)});
+        }
+        for (int k = 16; k >= 0; --k) {
+            const float u = static_cast<float>(k) / 16.0f;
+            fin.push_back({w * (0.05f + 0.9f * u), h * (0.5f + 0.4f * (1.0f - u) * (_s.look == Look::Fin ? 0.6f : 1.0f) + sway * u * u * 1.2f)});
+        }
+        c.fill(fin, linear(0, 0, w, 0, brighten(col, 0.3f), mix(col, hex(0x05070d), 0.4f)));
+        for (int k = 1; k < 5; ++k)
+            c.fill(segment(w * 0.08f, h * 0.5f, w * (0.2f * static_cast<float>(k)), h * (0.5f + sway * 0.2f * static_cast<float>(k)), 3), solid(withAlpha(hex(0x05070d), 0.4f)));
+        break;
+    }
+    case Look::Drop:
+        c.fill(std::vector<Path>{{{w / 2, 0}, {w * 0.9f, h * 0.62f}, {w / 2, h}, {w * 0.1f, h * 0.62f}}}, radial(w / 2, h * 0.62f, w * 0.5f, brighten(col, 0.4f), withAlpha(col, 0.8f)));
+        break;
+    case Look::Flame: {
+        const float len = (_s.variant != 0 ? 0.95f : 0.55f) * (0.85f + 0.15f * std::sin(phase));
+        const Path flame = {{w, h * 0.25f}, {w, h * 0.75f}, {w * (1.0f - len), h * 0.5f}};
+        c.glow({flame}, withAlpha(col, 0.8f), h * 0.2f, 1.0f);
+        c.fill(flame, linear(w, 0, w * (1.0f - len), 0, hex(0xffffff), withAlpha(col, 0.0f)), Blend::Add);
+        break;
+    }
+    case Look::BossShot:
+        c.glow({circle(w / 2, h / 2, w * (0.28f + 0.05f * static_cast<float>(_i)))}, col, 8, 1.0f);
+        c.fill(circle(w / 2, h / 2, w * 0.16f), solid(hex(0xfff0c0)));
+        break;
+    case Look::Plate:
+        c.fill(roundRect(w * 0.05f, h * 0.1f, w * 0.9f, h * 0.8f, 18), linear(0, 0, 0, h, brighten(col, 0.4f), mix(col, hex(0x05070d), 0.5f)));
+        for (int k = 0; k < 6; ++k)
+            c.fill(circle(w * (0.15f + 0.14f * static_cast<float>(k)), h * 0.2f, 4), solid(hex(0xf0f0f0)));
+        break;
+    case Look::Laser:
+        c.fill(rect(0, 0, w, h), linear(0, 0, 0, h, withAlpha(col, 0.4f), hex(0xffd0d0)));
+        break;
+    case Look::Glow:
+        c.fill(circle(w / 2, h / 2, w / 2), radial(w / 2, h / 2, w / 2, hex(0xffffff), withAlpha(col, 0.0f)));
+        break;
+    case Look::Sand: {
+        // Grains thrown up and back from the ground under the ship.
+        Random rnd(static_cast<std::uint64_t>(_s.variant) * 977u + static_cast<std::uint64_t>(_i) * 13u + 5u);
+        for (int g = 0; g < 60; ++g) {
+            const float u = rnd.uniform();
+            const float x = w * (0.95f - u * 0.9f) + 10.0f * std::sin(phase + static_cast<float>(g));
+            const float y = h * (0.95f - std::sin(u * kPi) * 0.9f * (0.6f + 0.4f * std::sin(phase + u * 3.0f)));
+            c.fill(circle(x, std::max(2.0f, y), rnd.uniform(1.5f, 4.0f)), solid(withAlpha(mix(col, hex(0xffffff), rnd.uniform(0.0f, 0.3f)), 0.9f)));
+        }
+        break;
+    }
+    case Look::Bulb: {
+        const float pulse = 0.5f + 0.5f * std::sin(phase);
+        const int bulbs = w > 180 ? 4 : 1;
+        for (int b = 0; b < bulbs; ++b) {
+            const float bx = bulbs == 1 ? w / 2 : w * (0.2f + 0.2f * static_cast<float>(b));
+            const float r = (bulbs == 1 ? w * 0.3f : w * 0.08f) * (0.85f + 0.15f * pulse);
+            c.fill(segment(bx, h, bx, h / 2, 5), solid(hex(0x2a3a20)));
+            c.glow({circle(bx, h / 2, r)}, withAlpha(col, 0.4f + 0.5f * pulse), r * 0.5f, 1.0f);
+            c.fill(circle(bx, h / 2, r * 0.5f), solid(withAlpha(hex(0xffffff), 0.5f + 0.4f * pulse)), Blend::Add);
+        }
+        break;
+    }
+    case Look::Cave: {
+        c.fill(ellipse(w / 2, h * 0.7f, w * 0.48f, h * 0.55f), radial(w / 2, h * 0.75f, w * 0.5f, hex(0x05020a), col));
+        const float glint = 0.5f + 0.5f * std::sin(phase);
+        for (int e = 0; e < 2; ++e)
+            c.glow({circle(w * (0.42f + 0.16f * static_cast<float>(e)), h * 0.62f, 7)}, hex(0xff4040, glint), 6, 1.0f);
+        break;
+    }
+    case Look::Shield: {
+        const float pulse = 0.5f + 0.5f * std::sin(phase);
+        c.fill(ellipse(w / 2, h / 2, w * 0.48f, h * 0.46f), radial(w / 2, h / 2, w * 0.5f, withAlpha(col, 0.02f), withAlpha(col, 0.25f + 0.2f * pulse)));
+        c.fill(ring(w / 2, h / 2, w * 0.48f, h * 0.46f, 4), solid(withAlpha(brighten(col, 0.4f), 0.6f + 0.4f * pulse)));
+        c.fill(arcBand(w / 2, h / 2, h * 0.3f, h * 0.34f, 360.0f * t, 360.0f * t + 50.0f), solid(hex(0xffffff, 0.6f)));
+        break;
+    }
+    case Look::Death:
+        breakApart(c, _s, t);
+        break;
+    case Look::Explosion: {
+        const int size = std::min(_s.width, _s.height);
+        c.draw(explosion(size, t, static_cast<std::uint32_t>(_s.slot) + 900u, hex(0xfff0b0), col), (_s.width - size) / 2, (_s.height - size) / 2);
+        break;
+    }
+    case Look::Ship: {
+        // variant: 1 heavy still, 0 light still; 10/11 diving, 20/21 the far wing, -10/-9 climbing.
+        const int kind = _s.variant >= 20 ? 2 : _s.variant >= 10 ? 1 : _s.variant < 0 ? -1 : 0;
+        const float tilt = kind == -1 ? -t : kind == 0 ? 0.0f : t;
+        sideShip(c, _s, tilt, kind == 2);
+        break;
+    }
+    }
+    return c;
+}
+
+// ---------------------------------------------------------------- scenery
+
+constexpr int kFarWidth = 4800;
+constexpr int kFarHeight = 900;
+constexpr int kPictureWidth = 4750;
+constexpr int kPictureHeight = 900;
+constexpr int kEdgeBlend = 240;
+
+// A far landscape, periodic over both pieces: sky and ridges.
+Canvas farPiece(int _offset)
+{
+    SpaceSpec s;
+    s.width = kFarWidth;
+    s.height = kFarHeight;
+    s.seed = 9101;
+    s.top = hex(0x12061c);
+    s.bottom = hex(0x3a1434);
+    s.nebulaA = hex(0x6a2a5a);
+    s.nebulaB = hex(0x2a4a7a);
+    s.nebula = 0.5f;
+    s.stars = 160;
+    s.fieldW = kFarWidth * 2;
+    s.offsetX = _offset;
+    Canvas c = space(s);
+    const int cells = 24;
+    for (int x = 0; x < kFarWidth; ++x) {
+        const float u = static_cast<float>(x + _offset) / static_cast<float>(kFarWidth * 2) * static_cast<float>(cells);
+        const float ridge = 520.0f + 220.0f * fbm(u, 0.5f, cells, 1, 4, 77);
+        for (int y = static_cast<int>(ridge); y < kFarHeight; ++y) {
+            const float d = (static_cast<float>(y) - ridge) / 380.0f;
+            const Rgba rock = mix(hex(0x3a2446), hex(0x140a1c), std::min(1.0f, d));
+            c.pixel(x, y) = {rock.r, rock.g, rock.b, 1.0f};
+        }
+    }
+    return c;
+}
+
+// The cave walls every picture shares at its left and right edges.
+float edgeCeiling() { return 150.0f; }
+float edgeFloor() { return 740.0f; }
+
+Rgba rockColour(float _x, float _y, std::uint32_t _seed, int _period)
+{
+    const float n = fbm(_x / 160.0f, _y / 160.0f, _period, 0, 3, _seed);
+    return mix(hex(0x1c1226), hex(0x4a3454), n);
+}
+
+// Picture n: ceiling and floor rock with an opening onto the far layer; the
+// edges converge on the shared walls, so any picture joins any.
+Canvas pictureLayer(int _n)
+{
+    Canvas c(kPictureWidth, kPictureHeight);
+    const int cells = 19;
+    const std::uint32_t seed = 9200u + static_cast<std::uint32_t>(_n);
+    for (int x = 0; x < kPictureWidth; ++x) {
+        const int edge = std::min(x, kPictureWidth - 1 - x);
+        const float blend = edge >= kEdgeBlend ? 0.0f : 1.0f - static_cast<float>(edge) / static_cast<float>(kEdgeBlend);
+        const float u = static_cast<float>(x) / static_cast<float>(kPictureWidth) * static_cast<float>(cells);
+        const float ceiling = (1.0f - blend) * (90.0f + 160.0f * fbm(u, 0.3f, cells, 1, 3, seed)) + blend * edgeCeiling();
+        const float floor = (1.0f - blend) * (640.0f + 200.0f * fbm(u, 3.7f, cells, 1, 3, seed + 5)) + blend * edgeFloor();
+        for (int y = 0; y < kPictureHeight; ++y) {
+            const float fy = static_cast<float>(y);
+            const float inside = std::min(fy - ceiling, floor - fy);
+            if (inside > 3.0f)
+                continue;
+            const float alpha = inside < -3.0f ? 1.0f : (3.0f - inside) / 6.0f;
+            // Rock texture: the picture's own away from the edges, the shared one at them.
+            const Rgba own = rockColour(static_cast<float>(x), fy, seed + 9, 0);
+            const Rgba shared = rockColour(0.0f, fy, 9300, 0);
+            Rgba rock = mix(own, shared, blend);
+            const float rim = std::max(0.0f, 1.0f - std::abs(inside) / 24.0f);
+            rock = mix(rock, hex(0x8a5aa0), rim * 0.5f);
+            c.pixel(x, y) = {rock.r * alpha, rock.g * alpha, rock.b * alpha, alpha};
+        }
+    }
+    return c;
+}
+
+// Road tiles: packed ground with stones, periodic over its width.
+Canvas roadPiece(bool _ground)
+{
+    Canvas c(1920, 170);
+    for (int y = 0; y < 170; ++y)
+        for (int x = 0; x < 1920; ++x) {
+            const float n = fbm(static_cast<float>(x) / 1920.0f * 24.0f, static_cast<float>(y) / 60.0f, 24, 0, 4, _ground ? 9401 : 9400);
+            const float top = static_cast<float>(y) < 14.0f ? 1.0f - static_cast<float>(y) / 14.0f : 0.0f;
+            Rgba col = _ground ? mix(hex(0x3a3a46), hex(0x6a6a7a), n) : mix(hex(0x4a3020), hex(0x9a6a40), n);
+            col = mix(col, _ground ? hex(0x9adfff) : hex(0xd0a070), top * 0.6f);
+            c.pixel(x, y) = {col.r, col.g, col.b, 1.0f};
+        }
+    if (_ground) {
+        for (int k = 0; k < 12; ++k) {
+            const float x = 80.0f + 160.0f * static_cast<float>(k);
+            c.fill(rect(x, 40, 90, 10), solid(hex(0xffe040, 0.9f)));
+            c.glow({circle(x + 45, 110, 8)}, hex(0x40ff80), 8, 1.0f);
+        }
+    }
+    return c;
+}
+
+} // namespace
+
+void addHorizontalLevel(Catalog& _c)
+{
+    _c.folder(kMaskCache, "enemy frame masks cached by the game; emptied when a frame picture is rewritten");
+    for (const SetSpec& s : kSets)
+        for (int i = 0; i < s.count; ++i) {
+            Entry e;
+            e.path = frameFile(s.first, s.count, i);
+            e.kind = Kind::Frame;
+            e.purpose = "frame set " + std::to_string(s.slot) + ", frame " + std::to_string(i);
+            e.width = s.width;
+            e.height = s.height;
+            e.clears = kMaskCache;
+            e.make = [&s, i] { return paintFrame(s, i).png(); };
+            _c.add(std::move(e));
+        }
+
+    const std::string fonds = "../Data/Sprites/Background/Fonds/";
+    for (int i = 0; i < 2; ++i)
+        _c.image(fonds + "Partie" + std::to_string(i + 1) + ".png", kFarWidth, kFarHeight, i == 0 ? "Fond1: far layer" : "Fond2: far layer",
+            [i] { return farPiece(i * kFarWidth); });
+    for (int n = 1; n <= 8; ++n)
+        _c.image(fonds + "TableauINT_" + std::to_string(n) + ".png", kPictureWidth, kPictureHeight, "tab_Fond: cave picture",
+            [n] { return pictureLayer(n); });
+    _c.image(fonds + "route/alien_type3.png", 1920, 170, "Fond3: road, tiles with itself", [] { return roadPiece(false); });
+    _c.image(fonds + "route/Ground_New_version.png", 1920, 170, "Fond33: landing ground", [] { return roadPiece(true); });
+    _c.image("../Data/Sprites/Background/lumiere/Puit1.png", 1400, 900, "Fond5: light wells", [] {
+        Canvas c(1400, 900);
+        for (int b = 0; b < 3; ++b) {
+            const float x = 200.0f + 450.0f * static_cast<float>(b);
+            const Path beam = {{x, 0}, {x + 120, 0}, {x + 260, 900}, {x - 60, 900}};
+            c.fill(beam, linear(0, 0, 0, 900, hex(0xfff0c0, 0.28f), hex(0xfff0c0, 0.0f)), Blend::Add);
+        }
+        return c;
+    });
+    const std::uint32_t specks[6] = {0x9ad0ff, 0xffd09a, 0xc09aff, 0xffffff, 0x9affd0, 0xff9ac0};
+    for (int k = 1; k <= 6; ++k) {
+        const int size = 12 + 4 * k;
+        const std::uint32_t colour = specks[k - 1];
+        _c.image("../Data/Sprites/Background/Particle/Particle" + std::to_string(k) + ".png", size, size, "background particle", [size, colour] {
+            Canvas c(size, size);
+            const float r = static_cast<float>(size) / 2.0f;
+            c.fill(circle(r, r, r), radial(r, r, r, hex(colour), hex(colour, 0.0f)));
+            return c;
+        });
+    }
+}
+
+} // namespace gamedata

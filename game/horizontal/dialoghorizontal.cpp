@@ -1,0 +1,5 @@
+#include "horizontal/dialoghorizontal.h"
+
+void dialogHorizontalLoad() {}
+void dialogHorizontalUpdate() {}
+void dialogHorizontalFree() {}

@@ -1,0 +1,3 @@
+#include "horizontal/effects.h"
+
+void fxDrawAll() {}

@@ -1,0 +1,8 @@
+#include "horizontal/hudhorizontal.h"
+
+void hudHorizontalLoad() {}
+void hudHorizontalUnload() {}
+void hudScoreInit() {}
+void hudScoreUpdate() {}
+void hudScoreDraw() {}
+void hudScoreFree() {}

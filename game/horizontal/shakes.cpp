@@ -1,0 +1,3 @@
+#include "horizontal/shakes.h"
+
+void shakeUpdateAll() {}

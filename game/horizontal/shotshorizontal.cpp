@@ -1,0 +1,6 @@
+#include "horizontal/shotshorizontal.h"
+
+void shotsHorizontalLoad() {}
+void shotsHorizontalUpdate() {}
+void shotsHorizontalDraw() {}
+void shotsHorizontalFree() {}
