@@ -293,7 +293,8 @@ void horizontalLogic()
         if (isOptionsOverlayOpen())
             optionsPushVolumes();
     }
-    if (g_subState == HorizontalGameOver)
+    // Leaving by a button re-arms the death video: it must not start again.
+    if (g_subState == HorizontalGameOver && getState() == StateHorizontal)
         gameOverLogic();
 }
 

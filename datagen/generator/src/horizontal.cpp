@@ -79,18 +79,18 @@ const SetSpec kSets[] = {
     {14, 1, -90, "../data/Sprites/Ennemi/Mines_Organiques/Lien_type10.png", 20, 60, Look::Link, 0x38b060},
     {15, 1, 0, "../data/Sprites/Ennemi/Boss_anims/body/Boss_V1 anim'0.png", 900, 600, Look::BossBody, 0x8a2a4a},
     {16, 4, 0, "../data/Sprites/Ennemi/Boss_anims/mouth_idle/body-Boss_V1 anim'_00000.png", 300, 200, Look::BossMouth, 0x8a2a4a},
-    {17, 23, 0, "../data/Sprites/Ennemi/Boss_anims/bigger_fin/frame00.png", 420, 360, Look::Fin, 0xa0384e},
-    {18, 23, 0, "../data/Sprites/Ennemi/Boss_anims/small_fin/frame00.png", 300, 260, Look::Fin, 0xb04a5e},
-    {19, 23, 0, "../data/Sprites/Ennemi/Boss_anims/tail_standard/frame00.png", 520, 260, Look::Tail, 0x8a2a4a},
+    {17, 23, 0, "../data/Sprites/Ennemi/Boss_anims/bigger_fin/frame00.png", 320, 260, Look::Fin, 0xa0384e},
+    {18, 23, 0, "../data/Sprites/Ennemi/Boss_anims/small_fin/frame00.png", 230, 190, Look::Fin, 0xb04a5e},
+    {19, 23, 0, "../data/Sprites/Ennemi/Boss_anims/tail_standard/frame00.png", 420, 190, Look::Tail, 0x8a2a4a},
     {20, 5, 0, "../data/Sprites/Ennemi/Boss_anims/top_guns_gauche/body-Boss_V1 anim'_00000.png", 260, 160, Look::TopGuns, 0x5a5a6a},
     {21, 5, 0, "../data/Sprites/Ennemi/Boss_anims/top_guns_sacs_firing/body-Boss_V1 anim'_00000.png", 260, 160, Look::TopGuns, 0x9a4a3a},
     {43, 2, 0, "../data/Sprites/Ennemi/Boss_anims/projectile_boss0.png", 48, 48, Look::BossShot, 0xff5a2a},
     {72, 32, 0, "../data/Sprites/Ennemi/explosion projectile/explosion_projectil0000.png", 120, 120, Look::Explosion, 0xff7a2a},
-    {44, 20, 180, "../data/Sprites/Ennemi/miniboss/corps_pattes_arriere_v2/patte_corps_00000.png", 440, 280, Look::MiniBody, 0x4a6a3a},
-    {46, 20, 180, "../data/Sprites/Ennemi/miniboss/pattes_avant_v2/patte_av_00000.png", 440, 280, Look::MiniLegs, 0x4a6a3a},
+    {44, 20, 180, "../data/Sprites/Ennemi/miniboss/corps_pattes_arriere_v2/patte_corps_00000.png", 380, 230, Look::MiniBody, 0x4a6a3a},
+    {46, 20, 180, "../data/Sprites/Ennemi/miniboss/pattes_avant_v2/patte_av_00000.png", 380, 230, Look::MiniLegs, 0x4a6a3a},
     {47, 1, 180, "../data/Sprites/Ennemi/miniboss/plaque0.png", 200, 150, Look::Plate, 0x8a8a96},
-    {48, 40, 0, "../data/Sprites/Ennemi/miniboss/Animation queue/frame_00.png", 280, 180, Look::MiniTail, 0x4a6a3a},
-    {49, 14, 180, "../data/Sprites/Ennemi/miniboss/Mini_boss_death/00.png", 440, 300, Look::Death, 0x4a6a3a},
+    {48, 40, 0, "../data/Sprites/Ennemi/miniboss/Animation queue/frame_00.png", 230, 140, Look::MiniTail, 0x4a6a3a},
+    {49, 14, 180, "../data/Sprites/Ennemi/miniboss/Mini_boss_death/00.png", 380, 240, Look::Death, 0x4a6a3a},
     {50, 4, 180, "../data/Sprites/Ennemi/Laser_Bot/Corps/Frame0.png", 180, 100, Look::SniperBody, 0x3a7ab0},
     {51, 4, 180, "../data/Sprites/Ennemi/Laser_Bot/Aile arrière/Frame0.png", 120, 80, Look::SniperWing, 0x3a7ab0},
     {52, 23, 180, "../data/Sprites/Ennemi/Laser_Bot/Queue/Frame00.png", 160, 80, Look::SniperTail, 0x3a7ab0},
@@ -118,10 +118,10 @@ const SetSpec kSets[] = {
     {40, 2, 0, "../data/Sprites/Joueur/Reacteur/Alarret/frame0.png", 70, 30, Look::Flame, 0xff8a20, 0},
     {41, 2, 0, "../data/Sprites/Joueur/Animation_Vaisseau_léger/Reacteur petit vaisseau/Boost/frame0.png", 60, 24, Look::Flame, 0x40c0ff, 1},
     {42, 2, 0, "../data/Sprites/Joueur/Animation_Vaisseau_léger/Reacteur petit vaisseau/a l'arrêt/frame0.png", 60, 24, Look::Flame, 0x40c0ff, 0},
-    {55, 36, 0, "../data/Sprites/Sable_vaisseau/Vague1/Frame00.png", 200, 170, Look::Sand, 0xd8b070, 0},
-    {56, 36, 0, "../data/Sprites/Sable_vaisseau/Vague2/Frame00.png", 200, 170, Look::Sand, 0xc8a060, 1},
-    {57, 36, 0, "../data/Sprites/Sable_vaisseau/Vague3/Frame00.png", 200, 170, Look::Sand, 0xe0c080, 2},
-    {71, 17, 0, "../data/Sprites/Joueur/anime explosion vaisseau/explosion_vaisseau0000.png", 240, 240, Look::Explosion, 0x6ab8ff},
+    {55, 36, 0, "../data/Sprites/Sable_vaisseau/Vague1/Frame00.png", 160, 170, Look::Sand, 0xd8b070, 0},
+    {56, 36, 0, "../data/Sprites/Sable_vaisseau/Vague2/Frame00.png", 160, 170, Look::Sand, 0xc8a060, 1},
+    {57, 36, 0, "../data/Sprites/Sable_vaisseau/Vague3/Frame00.png", 160, 170, Look::Sand, 0xe0c080, 2},
+    {71, 17, 0, "../data/Sprites/Joueur/anime explosion vaisseau/explosion_vaisseau0000.png", 200, 200, Look::Explosion, 0x6ab8ff},
     {69, 31, 0, "../data/Sprites/Background/Fonds/Animations tableaux/Tableauint3/Anime_Buble2/Frame00.png", 160, 160, Look::Bulb, 0x40e0c0},
     {68, 16, 0, "../data/Sprites/Background/Fonds/Animations tableaux/Tableauint3/Anime_bulbe/Frame00.png", 140, 140, Look::Bulb, 0xe060c0},
     {67, 26, 0, "../data/Sprites/Background/Fonds/Animations tableaux/Tableauint4/Animatione-bulbe/Frame00.png", 180, 180, Look::Bulb, 0x80e040},
@@ -134,8 +134,8 @@ const SetSpec kSets[] = {
     {60, 8, 0, "../data/Sprites/Background/Fonds/Animations tableaux/Tableauint2/Bulbe_solo/Frame00.png", 120, 120, Look::Bulb, 0xffd040},
     {59, 8, 0, "../data/Sprites/Background/Fonds/Animations tableaux/Tableauint2/Groupe bulbe/Frame00.png", 220, 160, Look::Bulb, 0x60ff80},
     {58, 8, 0, "../data/Sprites/Background/Fonds/Animations tableaux/Tableauint2/Petits_bulbes/Frame00.png", 200, 120, Look::Bulb, 0x60c0ff},
-    {73, 32, 0, "../data/Sprites/Joueur/shield v2/shield bleu/shield_bleu00.png", 200, 130, Look::Shield, 0x39c6ff},
-    {74, 32, 0, "../data/Sprites/Joueur/shield v2/shield rouge/shield_rouge00.png", 200, 130, Look::Shield, 0xff4a5e},
+    {73, 32, 0, "../data/Sprites/Joueur/shield v2/shield bleu/shield_bleu00.png", 180, 110, Look::Shield, 0x39c6ff},
+    {74, 32, 0, "../data/Sprites/Joueur/shield v2/shield rouge/shield_rouge00.png", 180, 110, Look::Shield, 0xff4a5e},
 };
 
 // A direction as a unit vector.
@@ -422,9 +422,9 @@ Canvas paintFrame(const SetSpec& _s, int _i)
 // ---------------------------------------------------------------- scenery
 
 constexpr int kFarWidth = 4800;
-constexpr int kFarHeight = 900;
+constexpr int kFarHeight = 920;
 constexpr int kPictureWidth = 4750;
-constexpr int kPictureHeight = 900;
+constexpr int kPictureHeight = 920;
 constexpr int kEdgeBlend = 240;
 
 // A far landscape, periodic over both pieces: sky and ridges.
