@@ -164,8 +164,9 @@ bool readWholeFile(const std::string& _path, std::string& _bytes)
     return true;
 }
 
-// The mask from the image file; false when the file cannot be read.
-bool buildMask(const char* _path, int _width, int _height, std::vector<std::uint8_t>& _mask)
+} // namespace
+
+bool maskFromImageFile(const char* _path, int _width, int _height, std::vector<std::uint8_t>& _mask)
 {
     sf::Image image;
     if (!image.loadFromFile(_path))
@@ -174,8 +175,6 @@ bool buildMask(const char* _path, int _width, int _height, std::vector<std::uint
                          _width, _height);
     return true;
 }
-
-} // namespace
 
 float getHorizontalDt()
 {
@@ -276,7 +275,7 @@ void loadPixelMask(int _slot, int _frame, int _width, int _height, const char* _
     }
     mask.assign(static_cast<std::size_t>(std::max(maskByteCount(_width, _height), 0)), 0);
     // An unreadable picture caches nothing: its file is tried again next time.
-    if (!buildMask(_path, _width, _height, mask))
+    if (!maskFromImageFile(_path, _width, _height, mask))
         return;
     platform::makeDirectoryTree(kMaskCacheFolder);
     if (!platform::writeFileAtomically(cache, maskCacheBytes(mask)))

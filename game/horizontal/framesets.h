@@ -67,6 +67,8 @@ const std::vector<FrameSetEntry>& horizontalFrameSetTable();
 std::int32_t maskByteCount(int _width, int _height);
 std::vector<std::uint8_t> maskFromRgba(const std::uint8_t* _rgba, int _imageWidth, int _imageHeight, int _width,
                                        int _height);
+// Reads the picture and builds its mask; false when it cannot be read.
+bool maskFromImageFile(const char* _path, int _width, int _height, std::vector<std::uint8_t>& _mask);
 std::string maskCachePath(int _slot, int _frame);
 // A cache file's bytes: accepted only when its count fits the frame size and
 // the bytes hold exactly that many.

@@ -58,6 +58,24 @@ TEST(FrameSetNames, TheLevelTableHoldsSeventyFourSetsAndEightHundredTwentyFrames
     EXPECT_EQ(maskCachePath(74, 31), std::string(kMaskCacheFolder) + "074031");
 }
 
+// The generated data holds every frame the level's table names, by the
+// game's own naming rule.
+TEST(FrameSetNames, TheGeneratedDataHoldsEveryFrame)
+{
+    const std::filesystem::path run =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "run";
+    if (!std::filesystem::exists(run / "../data/Sprites/Ennemi/rien0.png"))
+        GTEST_SKIP() << "no generated game data beside " << run;
+    int found = 0;
+    for (const FrameSetEntry& entry : horizontalFrameSetTable())
+        for (int frame = 0; frame < entry.count; ++frame) {
+            const std::string name = frameSetFramePath(entry.path, entry.count, frame);
+            EXPECT_TRUE(std::filesystem::is_regular_file(run / name)) << name;
+            ++found;
+        }
+    EXPECT_EQ(found, 820);
+}
+
 std::vector<std::uint8_t> rgbaWithAlpha(const std::vector<int>& _alpha)
 {
     std::vector<std::uint8_t> rgba;

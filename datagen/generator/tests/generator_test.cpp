@@ -603,4 +603,163 @@ TEST(AnimationText, WritesTheEngineLayout)
         "Animation Boom\n{\nloops 1\nFrames 2\n{\nBoom_00000.png -1 -1 -1 40\nBoom_00001.png -1 -1 -1 40\n}\n}\n");
 }
 
+// The horizontal level's data is checked where the test command's gamedata
+// step wrote it (820 frames and large scenery take long to make again); the
+// rewrite checks make only a few of its files.
+class HorizontalLevelData : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        const fs::path build = fs::read_symlink("/proc/self/exe").parent_path().parent_path().parent_path();
+        Catalog catalog;
+        gamedata::addHorizontalLevel(catalog);
+        g_data = new Generated{build, std::move(catalog), {}};
+    }
+    static void TearDownTestSuite()
+    {
+        delete g_data;
+        g_data = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!fs::exists(where("../Data/Sprites/Background/Fonds/Partie1.png")))
+            GTEST_SKIP() << "no generated game data in " << g_data->root << " (build the gamedata target)";
+    }
+};
+
+std::uint32_t pngSize(const fs::path& _path, int _at)
+{
+    std::ifstream in(_path, std::ios::binary);
+    char header[24] = {};
+    in.read(header, sizeof header);
+    return in.gcount() == sizeof header && std::string(header + 1, 3) == "PNG" ? be32(std::string(header, 24), static_cast<std::size_t>(_at)) : 0;
+}
+
+TEST_F(HorizontalLevelData, EveryFileIsWrittenAtItsSize)
+{
+    int frames = 0;
+    for (const Entry& e : g_data->catalog.entries()) {
+        SCOPED_TRACE(e.path);
+        const fs::path p = where(e.path);
+        if (e.kind == Kind::Folder) {
+            EXPECT_TRUE(fs::is_directory(p));
+            continue;
+        }
+        ASSERT_TRUE(fs::is_regular_file(p));
+        EXPECT_EQ(pngSize(p, 16), static_cast<std::uint32_t>(e.width));
+        EXPECT_EQ(pngSize(p, 20), static_cast<std::uint32_t>(e.height));
+        frames += e.kind == Kind::Frame ? 1 : 0;
+    }
+    EXPECT_EQ(frames, 820);
+    // Spellings that differ by a letter or an accent are files of their own.
+    for (const char* name : {"../data/Sprites/Joueur/AnimationVaisseau/Descendre Arrière/Frame8.png",
+                             "../data/Sprites/Joueur/AnimationVaisseau J2/Descendre arrière/Frame8.png",
+                             "../data/Sprites/Joueur/Animation_Vaisseau_léger/Bleu/Montée/Frame7.png",
+                             "../data/Sprites/Joueur/Animation_Vaisseau_léger/Rouge/Montee/Frame7.png",
+                             "../data/Sprites/Background/Fonds/Animations tableaux/Tableauint1/Entrée grotte/Frame7.png"})
+        EXPECT_TRUE(listed(g_data->catalog, name)) << name;
+}
+
+TEST_F(HorizontalLevelData, PicturesLookTheirPart)
+{
+    sf::Image image;
+    // The empty frame is clear; the laser is one pixel wide.
+    ASSERT_TRUE(image.loadFromFile(where("../data/Sprites/Ennemi/rien0.png").string()));
+    for (unsigned y = 0; y < image.getSize().y; ++y)
+        for (unsigned x = 0; x < image.getSize().x; ++x)
+            EXPECT_EQ(image.getPixel(x, y).a, 0);
+    EXPECT_EQ(pngSize(where("../data/Sprites/Ennemi/laser0.png"), 16), 1u);
+    // Sparks centred at y 1150 reach above the bottom of the view (y 1080).
+    for (const char* spark : {"../data/Sprites/Sable_vaisseau/Vague1/Frame00.png", "../data/Sprites/Sable_vaisseau/Vague3/Frame35.png"}) {
+        ASSERT_TRUE(image.loadFromFile(where(spark).string())) << spark;
+        const int visibleRows = 1080 - (1150 - static_cast<int>(image.getSize().y) / 2);
+        int opaque = 0;
+        for (int y = 0; y < visibleRows; ++y)
+            for (unsigned x = 0; x < image.getSize().x; ++x)
+                opaque += image.getPixel(x, static_cast<unsigned>(y)).a > 128 ? 1 : 0;
+        EXPECT_GT(opaque, 10) << spark;
+    }
+    // A ship is mostly its hull: opaque at its centre, clear in its corners.
+    ASSERT_TRUE(image.loadFromFile(where("../data/Sprites/Joueur/AnimationVaisseau/Vaiseau0.png").string()));
+    EXPECT_EQ(image.getPixel(75, 40).a, 255);
+    EXPECT_EQ(image.getPixel(0, 0).a, 0);
+}
+
+// Mean absolute difference (0..255) between column _xa of one picture and
+// column _xb of another of the same height.
+double columnDifference(const sf::Image& _a, unsigned _xa, const sf::Image& _b, unsigned _xb)
+{
+    double sum = 0.0;
+    for (unsigned y = 0; y < _a.getSize().y; ++y) {
+        const sf::Color p = _a.getPixel(_xa, y), q = _b.getPixel(_xb, y);
+        sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) + std::abs(p.a - q.a);
+    }
+    return sum / (4.0 * _a.getSize().y);
+}
+
+TEST_F(HorizontalLevelData, ScrollingPicturesJoin)
+{
+    const std::string fonds = "../Data/Sprites/Background/Fonds/";
+    std::vector<std::string> names;
+    for (int i = 1; i <= 8; ++i)
+        names.push_back(fonds + "TableauINT_" + std::to_string(i) + ".png");
+    names.push_back(fonds + "Partie1.png");
+    names.push_back(fonds + "Partie2.png");
+    names.push_back(fonds + "route/alien_type3.png");
+    std::vector<sf::Image> pictures(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        ASSERT_TRUE(pictures[i].loadFromFile(where(names[i]).string())) << names[i];
+    // Any cave picture follows any other; the far pieces follow each other;
+    // the road follows itself.
+    std::vector<std::pair<std::size_t, std::size_t>> seams = {{8, 9}, {9, 8}, {10, 10}};
+    for (std::size_t a = 0; a < 8; ++a)
+        for (std::size_t b = 0; b < 8; ++b)
+            seams.emplace_back(a, b);
+    for (const auto& [a, b] : seams) {
+        SCOPED_TRACE(names[a] + " / " + names[b]);
+        const unsigned right = pictures[a].getSize().x - 1;
+        const double joined = columnDifference(pictures[a], right, pictures[b], 0);
+        // A column from the middle of the second picture shows what a visible seam would measure.
+        const double apart = columnDifference(pictures[a], right, pictures[b], pictures[b].getSize().x / 2);
+        EXPECT_LT(joined, 1.5);
+        EXPECT_GT(apart, joined * 3.0);
+    }
+}
+
+TEST(HorizontalLevelRewrite, RewrittenFramesEmptyTheMaskCache)
+{
+    Catalog all;
+    gamedata::addHorizontalLevel(all);
+    // The cache folder and the frames of two small sets.
+    Catalog few;
+    for (const Entry& e : all.entries())
+        if (e.kind == Kind::Folder || e.path.find("/Reacteur/") != std::string::npos)
+            few.add(e);
+    ASSERT_EQ(few.entries().size(), 5u);
+    Generated scratch{fs::temp_directory_path() / ("zmara_gamedata_horizontal_" + std::to_string(::getpid())), std::move(few), {}};
+    g_data = &scratch;
+    fs::remove_all(scratch.root);
+    gamedata::Options options;
+    options.root = scratch.root;
+    options.stamp = "one";
+    EXPECT_EQ(gamedata::generate(scratch.catalog, options).written, 4);
+    const fs::path cached = where("../data/Sprites/Ennemi/image_binaire/039000");
+    std::ofstream(cached, std::ios::binary) << "mask";
+    // Nothing new, or the same bytes under a new stamp: the cache stays.
+    EXPECT_EQ(gamedata::generate(scratch.catalog, options).written, 0);
+    options.stamp = "two";
+    EXPECT_EQ(gamedata::generate(scratch.catalog, options).unchanged, 5);
+    EXPECT_TRUE(fs::exists(cached));
+    // A frame made again empties it.
+    const std::string frame = readAll(where("../data/Sprites/Joueur/Reacteur/Boost/frame1.png"));
+    std::ofstream(where("../data/Sprites/Joueur/Reacteur/Boost/frame1.png"), std::ios::binary | std::ios::trunc) << "broken";
+    options.stamp = "three";
+    EXPECT_EQ(gamedata::generate(scratch.catalog, options).written, 1);
+    EXPECT_FALSE(fs::exists(cached));
+    EXPECT_TRUE(fs::is_directory(where("../data/Sprites/Ennemi/image_binaire")));
+    EXPECT_EQ(readAll(where("../data/Sprites/Joueur/Reacteur/Boost/frame1.png")), frame);
+    fs::remove_all(scratch.root);
+    g_data = nullptr;
+}
+
 } // namespace
