@@ -155,6 +155,24 @@ void stepPingPong(int _count, std::int32_t& _frame, float& _timer, float _period
     }
 }
 
+// One frame on in the direction when a step is due; the end frame is held.
+void stepAndHold(HorizontalEnemy* _enemy, float _period, int _direction)
+{
+    if (_enemy->set == nullptr)
+        return;
+    _enemy->animTimer -= g_dt;
+    if (_enemy->animTimer <= 0.0f) {
+        const int last = _enemy->set->count - 1;
+        _enemy->frame += _direction;
+        if (_enemy->frame > last || _enemy->frame < 0) {
+            _enemy->frame = _direction > 0 ? last : 0;
+            _enemy->animTimer = 0.0f;
+        }
+        _enemy->animTimer += _period;
+    }
+    _enemy->sprite = spriteOf(_enemy->set, _enemy->frame);
+}
+
 bool readWholeFile(const std::string& _path, std::string& _bytes)
 {
     std::ifstream in(_path, std::ios::binary);
@@ -427,34 +445,12 @@ void animStepLoop(HorizontalEnemy* _enemy, float _period)
 
 void animStepForward(HorizontalEnemy* _enemy, float _period)
 {
-    if (_enemy->set == nullptr)
-        return;
-    _enemy->animTimer -= g_dt;
-    if (_enemy->animTimer <= 0.0f) {
-        ++_enemy->frame;
-        if (_enemy->frame >= _enemy->set->count) {
-            _enemy->frame = _enemy->set->count - 1;
-            _enemy->animTimer = 0.0f;
-        }
-        _enemy->animTimer += _period;
-    }
-    _enemy->sprite = spriteOf(_enemy->set, _enemy->frame);
+    stepAndHold(_enemy, _period, 1);
 }
 
 void animStepBackward(HorizontalEnemy* _enemy, float _period)
 {
-    if (_enemy->set == nullptr)
-        return;
-    _enemy->animTimer -= g_dt;
-    if (_enemy->animTimer <= 0.0f) {
-        --_enemy->frame;
-        if (_enemy->frame < 0) {
-            _enemy->frame = 0;
-            _enemy->animTimer = 0.0f;
-        }
-        _enemy->animTimer += _period;
-    }
-    _enemy->sprite = spriteOf(_enemy->set, _enemy->frame);
+    stepAndHold(_enemy, _period, -1);
 }
 
 void animStepPingPong(HorizontalEnemy* _enemy, float _period)
