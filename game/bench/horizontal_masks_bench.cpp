@@ -173,7 +173,9 @@ void cacheRead(benchmark::State& _state)
         _state.SkipWithError("no generated game data (see the file's header)");
         return;
     }
-    FrameSet* set = frameSetFromMasks(0, {0}, {0}, {{}});
+    // Room for the largest set's frames.
+    FrameSet* set = frameSetFromMasks(0, std::vector<std::int32_t>(64, 0), std::vector<std::int32_t>(64, 0),
+                                      std::vector<std::vector<std::uint8_t>>(64));
     // Fill the cache once.
     for (const LevelFrames::Item& item : level.items)
         loadPixelMask(item.slot, item.frame, item.width, item.height, item.path.c_str(), set);
@@ -183,7 +185,7 @@ void cacheRead(benchmark::State& _state)
         Clock::time_point start = Clock::now();
         for (const LevelFrames::Item& item : level.items) {
             loadPixelMask(item.slot, item.frame, item.width, item.height, item.path.c_str(), set);
-            bytes += set->masks[0].size();
+            bytes += set->masks[static_cast<std::size_t>(item.frame)].size();
         }
         ours += seconds(start);
         start = Clock::now();

@@ -155,6 +155,23 @@ void stepPingPong(int _count, std::int32_t& _frame, float& _timer, float _period
     }
 }
 
+inline bool maskBit(float _dx, float _dy, int _width, int _height, const std::vector<std::uint8_t>& _mask, float _cosA,
+                  float _sinA, bool _flipX, bool _flipY)
+{
+    int column = static_cast<int>(_dx * _cosA - _dy * _sinA + static_cast<float>(_width / 2));
+    int row = static_cast<int>(_dy * _cosA + _dx * _sinA + static_cast<float>(_height / 2));
+    if (column < 0 || column >= _width || row < 0 || row >= _height)
+        return false;
+    if (_flipX)
+        column = _width - 1 - column;
+    if (_flipY)
+        row = _height - 1 - row;
+    const std::size_t bit = static_cast<std::size_t>(row) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(column);
+    if (bit / 8 >= _mask.size())
+        return false;
+    return (_mask[bit / 8] >> (bit % 8) & 1u) != 0;
+}
+
 // One frame on in the direction when a step is due; the end frame is held.
 void stepAndHold(HorizontalEnemy* _enemy, float _period, int _direction)
 {
@@ -470,18 +487,7 @@ void animSetFrame(HorizontalEnemy* _enemy, int _index)
 bool maskHitPoint(float _dx, float _dy, int _width, int _height, const std::vector<std::uint8_t>& _mask, float _cosA,
                   float _sinA, bool _flipX, bool _flipY)
 {
-    int column = static_cast<int>(_dx * _cosA - _dy * _sinA + static_cast<float>(_width / 2));
-    int row = static_cast<int>(_dy * _cosA + _dx * _sinA + static_cast<float>(_height / 2));
-    if (column < 0 || column >= _width || row < 0 || row >= _height)
-        return false;
-    if (_flipX)
-        column = _width - 1 - column;
-    if (_flipY)
-        row = _height - 1 - row;
-    const std::size_t bit = static_cast<std::size_t>(row) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(column);
-    if (bit / 8 >= _mask.size())
-        return false;
-    return (_mask[bit / 8] >> (bit % 8) & 1u) != 0;
+    return maskBit(_dx, _dy, _width, _height, _mask, _cosA, _sinA, _flipX, _flipY);
 }
 
 bool enemyMaskHit(const HorizontalEnemy* _enemy, float _px, float _py)
@@ -502,9 +508,18 @@ bool enemyMaskHit(const HorizontalEnemy* _enemy, float _px, float _py)
         width = static_cast<int>(size.getX());
         height = static_cast<int>(size.getY());
     }
-    const float radians = -(static_cast<float>(set->baseAngle) + _enemy->heading) * std::numbers::pi_v<float> / 180.0f;
-    return maskHitPoint(dx, dy, width, height, set->masks[i], std::cos(radians), std::sin(radians), _enemy->flipX != 0,
-                        _enemy->flipY != 0);
+    // Enemies are tested many times at one angle: keep its cosine and sine.
+    static float lastDegrees = 0.0f;
+    static float cosA = 1.0f;
+    static float sinA = 0.0f;
+    const float degrees = -(static_cast<float>(set->baseAngle) + _enemy->heading);
+    if (degrees != lastDegrees) {
+        const float radians = degrees * std::numbers::pi_v<float> / 180.0f;
+        lastDegrees = degrees;
+        cosA = std::cos(radians);
+        sinA = std::sin(radians);
+    }
+    return maskBit(dx, dy, width, height, set->masks[i], cosA, sinA, _enemy->flipX != 0, _enemy->flipY != 0);
 }
 
 bool frameSetMaskHit(int _slot, int _frame, float _ax, float _ay, float _px, float _py)
@@ -518,5 +533,5 @@ bool frameSetMaskHit(int _slot, int _frame, float _ax, float _ay, float _px, flo
     const float diagonal = static_cast<float>(set->diagonals[i]);
     if (dx * dx + dy * dy > diagonal * diagonal)
         return false;
-    return maskHitPoint(dx, dy, set->widths[i], set->heights[i], set->masks[i], 1.0f, 0.0f, false, false);
+    return maskBit(dx, dy, set->widths[i], set->heights[i], set->masks[i], 1.0f, 0.0f, false, false);
 }
