@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <tinyxml.h>
 
 #include "velko/core/eventmanager.h"
@@ -243,7 +245,8 @@ protected:
         manager->readBindings(document.FirstChildElement("config"));
     }
 
-    std::string path = ::testing::TempDir() + "keys_element_test.cfg";
+    // Per process: test runs side by side must not share the file.
+    std::string path = ::testing::TempDir() + "keys_element_test_" + std::to_string(::getpid()) + ".cfg";
 };
 
 TEST_F(KeysElement, WritesOneShortcutPerBindingInActionOrder)
