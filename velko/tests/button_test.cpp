@@ -70,10 +70,33 @@ public:
     void onMouseWheelMoved(const velko::WindowEvent&) override { ++wheelTurns; }
 
     int wheelTurns = 0;
+    // Runs after every hook's log entry, with the event's code.
+    std::function<void(int)> afterHook;
 
 private:
-    void hook(velko::Event& _event) { m_log->push_back("k" + std::to_string(_event.getType())); }
+    void hook(velko::Event& _event)
+    {
+        m_log->push_back("k" + std::to_string(_event.getType()));
+        if (afterHook)
+            afterHook(_event.getType());
+    }
     Log* m_log;
+};
+
+// Runs an action on one event code, as an observer or as a handler.
+class Action : public velko::EventObserver, public velko::HandlerBase {
+public:
+    Action(int _code, std::function<void()> _action) : m_code(_code), m_action(std::move(_action)) {}
+    void onEvent(velko::Event& _event) override { call(_event); }
+    void call(velko::Event& _event) override
+    {
+        if (_event.getType() == m_code)
+            m_action();
+    }
+
+private:
+    int m_code;
+    std::function<void()> m_action;
 };
 
 const int kCodes[] = {150, 151, 153, 154, 155, 156, 157, 158, 159, 160};
@@ -98,11 +121,15 @@ protected:
         velko::SFMLManager::destroyInstance();
     }
 
-    // A listening button under the root, recorded on all three channels.
-    LogButton* addButton()
+    // A listening button under _parent (the root by default), recorded on
+    // all three channels; _first runs before the recorders are registered.
+    LogButton* addButton(velko::GUIContainer* _parent = nullptr,
+                         const std::function<void(LogButton*)>& _first = {})
     {
         auto* button = new LogButton("button", &m_log);
-        velko::GUIManager::getInstance()->getRoot()->addChild(button);
+        (_parent ? _parent : velko::GUIManager::getInstance()->getRoot())->addChild(button);
+        if (_first)
+            _first(button);
         m_observer = std::make_unique<LogObserver>(&m_log);
         for (int code : kCodes) {
             button->addObserver(code, m_observer.get());
@@ -360,6 +387,59 @@ TEST_F(ButtonTest, HoveredElementIsForgottenOnResetAndAnnouncedOnDestruction)
     click(sf::Event::MouseButtonPressed);
     frame();
     EXPECT_EQ(m_log.size(), 2u);
+}
+
+TEST_F(ButtonTest, AnEventMayCloseTheDialogThatHoldsTheButton)
+{
+    enum Channel { Observer, Hook, Handler };
+    struct Case {
+        const char* name;
+        Channel channel;
+        int code;
+        // The last deliveries the recorders see.
+        Log tail;
+    };
+    const Case cases[] = {
+        {"a hook on the press, while hovered", Hook, 153, {"o150", "k150", "d150", "o153", "k153", "o151", "d151"}},
+        {"a handler on the release inside", Handler, 154, {"o153", "k153", "d153", "o154", "k154", "o151", "d151"}},
+        {"a handler on the pointer entering", Handler, 160, {"o160", "k160"}},
+    };
+    velko::GUISheet* root = velko::GUIManager::getInstance()->getRoot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_log.clear();
+        auto* dialog = new PlainContainer("dialog");
+        root->addChild(dialog);
+        auto* action = new Action(c.code, [root, dialog] { root->deleteChild(dialog->getIndex()); });
+        // The dispatcher owns its handlers; observers and hooks stay ours.
+        std::unique_ptr<Action> kept(c.channel == Handler ? nullptr : action);
+        // Observers and handlers close first, before the recorders of the
+        // same code are called.
+        LogButton* button = addButton(dialog, [&c, action](LogButton* _button) {
+            if (c.channel == Observer)
+                _button->addObserver(c.code, action);
+            else if (c.channel == Handler)
+                _button->addHandler(c.code, action);
+        });
+        if (c.channel == Hook)
+            button->afterHook = [action](int _code) {
+                velko::Event event(nullptr, _code);
+                action->call(event);
+            };
+        frame();
+        move(kInsideX, kInsideY);
+        frame();
+        click(sf::Event::MouseButtonPressed);
+        frame();
+        click(sf::Event::MouseButtonReleased);
+        frame();
+        EXPECT_EQ(root->findElement("dialog"), nullptr);
+        EXPECT_EQ(velko::UserInteract::getHoveredElement(), nullptr);
+        ASSERT_GE(m_log.size(), c.tail.size());
+        EXPECT_EQ(Log(m_log.end() - static_cast<std::ptrdiff_t>(c.tail.size()), m_log.end()), c.tail);
+        move(kOutsideX, kOutsideY);
+        frame();
+    }
 }
 
 TEST_F(ButtonTest, InteractiveElementsAreSwitchedThroughNestedContainers)

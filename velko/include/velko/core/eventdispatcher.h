@@ -38,11 +38,19 @@ public:
     // Takes ownership of the handler.
     void addHandler(int _type, HandlerBase* _handler);
     void onEvent(Event& _event) override { dispatch(_event); }
-    // Calls every handler of the event's type in registration order.
+    // Calls every handler of the event's type in registration order. A
+    // handler may destroy the dispatcher: the walk then stops at once.
     void dispatch(Event& _event);
 
 private:
+    // One per running dispatch, innermost first; the destructor marks them.
+    struct Walk {
+        bool destroyed;
+        Walk* outer;
+    };
+
     std::multimap<int, HandlerBase*> m_handlers;
+    Walk* m_walks = nullptr;
 };
 
 } // namespace velko
