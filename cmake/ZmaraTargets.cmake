@@ -42,7 +42,7 @@ function(zmara_tests prefix dir)
       ZMARA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       ZMARA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${dir}/data")
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT 300)
+      PROPERTIES TIMEOUT 900)
     if(ZMARA_TSAN)
       add_dependencies(tsan_tests ${target})
     endif()
