@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "utils/scriptmanager.h"
+
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <sstream>
 
 using velkp::Circle;
 using velkp::Convex;
@@ -157,6 +161,52 @@ TEST(Segment, IntegerSegment)
     Vector2<int> perpendicular = axis.getPerpendicular(Point<int>(3, 5));
     EXPECT_EQ(perpendicular.getX(), -3);
     EXPECT_EQ(perpendicular.getY(), 0);
+}
+
+namespace {
+
+template <typename T>
+void expectNoShape(const velkp::Segment<T>& _segment)
+{
+    const velkp::Point<T> point(1, 2);
+    EXPECT_FALSE(_segment.contains(point));
+    EXPECT_FALSE(_segment.isNear(point, 1.0e30f));
+    EXPECT_EQ(_segment.getSquaredDistance(point), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(_segment.getDistance(point), std::numeric_limits<float>::infinity());
+    const velkp::Vector2<T> perpendicular = _segment.getPerpendicular(point);
+    EXPECT_EQ(perpendicular.getX(), 0);
+    EXPECT_EQ(perpendicular.getY(), 0);
+    EXPECT_FALSE(_segment.isOnSide(point, 1));
+    EXPECT_FALSE(_segment.isOnSide(point, -1));
+}
+
+} // namespace
+
+TEST(Segment, WithoutTwoEndPointsItAnswersAsNoShape)
+{
+    for (int points = 0; points < 2; ++points) {
+        SCOPED_TRACE(points);
+        velkp::Segment<float> segment;
+        velkp::Segment<int> whole;
+        for (int i = 0; i < points; ++i) {
+            segment.addPoint(velkp::Point<float>(1.0f, 2.0f));
+            whole.addPoint(velkp::Point<int>(1, 2));
+        }
+        expectNoShape(segment);
+        expectNoShape(whole);
+    }
+    // An empty script block reads as such a segment.
+    ScriptManager* manager = ScriptManager::getInstance();
+    manager->registerType<velkp::Segment<float>>("SegmentFloat");
+    std::istringstream in("SegmentFloat\n{\n}\n");
+    tools::Scriptable* object = manager->loadScriptStream(in, "empty.txt");
+    auto* read = dynamic_cast<velkp::Segment<float>*>(object);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->getPointCount(), 0);
+    expectNoShape(*read);
+    if (!manager->ownsObject(object))
+        delete object;
+    ScriptManager::destroyInstance();
 }
 
 TEST(Segment, AssignAndCopyKeepOrDropTheNormal)
