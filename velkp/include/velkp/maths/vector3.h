@@ -2,6 +2,7 @@
 #define VELKP_MATHS_VECTOR3_H
 
 #include "velkp/maths/scripttext.h"
+#include "utils/utils.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -127,7 +128,7 @@ std::istream& operator>>(std::istream& _in, Vector3<T>& _v)
             detail::warnUnfinished(_in, "Vector3");
             break;
         }
-        T number = static_cast<T>(std::atof(value.c_str()));
+        T number = tools::convertNumber<T>(std::atof(value.c_str()));
         if (token == "x")
             _v.setX(number);
         else if (token == "y")
