@@ -46,6 +46,10 @@ TEST(XmlFile, NestingDepthIsNeverBelowWhatTheParserBuilds)
         {"<a><b><c>unclosed", 3},
         {"</a></a><a>", 1},
         {"<?XML version=\"></a></a>\"?><a><a></a></a>", 2},
+        {"<a><?xml versi\xFF on=\"></a><a><a></a></a></a>", 2},
+        {"<a x=b/><a x=\"b/\"/>", 2},
+        {"<?xml version=\"1.0\"?><a>\xC3</a><a></a></a>", 2},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xC3</a><a></a></a>", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

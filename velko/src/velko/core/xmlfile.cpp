@@ -1,5 +1,7 @@
 #include "velko/core/xmlfile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -12,74 +14,99 @@ namespace velko {
 
 namespace {
 
-bool isBlank(char _c)
-{
-    return _c == ' ' || _c == '\t' || _c == '\n' || _c == '\r' || _c == '\f' || _c == '\v';
-}
-
-// Walks the markup of an XML text the way the parser reads it: comments and
-// character data to their end marks, a declaration and a start tag past
-// their quoted attribute values, any other "<" node to the next ">".
+// Walks an XML text the way the parser reads it, node by node, without
+// building anything: comments, character data and other "<!" or "<?" nodes
+// to their ends, a declaration and a start tag through their attributes,
+// texts and quoted values a character at a time (a UTF-8 lead byte takes its
+// whole sequence once the document reads as UTF-8). Where the parser would
+// stop with an error the walk goes on, which can only raise the depth found.
 class MarkupScanner {
 public:
-    explicit MarkupScanner(std::string_view _text) : m_text(_text), m_at(0) {}
+    // _utf8AfterDeclaration: the text reads as UTF-8 after its first
+    // top-level declaration (the parser decides from its encoding).
+    MarkupScanner(std::string_view _text, bool _utf8AfterDeclaration)
+        : m_text(_text), m_at(0), m_switchToUtf8(_utf8AfterDeclaration)
+    {
+        m_utf8 = startsWith("\xEF\xBB\xBF");
+    }
 
     int deepest(int _stopAbove)
     {
         int depth = 0;
         int deepest = 0;
-        while (nextTag()) {
-            if (startsWith("<!--")) {
+        for (;;) {
+            if (depth > 0)
+                skipText();
+            else
+                m_at = std::min(m_text.find('<', m_at), m_text.size());
+            if (atEnd())
+                break;
+            if (startsWith("<?xml", true)) {
+                m_at += 5;
+                skipDeclaration();
+                if (depth == 0 && m_switchToUtf8) {
+                    m_utf8 = true;
+                    m_switchToUtf8 = false;
+                }
+            } else if (startsWith("<!--")) {
                 skipPast("-->");
             } else if (startsWith("<![CDATA[")) {
                 skipPast("]]>");
-            } else if (startsWithNoCase("<?xml")) {
-                m_at += 5;
-                skipTag();
             } else if (startsWith("</")) {
                 skipPast(">");
                 if (depth > 0)
                     --depth;
-            } else if (!startsName()) {
-                skipPast(">");
-            } else {
+            } else if (isNameStart(at(m_at + 1))) {
                 ++m_at;
-                // A tag with an unquoted value counts as open: "/>" may end it or the value.
-                const bool closed = skipTag();
-                if (depth + 1 > deepest)
-                    deepest = depth + 1;
+                skipName();
+                const bool closed = skipAttributes();
+                deepest = std::max(deepest, depth + 1);
                 if (deepest > _stopAbove)
                     break;
                 if (!closed)
                     ++depth;
+            } else {
+                skipPast(">");
             }
         }
         return deepest;
     }
 
 private:
-    bool nextTag()
+    // The byte at _index, or 0 past the end.
+    unsigned char at(std::size_t _index) const
     {
-        m_at = m_text.find('<', m_at);
-        return m_at != std::string_view::npos;
+        return _index < m_text.size() ? static_cast<unsigned char>(m_text[_index]) : 0;
     }
-    // An element's name begins with a letter, "_" or any byte from 127 up.
-    bool startsName() const
+    bool atEnd() const { return m_at >= m_text.size(); }
+    // The parser's own blank test.
+    static bool isBlank(unsigned char _c) { return std::isspace(_c) || _c == '\n' || _c == '\r'; }
+    // Letters, "_" and every byte from 127 up.
+    static bool isNameStart(unsigned char _c)
     {
-        if (m_at + 1 >= m_text.size())
-            return false;
-        const unsigned char c = static_cast<unsigned char>(m_text[m_at + 1]);
-        return c >= 127 || c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        return _c >= 127 || _c == '_' || (_c >= 'a' && _c <= 'z') || (_c >= 'A' && _c <= 'Z');
     }
-    bool startsWith(std::string_view _prefix) const { return m_text.substr(m_at, _prefix.size()) == _prefix; }
-    bool startsWithNoCase(std::string_view _prefix) const
+    static bool isNameByte(unsigned char _c)
     {
-        std::string_view here = m_text.substr(m_at, _prefix.size());
-        if (here.size() != _prefix.size())
+        return isNameStart(_c) || (_c >= '0' && _c <= '9') || _c == '-' || _c == '.' || _c == ':';
+    }
+    // The bytes the parser takes as one character of a text or a value.
+    std::size_t characterLength() const
+    {
+        if (!m_utf8)
+            return 1;
+        const int length = TiXmlBase::utf8ByteTable[at(m_at)];
+        return length > 0 ? static_cast<std::size_t>(length) : 1;
+    }
+    bool startsWith(std::string_view _prefix, bool _anyCase = false) const
+    {
+        if (m_text.size() - m_at < _prefix.size())
             return false;
-        for (std::size_t i = 0; i < here.size(); ++i) {
-            const char c = here[i] >= 'A' && here[i] <= 'Z' ? static_cast<char>(here[i] - 'A' + 'a') : here[i];
-            if (c != _prefix[i])
+        for (std::size_t i = 0; i < _prefix.size(); ++i) {
+            unsigned char c = at(m_at + i);
+            if (_anyCase && c >= 'A' && c <= 'Z')
+                c = static_cast<unsigned char>(c - 'A' + 'a');
+            if (c != static_cast<unsigned char>(_prefix[i]))
                 return false;
         }
         return true;
@@ -89,42 +116,110 @@ private:
         const std::size_t found = m_text.find(_end, m_at);
         m_at = found == std::string_view::npos ? m_text.size() : found + _end.size();
     }
-    // Moves past the tag's ">", skipping quoted values; true when the tag
-    // closed itself with "/>" and had no unquoted value.
-    bool skipTag()
+    // Blanks, and in UTF-8 the three byte-order marks the parser takes as blanks.
+    void skipBlanks()
     {
-        bool unquoted = false;
-        char last = '\0';
-        while (m_at < m_text.size() && m_text[m_at] != '>') {
-            if (m_text[m_at] != '=') {
-                last = m_text[m_at++];
-                continue;
-            }
-            ++m_at;
-            while (m_at < m_text.size() && isBlank(m_text[m_at]))
+        for (;;) {
+            if (isBlank(at(m_at)))
                 ++m_at;
-            if (m_at < m_text.size() && (m_text[m_at] == '"' || m_text[m_at] == '\'')) {
-                const std::size_t close = m_text.find(m_text[m_at], m_at + 1);
-                m_at = close == std::string_view::npos ? m_text.size() : close + 1;
-                last = '"';
+            else if (m_utf8 && (startsWith("\xEF\xBB\xBF") || startsWith("\xEF\xBF\xBE") || startsWith("\xEF\xBF\xBF")))
+                m_at += 3;
+            else
+                return;
+        }
+    }
+    // An element's text, up to the next "<" that starts a character.
+    void skipText()
+    {
+        while (!atEnd() && at(m_at) != '<')
+            m_at += isBlank(at(m_at)) ? 1 : characterLength();
+    }
+    void skipName()
+    {
+        while (!atEnd() && isNameByte(at(m_at)))
+            ++m_at;
+    }
+    // From an attribute's name: a quoted value to its closing quote, an
+    // unquoted one to a blank, "/" or ">"; true for an unquoted value.
+    bool skipAttribute()
+    {
+        skipName();
+        skipBlanks();
+        if (at(m_at) != '=')
+            return false;
+        ++m_at;
+        skipBlanks();
+        const unsigned char quote = at(m_at);
+        if (quote == '"' || quote == '\'') {
+            ++m_at;
+            while (!atEnd() && at(m_at) != quote)
+                m_at += characterLength();
+            m_at = std::min(m_at + 1, m_text.size());
+            return false;
+        }
+        while (!atEnd() && !isBlank(at(m_at)) && at(m_at) != '/' && at(m_at) != '>')
+            ++m_at;
+        return true;
+    }
+    // The rest of a start tag after its name, past its ">"; true for "/>".
+    // A "/" right after an unquoted value may belong to the value: the tag
+    // then counts as open.
+    bool skipAttributes()
+    {
+        bool unquotedBefore = false;
+        while (!atEnd()) {
+            skipBlanks();
+            const unsigned char c = at(m_at);
+            if (c == '>') {
+                ++m_at;
+                return false;
+            }
+            if (c == '/' && at(m_at + 1) == '>') {
+                m_at += 2;
+                return !unquotedBefore;
+            }
+            const std::size_t before = m_at;
+            if (isNameStart(c))
+                unquotedBefore = skipAttribute() && m_at > before;
+            else
+                ++m_at;
+            if (m_at < m_text.size() && isBlank(at(m_at)))
+                unquotedBefore = false;
+        }
+        return false;
+    }
+    // A declaration after "<?xml": its version, encoding and standalone
+    // attributes, other words to a blank or ">", up to its ">".
+    void skipDeclaration()
+    {
+        while (!atEnd()) {
+            if (at(m_at) == '>') {
+                ++m_at;
+                return;
+            }
+            skipBlanks();
+            if (startsWith("version", true) || startsWith("encoding", true) || startsWith("standalone", true)) {
+                skipAttribute();
             } else {
-                unquoted = true;
+                while (!atEnd() && at(m_at) != '>' && !isBlank(at(m_at)))
+                    ++m_at;
             }
         }
-        if (m_at < m_text.size())
-            ++m_at;
-        return last == '/' && !unquoted;
     }
 
     std::string_view m_text;
     std::size_t m_at;
+    bool m_utf8;
+    bool m_switchToUtf8;
 };
 
 } // namespace
 
 int xmlNestingDepth(std::string_view _text, int _stopAbove)
 {
-    return MarkupScanner(_text).deepest(_stopAbove);
+    // Whether the parser reads the text as UTF-8 depends on its declaration's
+    // encoding: both readings are walked.
+    return std::max(MarkupScanner(_text, false).deepest(_stopAbove), MarkupScanner(_text, true).deepest(_stopAbove));
 }
 
 bool loadXmlFile(TiXmlDocument& _document, const std::string& _path)
