@@ -1,4 +1,5 @@
 #include "frontend/optionsfile.h"
+#include "frontend/rumble.h"
 #include "frontend/soundslots.h"
 #include "frontend/statehandlers.h"
 #include "frontend/statemachine.h"
@@ -51,6 +52,7 @@ void shapeWindow()
 bool gameInitHook()
 {
     shapeWindow();
+    rumbleFollowPads();
     optionsInit();
     gameSoundsLoad();
     setMusicSlotsVolume(getMusicVolume() * 100.0f);
@@ -73,6 +75,7 @@ bool gameExitHook()
 {
     if (StateHandler exit = stateHandlers(getState()).exit)
         exit();
+    rumbleRelease();
     soundsFree();
     return true;
 }
