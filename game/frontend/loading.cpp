@@ -70,6 +70,9 @@ void loadingLoad()
 {
     g_screen = std::make_unique<LoadingScreen>();
     g_screen->window = velko::SFMLManager::getInstance()->getWindow();
+    // Without a window there is nothing to show the pictures on.
+    if (!g_screen->window)
+        return;
     for (int i = 0; i < 3; ++i)
         loadPicture(g_screen->spinners[i], "../data/Sprites/Loading/Load_0" + std::to_string(i) + ".png");
     for (int i = 0; i < 3; ++i)
@@ -133,13 +136,17 @@ void loadingDraw()
 void loadingThreadMain()
 {
     loadingLoad();
-    while (loadingGetFlag() == 1) {
-        loadingStep();
-        loadingDraw();
-    }
-    // Give the context back before the main thread takes it again.
-    if (g_screen && g_screen->window)
+    if (g_screen && g_screen->window) {
+        while (loadingGetFlag() == 1) {
+            loadingStep();
+            loadingDraw();
+        }
+        // Give the context back before the main thread takes it again.
         g_screen->window->setActive(false);
+    } else {
+        // Nothing to draw on: wait for the loading to end.
+        loadingWaitWhileFlag(1);
+    }
     loadingSetFlag(1);
 }
 

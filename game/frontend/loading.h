@@ -10,6 +10,8 @@ class Sprite;
 void loadingSetDone();
 void loadingSetFlag(int _value);
 int loadingGetFlag();
+// Blocks until the flag holds another value.
+void loadingWaitWhileFlag(int _value);
 
 // The loading-screen thread's body and its steps.
 void loadingThreadMain();

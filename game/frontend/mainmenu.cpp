@@ -319,7 +319,7 @@ void mainMenuAnimate()
         const velkp::Vector2<float> size = spriteGetScaledSize(g_menu.logo);
         if (mouse.getX() > place.getX() && mouse.getX() < place.getX() + size.getX() && mouse.getY() > place.getY() &&
             mouse.getY() < place.getY() + size.getY())
-            platform::openUrl("file://" + creditsPageFile() + "#school");
+            platform::openUrl(creditsPageUrl("school"));
     }
 
     if (isOptionsOverlayOpen())

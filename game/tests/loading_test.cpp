@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <pthread.h>
 #include <thread>
+#include <time.h>
 
 namespace {
 
@@ -148,6 +150,40 @@ TEST_F(LoadingScreenTest, MissingImagesSkipTheScaling)
     ASSERT_NE(background, nullptr);
     EXPECT_EQ(background->getScale(), sf::Vector2f(1.0f, 1.0f));
     EXPECT_FLOAT_EQ(loadingSpinnerSprite(0)->getScale().x, 0.1f);
+}
+
+// The processor time a thread has used, in seconds.
+double threadSeconds(std::thread& _thread)
+{
+    clockid_t clock;
+    timespec used{};
+    if (pthread_getcpuclockid(_thread.native_handle(), &clock) != 0 || clock_gettime(clock, &used) != 0)
+        return -1.0;
+    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
+}
+
+class LoadingWithoutWindowTest : public FileTestDir {};
+
+TEST_F(LoadingWithoutWindowTest, ThreadWaitsForTheEndInsteadOfSpinning)
+{
+    velko::SFMLManager::destroyInstance();
+    ASSERT_EQ(velko::SFMLManager::getInstance()->getWindow(), nullptr);
+    loadingSetFlag(1);
+    std::thread thread(loadingThreadMain);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const double before = threadSeconds(thread);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double used = threadSeconds(thread) - before;
+    loadingSetDone();
+    thread.join();
+    loadingScreenFree();
+    velko::SFMLManager::destroyInstance();
+
+    EXPECT_GE(before, 0.0);
+    // A spinning thread takes a good share of that second even on a busy machine.
+    EXPECT_LT(used, 0.1);
+    EXPECT_EQ(loadingGetFlag(), 1);
+    loadingSetFlag(0);
 }
 
 } // namespace

@@ -177,6 +177,15 @@ protected:
         return soundSlotGet(_effect) != nullptr && soundSlotGet(_effect)->getStatus() == sf::Sound::Playing;
     }
 
+    // Stops an effect and makes it loop, so that a later play still sounds
+    // when a slow frame looks at it; false ends the loop again.
+    static void holdEffect(int _effect, bool _hold)
+    {
+        stopSoundSlot(_effect);
+        if (sf::Sound* sound = soundSlotGet(_effect))
+            sound->setLoop(_hold);
+    }
+
     static bool menuMusicPlaying()
     {
         return musicSlotGet(0) != nullptr && musicSlotGet(0)->getStatus() == sf::Music::Playing;
@@ -279,12 +288,13 @@ TEST_F(ShipSelectRunTest, OnePlayerOnTheKeyboardCountsDownAndStartsTheVerticalLe
         tapKey(_step, 4, sf::Keyboard::Left);
         tapKey(_step, 6, sf::Keyboard::Right);
         if (_step == 8) {
-            stopSoundSlot(5);
+            holdEffect(5, true);
             lockPlayedBeforeConfirm = playing(5);
         }
         tapKey(_step, 8, sf::Keyboard::Return);
         if (_step == 9) {
             lockPlayed = playing(5);
+            holdEffect(5, false);
             countdownAfterConfirm = shipSelectGetCountdown();
         }
         if (getState() == StateShipSelect) {
@@ -568,10 +578,12 @@ TEST_F(ShipSelectRunTest, MouseOnAnArrowFlipsOnceAndBackLeaves)
         if (_step < 16 && j1() != nullptr)
             ship[_step] = j1()->ship;
         if (_step == 2)
-            stopSoundSlot(4);
+            holdEffect(4, true);
         tapMouse(_step, 2, right.x + right.width / 2, right.y + right.height / 2);
-        if (_step == 3)
+        if (_step == 3) {
             arrowSound = playing(4);
+            holdEffect(4, false);
+        }
         tapMouse(_step, 6, left.x + left.width / 2, left.y + left.height / 2);
         tapMouse(_step, 9, 960 - 124 + 110, 800 + 77);     // J1's press start
         if (_step == 10)
