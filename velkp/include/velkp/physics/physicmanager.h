@@ -2,11 +2,14 @@
 #define VELKP_PHYSICS_PHYSICMANAGER_H
 
 #include "velkp/maths/vector2.h"
+#include "velkp/physics/sintersection.h"
 
 #include "utils/mutex.h"
 
 #include <map>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace velkp {
 
@@ -38,8 +41,7 @@ public:
     // Pauses or resumes the world on its own.
     void setPaused(bool _paused) { m_paused = _paused; }
     Vector2<float> getGravity() const { return m_gravity; }
-    // Seconds the world has been stepped by.
-    float getWorldTime() const { return m_worldTime; }
+    float getGravityScale() const { return m_gravityScale; }
 
     // A new empty group; null when the id is taken.
     PhysicGroup* makeGroup(int _id);
@@ -83,6 +85,40 @@ public:
     int getObjectCount() const;
     void printContents() const;
 
+    // The passes of a step over every object, groups and objects in
+    // ascending id.
+    void applyGravity();
+    void integrate(float _dt);
+    void resetContacts();
+    void endStep();
+    void moveAll(float _dt);
+    void advanceAll(float _time);
+    // Group by group detection; always true.
+    bool detectPairs(float _dt);
+    // The broad test: the bounding circles grown by the max speeds.
+    bool isSweptNear(PhysicObject* _objectA, PhysicObject* _objectB, float _dt) const;
+    // The narrow test of one pair: true when it touches within the step and
+    // no filter vetoes it. With _act, a hit is recorded (_collide) or, at
+    // time 0, notified to both.
+    bool testPair(PhysicObject* _objectA, PhysicObject* _objectB, float _dt, bool _collide, bool _act);
+    // True when the object's one-way normal lets the hit through: _normal
+    // points along it, or the other object moves against it.
+    static bool isOneWayFiltered(const PhysicObject* _object, const Vector2<float>& _normal,
+                                 const Vector2<float>& _otherVelocity);
+    void recordIntersection(PhysicObject* _objectA, PhysicObject* _objectB, float _time,
+                            const Vector2<float>& _normal, const Vector2<float>& _oppositeNormal,
+                            const Vector2<float>& _separation, const Vector2<float>& _contactPoint, int _info);
+    // Moves everything up to each record in time order and answers it.
+    void resolveIntersections(float _dt);
+    // The earliest record, the first added among equal times; null when none.
+    std::unique_ptr<SIntersection> takeEarliestIntersection();
+    void shiftIntersectionTimes(float _time);
+    void deleteIntersections();
+    void removeIntersection(const SIntersection* _record);
+    const std::vector<std::unique_ptr<SIntersection>>& getIntersections() const { return m_intersections; }
+    // The impulse and position correction of one record.
+    void respond(SIntersection* _record);
+
     // Whether two bounding shapes overlap now; false for shapes of kind 0.
     static bool shapesOverlap(const BoundingShape* _shapeA, const BoundingShape* _shapeB);
 
@@ -103,9 +139,12 @@ private:
 
     // Whether some group holds the object (by pointer).
     bool isHeld(const PhysicObject* _object) const;
+    template <typename Action>
+    void forEachObject(Action _action);
 
     static PhysicManager* s_instance;
 
+    std::vector<std::unique_ptr<SIntersection>> m_intersections;
     Vector2<float> m_gravity;
     float m_gravityScale;
     std::map<int, PhysicObject*> m_registry;
@@ -119,7 +158,6 @@ private:
     Vector2<int> m_cellCount;
     bool m_paused;
     bool m_resumeOnNextUpdate;
-    float m_worldTime;
 };
 
 } // namespace velkp

@@ -40,7 +40,7 @@ void PhysicManager::destroyInstance()
 
 PhysicManager::PhysicManager()
     : m_gravityScale(9.81f), m_useGrid(false), m_cellSize(-1.0f, -1.0f), m_cellCount(-1, -1), m_paused(true),
-      m_resumeOnNextUpdate(true), m_worldTime(0.0f)
+      m_resumeOnNextUpdate(true)
 {
     ScriptManager* scripts = ScriptManager::getInstance();
     scripts->registerType<DynamicObject>("DynamicObject");
@@ -60,6 +60,7 @@ PhysicManager::PhysicManager()
 
 PhysicManager::~PhysicManager()
 {
+    m_intersections.clear();
     GroupMap groups;
     groups.swap(m_groups);
     for (GroupMap::value_type& entry : groups)
@@ -68,23 +69,6 @@ PhysicManager::~PhysicManager()
     registry.swap(m_registry);
     for (std::map<int, PhysicObject*>::value_type& entry : registry)
         delete entry.second;
-}
-
-void PhysicManager::update(float _dt)
-{
-    if (_dt > MaxStep)
-        _dt = MaxStep;
-    if (m_paused) {
-        if (m_resumeOnNextUpdate) {
-            m_paused = false;
-            m_resumeOnNextUpdate = false;
-        }
-        return;
-    }
-    applyPendingChanges();
-    if (!(_dt > 0.0001f))
-        return;
-    m_worldTime += _dt;
 }
 
 void PhysicManager::skipNextUpdate()
