@@ -65,7 +65,10 @@ void PhysicManager::update(float _dt)
     applyGravity();
     integrate(_dt);
     resetContacts();
-    detectPairs(_dt);
+    if (m_useGrid)
+        detectWithGrid(_dt);
+    else
+        detectPairs(_dt);
     if (m_intersections.empty()) {
         moveAll(_dt);
     } else {
