@@ -6,7 +6,7 @@
 #include "velkp/physics/boundingconvex.h"
 #include "velkp/physics/colliderobject.h"
 
-#include <SFML/Graphics/RenderTexture.hpp>
+#include <SFML/Graphics/RenderTarget.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,6 +25,11 @@ const Color kWhite(255, 255, 255, 255);
 const Color kBlack(0, 0, 0, 255);
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
+
+// A render target that is never drawn into, for lights without shapes.
+struct UnusedTarget : sf::RenderTarget {
+    sf::Vector2u getSize() const override { return sf::Vector2u(0, 0); }
+};
 
 void expectPoint(const Shape& _shape, int _index, float _x, float _y, float _tolerance = 1e-3f)
 {
@@ -155,7 +160,7 @@ TEST_F(LightTest, ConstructorsClampAndSettersRefuseBadValues)
 TEST_F(LightTest, ColourFadeEndsOnItsTargetAndIsThenGone)
 {
     PointLight light(Vector2<float>(0, 0), 255.0f, 50.0f, 4, kWhite);
-    sf::RenderTexture unused;  // the light has no shapes to draw
+    UnusedTarget unused;  // the light has no shapes to draw
     velko::SFMLManager* window = velko::SFMLManager::getInstance();
     window->setFixedFrameStep(0.7f);
 

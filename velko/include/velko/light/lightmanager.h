@@ -4,8 +4,6 @@
 #include <map>
 #include <memory>
 
-#include <SFML/Graphics/RenderTexture.hpp>
-
 #include "utils/mutex.h"
 #include "velko/graphic/color.h"
 #include "velko/graphic/colortransition.h"
@@ -14,6 +12,7 @@
 
 namespace sf {
 class RenderTarget;
+class RenderTexture;
 }
 
 namespace velko {
@@ -128,8 +127,8 @@ private:
     Color m_ambientColour;
     velkp::Vector2<float> m_offset;
     bool m_enabled;
-    sf::RenderTexture m_lightMap;
-    bool m_lightMapCreated;
+    // Made by createLightMap: a render texture opens the display.
+    std::unique_ptr<sf::RenderTexture> m_lightMap;
     std::unique_ptr<ColorTransition> m_ambientFade;
 };
 

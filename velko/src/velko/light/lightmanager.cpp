@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/Sprite.hpp>
 
 #include "velko/core/sfmlmanager.h"
@@ -37,7 +38,7 @@ void LightManager::release()
 }
 
 LightManager::LightManager()
-    : m_idCounter(0), m_ambientColour(0, 0, 0, 0), m_enabled(false), m_lightMapCreated(false)
+    : m_idCounter(0), m_ambientColour(0, 0, 0, 0), m_enabled(false)
 {
 }
 
@@ -263,18 +264,21 @@ bool LightManager::createLightMap(unsigned _width, unsigned _height)
 {
     if (_width > UINT_MAX - kMargin || _height > UINT_MAX - kMargin)
         return false;
-    m_lightMapCreated = m_lightMap.create(_width + kMargin, _height + kMargin, sf::ContextSettings());
-    return m_lightMapCreated;
+    auto lightMap = std::make_unique<sf::RenderTexture>();
+    if (!lightMap->create(_width + kMargin, _height + kMargin, sf::ContextSettings()))
+        return false;
+    m_lightMap = std::move(lightMap);
+    return true;
 }
 
 unsigned LightManager::getWidth() const
 {
-    return m_lightMapCreated ? m_lightMap.getSize().x - kMargin : 0;
+    return m_lightMap ? m_lightMap->getSize().x - kMargin : 0;
 }
 
 unsigned LightManager::getHeight() const
 {
-    return m_lightMapCreated ? m_lightMap.getSize().y - kMargin : 0;
+    return m_lightMap ? m_lightMap->getSize().y - kMargin : 0;
 }
 
 void LightManager::update()
@@ -302,27 +306,25 @@ void LightManager::update()
 
 void LightManager::render()
 {
-    // An uncreated render texture must not be drawn into: it would use
-    // whichever target is active.
-    if (m_lightMapCreated)
-        m_lightMap.clear(m_ambientColour);
+    if (m_lightMap)
+        m_lightMap->clear(m_ambientColour);
     for (auto& entry : m_lights) {
         Light* light = entry.second;
         if (!light->isEnabled())
             continue;
         light->rebuild(m_occluders);
-        if (m_lightMapCreated)
-            light->draw(m_lightMap);
+        if (m_lightMap)
+            light->draw(*m_lightMap);
     }
-    if (m_lightMapCreated)
-        m_lightMap.display();
+    if (m_lightMap)
+        m_lightMap->display();
 }
 
 void LightManager::draw(sf::RenderTarget& _target)
 {
-    if (!m_lightMapCreated)
+    if (!m_lightMap)
         return;
-    sf::Sprite sprite(m_lightMap.getTexture());
+    sf::Sprite sprite(m_lightMap->getTexture());
     sprite.setPosition(m_offset.getX(), m_offset.getY());
     _target.draw(sprite, sf::RenderStates(sf::BlendMultiply));
 }
