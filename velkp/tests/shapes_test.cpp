@@ -133,6 +133,34 @@ TEST(Segment, SlantedLine)
     EXPECT_NEAR(perpendicular.getY(), 3.0f, 1e-5f);
 }
 
+TEST(Segment, ClosestPointIsClampedToTheEndsAndCountsTheCentre)
+{
+    // From (10, 0) to (10, 20): points relative to the centre (10, 10).
+    Segment<float> s(Point<float>(0, -10), Point<float>(0, 10));
+    s.setCenter(PoundedPoint<float>(10, 10, 1));
+    struct Case {
+        float x, y;
+        float closestX, closestY;
+    };
+    const Case cases[] = {
+        {0.0f, 5.0f, 10.0f, 5.0f},     // beside the segment
+        {10.0f, 12.5f, 10.0f, 12.5f},  // on it
+        {3.0f, -40.0f, 10.0f, 0.0f},   // before the first end
+        {30.0f, 99.0f, 10.0f, 20.0f},  // past the second end
+    };
+    for (const Case& c : cases) {
+        const Point<float> closest = s.getClosestPoint(Point<float>(c.x, c.y));
+        EXPECT_NEAR(closest.x, c.closestX, 1e-5f) << c.x << "," << c.y;
+        EXPECT_NEAR(closest.y, c.closestY, 1e-5f) << c.x << "," << c.y;
+    }
+
+    // Both ends on one point: that point, with no division by zero.
+    Segment<float> dot(Point<float>(2, 3), Point<float>(2, 3));
+    const Point<float> only = dot.getClosestPoint(Point<float>(50, 50));
+    EXPECT_EQ(only.x, 2.0f);
+    EXPECT_EQ(only.y, 3.0f);
+}
+
 TEST(Segment, Sides)
 {
     Segment<float> s(Point<float>(0, 0), Point<float>(1, 0));

@@ -88,6 +88,22 @@ public:
         Vector2<T> normal = Vector2<T>(p0.x - p1.x, p0.y - p1.y).getNormal();
         return getPerpendicular(_point).dot(normal * static_cast<float>(_side)) > 0;
     }
+    // The point of the segment nearest to _point, in world coordinates; the
+    // first end point when both coincide, the centre without two end points.
+    Point<T> getClosestPoint(const Point<T>& _point) const
+    {
+        if (this->m_pointList.size() < 2)
+            return Point<T>(this->m_center.x, this->m_center.y);
+        const Point<T> e0 = origin();
+        const Point<T>& p1 = this->m_pointList[1];
+        const Vector2<T> edge(this->m_center.x + p1.x - e0.x, this->m_center.y + p1.y - e0.y);
+        const float squared = edge.dot(edge);
+        if (squared == 0.0f)
+            return e0;
+        float t = Vector2<T>(_point.x - e0.x, _point.y - e0.y).dot(edge) / squared;
+        t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+        return Point<T>(static_cast<T>(e0.x + edge.getX() * t), static_cast<T>(e0.y + edge.getY() * t));
+    }
     void setNormal(const Vector2<T>& _normal) { m_normal = _normal; }
     const Vector2<T>& getNormal() const { return m_normal; }
 
