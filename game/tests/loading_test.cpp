@@ -68,14 +68,15 @@ TEST_F(LoadingScreenTest, ThreadRunsUntilDoneAndHandsTheContextBack)
     }
 }
 
-TEST_F(LoadingScreenTest, VerticalLevelShowsItsLoadingScreenAndReturnsToTheLobby)
+TEST_F(LoadingScreenTest, VerticalLevelShowsItsLoadingScreenAndHandsTheWindowBack)
 {
     stateTableReset();
     changeState(StateVertical, stateHandlers(StateVertical).init);
     EXPECT_EQ(loadingGetFlag(), 1);
     ASSERT_TRUE(window().setActive(true));
     stateHandlers(StateVertical).update();
-    EXPECT_EQ(getState(), StateLobby);
+    EXPECT_EQ(getState(), StateVertical);
+    stateHandlers(StateVertical).exit();
     stateTableReset();
 }
 

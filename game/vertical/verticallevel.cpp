@@ -80,14 +80,6 @@ constexpr float kGameOverX = -25.0f;
 constexpr float kGameOverY = 256.0f;
 constexpr float kBannerY = 704.0f;
 
-struct ButtonPlace {
-    int x;
-    int y;
-    int width;
-    int height;
-    const char* activeImage;
-};
-
 constexpr ButtonPlace kPausePlaces[kPauseButtons] = {
     {138, 733, 507, 96, "resumeactif"},
     {763, 733, 373, 96, "optionspauseactif"},
@@ -337,7 +329,7 @@ void playDraw()
     bossesDraw();
     shotsDraw();
     enemiesDraw();
-    g_level.playerMode = verticalPlayerCount() == 1 ? 1 : 2;
+    verticalUpdatePlayerMode();
     explosionsDraw();
     screenSpriteDraw(livesDigit());
 }
@@ -355,11 +347,6 @@ void gameOverDraw()
         buttonDraw(button);
 }
 
-MenuButton* makeButton(const ButtonPlace& _place)
-{
-    return buttonCreate(_place.x, _place.y, _place.width, _place.height, nullptr, _place.activeImage);
-}
-
 void loadLevel()
 {
     for (const ImageFile& image : kImages)
@@ -367,14 +354,14 @@ void loadLevel()
     animationLoad(kGameOverAppears.file, "");
     animationLoad(kGameOverLoops.file, "");
     for (int i = 0; i < kGameOverButtons; ++i)
-        g_level.gameOverButtons[i] = makeButton(kGameOverPlaces[i]);
+        g_level.gameOverButtons[i] = buttonCreateAt(kGameOverPlaces[i]);
     for (int n = 0; n < kLivesDigits; ++n) {
         const std::string key = digitKey(n);
         imageLoad(key.c_str(), ("../data/animation/HUD/Score/frame" + std::to_string(n) + ".png").c_str(), "General");
         g_level.livesDigits[n] = screenSpriteCentred(key.c_str());
     }
     for (int i = 0; i < kPauseButtons; ++i)
-        g_level.pauseButtons[i] = makeButton(kPausePlaces[i]);
+        g_level.pauseButtons[i] = buttonCreateAt(kPausePlaces[i]);
     g_level.pauseBackground = screenSpritePlaced("pause_state", 0.0f, 0.0f);
     g_level.gameOverBackground = screenSpritePlaced("loose_state", 0.0f, 0.0f);
     g_level.banner = screenSpritePlaced("bandeauGameover", 0.0f, kBannerY);
@@ -399,6 +386,11 @@ void verticalSetSubState(std::uint8_t _subState)
 std::uint8_t verticalGetPlayerMode()
 {
     return g_level.playerMode;
+}
+
+void verticalUpdatePlayerMode()
+{
+    g_level.playerMode = verticalPlayerCount() == 1 ? 1 : 2;
 }
 
 std::int8_t verticalGetPauseSelection()
@@ -557,8 +549,10 @@ void verticalExit()
     screenSpriteDestroy(g_level.banner);
     screenSpriteDestroy(g_level.gameOverSprite);
     mapVerticalFree();
+    // A later visit plays the death video again.
     if (deathVideoGetVideo() != nullptr)
         deathVideoFree();
+    deathVideoSetState(1);
     loadingScreenFree();
     setMouseCursorVisible(true);
 }

@@ -18,6 +18,8 @@ std::uint8_t verticalGetSubState();
 void verticalSetSubState(std::uint8_t _subState);
 // 1 when the level runs with one player, 2 otherwise (0 before the first draw).
 std::uint8_t verticalGetPlayerMode();
+// Sets the player mode from the players there are (every play draw does).
+void verticalUpdatePlayerMode();
 
 // The three steps of the update.
 void verticalInput();
