@@ -2,6 +2,7 @@
 #include "frontend/statemachine.h"
 #include "filetestdir.h"
 
+#include "velko/core/inputmanager.h"
 #include "velko/core/sfmlmanager.h"
 
 #include <SFML/Graphics/Image.hpp>
@@ -74,9 +75,12 @@ TEST_F(LoadingScreenTest, VerticalLevelShowsItsLoadingScreenAndHandsTheWindowBac
     changeState(StateVertical, stateHandlers(StateVertical).init);
     EXPECT_EQ(loadingGetFlag(), 1);
     ASSERT_TRUE(window().setActive(true));
+    // A frame of the level reads the input devices.
+    velko::InputManager::getInstance()->init();
     stateHandlers(StateVertical).update();
     EXPECT_EQ(getState(), StateVertical);
     stateHandlers(StateVertical).exit();
+    velko::InputManager::destroyInstance();
     stateTableReset();
 }
 
