@@ -2,6 +2,7 @@
 #include "frontend/statemachine.h"
 #include "filetestdir.h"
 
+#include "velko/core/inputmanager.h"
 #include "velko/core/sfmlmanager.h"
 
 #include <SFML/Graphics/Image.hpp>
@@ -70,14 +71,18 @@ TEST_F(LoadingScreenTest, ThreadRunsUntilDoneAndHandsTheContextBack)
     }
 }
 
-TEST_F(LoadingScreenTest, VerticalLevelShowsItsLoadingScreenAndReturnsToTheLobby)
+TEST_F(LoadingScreenTest, VerticalLevelShowsItsLoadingScreenAndHandsTheWindowBack)
 {
     stateTableReset();
     changeState(StateVertical, stateHandlers(StateVertical).init);
     EXPECT_EQ(loadingGetFlag(), 1);
     ASSERT_TRUE(window().setActive(true));
+    // A frame of the level reads the input devices.
+    velko::InputManager::getInstance()->init();
     stateHandlers(StateVertical).update();
-    EXPECT_EQ(getState(), StateLobby);
+    EXPECT_EQ(getState(), StateVertical);
+    stateHandlers(StateVertical).exit();
+    velko::InputManager::destroyInstance();
     stateTableReset();
 }
 

@@ -275,7 +275,7 @@ TEST_F(ShipSelectRunTest, OnePlayerOnTheKeyboardCountsDownAndStartsTheVerticalLe
     int playerPad = 0;
     int slotsInLevel = -1;
     bool musicInLevel = true;
-    int lobbyStep = 0;
+    int menuStep = 0;
     runShipSelect(1, 0, {}, [&](int _step) {
         if (_step == 1) {
             slotsAtStart = playerSlotCount();
@@ -314,8 +314,13 @@ TEST_F(ShipSelectRunTest, OnePlayerOnTheKeyboardCountsDownAndStartsTheVerticalLe
             slotsInLevel = playerSlotCount();
             musicInLevel = menuMusicPlaying();
         }
-        if (startStep != 0 && getState() == StateLobby) {
-            lobbyStep = _step;
+        // The level is left through its pause menu's Main menu button.
+        if (startStep != 0) {
+            tapKey(_step, startStep + 1, sf::Keyboard::Escape);
+            tapMouse(_step, startStep + 3, 1465, 780);
+        }
+        if (startStep != 0 && getState() == StateMainMenu) {
+            menuStep = _step;
             return false;
         }
         return _step < 80;
@@ -344,8 +349,8 @@ TEST_F(ShipSelectRunTest, OnePlayerOnTheKeyboardCountsDownAndStartsTheVerticalLe
     // Going to a level keeps the slots and stops the menu music.
     EXPECT_EQ(slotsInLevel, 1);
     EXPECT_FALSE(musicInLevel);
-    // The level's placeholder goes back to the lobby.
-    EXPECT_EQ(lobbyStep, startStep + 1);
+    // Escape pauses the level and the click on its Main menu button leaves it.
+    EXPECT_EQ(menuStep, startStep + 4);
     EXPECT_EQ(shipSelectGetPicture(0), nullptr);
 }
 
