@@ -232,6 +232,7 @@ TEST_F(ZcRunTest, LevelLoadsBehindTheLoadingScreenAndItsMenusWork)
     // mouse), the options over it and the game-over menu.
     ASSERT_EQ(loading.getSize(), sf::Vector2u(1920, 1080));
     EXPECT_GT(distinctSamples(loading), 10);
+    loading.saveToFile((m_shots / "third_loading.png").string());
     const sf::Image pause = picture("pause");
     const sf::Image lit = picture("pause_resume_lit");
     const sf::Image options = picture("options");
