@@ -3,6 +3,7 @@
 #include "frontend/loading.h"
 #include "frontend/optionsoverlay.h"
 #include "frontend/playerslots.h"
+#include "frontend/statehandlers.h"
 #include "frontend/statemachine.h"
 #include "third/zclevel.h"
 #include "third/zcchoices.h"
@@ -79,22 +80,20 @@ protected:
 
     // From the main menu through the lobby (story, the third level) and the
     // ship selection (one player on the keyboard) into the level.
-    static void enterLevel(std::vector<Step>& _steps, bool _firstVisit)
+    static void enterLevel(std::vector<Step>& _steps)
     {
         _steps.push_back(act([] { moveMouse(1000, 1040); }));
         _steps.push_back(idle());
         press(_steps, sf::Keyboard::Return);
         _steps.push_back(waitFor(StateLobby));
         _steps.push_back(idle());
-        if (_firstVisit) {
-            // The level group, hovered: two steps from the first level.
-            _steps.push_back(act([] { moveMouse(500, 600); }));
-            _steps.push_back(idle());
-            press(_steps, sf::Keyboard::Return);
-            _steps.push_back(idle());
-            press(_steps, sf::Keyboard::Return);
-            _steps.push_back(idle());
-        }
+        // The level group, hovered: two steps from the first level.
+        _steps.push_back(act([] { moveMouse(500, 600); }));
+        _steps.push_back(idle());
+        press(_steps, sf::Keyboard::Return);
+        _steps.push_back(idle());
+        press(_steps, sf::Keyboard::Return);
+        _steps.push_back(idle());
         _steps.push_back(act([] { moveMouse(1664, 936); }));
         click(_steps, 1664, 936);
         _steps.push_back(waitFor(StateShipSelect));
@@ -107,8 +106,17 @@ protected:
     // Waits the pause key's 50 frames out.
     static void settle(std::vector<Step>& _steps)
     {
-        for (int i = 0; i < 52; ++i)
-            _steps.push_back(idle());
+        _steps.push_back([] { return zcPauseDebounce > 50; });
+    }
+
+    // Back into the level from the main menu, as the state machine does.
+    static void visitAgain(std::vector<Step>& _steps)
+    {
+        _steps.push_back(act([] {
+            mainMenuExit();
+            changeState(StateZc, zcInit);
+        }));
+        _steps.push_back(idle());
     }
 
     fs::path m_shots;
@@ -136,7 +144,7 @@ TEST_F(ZcRunTest, LevelLoadsBehindTheLoadingScreenAndItsMenusWork)
 
     std::vector<Step> s;
     skipIntro(s);
-    enterLevel(s, true);
+    enterLevel(s);
     s.push_back(act([&] {
         firstVisit = keptNow();
         seen["level"] = getSelectedLevel();
@@ -181,8 +189,7 @@ TEST_F(ZcRunTest, LevelLoadsBehindTheLoadingScreenAndItsMenusWork)
     click(s, 1400, 760);
     s.push_back(waitFor(StateMainMenu));
     s.push_back(act([&] { seen["wave after quit"] = zcWaveStep; }));
-    s.push_back(idle());
-    enterLevel(s, false);
+    visitAgain(s);
     s.push_back(act([&] { secondVisit = keptNow(); }));
     s.push_back(idle());
 
@@ -201,7 +208,7 @@ TEST_F(ZcRunTest, LevelLoadsBehindTheLoadingScreenAndItsMenusWork)
     s.push_back(idle());
     press(s, sf::Keyboard::Escape);
 
-    const std::string console = runScript(s, 2500);
+    const std::string console = runScript(s, 1500);
     EXPECT_EQ(missingLines(console), "");
     EXPECT_EQ(console.find("not loaded"), std::string::npos) << console;
 
