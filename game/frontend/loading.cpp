@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -30,6 +31,7 @@ struct LoadingScreen {
 std::unique_ptr<LoadingScreen> g_screen;
 std::unique_ptr<sf::Thread> g_thread;
 sf::Mutex g_mutex;
+std::function<void(sf::RenderWindow&)> g_frameHook;
 int g_captionIndex = 0;
 float g_captionCountdown = 20.0f;
 
@@ -50,6 +52,11 @@ sf::Vector2f centreOf(const sf::Texture& _texture)
 }
 
 } // namespace
+
+void loadingSetFrameHook(std::function<void(sf::RenderWindow&)> _hook)
+{
+    g_frameHook = std::move(_hook);
+}
 
 sf::Mutex& loadingMutex()
 {
@@ -130,6 +137,8 @@ void loadingDraw()
     for (int i = 0; i < 3; ++i)
         window.draw(g_screen->spinners[i].sprite);
     window.draw(g_screen->captions[g_captionIndex].sprite);
+    if (g_frameHook)
+        g_frameHook(window);
     window.display();
 }
 

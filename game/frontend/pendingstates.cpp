@@ -39,16 +39,5 @@ void pendingLevelStep(int _state)
     stateEndOfFrame(_state);
 }
 
-void zcInit()
-{
-    loadingScreenBegin();
-    loadingScreenEnd();
-}
-
-void zcUpdate()
-{
-    pendingLevelStep(StateZc);
-}
-void zcExit() {}
 void zcMenuInit() {}
 void zcMenuUpdate() {}

@@ -686,15 +686,15 @@ TEST_F(ShipSelectRunTest, HorizontalLevelTakesTheSlots)
 
 TEST_F(ShipSelectRunTest, ThirdLevelTakesTheShipChoices)
 {
-    setZcTwoPlayers(0);
+    zcCoopSelected = 0;
     const Started started = startTwoPlayers(2);
     EXPECT_EQ(started.state, StateZc);
     EXPECT_EQ(started.slots, 2);
     EXPECT_FALSE(started.music);
     EXPECT_EQ(horizontalPlayerCount(), 0);
-    EXPECT_EQ(getZcTwoPlayers(), 1);
-    EXPECT_EQ(getZcPlayerOneShip(), 1);
-    EXPECT_EQ(getZcPlayerTwoShip(), 0);
+    EXPECT_EQ(zcCoopSelected, 1);
+    EXPECT_EQ(zcShipTypeP1, 1);
+    EXPECT_EQ(zcShipTypeP2, 0);
 }
 
 // The story hand-offs without the screen: the slots as the ship selection
@@ -716,9 +716,9 @@ TEST(ShipSelectHandOffTest, ThirdLevelChoicesFollowTheSlots)
         {2, 0, 1, 1, 0, 1},
     };
     for (const Case& c : cases) {
-        setZcPlayerOneShip(0);
-        setZcPlayerTwoShip(0);
-        setZcTwoPlayers(7);
+        zcShipTypeP1 = 0;
+        zcShipTypeP2 = 0;
+        zcCoopSelected = 7;
         playerSlotsClear();
         setPlayerCount(c.players);
         PlayerSlot* first = playerSlotAdd();
@@ -726,14 +726,14 @@ TEST(ShipSelectHandOffTest, ThirdLevelChoicesFollowTheSlots)
         if (c.players == 2)
             playerSlotAdd()->ship = static_cast<std::uint8_t>(c.j2Ship);
         shipSelectSetupZc();
-        EXPECT_EQ(getZcTwoPlayers(), c.two) << c.players;
-        EXPECT_EQ(getZcPlayerOneShip(), c.one) << c.players << " " << c.j1Ship;
-        EXPECT_EQ(getZcPlayerTwoShip(), c.other) << c.players << " " << c.j2Ship;
+        EXPECT_EQ(zcCoopSelected, c.two) << c.players;
+        EXPECT_EQ(zcShipTypeP1, c.one) << c.players << " " << c.j1Ship;
+        EXPECT_EQ(zcShipTypeP2, c.other) << c.players << " " << c.j2Ship;
     }
     // Other counts leave the flag as it was.
     setPlayerCount(3);
     shipSelectSetupZc();
-    EXPECT_EQ(getZcTwoPlayers(), 1);
+    EXPECT_EQ(zcCoopSelected, 1);
     playerSlotsClear();
     setPlayerCount(0);
     velko::InputManager::destroyInstance();
@@ -794,8 +794,8 @@ TEST(ShipSelectHandOffTest, StoryGoesOnToTheHorizontalLevelWithTheVerticalLives)
     shipSelectStartZc();
     EXPECT_EQ(getState(), StateZc);
     EXPECT_EQ(g_levelInits, 4);
-    EXPECT_EQ(getZcTwoPlayers(), 1);
-    EXPECT_EQ(getZcPlayerTwoShip(), 1);
+    EXPECT_EQ(zcCoopSelected, 1);
+    EXPECT_EQ(zcShipTypeP2, 1);
 
     playersHorizontalClear();
     playerSlotsClear();
