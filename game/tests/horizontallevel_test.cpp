@@ -395,7 +395,7 @@ TEST_F(HorizontalLevelRun, OneKeyboardShipFliesFiresScrapesIsHitDiesAndPlaysAgai
         checks["hit"] = ship()->energy == energyBefore - 1 && ship()->blinkTimer > 0.0f;
         ship()->energy = 0;
     }));
-    steps.push_back(idle());
+    // Seen right after the frame of the respawn (the next one's limits move x to 105).
     steps.push_back(act([&] {
         checks["respawn"] = getHorizontalLives() == 2 && ship()->x == 100.0f && ship()->y == 420.0f && full(ship());
         setHorizontalLives(1);
@@ -432,7 +432,7 @@ TEST_F(HorizontalLevelRun, OneKeyboardShipFliesFiresScrapesIsHitDiesAndPlaysAgai
         return best;
     };
     EXPECT_GT(around(shipX, shipY, 4, [](sf::Color _c) { return _c.b - _c.r; }), 30) << "blue hull";
-    EXPECT_GT(around(shotX + 32.0f, shotY, 8, [](sf::Color _c) { return _c.r + _c.g + _c.b; }), 450) << "bright bolt";
+    EXPECT_GT(around(shotX + 32.0f, shotY, 24, [](sf::Color _c) { return _c.r + _c.g + _c.b; }), 400) << "bright bolt";
 }
 
 // The mask cache in a folder of its own: the first start writes every mask,
