@@ -83,6 +83,8 @@ void enemiesDraw();
 void enemiesDrawBack();
 
 HorizontalEnemy* enemyListFirst();
+// Pushes a node at the head of the enemy list, which then owns it.
+void enemyPush(HorizontalEnemy* _enemy);
 
 std::uint8_t isBossDefeated();
 void setBossDefeated(std::uint8_t _value);
