@@ -186,7 +186,7 @@ void gameOverLogic()
 void levelDraw()
 {
     backgroundHorizontalDraw();
-    enemiesDraw();
+    horizontal::enemiesDraw();
     shotsHorizontalDraw();
     playersHorizontalDraw();
     fxDrawAll();
