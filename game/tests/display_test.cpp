@@ -58,6 +58,13 @@ struct Seen {
 
 class GameDisplayTest : public GameRunTest, public ::testing::WithParamInterface<Display> {
 protected:
+    // The display's size is chosen before the fixture would give the default one.
+    void SetUp() override
+    {
+        setDisplaySize(GetParam().width, GetParam().height);
+        GameRunTest::SetUp();
+    }
+
     // The game's point (x, y) in the window: the picture is scaled by the
     // smaller ratio and centred.
     static sf::Vector2i windowPoint(const Display& _display, float _x, float _y)
@@ -78,7 +85,6 @@ protected:
 TEST_P(GameDisplayTest, WindowOnTheScreenShowsTheWholeMenu)
 {
     const Display display = GetParam();
-    setDisplaySize(display.width, display.height);
     setPrivatePaths({"run/velko.cfg"});
     writeFile("run/velko.cfg", "<velko><graphic><screen bpp=\"32\" fullscreen=\"false\" /></graphic></velko>\n");
     const std::string shotPath = file("menu.png").string();

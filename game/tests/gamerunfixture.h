@@ -49,6 +49,11 @@ protected:
         if (!std::filesystem::exists(run / "resources.cfg") || !std::filesystem::exists(data / "Cinematique/animatic.ogv"))
             GTEST_SKIP() << "no generated game data in " << build << " (build the gamedata target)";
         velko::initDisplayThreads();
+        // A display of its own: windows of tests running side by side on a
+        // shared one take each other's focus, and the game drops the input
+        // of a window without focus.
+        if (displayServer().pid == 0)
+            setDisplaySize(1920, 1080);
         char pattern[] = "/tmp/zmara_run_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_root = pattern;
@@ -104,12 +109,13 @@ protected:
     }
 
     // The game's window opens on an X display of this size, a server of its
-    // own (the game sizes its window to the desktop). The media library keeps
+    // own (the game sizes its window to the desktop); 1920x1080 unless a
+    // test asks for another size before the fixture's set-up. The media library keeps
     // its display connection for the life of the process, so a process has
     // one such display (ctest runs every test in a process of its own).
     void setDisplaySize(unsigned _width, unsigned _height)
     {
-        static DisplayServer server;
+        DisplayServer& server = displayServer();
         if (server.pid == 0)
             server.start(_width, _height);
         ASSERT_GT(server.pid, 0) << "no Xvfb display of " << _width << "x" << _height;
@@ -408,6 +414,12 @@ private:
             pid = 0;
         }
     };
+
+    static DisplayServer& displayServer()
+    {
+        static DisplayServer server;
+        return server;
+    }
 };
 
 

@@ -175,8 +175,17 @@ TEST_F(LoadingWithoutWindowTest, ThreadWaitsForTheEndInsteadOfSpinning)
     ASSERT_EQ(velko::SFMLManager::getInstance()->getWindow(), nullptr);
     loadingSetFlag(1);
     std::thread thread(loadingThreadMain);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const double before = threadSeconds(thread);
+    // Let the thread get past its start, however slow the machine: it has
+    // settled once 100 ms pass without it using time (or after 5 s).
+    double before = threadSeconds(thread);
+    for (int i = 0; i < 50; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const double now = threadSeconds(thread);
+        const bool settled = now - before < 0.001;
+        before = now;
+        if (settled)
+            break;
+    }
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const double used = threadSeconds(thread) - before;
     loadingSetDone();
