@@ -8,6 +8,7 @@
 #include "velko/core/sfmlmanager.h"
 #include "velko/core/statmanager.h"
 #include "velko/core/textmanager.h"
+#include "velko/light/lightmanager.h"
 #include "velko/resources/datamanager.h"
 #include "velkp/physics/boundingcircle.h"
 #include "velkp/physics/dynamicobject.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -572,6 +574,104 @@ TEST_F(GameTest, FinishedCutsceneIsDeletedInTheUpdateThatFinishedIt)
     m_game.quit();
     EXPECT_EQ(current, (std::vector<bool>{false, false, false}));
     EXPECT_EQ(velko::Game::getCurrentCutscene(), nullptr);
+}
+
+// The light pass in the frame loop: walls from a drawing shade a white frame,
+// and the ambient colour fades to its target on the frame its duration says.
+TEST_F(GameTest, LightsShadeTheFrameBehindTheWallsOfAPhysicGroup)
+{
+    writeDefaultConfig();
+    const float step = 0.0625f;  // a power of two: the fade's sums are exact
+    const velko::Color ambient(40, 40, 60, 255);
+    const velko::Color target(80, 80, 120, 255);
+    velkp::PhysicGroup* group = nullptr;
+    m_game.setInitHook([&] {
+        velko::SFMLManager* manager = velko::SFMLManager::getInstance();
+        manager->setFixedFrameStep(step);
+        velko::LightManager* lights = velko::LightManager::getInstance();
+        const velkp::Vector2<int> size = manager->getGameResolution();
+        if (!lights->createLightMap(static_cast<unsigned>(size.getX()), static_cast<unsigned>(size.getY())))
+            return false;
+        lights->setEnabled(true);
+        lights->setAmbientColour(ambient);
+        const velko::Color white(255, 255, 255, 255);
+        lights->createPointLight(velkp::Vector2<float>(800, 500), 200.0f, 600.0f, 64, white);
+        lights->createDirectionalLight(velkp::Vector2<float>(1500, 150), 200.0f, 400.0f, 90.0f, 40.0f, white);
+        // The group's drawing is named relative to the group's file.
+        const fs::path previous = fs::current_path();
+        fs::current_path(fs::path(ZMARA_TEST_DATA) / "lights");
+        std::ifstream in("room.txt");
+        std::string word;
+        while (in >> word && word != "{")
+            ;
+        group = new velkp::PhysicGroup();
+        group->read(in);
+        fs::current_path(previous);
+        velkp::PhysicManager::getInstance()->addGroup(group);
+        for (const auto& entry : group->getObjects())
+            lights->addOccluder(entry.second);
+        return true;
+    });
+    const std::string during = (m_dir / "during.png").string();
+    const std::string after = (m_dir / "after.png").string();
+    m_frameLimit = 4;
+    m_onFrame = [&](int _frame) {
+        paint(sf::Color::White);
+        if (_frame == 1)
+            velko::LightManager::getInstance()->fadeAmbient(target, 4 * step);
+        if (_frame == 3)
+            m_game.requestScreenshot(during, 960, 540);
+        if (_frame == 4)
+            m_game.requestScreenshot(after, 960, 540);
+    };
+    ASSERT_TRUE(m_game.init(m_config, m_resources));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->getObjectCount(), 2);
+    EXPECT_EQ(velko::LightManager::getInstance()->getOccluders().size(), 2u);
+    m_game.run();
+    m_game.quit();
+
+    // Frame pixels at half size: (x, y) of the frame is (x / 2, y / 2).
+    auto pixel = [](const sf::Image& _image, unsigned _x, unsigned _y) { return _image.getPixel(_x / 2, _y / 2); };
+    auto near = [](sf::Color _found, sf::Color _expected) {
+        return std::abs(_found.r - _expected.r) <= 1 && std::abs(_found.g - _expected.g) <= 1 &&
+               std::abs(_found.b - _expected.b) <= 1;
+    };
+    struct Shot {
+        const std::string* path;
+        sf::Color ambient;
+    };
+    // Three quarters of the fade on the third frame, the target on the fourth.
+    for (const Shot& shot : {Shot{&during, sf::Color(70, 70, 105)}, Shot{&after, sf::Color(80, 80, 120)}}) {
+        SCOPED_TRACE(*shot.path);
+        sf::Image image;
+        ASSERT_TRUE(image.loadFromFile(*shot.path));
+        struct Spot {
+            unsigned x, y;
+            bool lit;
+            const char* what;
+        };
+        const Spot spots[] = {
+            {1800, 1000, false, "out of reach"},
+            {1200, 500, false, "behind the wall"},
+            {1100, 400, false, "behind the wall, off the axis"},
+            {425, 800, false, "behind the crate"},
+            {550, 700, false, "inside the crate"},
+            {1350, 100, false, "beside the directional light's cone"},
+            {900, 500, true, "in front of the wall"},
+            {700, 550, true, "in front of the crate"},
+            {1500, 400, true, "in the directional light's cone"},
+        };
+        for (const Spot& spot : spots) {
+            SCOPED_TRACE(spot.what);
+            const sf::Color found = pixel(image, spot.x, spot.y);
+            if (spot.lit)
+                EXPECT_GT(found.r, shot.ambient.r + 40) << int(found.r);
+            else
+                EXPECT_TRUE(near(found, shot.ambient))
+                    << int(found.r) << "," << int(found.g) << "," << int(found.b);
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// Threads queue light additions and removals while the main thread updates
-// and renders: every queued light gets an id of its own, arrives once, and
-// every removed light is deleted once.
+// Threads queue light additions and removals while the main thread creates
+// lights, updates and renders: every light gets an id of its own, every queued
+// light arrives once, and every removed light is deleted once.
 #include "velko/light/lightmanager.h"
 #include "velko/light/pointlight.h"
 
@@ -51,7 +51,9 @@ TEST(LightQueueTest, ThreadsQueueWhileTheFrameUpdates)
             --running;
         });
     }
+    std::vector<velko::Light*> created;
     while (running.load() > 0) {
+        created.push_back(lights->createPointLight());
         lights->update();
         lights->render();
     }
@@ -62,14 +64,14 @@ TEST(LightQueueTest, ThreadsQueueWhileTheFrameUpdates)
     EXPECT_EQ(CountedLight::deleted.load(), kThreads * kPerThread);
     for (int id : removedIds)
         EXPECT_EQ(lights->getLight(id), nullptr) << id;
+    std::vector<velko::Light*> everyLight = created;
+    for (const auto& list : added)
+        everyLight.insert(everyLight.end(), list.begin(), list.end());
     std::set<int> ids;
-    for (const auto& list : added) {
-        for (velko::Light* light : list) {
-            EXPECT_TRUE(ids.insert(light->getId()).second) << "id " << light->getId() << " handed out twice";
-            EXPECT_EQ(lights->getLight(light->getId()), light);
-        }
+    for (velko::Light* light : everyLight) {
+        EXPECT_TRUE(ids.insert(light->getId()).second) << "id " << light->getId() << " handed out twice";
+        EXPECT_EQ(lights->getLight(light->getId()), light);
     }
-    EXPECT_EQ(ids.size(), static_cast<std::size_t>(kThreads * kPerThread));
     velko::LightManager::release();
     EXPECT_EQ(CountedLight::deleted.load(), 2 * kThreads * kPerThread);
 }
