@@ -1,6 +1,8 @@
 #include "horizontal/enemieshorizontal.h"
 
 #include "horizontal/framesets.h"
+#include "horizontal/playerhorizontal.h"
+#include "horizontal/shakes.h"
 
 #include "velko/graphic/sprite.h"
 #include "velko_c/sprite.h"
@@ -49,6 +51,8 @@ void enemiesHorizontalInit()
 
 void enemiesHorizontalFree()
 {
+    // No shake may outlive its target.
+    shakesClear();
     while (g_drawList != nullptr)
         drawListRemove(g_drawList, g_drawList);
     while (g_backDrawList != nullptr)
@@ -59,6 +63,10 @@ void enemiesHorizontalFree()
         delete g_enemyList;
         g_enemyList = following;
     }
+    // The ships' current frames belong to the sets.
+    for (HorizontalPlayer* player = horizontalPlayersFirst(); player != nullptr; player = player->next)
+        if (player->ownsShipSprite == 0)
+            player->shipSprite = nullptr;
     freeFrameSets();
 }
 
@@ -69,12 +77,12 @@ void enemiesUpdateAll()
         enemy = enemy->update != nullptr ? enemy->update(enemy) : enemy->next;
 }
 
-void enemiesDraw()
+void horizontal::enemiesDraw()
 {
     drawPass(g_drawList);
 }
 
-void enemiesDrawBack()
+void horizontal::enemiesDrawBack()
 {
     drawPass(g_backDrawList);
 }
@@ -82,6 +90,12 @@ void enemiesDrawBack()
 HorizontalEnemy* enemyListFirst()
 {
     return g_enemyList;
+}
+
+void enemyPush(HorizontalEnemy* _enemy)
+{
+    _enemy->next = g_enemyList;
+    g_enemyList = _enemy;
 }
 
 std::uint8_t isBossDefeated()

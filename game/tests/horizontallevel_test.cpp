@@ -11,6 +11,8 @@
 #include "horizontal/horizontallevel.h"
 #include "horizontal/levelstream.h"
 #include "horizontal/playerhorizontal.h"
+#include "horizontal/shotshorizontal.h"
+#include "frontend/rumble.h"
 
 #include "gamerunfixture.h"
 #include "velko/core/sfmlmanager.h"
@@ -25,6 +27,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <tuple>
 #include <map>
 #include <string>
 #include <vector>
@@ -317,6 +321,118 @@ TEST_F(HorizontalLevelRun, ArcadeIgnoresTheBossVideoAndItsGameOverGoesBackToTheM
         EXPECT_TRUE(checks[name]) << name;
     EXPECT_EQ(readProgress(), 7);
     EXPECT_EQ(g_zcInits, 0);
+}
+
+TEST_F(HorizontalLevelRun, OneKeyboardShipFliesFiresScrapesIsHitDiesAndPlaysAgain)
+{
+    writeProgress(6);
+    std::vector<std::tuple<int, int, int>> rumble;
+    rumbleSetBackend([&](int _pad, std::uint16_t _left, std::uint16_t _right) { rumble.emplace_back(_pad, _left, _right); });
+    std::map<std::string, bool> checks;
+    float startX = 0.0f;
+    int bombsBefore = 0;
+    int energyBefore = 0;
+    auto full = [](const HorizontalPlayer* _ship) { return _ship->energy == (_ship->shipType == 0 ? 6 : 3); };
+    const fs::path flying = file("flying.png");
+    float shotX = 0.0f, shotY = 0.0f, shipX = 0.0f, shipY = 0.0f;
+    auto ship = [] { return horizontalPlayersFirst(); };
+
+    std::vector<Step> steps;
+    skipIntro(steps);
+    enterLevel(steps, false);
+    steps.push_back(act([&] {
+        checks["one ship"] = horizontalPlayerCount() == 1 && ship()->keyboard == 1 && getHorizontalLives() == 3;
+        startX = ship()->x;
+        injectKey(sf::Keyboard::Right);
+    }));
+    for (int i = 0; i < 5; ++i)
+        steps.push_back(idle());
+    steps.push_back(act([&] {
+        injectKey(sf::Keyboard::Right, false);
+        // The press frame is not held: five held frames of 12 pixels.
+        checks["right"] = ship()->x == startX + 60.0f && getHorizontalScrollBoost() > 0.0f;
+        injectKey(sf::Keyboard::Up);
+    }));
+    for (int i = 0; i < 4; ++i)
+        steps.push_back(idle());
+    steps.push_back(act([&] {
+        checks["tilt"] = ship()->tiltState == TiltUp && ship()->tiltPosition > 2.0f;
+        injectKey(sf::Keyboard::Up, false);
+        injectKey(sf::Keyboard::Space);
+    }));
+    for (int i = 0; i < 6; ++i)
+        steps.push_back(idle());
+    steps.push_back(act([&] {
+        ShotNode* shot = horizontal::playerShotsFirst();
+        checks["shots"] = shot != nullptr && shot->sprite != nullptr;
+        if (shot != nullptr) {
+            shotX = shot->x;
+            shotY = shot->y;
+        }
+        shipX = ship()->x;
+        shipY = ship()->y;
+        m_game->requestScreenshot(flying.string(), 1920, 1080);
+    }));
+    steps.push_back(act([&] {
+        injectKey(sf::Keyboard::Space, false);
+        bombsBefore = ship()->bombs;
+    }));
+    press(steps, sf::Keyboard::J);
+    steps.push_back(act([&] {
+        checks["bomb"] = ship()->bombs == bombsBefore - 1;
+        ship()->y = 900.0f;
+    }));
+    steps.push_back(idle());
+    steps.push_back(act([&] {
+        checks["sparks"] = groundSparksFirst(1) != nullptr;
+        // Enemy fire right at the ship.
+        energyBefore = ship()->energy;
+        enemyFireAt(ship()->x + 20.0f, ship()->y, 180.0f, 0);
+    }));
+    steps.push_back(idle());
+    steps.push_back(idle());
+    steps.push_back(act([&] {
+        checks["hit"] = ship()->energy == energyBefore - 1 && ship()->blinkTimer > 0.0f;
+        ship()->energy = 0;
+    }));
+    // Seen right after the frame of the respawn (the next one's limits move x to 105).
+    steps.push_back(act([&] {
+        checks["respawn"] = getHorizontalLives() == 2 && ship()->x == 100.0f && ship()->y == 420.0f && full(ship());
+        setHorizontalLives(1);
+        ship()->energy = 0;
+    }));
+    steps.push_back(idle());
+    steps.push_back(act([&] { checks["game over"] = horizontalGetSubState() == HorizontalGameOver && getHorizontalLives() == 0; }));
+    press(steps, sf::Keyboard::Space);
+    steps.push_back([] { return horizontalGameOverSprite() != nullptr; });
+    click(steps, 400, 760);
+    steps.push_back(act([&] {
+        checks["again"] = horizontalGetSubState() == HorizontalPlay && horizontalPlayerCount() == 1 && getHorizontalLives() == 3 &&
+                          full(ship()) && ship()->bombs == 3 && horizontal::playerShotsFirst() == nullptr && horizontal::enemyShotsFirst() == nullptr;
+    }));
+    press(steps, sf::Keyboard::Escape);
+    click(steps, 1300, 760);
+    steps.push_back(waitFor(StateMainMenu));
+
+    const std::string console = runScript(steps, 2000);
+    rumbleSetBackend(nullptr);
+    EXPECT_EQ(missingLines(console), "");
+    for (const char* name : {"one ship", "right", "tilt", "shots", "bomb", "sparks", "hit", "respawn", "game over", "again"})
+        EXPECT_TRUE(checks[name]) << name;
+    EXPECT_EQ(horizontalPlayerCount(), 0);
+    sf::Image picture;
+    ASSERT_TRUE(picture.loadFromFile(flying.string()));
+    // The blue ship at its place; the newest bolt one step (32 px) on in the pictured frame.
+    auto around = [&picture](float _x, float _y, int _reach, const std::function<int(sf::Color)>& _score) {
+        int best = -1000;
+        for (int dx = -_reach; dx <= _reach; ++dx)
+            for (int dy = -_reach; dy <= _reach; ++dy)
+                best = std::max(best, _score(picture.getPixel(static_cast<unsigned>(_x + static_cast<float>(dx)),
+                                                              static_cast<unsigned>(_y + static_cast<float>(dy)))));
+        return best;
+    };
+    EXPECT_GT(around(shipX, shipY, 4, [](sf::Color _c) { return _c.b - _c.r; }), 30) << "blue hull";
+    EXPECT_GT(around(shotX + 32.0f, shotY, 24, [](sf::Color _c) { return _c.r + _c.g + _c.b; }), 400) << "bright bolt";
 }
 
 // The mask cache in a folder of its own: the first start writes every mask,

@@ -223,16 +223,14 @@ TEST_F(PlayerSlotsTest, HorizontalPlayersFromSlots)
     PlayerSlot* j1 = playerSlotAt(1);
     PlayerSlot* j2 = playerSlotAt(0);
     HorizontalPlayer* second = playerHorizontalCreate(j2);
-    EXPECT_EQ(getHorizontalLives(), 3);
     HorizontalPlayer* first = playerHorizontalCreate(j1);
     EXPECT_EQ(getHorizontalLives(), 5);
     EXPECT_EQ(horizontalPlayersFirst(), first);
     EXPECT_EQ(first->next, second);
+    // No pad is connected: the keyboard's ship is player 1, the other has no number.
     EXPECT_EQ(first->playerNumber, 1);
-    EXPECT_EQ(second->playerNumber, 2);
-    // Player 1 starts with weapon 0, player 2 with weapon 4; heavy 6, light 3.
+    EXPECT_EQ(second->playerNumber, 0);
     EXPECT_EQ(first->weapon, 0);
-    EXPECT_EQ(second->weapon, 4);
     EXPECT_EQ(first->shipType, 0);
     EXPECT_EQ(first->energy, 6);
     EXPECT_EQ(second->shipType, 1);

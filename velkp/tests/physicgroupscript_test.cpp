@@ -117,7 +117,8 @@ TEST_F(PhysicGroupScriptTest, MalformedBlocksStopWithOneLine)
         int members;
         bool selfTesting;
     };
-    const std::string file = std::string(ZMARA_SOURCE_DIR) + "/velkp/src/velkp/physics/physicgroupscript.cpp";
+    // The compiler may name the source by a relative path.
+    const std::string file = "velkp/src/velkp/physics/physicgroupscript.cpp";
     std::string objectLine;
     {
         std::string errors;
@@ -125,7 +126,8 @@ TEST_F(PhysicGroupScriptTest, MalformedBlocksStopWithOneLine)
         objectLine = errors;
     }
     ASSERT_EQ(objectLine.find("Error object PhysicObject NULL ( line "), 0u);
-    EXPECT_NE(objectLine.find(", file " + file + " ) \n"), std::string::npos) << objectLine;
+    EXPECT_NE(objectLine.find(", file "), std::string::npos) << objectLine;
+    EXPECT_NE(objectLine.find(file + " ) \n"), std::string::npos) << objectLine;
     const Case cases[] = {
         {"group_unknown_type.txt", objectLine + objectLine + objectLine + objectLine, 0, false},
         {"group_missing_brace.txt",

@@ -519,6 +519,128 @@ Canvas roadPiece(bool _ground)
     return c;
 }
 
+// ---------------------------------------------------------------- ships' pictures and shots
+
+const SetSpec& setOf(int _slot)
+{
+    for (const SetSpec& s : kSets)
+        if (s.slot == _slot)
+            return s;
+    return kSets[0];
+}
+
+// A glowing bolt along x.
+Canvas bolt(int _w, int _h, Rgba _core, Rgba _glow, float _phase)
+{
+    Canvas c(_w, _h);
+    const float w = static_cast<float>(_w), h = static_cast<float>(_h);
+    const float pulse = 0.85f + 0.15f * std::sin(_phase);
+    c.glow({ellipse(w / 2, h / 2, w * 0.42f * pulse, h * 0.22f)}, _glow, h * 0.2f, 1.0f);
+    c.fill(ellipse(w / 2, h / 2, w * 0.38f * pulse, h * 0.14f), solid(_core));
+    return c;
+}
+
+void addShipPicturesAndShots(Catalog& _c)
+{
+    struct Still {
+        const char* path;
+        int slot;
+        const char* purpose;
+    };
+    const Still stills[] = {
+        {"../data/Sprites/Joueur/AnimationVaisseau/Vais_v0.png", 22, "TextureJoueur: heavy ship, player 1"},
+        {"../data/Sprites/Joueur/AnimationVaisseau_J2/Vaiseau0.png", 31, "TextureJoueur2: heavy ship, player 2"},
+        {"../data/Sprites/Joueur/Animation_Vaisseau_leger/Bleu/Frame0.png", 26, "TextureJoueur3: light ship, player 1"},
+        {"../data/Sprites/Joueur/Animation_Vaisseau_leger/Rouge/Frame0.png", 35, "TextureJoueur4: light ship, player 2"},
+    };
+    for (const Still& still : stills) {
+        const SetSpec& s = setOf(still.slot);
+        _c.image(still.path, s.width, s.height, still.purpose, [&s] { return paintFrame(s, 0); });
+    }
+    for (int k = 1; k <= 3; ++k) {
+        const float strength = 0.3f + 0.2f * static_cast<float>(k);
+        _c.image("../data/Sprites/shieldvh/shield" + std::to_string(k) + "vh.png", 200, 130, "shield" + std::to_string(k) + ": bubble around a heavy ship",
+            [strength] {
+                Canvas c(200, 130);
+                c.fill(ellipse(100, 65, 96, 62), radial(100, 65, 96, hex(0x39c6ff, 0.02f), hex(0x39c6ff, 0.3f * strength)));
+                c.fill(ring(100, 65, 96, 62, 4), solid(hex(0x9fe8ff, strength)));
+                return c;
+            });
+        _c.image("../Data/Sprites/shield" + std::to_string(k) + ".png", 200, 200, "bouclier_" + std::to_string(k) + ": shield bubble", [strength] {
+            Canvas c(200, 200);
+            c.fill(circle(100, 100, 94), radial(100, 100, 94, hex(0x39c6ff, 0.02f), hex(0x39c6ff, 0.3f * strength)));
+            c.fill(ring(100, 100, 94, 94, 5), solid(hex(0x9fe8ff, strength)));
+            return c;
+        });
+    }
+    _c.image("../Data/Sprites/Tir_Verti/Tir_Joueur/shoot2.png", 48, 16, "tir_j1, tir_j2: a bolt", [] {
+        return bolt(48, 16, hex(0xffffff), hex(0x39c6ff, 0.9f), 0.0f);
+    });
+
+    struct Shot {
+        const char* path;
+        const char* name;
+        const char* purpose;
+        int loops;
+        int frames;
+        int width;
+        int height;
+        int pauseMs;
+    };
+    const Shot shots[] = {
+        {"../Data/Sprites/Tir/Arme/pink_shooth/pink_shoot.anm", "Tir_pink", "pink bolt", -1, 4, 40, 16, 60},
+        {"../Data/Sprites/Tir/Tir_Alien_02/TirAlien.anm", "Tir_alien01", "enemy bolt", -1, 4, 40, 20, 60},
+        {"../Data/Sprites/Tir/Tir_Alien_03/TE_bombe.anm", "Te_bombe_01", "spiked enemy bomb", -1, 4, 48, 48, 80},
+        {"../Data/Sprites/Tir/Tir_Alien_03/TE_explosion.anm", "Tir_alien03", "enemy bomb bursting", 1, 8, 160, 160, 50},
+        {"../Data/Sprites/Tir/Tir_Alien_03/TE_expl_tir.anm", "Tir_alien03_suite", "ring shot", -1, 4, 32, 32, 60},
+        {"../Data/animation/Tir/Ennemi/Laser/TE_laser_debut.anm", "Tir_laser_debut", "laser beam", 1, 6, 1200, 64, 50},
+        {"../Data/animation/Tir/Ennemi/Laser/TE_laser_fin.anm", "Tir_laser_fin", "laser beam fading", 1, 6, 1200, 64, 80},
+    };
+    for (const Shot& shot : shots) {
+        AnimationSpec spec;
+        spec.path = shot.path;
+        spec.name = shot.name;
+        spec.purpose = shot.purpose;
+        spec.loops = shot.loops;
+        spec.frames = shot.frames;
+        spec.width = shot.width;
+        spec.height = shot.height;
+        spec.pauseMs = shot.pauseMs;
+        const std::string name = shot.name;
+        _c.animation(spec, [name](int _i, int _n) {
+            const float t = frac(_i, _n);
+            const float phase = cycle(_i, _n);
+            if (name == "Tir_pink")
+                return bolt(40, 16, hex(0xffffff), hex(0xff5ad0, 0.9f), phase);
+            if (name == "Tir_alien01")
+                return bolt(40, 20, hex(0xe0ffc0), hex(0x60ff40, 0.9f), phase);
+            if (name == "Te_bombe_01") {
+                Canvas c(48, 48);
+                c.fill(star(24, 24, 22, 13, 8, 22.5f * static_cast<float>(_i)), solid(hex(0x8a3a20)));
+                c.fill(circle(24, 24, 12), radial(20, 20, 14, hex(0xffb060), hex(0x802010)));
+                c.glow({circle(24, 24, 4)}, hex(0xff4020, 0.5f + 0.5f * std::sin(phase)), 4, 1.0f);
+                return c;
+            }
+            if (name == "Tir_alien03")
+                return explosion(160, t, 9301, hex(0xfff0a0), hex(0x60ff40));
+            if (name == "Tir_alien03_suite") {
+                Canvas c(32, 32);
+                c.glow(ring(16, 16, 11, 11, 4), hex(0x60ff40, 0.9f), 3, 1.0f);
+                c.fill(circle(16, 16, 4 + std::sin(phase)), solid(hex(0xffffff)));
+                return c;
+            }
+            // The beam reads from its left edge: it grows out, then thins away.
+            Canvas c(1200, 64);
+            const bool fading = name == "Tir_laser_fin";
+            const float length = fading ? 1200.0f : 1200.0f * (0.2f + 0.8f * t);
+            const float thickness = fading ? 22.0f * (1.0f - t) + 1.0f : 22.0f;
+            c.glow({rect(0, 32 - thickness / 2, length, thickness)}, hex(0xff3030, fading ? 1.0f - t : 1.0f), 10, 1.0f);
+            c.fill(rect(0, 32 - thickness / 4, length, thickness / 2), solid(hex(0xffe0e0, fading ? 1.0f - t * 0.8f : 1.0f)));
+            return c;
+        });
+    }
+}
+
 } // namespace
 
 void addHorizontalLevel(Catalog& _c)
@@ -536,6 +658,8 @@ void addHorizontalLevel(Catalog& _c)
             e.make = [&s, i] { return paintFrame(s, i).png(); };
             _c.add(std::move(e));
         }
+
+    addShipPicturesAndShots(_c);
 
     const std::string fonds = "../Data/Sprites/Background/Fonds/";
     for (int i = 0; i < 2; ++i)

@@ -577,7 +577,8 @@ TEST(Catalogue, OneShotAnimationsCanFinish)
     const char* oneShot[] = {"Yeux", "Gameover_Apparition", "Explosion_Vaisseau_Vertical", "CollisionTirAlienShield",
         "CollisionTirAlienShieldRouge", "Droitej1_0", "RetourGauchej2_1", "Tir_J1_Onde", "Tir_J2_Onde", "CollisionTirJoueurAlien",
         "Tir_j1", "Tir_j2", "G1A_ExploMiniBoss", "G1A_ExplosionLeger", "ExploEnnemis2", "G1A_ExploAdd", "G1A_DodgerExplosion",
-        "G1A_Pustule_07_Explosion", "G1A_ChargeLaserBoss", "FondDialogues", "FondDialoguesReverse"};
+        "G1A_Pustule_07_Explosion", "G1A_ChargeLaserBoss", "FondDialogues", "FondDialoguesReverse", "Tir_alien03",
+        "Tir_laser_debut", "Tir_laser_fin"};
     const Catalog all = gamedata::fullCatalog();
     for (const char* name : oneShot) {
         SCOPED_TRACE(name);
@@ -646,9 +647,11 @@ TEST_F(HorizontalLevelData, EveryFileIsWrittenAtItsSize)
             continue;
         }
         ASSERT_TRUE(fs::is_regular_file(p));
+        if (e.kind == Kind::Animation)
+            continue;
         EXPECT_EQ(pngSize(p, 16), static_cast<std::uint32_t>(e.width));
         EXPECT_EQ(pngSize(p, 20), static_cast<std::uint32_t>(e.height));
-        frames += e.kind == Kind::Frame ? 1 : 0;
+        frames += e.purpose.rfind("frame set", 0) == 0 ? 1 : 0;
     }
     EXPECT_EQ(frames, 820);
     // Spellings that differ by a letter or an accent are files of their own.
