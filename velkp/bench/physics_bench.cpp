@@ -426,8 +426,9 @@ Result chipmunkQueries()
         touching = 0;
         for (int i = 0; i < 10000; ++i) {
             const float x = place(random);
-            cpBodySetPosition(probeBody, cpv(x, place(random)));
-            cpShapeUpdate(probe, cpBodyGetTransform(probeBody));
+            const float y = place(random);
+            cpBodySetPosition(probeBody, cpv(x, y));
+            cpShapeUpdate(probe, cpTransformTranslate(cpv(x, y)));
             touching += cpSpaceShapeQuery(space, probe, nullptr, nullptr) ? 1 : 0;
         }
     });
@@ -601,7 +602,15 @@ Result chipmunkSensors()
         shapes.push_back(cpSpaceAddShape(space, shape));
         bodies.push_back(body);
     }
+    // Sensor pairs make no arbiters on the bodies: the handler counts them.
+    static int touching = 0;
+    cpCollisionHandler* handler = cpSpaceAddDefaultCollisionHandler(space);
+    handler->preSolveFunc = [](cpArbiter*, cpSpace*, cpDataPointer) -> cpBool {
+        ++touching;
+        return cpTrue;
+    };
     Result result = timeSteps(kCrossers, [&] {
+        touching = 0;
         cpSpaceStep(space, kStep);
         for (cpBody* body : bodies) {
             const cpVect p = cpBodyGetPosition(body);
@@ -611,9 +620,6 @@ Result chipmunkSensors()
             cpBodySetVelocity(body, cpv(turned.first, turned.second));
         }
     });
-    int touching = 0;
-    for (cpBody* body : bodies)
-        cpBodyEachArbiter(body, [](cpBody*, cpArbiter*, void* _count) { ++*static_cast<int*>(_count); }, &touching);
     result.did = std::to_string(touching) + " overlaps in the last step";
     freeSpace(space, shapes, bodies);
     return result;
@@ -711,7 +717,7 @@ Result chipmunkOverlap()
     cpBody* moved = cpBodyNewKinematic();
     cpShape* a = cpBoxShapeNew(still, 16.0, 16.0, 0.0);
     cpShape* b = cpBoxShapeNew(moved, 16.0, 16.0, 0.0);
-    cpShapeUpdate(a, cpBodyGetTransform(still));
+    cpShapeUpdate(a, cpTransformIdentity);
     Result result = timePairs([&](float _x, float _y) {
         cpShapeUpdate(b, cpTransformTranslate(cpv(_x, _y)));
         return cpShapesCollide(a, b).count > 0;
@@ -724,7 +730,10 @@ Result chipmunkOverlap()
 }
 #endif
 
-void report(const char* _scene, const Result& _ours, const Result& _box2d, const Result* _chipmunk)
+// _chipmunk is null when Chipmunk is not installed, or when _missing names
+// why the scene has no Chipmunk counterpart.
+void report(const char* _scene, const Result& _ours, const Result& _box2d, const Result* _chipmunk,
+            const char* _missing = "not installed")
 {
     auto line = [](const char* _engine, const Result& _result) {
         std::printf("  %-9s median %9.3f ms  p99 %9.3f ms  %9.1f ns/body-step  %s\n", _engine, _result.median(),
@@ -739,7 +748,7 @@ void report(const char* _scene, const Result& _ours, const Result& _box2d, const
     if (_chipmunk)
         std::printf("  ours/Chipmunk %.2f\n", _ours.median() / _chipmunk->median());
     else
-        std::printf("  ours/Chipmunk n/a (not installed)\n");
+        std::printf("  ours/Chipmunk n/a (%s)\n", _missing);
     std::fflush(stdout);
 }
 
@@ -795,7 +804,8 @@ int main()
     const Result box2dQuery = box2dQueries();
     report("broad-phase queries with the grid: 10,000 per step", oursQueries(true), box2dQuery, chipmunkQueryRun);
     report("broad-phase queries by scan: 10,000 per step", oursQueries(false), box2dQuery, chipmunkQueryRun);
-    report("narrow phase, swept: 10^6 convex pairs (ms for all)", oursNarrow(), box2dNarrow(), nullptr);
+    report("narrow phase, swept: 10^6 convex pairs (ms for all)", oursNarrow(), box2dNarrow(), nullptr,
+           "Chipmunk has no time of impact");
     report("narrow phase, static overlap: 10^6 convex pairs (ms for all)", oursOverlap(), box2dOverlap(),
            chipmunkOverlapRun);
     ScriptManager::destroyInstance();
