@@ -8,6 +8,8 @@ packages=(
   libsfml-dev libtinyxml-dev libstb-dev zlib1g-dev
   libtheora-dev libvorbis-dev libogg-dev libx11-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libbox2d-dev
+  # Chipmunk: a reference of the physics benchmark only.
+  libchipmunk-dev
   clang libclang-rt-14-dev
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core xdg-utils
 )

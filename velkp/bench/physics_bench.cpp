@@ -175,6 +175,20 @@ Result box2dFalling(int _count, float _width)
 }
 
 #ifdef ZMARA_HAVE_CHIPMUNK
+// Frees every shape and body of a space, then the space.
+void freeSpace(cpSpace* _space, std::vector<cpShape*>& _shapes, std::vector<cpBody*>& _bodies)
+{
+    for (cpShape* shape : _shapes) {
+        cpSpaceRemoveShape(_space, shape);
+        cpShapeFree(shape);
+    }
+    for (cpBody* body : _bodies) {
+        cpSpaceRemoveBody(_space, body);
+        cpBodyFree(body);
+    }
+    cpSpaceFree(_space);
+}
+
 Result chipmunkFalling(int _count, float _width)
 {
     cpSpace* space = cpSpaceNew();
@@ -204,15 +218,7 @@ Result chipmunkFalling(int _count, float _width)
         inside += (std::fabs(p.x) <= _width / 2.0f && p.y <= 0.5f) ? 1 : 0;
     }
     result.did = std::to_string(inside) + " of " + std::to_string(_count) + " in the container";
-    for (cpShape* shape : shapes) {
-        cpSpaceRemoveShape(space, shape);
-        cpShapeFree(shape);
-    }
-    for (cpBody* body : bodies) {
-        cpSpaceRemoveBody(space, body);
-        cpBodyFree(body);
-    }
-    cpSpaceFree(space);
+    freeSpace(space, shapes, bodies);
     return result;
 }
 #endif
@@ -370,63 +376,364 @@ Result box2dQueries()
     return result;
 }
 
-// Narrow phase: 10^6 random pairs of boxes, ours against b2TimeOfImpact.
-Result oursNarrow(int _pairs)
+#ifdef ZMARA_HAVE_CHIPMUNK
+Result chipmunkPyramid()
+{
+    cpSpace* space = cpSpaceNew();
+    cpSpaceSetIterations(space, 10);
+    cpSpaceSetGravity(space, cpv(0, kGravity));
+    std::vector<cpShape*> shapes;
+    std::vector<cpBody*> boxes;
+    cpShape* ground = cpBoxShapeNew2(cpSpaceGetStaticBody(space), cpBBNew(-1000.0, 0.0, 1000.0, 40.0), 0.0);
+    cpShapeSetFriction(ground, 0.2);
+    shapes.push_back(cpSpaceAddShape(space, ground));
+    for (int row = 0; row < 20; ++row) {
+        for (int i = 0; i < 20 - row; ++i) {
+            cpBody* body = cpSpaceAddBody(space, cpBodyNew(1.0, INFINITY));
+            cpBodySetPosition(body, cpv(-160.0 + 8.0 * row + 16.0 * i, -8.0 - 16.0 * row));
+            cpShape* shape = cpBoxShapeNew(body, 16.0, 16.0, 0.0);
+            cpShapeSetFriction(shape, 0.2);
+            shapes.push_back(cpSpaceAddShape(space, shape));
+            boxes.push_back(body);
+        }
+    }
+    Result result = timeSteps(static_cast<int>(boxes.size()), [&] { cpSpaceStep(space, kStep); });
+    double top = 0.0;
+    for (cpBody* body : boxes)
+        top = std::min(top, cpBodyGetPosition(body).y - 8.0);
+    result.did = "height " + std::to_string(static_cast<int>(-top)) + " px (320 built)";
+    freeSpace(space, shapes, boxes);
+    return result;
+}
+
+Result chipmunkQueries()
+{
+    cpSpace* space = cpSpaceNew();
+    std::mt19937 random(9);
+    std::uniform_real_distribution<float> place(-1400.0f, 1400.0f);
+    std::vector<cpShape*> shapes;
+    std::vector<cpBody*> bodies;
+    for (int i = 0; i < 10000; ++i) {
+        const double x = place(random);
+        const double y = place(random);
+        shapes.push_back(cpSpaceAddShape(
+            space, cpBoxShapeNew2(cpSpaceGetStaticBody(space), cpBBNew(x - 6.0, y - 6.0, x + 6.0, y + 6.0), 0.0)));
+    }
+    cpBody* probeBody = cpBodyNewKinematic();
+    cpShape* probe = cpCircleShapeNew(probeBody, 6.0, cpvzero);
+    int touching = 0;
+    Result result = timeSteps(10000, [&] {
+        touching = 0;
+        for (int i = 0; i < 10000; ++i) {
+            const float x = place(random);
+            const float y = place(random);
+            cpBodySetPosition(probeBody, cpv(x, y));
+            cpShapeUpdate(probe, cpTransformTranslate(cpv(x, y)));
+            touching += cpSpaceShapeQuery(space, probe, nullptr, nullptr) ? 1 : 0;
+        }
+    });
+    result.did = std::to_string(touching) + " of 10000 touching";
+    cpShapeFree(probe);
+    cpBodyFree(probeBody);
+    freeSpace(space, shapes, bodies);
+    return result;
+}
+#endif
+
+// Many sensors: 1,000 bodies crossing 2,000 static zones, bouncing off the
+// field's edges; zones only report overlaps, bodies never meet each other.
+constexpr int kZones = 2000;
+constexpr int kCrossers = 1000;
+constexpr float kField = 1200.0f;
+
+struct Crossing {
+    std::vector<std::pair<float, float>> zones;
+    std::vector<std::pair<float, float>> starts;
+    std::vector<std::pair<float, float>> velocities;
+};
+
+Crossing crossing()
+{
+    Crossing scene;
+    std::mt19937 random(13);
+    std::uniform_real_distribution<float> place(-kField + 20.0f, kField - 20.0f);
+    std::uniform_real_distribution<float> speed(-300.0f, 300.0f);
+    for (int i = 0; i < kZones; ++i)
+        scene.zones.emplace_back(place(random), place(random));
+    for (int i = 0; i < kCrossers; ++i) {
+        scene.starts.emplace_back(place(random), place(random));
+        scene.velocities.emplace_back(speed(random), speed(random));
+    }
+    return scene;
+}
+
+// The velocity turned back at the field's edges.
+std::pair<float, float> bounced(float _x, float _y, float _vx, float _vy)
+{
+    if ((_x < -kField && _vx < 0.0f) || (_x > kField && _vx > 0.0f))
+        _vx = -_vx;
+    if ((_y < -kField && _vy < 0.0f) || (_y > kField && _vy > 0.0f))
+        _vy = -_vy;
+    return {_vx, _vy};
+}
+
+int s_notified = 0;
+
+void countNotification(velkp::PhysicObject*, velkp::PhysicObject*)
+{
+    ++s_notified;
+}
+
+Result oursSensors(bool _grid)
+{
+    const Crossing scene = crossing();
+    velkp::PhysicManager* world = velkp::PhysicManager::getInstance();
+    world->update(0.0f);
+    if (_grid)
+        world->setGrid(velkp::Vector2<float>(48.0f, 48.0f), velkp::Vector2<int>(52, 52));
+    velkp::PhysicGroup* zones = world->makeGroup(1);
+    velkp::PhysicGroup* crossers = world->makeGroup(2);
+    crossers->addInteractingGroup(1, false);
+    for (const auto& zone : scene.zones) {
+        velkp::Sensor* sensor = new velkp::Sensor(new velkp::BoundingConvex(32.0f, 32.0f));
+        sensor->setStatic(true);
+        sensor->setPosition(velkp::Vector2<float>(zone.first, zone.second), false);
+        zones->addObject(sensor);
+    }
+    std::vector<velkp::DynamicObject*> bodies;
+    for (int i = 0; i < kCrossers; ++i) {
+        velkp::DynamicObject* body = new velkp::DynamicObject();
+        body->setBoundingShape(new velkp::BoundingCircle(kRadius));
+        body->setPosition(velkp::Vector2<float>(scene.starts[i].first, scene.starts[i].second), false);
+        body->setLinearVelocity(velkp::Vector2<float>(scene.velocities[i].first, scene.velocities[i].second));
+        body->setMaxSpeed(450.0f);
+        body->setCallback(&countNotification);
+        crossers->addObject(body);
+        bodies.push_back(body);
+    }
+    Result result = timeSteps(kCrossers, [&] {
+        s_notified = 0;
+        world->update(kStep);
+        for (velkp::DynamicObject* body : bodies) {
+            const velkp::Vector2<float> p = body->getPosition();
+            const velkp::Vector2<float> v = body->getLinearVelocity();
+            const auto turned = bounced(p.getX(), p.getY(), v.getX(), v.getY());
+            body->setLinearVelocity(velkp::Vector2<float>(turned.first, turned.second));
+        }
+    });
+    result.did = std::to_string(s_notified) + " overlaps in the last step";
+    velkp::PhysicManager::destroyInstance();
+    return result;
+}
+
+Result box2dSensors()
+{
+    const Crossing scene = crossing();
+    b2World world(b2Vec2(0.0f, 0.0f));
+    b2BodyDef groundDef;
+    b2Body* ground = world.CreateBody(&groundDef);
+    for (const auto& zone : scene.zones) {
+        b2PolygonShape shape;
+        shape.SetAsBox(16.0f / kScale, 16.0f / kScale, b2Vec2(zone.first / kScale, zone.second / kScale), 0.0f);
+        b2FixtureDef fixture;
+        fixture.shape = &shape;
+        fixture.isSensor = true;
+        fixture.filter.categoryBits = 1;
+        fixture.filter.maskBits = 2;
+        ground->CreateFixture(&fixture);
+    }
+    std::vector<b2Body*> bodies;
+    b2CircleShape circle;
+    circle.m_radius = kRadius / kScale;
+    for (int i = 0; i < kCrossers; ++i) {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.fixedRotation = true;
+        def.position.Set(scene.starts[i].first / kScale, scene.starts[i].second / kScale);
+        def.linearVelocity.Set(scene.velocities[i].first / kScale, scene.velocities[i].second / kScale);
+        b2Body* body = world.CreateBody(&def);
+        b2FixtureDef fixture;
+        fixture.shape = &circle;
+        fixture.density = 1.0f;
+        fixture.filter.categoryBits = 2;
+        fixture.filter.maskBits = 1;
+        body->CreateFixture(&fixture);
+        bodies.push_back(body);
+    }
+    Result result = timeSteps(kCrossers, [&] {
+        world.Step(kStep, 8, 3);
+        for (b2Body* body : bodies) {
+            const b2Vec2 p = body->GetPosition();
+            const b2Vec2 v = body->GetLinearVelocity();
+            const auto turned = bounced(p.x * kScale, p.y * kScale, v.x, v.y);
+            body->SetLinearVelocity(b2Vec2(turned.first, turned.second));
+        }
+    });
+    int touching = 0;
+    for (b2Contact* contact = world.GetContactList(); contact; contact = contact->GetNext())
+        touching += contact->IsTouching() ? 1 : 0;
+    result.did = std::to_string(touching) + " overlaps in the last step";
+    return result;
+}
+
+#ifdef ZMARA_HAVE_CHIPMUNK
+Result chipmunkSensors()
+{
+    const Crossing scene = crossing();
+    cpSpace* space = cpSpaceNew();
+    cpSpaceSetIterations(space, 10);
+    std::vector<cpShape*> shapes;
+    std::vector<cpBody*> bodies;
+    for (const auto& zone : scene.zones) {
+        cpShape* shape = cpBoxShapeNew2(cpSpaceGetStaticBody(space),
+                                        cpBBNew(zone.first - 16.0, zone.second - 16.0, zone.first + 16.0,
+                                                zone.second + 16.0),
+                                        0.0);
+        cpShapeSetSensor(shape, cpTrue);
+        cpShapeSetFilter(shape, cpShapeFilterNew(CP_NO_GROUP, 1, 2));
+        shapes.push_back(cpSpaceAddShape(space, shape));
+    }
+    for (int i = 0; i < kCrossers; ++i) {
+        cpBody* body = cpSpaceAddBody(space, cpBodyNew(1.0, INFINITY));
+        cpBodySetPosition(body, cpv(scene.starts[i].first, scene.starts[i].second));
+        cpBodySetVelocity(body, cpv(scene.velocities[i].first, scene.velocities[i].second));
+        cpShape* shape = cpCircleShapeNew(body, kRadius, cpvzero);
+        cpShapeSetFilter(shape, cpShapeFilterNew(CP_NO_GROUP, 2, 1));
+        shapes.push_back(cpSpaceAddShape(space, shape));
+        bodies.push_back(body);
+    }
+    // Sensor pairs make no arbiters on the bodies: the handler counts them.
+    static int touching = 0;
+    cpCollisionHandler* handler = cpSpaceAddDefaultCollisionHandler(space);
+    handler->preSolveFunc = [](cpArbiter*, cpSpace*, cpDataPointer) -> cpBool {
+        ++touching;
+        return cpTrue;
+    };
+    Result result = timeSteps(kCrossers, [&] {
+        touching = 0;
+        cpSpaceStep(space, kStep);
+        for (cpBody* body : bodies) {
+            const cpVect p = cpBodyGetPosition(body);
+            const cpVect v = cpBodyGetVelocity(body);
+            const auto turned = bounced(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(v.x),
+                                        static_cast<float>(v.y));
+            cpBodySetVelocity(body, cpv(turned.first, turned.second));
+        }
+    });
+    result.did = std::to_string(touching) + " overlaps in the last step";
+    freeSpace(space, shapes, bodies);
+    return result;
+}
+#endif
+
+// Narrow phase: 10^6 pairs of 16 px boxes, the second one at a random
+// offset of up to 20 px; _hit tests one pair and answers whether it touches.
+constexpr int kPairs = 1000000;
+
+template <typename Hit>
+Result timePairs(Hit _hit)
 {
     std::mt19937 random(5);
     std::uniform_real_distribution<float> place(-20.0f, 20.0f);
+    Result result;
+    result.bodies = kPairs;
+    int hits = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kPairs; ++i) {
+        const float x = place(random);
+        const float y = place(random);
+        hits += _hit(x, y) ? 1 : 0;
+    }
+    result.stepMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    result.did = std::to_string(hits) + " hits";
+    return result;
+}
+
+// Swept: the second box moves at 60 px/s toward -x for one step.
+Result oursNarrow()
+{
     velkp::BoundingConvex a(16.0f, 16.0f);
     velkp::BoundingConvex b(16.0f, 16.0f);
-    Result result;
-    result.bodies = _pairs;
-    int hits = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < _pairs; ++i) {
-        b.setCenter(velkp::Point<float>(place(random), place(random)));
+    return timePairs([&](float _x, float _y) {
+        b.setCenter(velkp::Point<float>(_x, _y));
         velkp::IntersectionConvexConvex test(&a, &b, velkp::Vector2<float>(), velkp::Vector2<float>(-60.0f, 0.0f), kStep);
-        hits += test.test() ? 1 : 0;
-    }
-    result.stepMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    result.did = std::to_string(hits) + " hits";
-    return result;
+        return test.test();
+    });
 }
 
-Result box2dNarrow(int _pairs)
+Result box2dNarrow()
 {
-    std::mt19937 random(5);
-    std::uniform_real_distribution<float> place(-20.0f, 20.0f);
     b2PolygonShape box;
     box.SetAsBox(8.0f / kScale, 8.0f / kScale);
-    Result result;
-    result.bodies = _pairs;
-    int hits = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < _pairs; ++i) {
-        b2TOIInput input;
-        input.proxyA.Set(&box, 0);
-        input.proxyB.Set(&box, 0);
-        input.sweepA.c0.SetZero();
-        input.sweepA.c.SetZero();
-        input.sweepA.localCenter.SetZero();
-        input.sweepA.a0 = input.sweepA.a = 0.0f;
-        input.sweepA.alpha0 = 0.0f;
-        const b2Vec2 start2(place(random) / kScale, place(random) / kScale);
-        input.sweepB.c0 = start2;
-        input.sweepB.c = start2 + b2Vec2(-60.0f * kStep / kScale, 0.0f);
-        input.sweepB.localCenter.SetZero();
-        input.sweepB.a0 = input.sweepB.a = 0.0f;
-        input.sweepB.alpha0 = 0.0f;
-        input.tMax = 1.0f;
+    b2TOIInput input;
+    input.proxyA.Set(&box, 0);
+    input.proxyB.Set(&box, 0);
+    input.sweepA.c0.SetZero();
+    input.sweepA.c.SetZero();
+    input.sweepA.localCenter.SetZero();
+    input.sweepA.a0 = input.sweepA.a = 0.0f;
+    input.sweepA.alpha0 = 0.0f;
+    input.sweepB.localCenter.SetZero();
+    input.sweepB.a0 = input.sweepB.a = 0.0f;
+    input.sweepB.alpha0 = 0.0f;
+    input.tMax = 1.0f;
+    return timePairs([&](float _x, float _y) {
+        input.sweepB.c0.Set(_x / kScale, _y / kScale);
+        input.sweepB.c = input.sweepB.c0 + b2Vec2(-60.0f * kStep / kScale, 0.0f);
         b2TOIOutput output;
         b2TimeOfImpact(&output, &input);
-        hits += (output.state == b2TOIOutput::e_touching || output.state == b2TOIOutput::e_overlapped) ? 1 : 0;
-    }
-    result.stepMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    result.did = std::to_string(hits) + " hits";
-    return result;
+        return output.state == b2TOIOutput::e_touching || output.state == b2TOIOutput::e_overlapped;
+    });
 }
 
-void report(const char* _scene, const Result& _ours, const Result& _box2d, const Result* _chipmunk)
+// Static overlap: the same pairs, no motion.
+Result oursOverlap()
+{
+    velkp::BoundingConvex a(16.0f, 16.0f);
+    velkp::BoundingConvex b(16.0f, 16.0f);
+    return timePairs([&](float _x, float _y) {
+        b.setCenter(velkp::Point<float>(_x, _y));
+        return velkp::PhysicManager::shapesOverlap(&a, &b);
+    });
+}
+
+Result box2dOverlap()
+{
+    b2PolygonShape box;
+    box.SetAsBox(8.0f / kScale, 8.0f / kScale);
+    b2Transform origin;
+    origin.SetIdentity();
+    return timePairs([&](float _x, float _y) {
+        b2Transform moved;
+        moved.Set(b2Vec2(_x / kScale, _y / kScale), 0.0f);
+        return b2TestOverlap(&box, 0, &box, 0, origin, moved);
+    });
+}
+
+#ifdef ZMARA_HAVE_CHIPMUNK
+Result chipmunkOverlap()
+{
+    cpBody* still = cpBodyNewKinematic();
+    cpBody* moved = cpBodyNewKinematic();
+    cpShape* a = cpBoxShapeNew(still, 16.0, 16.0, 0.0);
+    cpShape* b = cpBoxShapeNew(moved, 16.0, 16.0, 0.0);
+    cpShapeUpdate(a, cpTransformIdentity);
+    Result result = timePairs([&](float _x, float _y) {
+        cpShapeUpdate(b, cpTransformTranslate(cpv(_x, _y)));
+        return cpShapesCollide(a, b).count > 0;
+    });
+    cpShapeFree(a);
+    cpShapeFree(b);
+    cpBodyFree(still);
+    cpBodyFree(moved);
+    return result;
+}
+#endif
+
+// _chipmunk is null when Chipmunk is not installed, or when _missing names
+// why the scene has no Chipmunk counterpart.
+void report(const char* _scene, const Result& _ours, const Result& _box2d, const Result* _chipmunk,
+            const char* _missing = "not installed")
 {
     auto line = [](const char* _engine, const Result& _result) {
         std::printf("  %-9s median %9.3f ms  p99 %9.3f ms  %9.1f ns/body-step  %s\n", _engine, _result.median(),
@@ -435,14 +742,14 @@ void report(const char* _scene, const Result& _ours, const Result& _box2d, const
     std::printf("%s\n", _scene);
     line("ours", _ours);
     line("Box2D", _box2d);
-    std::printf("  ours/Box2D %.2f", _ours.median() / _box2d.median());
-    if (_chipmunk) {
+    if (_chipmunk)
         line("Chipmunk", *_chipmunk);
-        std::printf("  ours/Chipmunk %.2f", _ours.median() / _chipmunk->median());
-    } else {
-        std::printf("  ours/Chipmunk n/a (not installed)");
-    }
-    std::printf("\n");
+    std::printf("  ours/Box2D %.2f", _ours.median() / _box2d.median());
+    if (_chipmunk)
+        std::printf("  ours/Chipmunk %.2f\n", _ours.median() / _chipmunk->median());
+    else
+        std::printf("  ours/Chipmunk n/a (%s)\n", _missing);
+    std::fflush(stdout);
 }
 
 int silent(FILE*, const char*, ...)
@@ -473,13 +780,34 @@ int main()
     }
     std::printf("  ours log-log slope 1,000 to 10,000 bodies: %.2f\n",
                 (oursTimes.back() - oursTimes.front()) / (counts.back() - counts.front()));
-    report("pyramid: 210 boxes of 16 px", oursPyramid(), box2dPyramid(), nullptr);
+#ifdef ZMARA_HAVE_CHIPMUNK
+    const Result chipmunkPyramidResult = chipmunkPyramid();
+    const Result chipmunkQuery = chipmunkQueries();
+    const Result chipmunkSensorResult = chipmunkSensors();
+    const Result chipmunkOverlapResult = chipmunkOverlap();
+    const Result* chipmunkPyramidRun = &chipmunkPyramidResult;
+    const Result* chipmunkQueryRun = &chipmunkQuery;
+    const Result* chipmunkSensorRun = &chipmunkSensorResult;
+    const Result* chipmunkOverlapRun = &chipmunkOverlapResult;
+#else
+    const Result* chipmunkPyramidRun = nullptr;
+    const Result* chipmunkQueryRun = nullptr;
+    const Result* chipmunkSensorRun = nullptr;
+    const Result* chipmunkOverlapRun = nullptr;
+#endif
+    report("pyramid: 210 boxes of 16 px", oursPyramid(), box2dPyramid(), chipmunkPyramidRun);
+    const Result box2dSensorResult = box2dSensors();
+    report("many sensors with the grid: 1,000 bodies through 2,000 zones", oursSensors(true), box2dSensorResult,
+           chipmunkSensorRun);
+    report("many sensors by scan: 1,000 bodies through 2,000 zones", oursSensors(false), box2dSensorResult,
+           chipmunkSensorRun);
     const Result box2dQuery = box2dQueries();
-    report("broad-phase queries with the grid: 10,000 per step", oursQueries(true), box2dQuery, nullptr);
-    report("broad-phase queries by scan: 10,000 per step", oursQueries(false), box2dQuery, nullptr);
-    const Result oursPairs = oursNarrow(1000000);
-    const Result box2dPairs = box2dNarrow(1000000);
-    report("narrow phase: 10^6 convex pairs (ms for all)", oursPairs, box2dPairs, nullptr);
+    report("broad-phase queries with the grid: 10,000 per step", oursQueries(true), box2dQuery, chipmunkQueryRun);
+    report("broad-phase queries by scan: 10,000 per step", oursQueries(false), box2dQuery, chipmunkQueryRun);
+    report("narrow phase, swept: 10^6 convex pairs (ms for all)", oursNarrow(), box2dNarrow(), nullptr,
+           "Chipmunk has no time of impact");
+    report("narrow phase, static overlap: 10^6 convex pairs (ms for all)", oursOverlap(), box2dOverlap(),
+           chipmunkOverlapRun);
     ScriptManager::destroyInstance();
     return 0;
 }
