@@ -1,6 +1,6 @@
 #include "drawtesthelpers.h"
+#include "particlepictures.h"
 #include "particletesthelpers.h"
-#include "pngwriter.h"
 
 #include "velko/graphic/particle/basics/particlemanager.h"
 #include "velko/resources/datamanager.h"
@@ -15,38 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The pictures the fixtures name, made here: a soft orange spark, a grey
-// smoke puff and a blue drop.
-struct Picture {
-    const char* name;
-    unsigned width;
-    unsigned height;
-    sf::Color colour;
-};
-const Picture kPictures[] = {
-    {"spark", 16, 16, sf::Color(255, 140, 0)},
-    {"smoke", 32, 32, sf::Color(128, 128, 128)},
-    {"drop", 4, 16, sf::Color(40, 80, 255)},
-};
-
-// Opaque in the middle, half transparent at the border.
-pngtest::Bytes softPicture(const Picture& _picture)
-{
-    pngtest::Image image;
-    image.width = _picture.width;
-    image.height = _picture.height;
-    image.colourType = 6;
-    for (unsigned y = 0; y < _picture.height; ++y) {
-        for (unsigned x = 0; x < _picture.width; ++x) {
-            const bool border = x == 0 || y == 0 || x + 1 == _picture.width || y + 1 == _picture.height;
-            image.samples.insert(image.samples.end(),
-                                 {_picture.colour.r, _picture.colour.g, _picture.colour.b,
-                                  static_cast<std::uint8_t>(border ? 128 : 255)});
-        }
-    }
-    return pngtest::encode(image);
-}
 
 bool isBlack(const sf::Color& _colour)
 {
@@ -71,14 +39,7 @@ protected:
 
         m_dir = std::filesystem::temp_directory_path() / ("particledraw_test_" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_dir);
-        for (const Picture& picture : kPictures) {
-            const std::string path = (m_dir / (std::string(picture.name) + ".png")).string();
-            const pngtest::Bytes bytes = softPicture(picture);
-            std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                         static_cast<std::streamsize>(bytes.size()));
-            velko::DataManager::getInstance()->loadImage(picture.name, path, nullptr, false, "General");
-            ASSERT_TRUE(velko::DataManager::getInstance()->getImage(picture.name, "General").get());
-        }
+        ASSERT_TRUE(loadParticlePictures(m_dir));
     }
     void TearDown() override
     {

@@ -15,6 +15,7 @@ public:
     ~DirectionRandomizerAffector() override;
 
     DirectionRandomizerAffector* clone() const override;
+    std::ostream& write(std::ostream& _out) const override;
     void setParameter(const std::string& _key, const std::string& _value) override;
     void affect(ParticleSystem& _system, float _dt) override;
 

@@ -22,6 +22,7 @@ public:
     RotationAffector& operator=(const RotationAffector&) = delete;
 
     void addChild(const std::string& _name, tools::Scriptable* _child) override;
+    std::ostream& write(std::ostream& _out) const override;
     void setParameter(const std::string& _key, const std::string& _value) override;
     void initParticle(Particle& _particle) override;
     void affect(ParticleSystem& _system, float _dt) override;

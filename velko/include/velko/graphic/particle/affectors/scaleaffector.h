@@ -16,6 +16,7 @@ public:
     ~ScaleAffector() override;
 
     ScaleAffector* clone() const override;
+    std::ostream& write(std::ostream& _out) const override;
     void setParameter(const std::string& _key, const std::string& _value) override;
     void affect(ParticleSystem& _system, float _dt) override;
 

@@ -50,6 +50,9 @@ public:
     sf::Drawable* getDrawable() const { return m_graphic; }
     Graphic* getGraphic() const { return m_graphicPart; }
     sf::Transformable* getTransformable() const { return m_transformable; }
+    // Tints a sprite drawable with the particle's colour (a shape keeps
+    // its own colours).
+    void applyColour();
 
     // Takes ownership of the body (the previous one is deleted).
     void setPhysicObject(velkp::PhysicObject* _object);
@@ -86,6 +89,8 @@ private:
     // The same object as m_graphic, seen as an engine graphic and a transform.
     Graphic* m_graphicPart = nullptr;
     sf::Transformable* m_transformable = nullptr;
+    // The drawable once more when it is a sprite.
+    Sprite* m_sprite = nullptr;
     velkp::PhysicObject* m_physicObject = nullptr;
     velkp::Vector3<float> m_rotationCentre;
     bool m_hasRotationCentre = false;

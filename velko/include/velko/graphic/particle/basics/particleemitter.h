@@ -28,6 +28,8 @@ public:
     ~ParticleEmitter() override;
 
     ParticleEmitter* clone() const override = 0;
+    // The header, one line per key in reading order, the footer.
+    std::ostream& write(std::ostream& _out) const override;
     std::istream& read(std::istream& _in) override;
     void addChild(const std::string& _name, tools::Scriptable* _child) override;
     void setParameter(const std::string& _key, const std::string& _value) override;
@@ -109,6 +111,8 @@ public:
     bool isEmitted() const { return m_emitted; }
 
 protected:
+    // The key lines of write.
+    virtual void writeKeys(std::ostream& _out) const;
     // The emission count of an update and the phase timers.
     std::uint16_t countEmissions(float _dt);
     void drawPhaseTime();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "utils/scriptable.h"
+#include "velkp/maths/vector3.h"
 
 // The block reader shared by particle systems, emitters and affectors, and
 // the bounded number conversions of their random draws.
@@ -26,6 +27,11 @@ void splitParticleStatement(const std::string& _statement, std::string& _key, st
 // "Error while loading <_typeName> : unexpected end of file".
 std::istream& readParticleBlock(std::istream& _in, tools::Scriptable& _object, const std::string& _typeName,
                                 ParticleChildName _naming);
+
+// The shortest text that reads back to the same float.
+std::string formatFloat(float _value);
+// "{ x X y Y z Z }" with each number as formatFloat writes it.
+std::string formatVector3(const velkp::Vector3<float>& _vector);
 
 // int(_value x 100) with the product taken in double precision; values
 // beyond a billion are held there, NaN gives 0.

@@ -34,6 +34,10 @@ public:
 
     // A copy of the settings and of every emitter and affector; not started.
     ParticleSystem* clone() const override;
+    // Without a header name: name, active flag, pool size, position and
+    // direction, then every emitter and affector block; with one, only the
+    // name, position and direction.
+    std::ostream& write(std::ostream& _out) const override;
     std::istream& read(std::istream& _in) override;
     void addChild(const std::string& _name, tools::Scriptable* _child) override;
     void setParameter(const std::string& _key, const std::string& _value) override;

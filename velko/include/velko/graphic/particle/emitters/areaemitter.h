@@ -38,6 +38,7 @@ public:
     const velkp::Vector3<float>& getZRange() const { return m_zRange; }
 
 protected:
+    void writeKeys(std::ostream& _out) const override;
     // Takes ownership of the shape made by the concrete constructor and sets
     // the direction, up vector, size and type word.
     void initArea(velkp::GeomShape<float>* _area, const std::string& _type);

@@ -26,6 +26,9 @@ public:
     float getInnerSizeX() const { return m_innerSizeX; }
     float getInnerSizeY() const { return m_innerSizeY; }
 
+protected:
+    void writeKeys(std::ostream& _out) const override;
+
 private:
     // Inner edge of the ring as a fraction of the area's size, per axis.
     float m_innerSizeX = 0.5f;

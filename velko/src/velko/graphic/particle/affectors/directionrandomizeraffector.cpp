@@ -25,6 +25,15 @@ DirectionRandomizerAffector* DirectionRandomizerAffector::clone() const
     return new DirectionRandomizerAffector(*this);
 }
 
+std::ostream& DirectionRandomizerAffector::write(std::ostream& _out) const
+{
+    writeHeader(_out);
+    _out << "\trandomness " << formatFloat(m_randomness) << '\n';
+    _out << "\tscope " << formatFloat(m_scope) << '\n';
+    _out << "\tkeepVelocity " << (m_keepVelocity ? 1 : 0) << '\n';
+    return writeFooter(_out);
+}
+
 void DirectionRandomizerAffector::setParameter(const std::string& _key, const std::string& _value)
 {
     if (_key == "randomness")

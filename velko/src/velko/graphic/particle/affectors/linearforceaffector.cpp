@@ -5,6 +5,7 @@
 
 #include "utils/utils.h"
 #include "velko/graphic/particle/basics/particle.h"
+#include "velko/graphic/particle/basics/particlescript.h"
 #include "velko/graphic/particle/basics/particleiterator.h"
 #include "velko/graphic/particle/basics/particlesystem.h"
 
@@ -22,6 +23,17 @@ LinearForceAffector::~LinearForceAffector() = default;
 LinearForceAffector* LinearForceAffector::clone() const
 {
     return new LinearForceAffector(*this);
+}
+
+std::ostream& LinearForceAffector::write(std::ostream& _out) const
+{
+    writeHeader(_out);
+    _out << "\ttarget " << formatVector3(m_target) << '\n';
+    _out << "\tfixTime " << m_fixTime << '\n';
+    _out << "\tapplicationRate " << formatFloat(m_applicationRate) << '\n';
+    _out << "\tforce " << formatVector3(m_force) << '\n';
+    _out << "\tforceApplication " << (m_forceApplication == 1 ? "add" : "average") << '\n';
+    return writeFooter(_out);
 }
 
 void LinearForceAffector::setParameter(const std::string& _key, const std::string& _value)

@@ -5,6 +5,7 @@
 
 #include "utils/utils.h"
 #include "velko/graphic/particle/basics/particle.h"
+#include "velko/graphic/particle/basics/particlescript.h"
 #include "velko/graphic/particle/basics/particleiterator.h"
 #include "velko/graphic/particle/basics/particlesystem.h"
 
@@ -38,6 +39,18 @@ void RotationAffector::addChild(const std::string& _name, tools::Scriptable* _ch
 {
     // No script object is a 3-D vector: an "axe" child is dropped too.
     tools::Scriptable::addChild(_name, _child);
+}
+
+std::ostream& RotationAffector::write(std::ostream& _out) const
+{
+    writeHeader(_out);
+    if (m_axis)
+        _out << "\taxe " << formatVector3(*m_axis) << '\n';
+    _out << "\trotationSpeedRangeStart " << formatFloat(m_rotationSpeedRangeStart) << '\n';
+    _out << "\trotationSpeedRangeEnd " << formatFloat(m_rotationSpeedRangeEnd) << '\n';
+    _out << "\trotationRangeStart " << formatFloat(m_rotationRangeStart) << '\n';
+    _out << "\trotationRangeEnd " << formatFloat(m_rotationRangeEnd) << '\n';
+    return writeFooter(_out);
 }
 
 void RotationAffector::setParameter(const std::string& _key, const std::string& _value)

@@ -5,6 +5,7 @@
 
 #include "utils/utils.h"
 #include "velko/graphic/particle/basics/particle.h"
+#include "velko/graphic/particle/basics/particlescript.h"
 #include "velko/graphic/particle/basics/particleiterator.h"
 #include "velko/graphic/particle/basics/particlesystem.h"
 
@@ -22,6 +23,13 @@ ScaleAffector::~ScaleAffector() = default;
 ScaleAffector* ScaleAffector::clone() const
 {
     return new ScaleAffector(*this);
+}
+
+std::ostream& ScaleAffector::write(std::ostream& _out) const
+{
+    writeHeader(_out);
+    _out << "\tscale { x " << formatFloat(m_scaleRate.getX()) << " y " << formatFloat(m_scaleRate.getY()) << " }\n";
+    return writeFooter(_out);
 }
 
 void ScaleAffector::setParameter(const std::string& _key, const std::string& _value)

@@ -48,6 +48,7 @@ void Particle::setDrawable(Sprite* _sprite)
     m_graphic = _sprite;
     m_graphicPart = _sprite;
     m_transformable = _sprite;
+    m_sprite = _sprite;
 }
 
 void Particle::setDrawable(Shape* _shape)
@@ -74,6 +75,13 @@ void Particle::deleteDrawable()
     m_graphic = nullptr;
     m_graphicPart = nullptr;
     m_transformable = nullptr;
+    m_sprite = nullptr;
+}
+
+void Particle::applyColour()
+{
+    if (m_sprite && m_sprite->getColor() != m_colour)
+        m_sprite->setColor(m_colour);
 }
 
 } // namespace velko

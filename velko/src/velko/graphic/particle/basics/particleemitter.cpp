@@ -111,6 +111,45 @@ std::istream& ParticleEmitter::read(std::istream& _in)
                              ParticleChildName::HeaderLine);
 }
 
+std::ostream& ParticleEmitter::write(std::ostream& _out) const
+{
+    writeHeader(_out);
+    writeKeys(_out);
+    return writeFooter(_out);
+}
+
+void ParticleEmitter::writeKeys(std::ostream& _out) const
+{
+    if (m_particleIsEmitter)
+        _out << "\tparticle emitter\n";
+    for (const std::string& name : m_imageNames)
+        _out << "\timageName " << name << '\n';
+    _out << "\timageIdx " << m_imageIdx << '\n';
+    if (m_shape)
+        writeShape(_out, *m_shape);
+    _out << "\temissionRate " << m_emissionRate << '\n';
+    const std::pair<const char*, const velkp::Vector3<float>*> vectors[] = {
+        {"direction", &m_direction}, {"up", &m_up},           {"position", &m_position},
+        {"minScale", &m_minScale},   {"maxScale", &m_maxScale}};
+    for (const auto& vector : vectors)
+        _out << '\t' << vector.first << ' ' << formatVector3(*vector.second) << '\n';
+    const std::pair<const char*, float> numbers[] = {
+        {"minSpeed", m_minSpeed},           {"maxSpeed", m_maxSpeed},          {"minTTL", m_minTimeToLive},
+        {"maxTTL", m_maxTimeToLive},        {"startTime", m_startTime},        {"durationMin", m_durationMin},
+        {"durationMax", m_durationMax},     {"repeatDelayMin", m_repeatDelayMin},
+        {"repeatDelayMax", m_repeatDelayMax}};
+    for (const auto& number : numbers)
+        _out << '\t' << number.first << ' ' << formatFloat(number.second) << '\n';
+    _out << "\tangle " << m_angle << '\n';
+    _out << "\tenabled " << (m_enabled ? 1 : 0) << '\n';
+    _out << "\tname " << m_name << '\n';
+    _out << "\temitted " << (m_emitted ? 1 : 0) << '\n';
+    _out << "\tcolourRangeStart ";
+    writeColor(_out, m_colourRangeStart) << '\n';
+    _out << "\tcolourRangeEnd ";
+    writeColor(_out, m_colourRangeEnd) << '\n';
+}
+
 void ParticleEmitter::addChild(const std::string& _name, tools::Scriptable* _child)
 {
     const std::string name = lastWord(_name);

@@ -1,5 +1,6 @@
 #include "velko/graphic/particle/basics/particlescript.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -85,6 +86,19 @@ std::istream& readParticleBlock(std::istream& _in, tools::Scriptable& _object, c
         previous = line;
     }
     return _in;
+}
+
+std::string formatFloat(float _value)
+{
+    char text[32];
+    const std::to_chars_result result = std::to_chars(text, text + sizeof(text), _value);
+    return std::string(text, result.ptr);
+}
+
+std::string formatVector3(const velkp::Vector3<float>& _vector)
+{
+    return "{ x " + formatFloat(_vector.getX()) + " y " + formatFloat(_vector.getY()) + " z " +
+           formatFloat(_vector.getZ()) + " }";
 }
 
 std::int64_t truncateBounded(double _value)

@@ -71,6 +71,45 @@ ParticleSystem* ParticleSystem::clone() const
     return copy;
 }
 
+namespace {
+
+// Writes the object's block with every line one tab deeper.
+void writeNested(std::ostream& _out, const tools::Scriptable& _object)
+{
+    std::ostringstream block;
+    _object.write(block);
+    std::istringstream lines(block.str());
+    std::string line;
+    while (std::getline(lines, line))
+        _out << '\t' << line << '\n';
+}
+
+} // namespace
+
+std::ostream& ParticleSystem::write(std::ostream& _out) const
+{
+    const std::string header = getHeaderName();
+    _out << (header.empty() ? std::string("ParticleSystem") : header) << '\n';
+    _out << "{\n";
+    _out << "\tname " << m_name << '\n';
+    if (header.empty()) {
+        _out << "\tactive " << (m_active ? 1 : 0) << '\n';
+        _out << "\tallowedParticles " << m_allowedParticles << '\n';
+    }
+    // Before the emitters: read after them, it would move them again.
+    if (!m_position.isNull())
+        _out << "\tposition " << formatVector3(m_position) << '\n';
+    if (!(m_direction - velkp::Vector3<float>(1.0f, 0.0f, 0.0f)).isNull())
+        _out << "\tdirection " << formatVector3(m_direction) << '\n';
+    if (header.empty()) {
+        for (const ParticleEmitter* emitter : m_particleEmitters)
+            writeNested(_out, *emitter);
+        for (const ParticleAffector* affector : m_particleAffectors)
+            writeNested(_out, *affector);
+    }
+    return _out << "}\n";
+}
+
 std::istream& ParticleSystem::read(std::istream& _in)
 {
     return readParticleBlock(_in, *this, "ParticleSystem", ParticleChildName::TypeName);
@@ -200,6 +239,7 @@ void ParticleSystem::moveAndDraw(float _dt)
             sf::Transformable* transform = particle.getTransformable();
             transform->setPosition(particle.m_position.getX() + offset.x, particle.m_position.getY() + offset.y);
             transform->setScale(particle.m_scale.getX(), particle.m_scale.getY());
+            particle.applyColour();
             if (target)
                 target->draw(*particle.getDrawable());
         }

@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "velko/graphic/particle/basics/particlescript.h"
+
 #include "velkp/maths/point.h"
 
 namespace velko {
@@ -61,6 +63,19 @@ void AreaEmitter::setParameter(const std::string& _key, const std::string& _valu
     } else {
         ParticleEmitter::setParameter(_key, _value);
     }
+}
+
+void AreaEmitter::writeKeys(std::ostream& _out) const
+{
+    ParticleEmitter::writeKeys(_out);
+    if (m_area) {
+        const velkp::PoundedPoint<float>& centre = m_area->getCenter();
+        _out << "\tarea { center { pound " << formatFloat(centre.pound) << " x " << formatFloat(centre.x) << " y "
+             << formatFloat(centre.y) << " } }\n";
+    }
+    _out << "\tXRange " << formatVector3(m_xRange) << '\n';
+    _out << "\tYRange " << formatVector3(m_yRange) << '\n';
+    _out << "\tZRange " << formatVector3(m_zRange) << '\n';
 }
 
 std::uint16_t AreaEmitter::emitCount(float _dt)

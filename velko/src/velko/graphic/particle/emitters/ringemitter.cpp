@@ -37,6 +37,14 @@ RingEmitter* RingEmitter::clone() const
     return new RingEmitter(*this);
 }
 
+void RingEmitter::writeKeys(std::ostream& _out) const
+{
+    // A ring reads none of the area keys.
+    ParticleEmitter::writeKeys(_out);
+    _out << "\tinnerSizeX " << formatFloat(m_innerSizeX) << '\n';
+    _out << "\tinnerSizeY " << formatFloat(m_innerSizeY) << '\n';
+}
+
 void RingEmitter::setParameter(const std::string& _key, const std::string& _value)
 {
     if (_key == "innerSizeX")
