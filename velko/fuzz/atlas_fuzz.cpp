@@ -17,27 +17,13 @@
 #include "velko/graphic/image.h"
 #include "velko/resources/datamanager.h"
 
+#include "fuzzscratch.h"
+
 namespace {
 
-struct Scratch {
-    std::filesystem::path folder;
-    std::unique_ptr<sf::Context> context;
-
-    Scratch()
-    {
-        folder = std::filesystem::temp_directory_path() / ("velko_atlas_fuzz_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        sf::Image page;
-        page.create(8, 8, sf::Color::Red);
-        page.saveToFile((folder / "p.png").string());
-        context = std::make_unique<sf::Context>();
-    }
-    ~Scratch() { std::filesystem::remove_all(folder); }
-};
-
-Scratch& scratch()
+fuzzscratch::Folder& scratch()
 {
-    static Scratch s_scratch;
+    static fuzzscratch::Folder s_scratch("velko_atlas_fuzz_", true, true);
     return s_scratch;
 }
 
@@ -47,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0)
         return 0;
-    Scratch& place = scratch();
+    fuzzscratch::Folder& place = scratch();
     const bool sheet = (data[0] & 1) == 0;
     const std::string path = (place.folder / (sheet ? "sheet.txt" : "anim")).string();
     {

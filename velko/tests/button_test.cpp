@@ -403,6 +403,7 @@ TEST_F(ButtonTest, AnEventMayCloseTheDialogThatHoldsTheButton)
         {"a hook on the press, while hovered", Hook, 153, {"o150", "k150", "d150", "o153", "k153", "o151", "d151"}},
         {"a handler on the release inside", Handler, 154, {"o153", "k153", "d153", "o154", "k154", "o151", "d151"}},
         {"a handler on the pointer entering", Handler, 160, {"o160", "k160"}},
+        {"an observer on the short release", Observer, 155, {"o154", "k154", "d154", "o151", "k151", "d151"}},
     };
     velko::GUISheet* root = velko::GUIManager::getInstance()->getRoot();
     for (const Case& c : cases) {

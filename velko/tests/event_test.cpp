@@ -179,8 +179,8 @@ TEST(EventObservable, DeliveryTouchesNothingOfAnObservableDestroyedUnderIt)
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"engine event", false, false, {"A:121", "B:121", "C:121"}},
-        {"engine event, inner delivery", false, true, {"A:121", "A:121", "B:121", "C:121", "B:121", "C:121"}},
+        {"engine event", false, false, {"A:121"}},
+        {"engine event, inner delivery", false, true, {"A:121", "A:121"}},
         {"window event", true, false, {"A:w121"}},
         {"window event, inner delivery", true, true, {"A:w121", "A:w121"}},
     };

@@ -42,7 +42,8 @@ private:
 
 // A delivery in progress. An engine event delivery walks the live list
 // until the list is about to change, and from then on a copy of what it had
-// left; a window event delivery only learns whether the observable is gone.
+// left; a delivery over a snapshot only learns whether the observable is
+// gone. Every delivery stops when its observable is destroyed under it.
 struct EventObservable::Delivery {
     const ObserverList* list;
     std::size_t next;
@@ -208,6 +209,9 @@ void EventObservable::deliver(const ObserverList& _list, Event& _event)
                 observer = delivery.rest[delivery.next++].second;
             }
             observer->onEvent(_event);
+            // Destroyed meanwhile: the observers left may have gone with it.
+            if (delivery.gone)
+                return;
         }
         return;
     }
@@ -215,12 +219,18 @@ void EventObservable::deliver(const ObserverList& _list, Event& _event)
     // Pairs of other observables (from a copied table): a full copy, this
     // observable's pairs first, then those without an observable.
     const ListSnapshot snapshot(_list);
-    for (const Entry& entry : snapshot)
-        if (entry.observable == this)
+    Delivery delivery{nullptr, 0, 0, {}, m_deliveries, false};
+    m_deliveries = &delivery;
+    const PopDelivery<Delivery> pop{m_deliveries, delivery};
+    const EventObservable* const owners[] = {this, nullptr};
+    for (const EventObservable* owner : owners)
+        for (const Entry& entry : snapshot) {
+            if (entry.observable != owner)
+                continue;
             entry.observer->onEvent(_event);
-    for (const Entry& entry : snapshot)
-        if (entry.observable == nullptr)
-            entry.observer->onEvent(_event);
+            if (delivery.gone)
+                return;
+        }
 }
 
 bool EventObservable::isRegistered(int _type, const ObserverPair& _pair) const

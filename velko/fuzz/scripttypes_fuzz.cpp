@@ -1,0 +1,90 @@
+// Feeds arbitrary script text to the script manager with the engine's real
+// prototype factory: every engine type and the physics manager's shape types
+// are registered, as at start-up. Whatever a text makes is written back and
+// deleted; no input may crash, hang or leak, and a type whose writer
+// round-trips writes the same text again from what it wrote. The seeds are
+// grouped by type word, one folder per word. Relative file names in the text
+// are read from the working directory: run the fuzzer from a scratch folder.
+// Needs a display (images and texts make textures).
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <SFML/Window/Context.hpp>
+
+#include "utils/loghook.h"
+#include "utils/scriptmanager.h"
+#include "velko/core/scripttypes.h"
+#include "velko/graphic/text.h"
+#include "velko/resources/datamanager.h"
+#include "velkp/physics/physicmanager.h"
+
+#include "fuzzscratch.h"
+
+namespace {
+
+struct Display {
+    std::unique_ptr<sf::Context> context;
+
+    Display()
+    {
+        context = std::make_unique<sf::Context>();
+        velko::Text::setDefaultFontPath("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    }
+};
+
+// Type words whose writers round-trip: the text an object writes reads back
+// into an object that writes the same text.
+const std::set<std::string>& roundTripWords()
+{
+    static const std::set<std::string> s_words = {"RectangleFloat", "CircleFloat", "ConvexFloat", "SegmentFloat",
+                                                  "RectangleInt",   "CircleInt",   "ConvexInt",   "SegmentInt"};
+    return s_words;
+}
+
+// The text of what _text makes, or empty; the object's type word in _word.
+std::string writeRead(ScriptManager& _manager, const std::string& _text, std::string* _word)
+{
+    std::istringstream in(_text);
+    tools::Scriptable* object = _manager.loadScriptStream(in, "fuzz.txt");
+    if (!object)
+        return std::string();
+    std::ostringstream out;
+    object->write(out);
+    std::ostringstream kept;
+    object->writeUnknownParameters(kept, 1);
+    object->writeUnknownBlocks(kept);
+    if (_word)
+        *_word = object->getTypeName();
+    if (!_manager.ownsObject(object))
+        delete object;
+    return out.str();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _data, std::size_t _size)
+{
+    static Display s_display;
+    tools::getLogHook().setPrintFunction(&fuzzscratch::silent);
+
+    ScriptManager* manager = ScriptManager::getInstance();
+    manager->init();
+    velko::registerEngineScriptTypes(*manager);
+    velkp::PhysicManager::getInstance();
+
+    std::string word;
+    const std::string written = writeRead(*manager, std::string(reinterpret_cast<const char*>(_data), _size), &word);
+    if (roundTripWords().count(word) && writeRead(*manager, written, nullptr) != written)
+        std::abort();
+
+    ScriptManager::destroyInstance();
+    velkp::PhysicManager::destroyInstance();
+    velko::DataManager::getInstance()->releaseAll();
+    velko::DataManager::releaseInstance();
+    tools::getLogHook().setPrintFunction(nullptr);
+    return 0;
+}
