@@ -71,6 +71,14 @@ TEST_F(ParticleTest, PoolAndParticleCases)
              Particle* first = pool.acquire();
              ASSERT_NE(first, nullptr);
              EXPECT_EQ(first->getIndex(), 2);
+             EXPECT_EQ(pool.acquire(), pool.getElement(3));
+             // Also after a reset, and for an element deactivated by hand.
+             pool.resetAll();
+             for (int i = 0; i < 4; ++i)
+                 EXPECT_EQ(pool.acquire(), pool.getElement(i));
+             pool.getElement(1)->setActive(false);
+             EXPECT_EQ(pool.acquire(), pool.getElement(1));
+             EXPECT_EQ(pool.acquire(), nullptr);
          }},
         {"release deletes drawable and body and restores the state, not scale, centre or life time",
          [] {

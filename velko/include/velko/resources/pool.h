@@ -13,7 +13,7 @@ namespace velko {
 template <typename T>
 class Pool {
 public:
-    explicit Pool(std::int32_t _count) : m_count(_count), m_elements(nullptr), m_exhausted(false) {}
+    explicit Pool(std::int32_t _count) : m_count(_count), m_elements(nullptr), m_exhausted(false), m_firstFree(0) {}
     Pool(const Pool&) = delete;
     Pool& operator=(const Pool&) = delete;
 
@@ -29,15 +29,15 @@ public:
     virtual T* acquire()
     {
         if (m_elements) {
-            for (std::int32_t i = 0; i < m_count; ++i) {
-                T& element = m_elements[i];
-                if (!element.isActive()) {
-                    m_exhausted = false;
-                    element.setActive(true);
-                    element.m_index = i;
-                    return &element;
-                }
-            }
+            // Every element below m_firstFree is active unless one was
+            // deactivated by hand: the scan from 0 finds that one.
+            for (std::int32_t i = m_firstFree; i < m_count; ++i)
+                if (!m_elements[i].isActive())
+                    return take(i);
+            for (std::int32_t i = 0; i < m_firstFree && i < m_count; ++i)
+                if (!m_elements[i].isActive())
+                    return take(i);
+            m_firstFree = m_count;
         }
         m_exhausted = true;
         return nullptr;
@@ -53,6 +53,8 @@ public:
             return;
         m_elements[_index].setActive(false);
         m_exhausted = false;
+        if (_index < m_firstFree)
+            m_firstFree = _index;
     }
 
     // Deactivates and renumbers every element.
@@ -66,6 +68,7 @@ public:
             }
         }
         m_exhausted = false;
+        m_firstFree = 0;
     }
 
     // Makes the elements once; later calls do nothing.
@@ -80,6 +83,7 @@ public:
         delete[] m_elements;
         m_elements = nullptr;
         m_count = 0;
+        m_firstFree = 0;
     }
 
     std::int32_t getCount() const { return m_count; }
@@ -95,9 +99,21 @@ public:
     bool isExhausted() const { return m_exhausted; }
 
 protected:
+    T* take(std::int32_t _index)
+    {
+        T& element = m_elements[_index];
+        m_exhausted = false;
+        element.setActive(true);
+        element.m_index = _index;
+        m_firstFree = _index + 1;
+        return &element;
+    }
+
     std::int32_t m_count;
     T* m_elements;
     bool m_exhausted;
+    // Where the search for a free element starts.
+    std::int32_t m_firstFree;
 };
 
 } // namespace velko

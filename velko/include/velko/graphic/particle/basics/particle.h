@@ -89,8 +89,9 @@ private:
     // The same object as m_graphic, seen as an engine graphic and a transform.
     Graphic* m_graphicPart = nullptr;
     sf::Transformable* m_transformable = nullptr;
-    // The drawable once more when it is a sprite.
+    // The drawable once more when it is a sprite, and the tint it has.
     Sprite* m_sprite = nullptr;
+    sf::Color m_spriteColour = sf::Color::White;
     velkp::PhysicObject* m_physicObject = nullptr;
     velkp::Vector3<float> m_rotationCentre;
     bool m_hasRotationCentre = false;

@@ -49,6 +49,7 @@ void Particle::setDrawable(Sprite* _sprite)
     m_graphicPart = _sprite;
     m_transformable = _sprite;
     m_sprite = _sprite;
+    m_spriteColour = _sprite ? _sprite->getColor() : sf::Color::White;
 }
 
 void Particle::setDrawable(Shape* _shape)
@@ -80,8 +81,13 @@ void Particle::deleteDrawable()
 
 void Particle::applyColour()
 {
-    if (m_sprite && m_sprite->getColor() != m_colour)
+    if (!m_sprite)
+        return;
+    const sf::Color& had = m_spriteColour;
+    if (had.r != m_colour.r || had.g != m_colour.g || had.b != m_colour.b || had.a != m_colour.a) {
         m_sprite->setColor(m_colour);
+        m_spriteColour = m_colour;
+    }
 }
 
 } // namespace velko
