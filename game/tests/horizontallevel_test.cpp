@@ -43,6 +43,43 @@ void recordZcInit()
     ++g_zcInits;
 }
 
+// A button of pad 0 held down or let go.
+void padButtonState(unsigned _button, bool _pressed)
+{
+    sf::Event event;
+    event.type = _pressed ? sf::Event::JoystickButtonPressed : sf::Event::JoystickButtonReleased;
+    event.joystickButton.joystickId = 0;
+    event.joystickButton.button = _button;
+    velko::EventManager::getInstance()->injectEvent(event);
+}
+
+// The brightest score of _score within _reach pixels of (_x, _y).
+int bestAround(const sf::Image& _picture, float _x, float _y, int _reach, const std::function<int(sf::Color)>& _score)
+{
+    int best = -1000;
+    for (int dx = -_reach; dx <= _reach; ++dx)
+        for (int dy = -_reach; dy <= _reach; ++dy) {
+            const int px = static_cast<int>(_x) + dx;
+            const int py = static_cast<int>(_y) + dy;
+            if (px >= 0 && py >= 0 && px < 1920 && py < 1080)
+                best = std::max(best, _score(_picture.getPixel(static_cast<unsigned>(px), static_cast<unsigned>(py))));
+        }
+    return best;
+}
+
+int brightness(sf::Color _c)
+{
+    return _c.r + _c.g + _c.b;
+}
+
+HorizontalPlayer* shipNumbered(int _number)
+{
+    for (HorizontalPlayer* ship = horizontalPlayersFirst(); ship != nullptr; ship = ship->next)
+        if (ship->playerNumber == _number)
+            return ship;
+    return nullptr;
+}
+
 // The horizontal level entered from the lobby on the generated data.
 class HorizontalLevelRun : public GameRunTest {
 protected:
@@ -423,16 +460,273 @@ TEST_F(HorizontalLevelRun, OneKeyboardShipFliesFiresScrapesIsHitDiesAndPlaysAgai
     sf::Image picture;
     ASSERT_TRUE(picture.loadFromFile(flying.string()));
     // The blue ship at its place; the newest bolt one step (32 px) on in the pictured frame.
-    auto around = [&picture](float _x, float _y, int _reach, const std::function<int(sf::Color)>& _score) {
-        int best = -1000;
-        for (int dx = -_reach; dx <= _reach; ++dx)
-            for (int dy = -_reach; dy <= _reach; ++dy)
-                best = std::max(best, _score(picture.getPixel(static_cast<unsigned>(_x + static_cast<float>(dx)),
-                                                              static_cast<unsigned>(_y + static_cast<float>(dy)))));
-        return best;
+    EXPECT_GT(bestAround(picture, shipX, shipY, 4, [](sf::Color _c) { return _c.b - _c.r; }), 30) << "blue hull";
+    EXPECT_GT(bestAround(picture, shotX + 32.0f, shotY, 24, brightness), 400) << "bright bolt";
+}
+
+// A lone player with pad 0 connected flies on the pad: stick, trigger,
+// button 2 with its latch, the hat's weapon switch, a hit that rumbles pad 0.
+TEST_F(HorizontalLevelRun, OnePadShipFliesFiresBombsSwitchesRumblesAndReachesGameOver)
+{
+    writeProgress(6);
+    std::vector<std::tuple<int, int, int>> rumble;
+    rumbleSetBackend([&](int _pad, std::uint16_t _left, std::uint16_t _right) { rumble.emplace_back(_pad, _left, _right); });
+    std::map<std::string, bool> checks;
+    float x = 0.0f, y = 0.0f;
+    std::vector<float> stickX;
+    std::vector<std::int32_t> weapons;
+    int bombs = 0;
+    float shipX = 0.0f, shipY = 0.0f, shotX = 0.0f, shotY = 0.0f;
+    const fs::path flying = file("pad.png");
+    auto ship = [] { return horizontalPlayersFirst(); };
+
+    std::vector<Step> steps;
+    skipIntro(steps);
+    steps.push_back(act([] { padConnect(); }));
+    press(steps, sf::Keyboard::Return);
+    steps.push_back(waitFor(StateLobby));
+    steps.push_back(act([] { setSelectedLevel(1); }));
+    click(steps, 1600, 930);
+    steps.push_back(waitFor(StateShipSelect));
+    steps.push_back(idle());
+    padButton(steps, 0);
+    steps.push_back(act([] { velko::SFMLManager::getInstance()->setFixedFrameStep(0.25f); }));
+    steps.push_back(waitFor(StateHorizontal));
+    steps.push_back(act([&] {
+        velko::SFMLManager::getInstance()->setFixedFrameStep(kFrameStep);
+        checks["pad ship"] = horizontalPlayerCount() == 1 && ship()->playerNumber == 1 && ship()->pad == 0 &&
+                             ship()->keyboard == 0 && ship()->shipType == 0 && getHorizontalLives() == 3;
+        padAxis(100.0f, sf::Joystick::X);
+    }));
+    // The stick is held from the frame it moves: 100 x 1.2 / 10 per frame for a heavy ship.
+    for (int i = 0; i < 3; ++i)
+        steps.push_back(act([&] { stickX.push_back(ship()->x); }));
+    steps.push_back(act([&] {
+        checks["thrust"] = ship()->thrust == 1;
+        padAxis(10.0f, sf::Joystick::X);
+        y = ship()->y;
+        padAxis(-100.0f, sf::Joystick::Y);
+    }));
+    steps.push_back(act([&] { x = ship()->x; }));
+    for (int i = 0; i < 3; ++i)
+        steps.push_back(idle());
+    steps.push_back(act([&] {
+        checks["dead zone"] = ship()->x == x && ship()->thrust == 0;
+        // Five frames up at 100 x 1.5 / 10.
+        checks["up"] = ship()->y == y - 5.0f * 15.0f && ship()->tiltState == TiltUp;
+        padAxis(0.0f, sf::Joystick::Y);
+        padAxis(-100.0f, sf::Joystick::Z);
+    }));
+    for (int i = 0; i < 5; ++i)
+        steps.push_back(idle());
+    steps.push_back(act([&] {
+        ShotNode* shot = playerShotsFirst();
+        checks["trigger"] = shot != nullptr && shot->sprite != nullptr;
+        if (shot != nullptr) {
+            shotX = shot->x;
+            shotY = shot->y;
+        }
+        shipX = ship()->x;
+        shipY = ship()->y;
+        m_game->requestScreenshot(flying.string(), 1920, 1080);
+    }));
+    steps.push_back(act([&] {
+        padAxis(0.0f, sf::Joystick::Z);
+        bombs = ship()->bombs;
+        padButtonState(2, true);
+    }));
+    // Held for four frames: one bomb.
+    for (int i = 0; i < 3; ++i)
+        steps.push_back(idle());
+    steps.push_back(act([&] {
+        checks["one bomb held"] = ship()->bombs == bombs - 1;
+        padButtonState(2, false);
+    }));
+    padButton(steps, 2);
+    steps.push_back(act([&] {
+        checks["second bomb"] = ship()->bombs == bombs - 2;
+        padAxis(100.0f, sf::Joystick::PovX);
+    }));
+    for (int i = 0; i < 3; ++i)
+        steps.push_back(act([&] { weapons.push_back(ship()->weapon); }));
+    steps.push_back(act([&] {
+        padAxis(0.0f, sf::Joystick::PovX);
+        rumble.clear();
+        enemyFireAt(ship()->x + 20.0f, ship()->y, 180.0f, 0);
+    }));
+    steps.push_back(idle());
+    steps.push_back(idle());
+    steps.push_back(act([&] {
+        checks["hit"] = ship()->energy == 5 && ship()->blinkTimer > 0.0f && ship()->rumbleTimer > 0.0f;
+        setHorizontalLives(1);
+        ship()->energy = 0;
+    }));
+    steps.push_back(idle());
+    steps.push_back(act([&] { checks["game over"] = horizontalGetSubState() == HorizontalGameOver && getHorizontalLives() == 0; }));
+    press(steps, sf::Keyboard::Space);
+    steps.push_back([] { return horizontalGameOverSprite() != nullptr; });
+    click(steps, 1300, 760);
+    steps.push_back(waitFor(StateMainMenu));
+
+    const std::string console = runScript(steps, 1500);
+    rumbleSetBackend(nullptr);
+    EXPECT_EQ(missingLines(console), "");
+    for (const char* name : {"pad ship", "thrust", "dead zone", "up", "trigger", "one bomb held", "second bomb", "hit", "game over"})
+        EXPECT_TRUE(checks[name]) << name;
+    ASSERT_EQ(stickX.size(), 3u);
+    EXPECT_EQ(stickX[1] - stickX[0], 12.0f);
+    EXPECT_EQ(stickX[2] - stickX[1], 12.0f);
+    // The hat held right switches the weapon every frame.
+    ASSERT_EQ(weapons.size(), 3u);
+    EXPECT_NE(weapons[0], weapons[1]);
+    EXPECT_NE(weapons[1], weapons[2]);
+    EXPECT_EQ(weapons[0], weapons[2]);
+    // The hit rumbles pad 0 at half speed; the pad stops after half a second.
+    ASSERT_FALSE(rumble.empty());
+    EXPECT_EQ(rumble.front(), std::make_tuple(0, 32767, 32767));
+    EXPECT_NE(std::find(rumble.begin(), rumble.end(), std::make_tuple(0, 0, 0)), rumble.end());
+
+    sf::Image picture;
+    ASSERT_TRUE(picture.loadFromFile(flying.string()));
+    EXPECT_GT(bestAround(picture, shipX, shipY, 4, [](sf::Color _c) { return _c.b - _c.r; }), 30) << "blue hull";
+    EXPECT_GT(bestAround(picture, shotX + 32.0f, shotY, 24, brightness), 400) << "bright bolt";
+}
+
+// Two players with one pad: the keyboard's ship is player 1, pad 0's player
+// 2 (its light ship's stick factors swapped); five shared lives, dealt anew
+// by play again.
+TEST_F(HorizontalLevelRun, KeyboardAndPadShipsShareLivesAndPlayAgain)
+{
+    writeProgress(6);
+    std::vector<std::tuple<int, int, int>> rumble;
+    rumbleSetBackend([&](int _pad, std::uint16_t _left, std::uint16_t _right) { rumble.emplace_back(_pad, _left, _right); });
+    std::map<std::string, bool> checks;
+    float x2 = 0.0f;
+    std::vector<float> moved;
+    int bombs1 = 0, bombs2 = 0;
+    const fs::path flying = file("two.png");
+    struct Place {
+        float x, y;
     };
-    EXPECT_GT(around(shipX, shipY, 4, [](sf::Color _c) { return _c.b - _c.r; }), 30) << "blue hull";
-    EXPECT_GT(around(shotX + 32.0f, shotY, 24, [](sf::Color _c) { return _c.r + _c.g + _c.b; }), 400) << "bright bolt";
+    Place ship1{}, ship2{};
+    std::vector<Place> bolts;
+    auto one = [] { return shipNumbered(1); };
+    auto two = [] { return shipNumbered(2); };
+
+    std::vector<Step> steps;
+    skipIntro(steps);
+    steps.push_back(act([] { padConnect(); }));
+    press(steps, sf::Keyboard::Return);
+    steps.push_back(waitFor(StateLobby));
+    steps.push_back(act([] { lobbySetFocus(LobbyGroupPlayers); }));
+    press(steps, sf::Keyboard::Return);
+    steps.push_back(act([] { setSelectedLevel(1); }));
+    click(steps, 1600, 930);
+    steps.push_back(waitFor(StateShipSelect));
+    steps.push_back(idle());
+    press(steps, sf::Keyboard::Return);
+    padButton(steps, 0);
+    steps.push_back(act([] { velko::SFMLManager::getInstance()->setFixedFrameStep(0.25f); }));
+    steps.push_back(waitFor(StateHorizontal));
+    steps.push_back(act([&] {
+        velko::SFMLManager::getInstance()->setFixedFrameStep(kFrameStep);
+        checks["two ships"] = horizontalPlayerCount() == 2 && one() != nullptr && two() != nullptr && getHorizontalLives() == 5;
+        if (!checks["two ships"])
+            return;
+        checks["player 1"] = one()->keyboard == 1 && one()->pad == -1 && one()->x == 100.0f && one()->y == 420.0f &&
+                             one()->weapon == 0 && one()->shipType == 0 && one()->energy == 6;
+        checks["player 2"] = two()->keyboard == 0 && two()->pad == 0 && two()->x == 100.0f && two()->y == 620.0f &&
+                             two()->weapon == 4 && two()->shipType == 1 && two()->energy == 3;
+        x2 = two()->x;
+        padAxis(100.0f, sf::Joystick::X);
+    }));
+    for (int i = 0; i < 3; ++i)
+        steps.push_back(act([&] { moved.push_back(two()->x); }));
+    // Both fire: Space for player 1, the trigger for player 2.
+    steps.push_back(act([&] {
+        padAxis(0.0f, sf::Joystick::X);
+        padAxis(-100.0f, sf::Joystick::Z);
+        injectKey(sf::Keyboard::Space);
+    }));
+    for (int i = 0; i < 5; ++i)
+        steps.push_back(idle());
+    steps.push_back(act([&] {
+        for (ShotNode* shot = playerShotsFirst(); shot != nullptr; shot = shot->next)
+            bolts.push_back({shot->x, shot->y});
+        ship1 = {one()->x, one()->y};
+        ship2 = {two()->x, two()->y};
+        m_game->requestScreenshot(flying.string(), 1920, 1080);
+    }));
+    steps.push_back(act([&] {
+        padAxis(0.0f, sf::Joystick::Z);
+        injectKey(sf::Keyboard::Space, false);
+        bombs1 = one()->bombs;
+        bombs2 = two()->bombs;
+    }));
+    padButton(steps, 2);
+    steps.push_back(act([&] {
+        checks["pad bomb"] = two()->bombs == bombs2 - 1 && one()->bombs == bombs1;
+        rumble.clear();
+        enemyFireAt(two()->x + 20.0f, two()->y, 180.0f, 0);
+    }));
+    steps.push_back(idle());
+    steps.push_back(idle());
+    steps.push_back(act([&] {
+        checks["hit"] = two()->energy == 2 && two()->blinkTimer > 0.0f && one()->energy == 6 && one()->blinkTimer == 0.0f;
+        one()->energy = 0;
+        two()->energy = 0;
+    }));
+    // Each death takes one of the shared lives; both respawn at their start points.
+    steps.push_back(act([&] {
+        checks["both respawn"] = getHorizontalLives() == 3 && one()->energy == 6 && two()->energy == 3 &&
+                                 one()->y == 420.0f && two()->y == 620.0f && two()->weapon == 4;
+        setHorizontalLives(1);
+        two()->energy = 0;
+    }));
+    steps.push_back(idle());
+    steps.push_back(act([&] {
+        checks["game over"] = horizontalGetSubState() == HorizontalGameOver && getHorizontalLives() == 0 &&
+                              two()->energy <= 0 && one()->energy == 6;
+    }));
+    press(steps, sf::Keyboard::Space);
+    steps.push_back([] { return horizontalGameOverSprite() != nullptr; });
+    click(steps, 400, 760);
+    steps.push_back(act([&] {
+        checks["again"] = horizontalGetSubState() == HorizontalPlay && horizontalPlayerCount() == 2 &&
+                          getHorizontalLives() == 5 && one() != nullptr && two() != nullptr && two()->pad == 0 &&
+                          two()->energy == 3 && two()->bombs == 3 && playerShotsFirst() == nullptr;
+    }));
+    press(steps, sf::Keyboard::Escape);
+    click(steps, 1300, 760);
+    steps.push_back(waitFor(StateMainMenu));
+
+    const std::string console = runScript(steps, 1500);
+    rumbleSetBackend(nullptr);
+    EXPECT_EQ(missingLines(console), "");
+    for (const char* name : {"two ships", "player 1", "player 2", "pad bomb", "hit", "both respawn", "game over", "again"})
+        EXPECT_TRUE(checks[name]) << name;
+    // Player 2's light ship on pad 0 moves right at 100 x 1.7 / 10.
+    ASSERT_EQ(moved.size(), 3u);
+    EXPECT_FLOAT_EQ(moved[1] - moved[0], 17.0f);
+    EXPECT_GT(moved[0], x2);
+    ASSERT_FALSE(rumble.empty());
+    EXPECT_EQ(std::get<0>(rumble.front()), 0) << "the pad's ship rumbles pad 0";
+    EXPECT_EQ(horizontalPlayerCount(), 0);
+
+    // Each ship in its colour with a bolt ahead of its gun (32 px on in the pictured frame).
+    sf::Image picture;
+    ASSERT_TRUE(picture.loadFromFile(flying.string()));
+    EXPECT_GT(bestAround(picture, ship1.x, ship1.y, 4, [](sf::Color _c) { return _c.b - _c.r; }), 30) << "blue hull";
+    EXPECT_GT(bestAround(picture, ship2.x, ship2.y, 4, [](sf::Color _c) { return _c.r - _c.b; }), 30) << "red hull";
+    bool upper = false;
+    bool lower = false;
+    for (const Place& bolt : bolts) {
+        const bool bright = bestAround(picture, bolt.x + 32.0f, bolt.y, 24, brightness) > 400;
+        upper = upper || (bright && std::fabs(bolt.y - ship1.y) < 60.0f);
+        lower = lower || (bright && std::fabs(bolt.y - ship2.y) < 60.0f);
+    }
+    EXPECT_TRUE(upper) << "player 1's bolt";
+    EXPECT_TRUE(lower) << "player 2's bolt";
 }
 
 // The mask cache in a folder of its own: the first start writes every mask,
