@@ -31,5 +31,26 @@ fi
 
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another package manager (an unattended upgrade on a fresh machine) may hold
+# the locks: wait for them instead of failing at once.
+lock_wait=600
+apt_get() {
+  apt-get -o DPkg::Lock::Timeout="$lock_wait" "$@"
+}
+# The package lists' lock is not covered by that timeout: retry while it is held.
+waited=0
+until output=$(apt_get update -qq 2>&1); do
+  if ! grep -q "Could not get lock" <<<"$output" || [ "$waited" -ge "$lock_wait" ]; then
+    echo "$output" >&2
+    exit 1
+  fi
+  if [ "$waited" -eq 0 ]; then
+    echo "Waiting for another package manager to finish..."
+  fi
+  sleep 5
+  waited=$((waited + 5))
+done
+if [ -n "$output" ]; then
+  echo "$output"
+fi
+apt_get install -y -qq --no-install-recommends "${missing[@]}"

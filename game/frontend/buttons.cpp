@@ -23,6 +23,11 @@ MenuButton* buttonCreate(int _x, int _y, int _width, int _height, const char* _n
     return button;
 }
 
+MenuButton* buttonCreateAt(const ButtonPlace& _place)
+{
+    return buttonCreate(_place.x, _place.y, _place.width, _place.height, nullptr, _place.activeImage);
+}
+
 void buttonDraw(MenuButton* _button)
 {
     if (!_button)

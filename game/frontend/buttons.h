@@ -22,10 +22,21 @@ struct MenuButton {
     std::int32_t active;
 };
 
+// Where a button of a table goes, with its active picture.
+struct ButtonPlace {
+    int x;
+    int y;
+    int width;
+    int height;
+    const char* activeImage;
+};
+
 // A zero-filled button; each image key that is not null gets a sprite
 // placed at (x, y).
 MenuButton* buttonCreate(int _x, int _y, int _width, int _height, const char* _normalImage,
                          const char* _activeImage);
+// A button of a table: no normal picture, the place's active one.
+MenuButton* buttonCreateAt(const ButtonPlace& _place);
 // Draws the sprite of the current look when it exists.
 void buttonDraw(MenuButton* _button);
 // Destroys the sprites and the record; null does nothing.

@@ -43,16 +43,16 @@ velko::Sprite* g_sprite = nullptr;
 
 std::string pageAddress(Page _page, int _row, int _column)
 {
-    const std::string base = "file://" + creditsPageFile() + "#";
+    const std::string place = std::to_string(_column + 1) + "-" + std::to_string(_row);
     switch (_page) {
     case Social:
-        return base + "social-" + std::to_string(_column + 1) + "-" + std::to_string(_row);
+        return creditsPageUrl("social-" + place);
     case Professional:
-        return base + "pro-" + std::to_string(_column + 1) + "-" + std::to_string(_row);
+        return creditsPageUrl("pro-" + place);
     case School:
         break;
     }
-    return base + "school";
+    return creditsPageUrl("school");
 }
 
 bool cellHolds(int _row, int _column, int _x, int _y)
@@ -68,6 +68,11 @@ std::string creditsPageFile()
     std::error_code error;
     const std::filesystem::path page = std::filesystem::absolute("../data/Credits/credits.html", error);
     return page.lexically_normal().string();
+}
+
+std::string creditsPageUrl(const std::string& _anchor)
+{
+    return platform::fileUrl(creditsPageFile()) + "#" + _anchor;
 }
 
 velko::Sprite* creditsGetSprite()

@@ -20,6 +20,9 @@ velko::Sprite* creditsGetSprite();
 // links are anchors in it.
 std::string creditsPageFile();
 
+// The link to an anchor of the credits page.
+std::string creditsPageUrl(const std::string& _anchor);
+
 // The page of the link cell holding the view point (x, y), empty when the
 // point is in no cell (bounds are strict).
 std::string creditsLinkAt(int _x, int _y);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -30,6 +31,7 @@ struct LoadingScreen {
 std::unique_ptr<LoadingScreen> g_screen;
 std::unique_ptr<sf::Thread> g_thread;
 sf::Mutex g_mutex;
+std::function<void(sf::RenderWindow&)> g_frameHook;
 int g_captionIndex = 0;
 float g_captionCountdown = 20.0f;
 
@@ -51,6 +53,11 @@ sf::Vector2f centreOf(const sf::Texture& _texture)
 
 } // namespace
 
+void loadingSetFrameHook(std::function<void(sf::RenderWindow&)> _hook)
+{
+    g_frameHook = std::move(_hook);
+}
+
 sf::Mutex& loadingMutex()
 {
     return g_mutex;
@@ -70,6 +77,9 @@ void loadingLoad()
 {
     g_screen = std::make_unique<LoadingScreen>();
     g_screen->window = velko::SFMLManager::getInstance()->getWindow();
+    // Without a window there is nothing to show the pictures on.
+    if (!g_screen->window)
+        return;
     for (int i = 0; i < 3; ++i)
         loadPicture(g_screen->spinners[i], "../data/Sprites/Loading/Load_0" + std::to_string(i) + ".png");
     for (int i = 0; i < 3; ++i)
@@ -127,19 +137,25 @@ void loadingDraw()
     for (int i = 0; i < 3; ++i)
         window.draw(g_screen->spinners[i].sprite);
     window.draw(g_screen->captions[g_captionIndex].sprite);
+    if (g_frameHook)
+        g_frameHook(window);
     window.display();
 }
 
 void loadingThreadMain()
 {
     loadingLoad();
-    while (loadingGetFlag() == 1) {
-        loadingStep();
-        loadingDraw();
-    }
-    // Give the context back before the main thread takes it again.
-    if (g_screen && g_screen->window)
+    if (g_screen && g_screen->window) {
+        while (loadingGetFlag() == 1) {
+            loadingStep();
+            loadingDraw();
+        }
+        // Give the context back before the main thread takes it again.
         g_screen->window->setActive(false);
+    } else {
+        // Nothing to draw on: wait for the loading to end.
+        loadingWaitWhileFlag(1);
+    }
     loadingSetFlag(1);
 }
 

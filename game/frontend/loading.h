@@ -1,8 +1,11 @@
 #ifndef GAME_FRONTEND_LOADING_H
 #define GAME_FRONTEND_LOADING_H
 
+#include <functional>
+
 namespace sf {
 class Mutex;
+class RenderWindow;
 class Sprite;
 }
 
@@ -10,6 +13,8 @@ class Sprite;
 void loadingSetDone();
 void loadingSetFlag(int _value);
 int loadingGetFlag();
+// Blocks until the flag holds another value.
+void loadingWaitWhileFlag(int _value);
 
 // The loading-screen thread's body and its steps.
 void loadingThreadMain();
@@ -28,6 +33,10 @@ void loadingScreenBegin();
 void loadingScreenEnd();
 // Frees the loading screen's textures (none may be in use by the thread).
 void loadingScreenFree();
+
+// Test seam: called on the loading thread with the window each time a
+// loading frame is drawn, before it is shown; none at start.
+void loadingSetFrameHook(std::function<void(sf::RenderWindow&)> _hook);
 
 // The caption shown and the steps left before the next one.
 int loadingGetCaptionIndex();

@@ -56,15 +56,7 @@ constexpr ImageEntry kImages[] = {
     {"bandeauhori", "Selectline.png"},
 };
 
-struct EntryPlace {
-    int x;
-    int y;
-    int width;
-    int height;
-    const char* activeImage;
-};
-
-constexpr EntryPlace kEntryPlaces[kEntries] = {
+constexpr ButtonPlace kEntryPlaces[kEntries] = {
     {200, 416, 416, 124, "boutonactifjouer"},
     {200, 540, 416, 124, "boutonactifediteurs"},
     {200, 664, 416, 124, "boutonactifoptions"},
@@ -214,10 +206,8 @@ void mainMenuInit()
     g_menu.banner = screenSpritePlaced("bandeauverti", 200.0f, 0.0f);
     g_menu.bar = screenSpritePlaced("bandeauhori", 200.0f, static_cast<float>(kEntryPlaces[Play].y));
     g_menu.logo = screenSpritePlaced(kLogoKey, 1670.0f, 840.0f);
-    for (int i = 0; i < kEntries; ++i) {
-        const EntryPlace& e = kEntryPlaces[i];
-        g_menu.entries[i] = buttonCreate(e.x, e.y, e.width, e.height, nullptr, e.activeImage);
-    }
+    for (int i = 0; i < kEntries; ++i)
+        g_menu.entries[i] = buttonCreateAt(kEntryPlaces[i]);
     g_menu.selected = 0;
     g_menu.padLatch = 0;
     g_menu.eyesTimer = kEyesPause;
@@ -319,7 +309,7 @@ void mainMenuAnimate()
         const velkp::Vector2<float> size = spriteGetScaledSize(g_menu.logo);
         if (mouse.getX() > place.getX() && mouse.getX() < place.getX() + size.getX() && mouse.getY() > place.getY() &&
             mouse.getY() < place.getY() + size.getY())
-            platform::openUrl("file://" + creditsPageFile() + "#school");
+            platform::openUrl(creditsPageUrl("school"));
     }
 
     if (isOptionsOverlayOpen())

@@ -162,7 +162,8 @@ void layOut(int _slot)
     spriteSetScale(sprite, s * row.scaleFactor, s * row.scaleFactor);
     switch (row.place) {
     case Place::Layout: {
-        const velkp::Vector2<int> window = windowGetSize();
+        // Centred in the game's picture, which the window may show scaled.
+        const velkp::Vector2<int> window = windowGetVideoMode();
         const velkp::Vector2<float> panel = imageSize(g_screen.slots[OptionsBackground]);
         const float hx = panel.getX() / 2.0f * s;
         const float hy = panel.getY() / 2.0f * s;
@@ -360,7 +361,7 @@ void optionsInit()
     g_screen.scale = kSmallScale;
     layOutAll();
     if (velko::Sprite* background = g_screen.slots[OptionsBackground]) {
-        const velkp::Vector2<int> window = windowGetSize();
+        const velkp::Vector2<int> window = windowGetVideoMode();
         spriteSetPosition(background, static_cast<float>(window.getX()) / 2.0f,
                           static_cast<float>(window.getY()) / 2.0f);
     }

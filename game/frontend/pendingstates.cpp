@@ -1,39 +1,13 @@
 // Placeholders for the handlers of screens and levels that are not built
 // yet: each does nothing until its own module replaces it here.
 #include "frontend/loading.h"
-#include "frontend/rumble.h"
 #include "frontend/soundslots.h"
 #include "frontend/statehandlers.h"
 #include "frontend/statemachine.h"
-#include "vertical/playervertical.h"
 #include "velko/graphic/text.h"
 #include "velko_c/input.h"
 #include "velko_c/text.h"
 #include "velko_c/windowmanager.h"
-
-// The levels show their loading screen around their (empty) loading.
-void verticalInit()
-{
-    loadingScreenBegin();
-    loadingScreenEnd();
-}
-
-// Until the level is built: back to the lobby.
-void verticalUpdate()
-{
-    changeState(StateLobby, lobbyInit);
-    stateEndOfFrame(StateVertical);
-}
-
-// The ships made by the ship selection, the loading screen's pictures and
-// the rumble go with the level.
-void verticalExit()
-{
-    playersVerticalClear();
-    rumbleStopAll();
-    stopMusicSlot(1);
-    loadingScreenFree();
-}
 
 namespace {
 
@@ -65,16 +39,5 @@ void pendingLevelStep(int _state)
     stateEndOfFrame(_state);
 }
 
-void zcInit()
-{
-    loadingScreenBegin();
-    loadingScreenEnd();
-}
-
-void zcUpdate()
-{
-    pendingLevelStep(StateZc);
-}
-void zcExit() {}
 void zcMenuInit() {}
 void zcMenuUpdate() {}

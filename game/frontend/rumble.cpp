@@ -2,6 +2,8 @@
 
 #include "frontend/rumblelinux.h"
 
+#include "velko/core/eventmanager.h"
+#include "velko/core/eventobserver.h"
 #include "velko_c/input.h"
 #include "velko_c/windowmanager.h"
 
@@ -20,6 +22,23 @@ const float kPulseSeconds = 0.5f;
 PadAxesSnapshot g_axesHorizontal{};
 PadAxesSnapshot g_axesZc{};
 
+// Hands the pads that come and go to the force-feedback devices.
+class PadFollower : public velko::EventObserver {
+public:
+    void onWindowEvent(const velko::WindowEvent& _event) override
+    {
+        const int pad = static_cast<int>(_event.joystickConnect.joystickId);
+        const bool connected = _event.type == velko::WindowEvent::JoystickConnected;
+        // A pad that comes back starts from stopped motors.
+        g_lastSent.erase(pad);
+        rumbleLinuxPadChanged(pad, connected);
+    }
+};
+
+PadFollower g_follower;
+bool g_following = false;
+constexpr int kPadEvents[] = {velko::WindowEvent::JoystickConnected, velko::WindowEvent::JoystickDisconnected};
+
 // The recorded positions, in the layout the levels expect (all axes 0 at
 // rest), not the platform's raw ones.
 void snapshot(PadAxesSnapshot& _snapshot)
@@ -32,6 +51,26 @@ void snapshot(PadAxesSnapshot& _snapshot)
 }
 
 } // namespace
+
+void rumbleFollowPads()
+{
+    velko::EventManager* events = velko::EventManager::getInstance();
+    for (int type : kPadEvents) {
+        events->removeObserver(type, &g_follower);
+        events->addObserver(type, &g_follower);
+    }
+    g_following = true;
+}
+
+void rumbleRelease()
+{
+    if (g_following)
+        for (int type : kPadEvents)
+            velko::EventManager::getInstance()->removeObserver(type, &g_follower);
+    g_following = false;
+    rumbleLinuxClose();
+    g_lastSent.clear();
+}
 
 void rumbleSetBackend(RumbleBackend _backend)
 {

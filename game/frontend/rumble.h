@@ -13,6 +13,12 @@ void rumbleSetBackend(RumbleBackend _backend);
 // Sends the speeds to a pad when they differ from the last ones it was sent.
 void rumbleSend(int _pad, std::uint16_t _left, std::uint16_t _right);
 
+// Follows the pads that the joystick layer sees come and go, so that a pad
+// plugged in later rumbles too (from the game's start).
+void rumbleFollowPads();
+// Stops following them and closes every pad's device (at quit).
+void rumbleRelease();
+
 // Pads connected without a gap from id 0.
 int padCount();
 // Stops every counted pad.

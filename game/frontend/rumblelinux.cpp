@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -20,6 +21,7 @@ struct RumblePad {
 };
 
 std::map<int, RumblePad> g_pads;
+RumbleDeviceOpener g_opener;
 
 bool canRumble(int _fd)
 {
@@ -30,31 +32,45 @@ bool canRumble(int _fd)
     return (bits[FF_RUMBLE / perWord] >> (FF_RUMBLE % perWord)) & 1ul;
 }
 
-RumblePad openPad(int _pad)
+// The joystick's event device when it can rumble, -1 otherwise.
+int openDevice(int _pad)
 {
-    RumblePad pad;
     const std::string folder = "/sys/class/input/js" + std::to_string(_pad) + "/device";
     const std::string event = rumbleLinuxEventName(folder);
     if (event.empty())
-        return pad;
+        return -1;
     const std::string device = "/dev/input/" + event;
     const int fd = ::open(device.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
-        return pad;
+        return -1;
     if (!canRumble(fd)) {
         ::close(fd);
-        return pad;
+        return -1;
     }
-    pad.fd = fd;
-    return pad;
+    return fd;
 }
 
+// Opened on first use; a pad without a device stays so until the joystick
+// layer reports it again.
 RumblePad& padFor(int _pad)
 {
     auto found = g_pads.find(_pad);
-    if (found == g_pads.end())
-        found = g_pads.emplace(_pad, openPad(_pad)).first;
+    if (found == g_pads.end()) {
+        RumblePad pad;
+        pad.fd = g_opener ? g_opener(_pad) : openDevice(_pad);
+        found = g_pads.emplace(_pad, pad).first;
+    }
     return found->second;
+}
+
+void closePad(RumblePad& _pad)
+{
+    if (_pad.fd < 0)
+        return;
+    if (_pad.effectId >= 0)
+        ioctl(_pad.fd, EVIOCRMFF, _pad.effectId);
+    ::close(_pad.fd);
+    _pad.fd = -1;
 }
 
 bool play(int _fd, int _effectId, int _value)
@@ -111,14 +127,32 @@ void rumbleLinuxSend(int _pad, std::uint16_t _left, std::uint16_t _right)
     play(pad.fd, pad.effectId, 1);
 }
 
+void rumbleLinuxPadChanged(int _pad, bool _connected)
+{
+    auto found = g_pads.find(_pad);
+    if (found != g_pads.end()) {
+        closePad(found->second);
+        g_pads.erase(found);
+    }
+    // A pad that came is opened at once, even if it was absent at first use.
+    if (_connected)
+        padFor(_pad);
+}
+
+bool rumbleLinuxIsOpen(int _pad)
+{
+    auto found = g_pads.find(_pad);
+    return found != g_pads.end() && found->second.fd >= 0;
+}
+
+void rumbleLinuxSetOpener(RumbleDeviceOpener _opener)
+{
+    g_opener = std::move(_opener);
+}
+
 void rumbleLinuxClose()
 {
-    for (auto& entry : g_pads) {
-        if (entry.second.fd >= 0) {
-            if (entry.second.effectId >= 0)
-                ioctl(entry.second.fd, EVIOCRMFF, entry.second.effectId);
-            ::close(entry.second.fd);
-        }
-    }
+    for (auto& entry : g_pads)
+        closePad(entry.second);
     g_pads.clear();
 }

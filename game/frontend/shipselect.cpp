@@ -534,18 +534,18 @@ void shipSelectStartHorizontal()
 void shipSelectSetupZc()
 {
     if (getPlayerCount() == 1)
-        setZcTwoPlayers(0);
+        zcCoopSelected = 0;
     else if (getPlayerCount() == 2)
-        setZcTwoPlayers(1);
+        zcCoopSelected = 1;
     bool playerTwoNext = true;
     for (const PlayerSlot* slot = playerSlotsFirst(); slot != nullptr; slot = slot->next) {
         if (getPlayerCount() == 1) {
-            setZcPlayerOneShip(slot->ship);
+            zcShipTypeP1 = slot->ship;
         } else if (getPlayerCount() == 2) {
             if (playerTwoNext)
-                setZcPlayerTwoShip(slot->ship);
+                zcShipTypeP2 = slot->ship;
             else
-                setZcPlayerOneShip(slot->ship);
+                zcShipTypeP1 = slot->ship;
             playerTwoNext = !playerTwoNext;
         }
     }

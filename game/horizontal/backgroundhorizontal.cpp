@@ -237,7 +237,7 @@ void backgroundHorizontalDraw()
     levelSpriteDrawAt(g_far[1], g_state.farX[1], 0.0f);
     wrapPair(g_state.farX, kFarWidth);
 
-    enemiesDrawBack();
+    horizontal::enemiesDrawBack();
     bgParticlesDrawBack();
 
     for (int slot = 0; slot < 2; ++slot) {

@@ -77,12 +77,12 @@ void enemiesUpdateAll()
         enemy = enemy->update != nullptr ? enemy->update(enemy) : enemy->next;
 }
 
-void enemiesDraw()
+void horizontal::enemiesDraw()
 {
     drawPass(g_drawList);
 }
 
-void enemiesDrawBack()
+void horizontal::enemiesDrawBack()
 {
     drawPass(g_backDrawList);
 }

@@ -78,9 +78,12 @@ void enemiesHorizontalInit();
 void enemiesHorizontalFree();
 // The frame's update: sets the level's frame time, then updates every node.
 void enemiesUpdateAll();
-// The draw passes over the level and behind the scenery.
+// The draw passes over the level and behind the scenery; the vertical
+// level has an enemiesDraw of its own.
+namespace horizontal {
 void enemiesDraw();
 void enemiesDrawBack();
+}
 
 HorizontalEnemy* enemyListFirst();
 // Pushes a node at the head of the enemy list, which then owns it.

@@ -39,13 +39,6 @@ constexpr int kReactorSound = 3;
 
 enum MenuButtonIndex { ButtonResume = 0, ButtonOptions, ButtonQuit, ButtonReplay, ButtonMainMenu, ButtonCount };
 
-struct ButtonPlace {
-    int left;
-    int top;
-    int width;
-    int height;
-    const char* hoverKey;
-};
 constexpr ButtonPlace kButtons[ButtonCount] = {
     {138, 733, 507, 96, "resumeactif"},     {763, 733, 373, 96, "optionspauseactif"},
     {1275, 733, 380, 96, "retourmenuactif"}, {303, 734, 390, 70, "rejoueractif"},
@@ -193,7 +186,7 @@ void gameOverLogic()
 void levelDraw()
 {
     backgroundHorizontalDraw();
-    enemiesDraw();
+    horizontal::enemiesDraw();
     shotsHorizontalDraw();
     playersHorizontalDraw();
     fxDrawAll();
@@ -358,8 +351,8 @@ void horizontalMenusInit()
         animationLoad(animation, "");
     for (int i = 0; i < ButtonCount; ++i) {
         const ButtonPlace& place = kButtons[i];
-        g_menus.buttons[i] = buttonCreate(place.left, place.top, place.width, place.height, nullptr,
-                                          imageGet(place.hoverKey).get() != nullptr ? place.hoverKey : nullptr);
+        g_menus.buttons[i] = buttonCreate(place.x, place.y, place.width, place.height, nullptr,
+                                          imageGet(place.activeImage).get() != nullptr ? place.activeImage : nullptr);
     }
     g_menus.pause = levelSpriteOf("pause_state");
     g_menus.gameOver = levelSpriteOf("loose_state");

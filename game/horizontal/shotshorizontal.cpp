@@ -626,22 +626,22 @@ void shotsHorizontalFree()
     clear(g_enemyGuns);
 }
 
-PlayerGun* playerGunsFirst()
+PlayerGun* horizontal::playerGunsFirst()
 {
     return g_playerGuns;
 }
 
-ShotNode* playerShotsFirst()
+ShotNode* horizontal::playerShotsFirst()
 {
     return g_playerShots;
 }
 
-EnemyGun* enemyGunsFirst()
+EnemyGun* horizontal::enemyGunsFirst()
 {
     return g_enemyGuns;
 }
 
-ShotNode* enemyShotsFirst()
+ShotNode* horizontal::enemyShotsFirst()
 {
     return g_enemyShots;
 }

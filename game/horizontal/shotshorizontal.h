@@ -99,9 +99,12 @@ void playerShotsUpdate();
 void enemyGunsUpdate();
 void enemyShotsUpdate();
 
+// The vertical level has lists of the same names.
+namespace horizontal {
 PlayerGun* playerGunsFirst();
 ShotNode* playerShotsFirst();
 EnemyGun* enemyGunsFirst();
 ShotNode* enemyShotsFirst();
+}
 
 #endif

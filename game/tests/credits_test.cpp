@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <stdlib.h>
 #include <string>
 
 namespace {
@@ -62,6 +64,25 @@ TEST(CreditsLinks, EveryCellOpensAPage)
         }
     // Six cells hold the makers' own pages, the rest the school's.
     EXPECT_EQ(school, 27);
+}
+
+TEST(CreditsLinks, ThePathOfTheDataFolderIsEncoded)
+{
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/zmara_credits_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path root = fs::path(pattern) / "my games #2 at 100%";
+    fs::create_directories(root / "run");
+    const fs::path previous = fs::current_path();
+    fs::current_path(root / "run");
+    const std::string address = creditsLinkAt(300, 478);
+    const std::string school = creditsPageUrl("school");
+    fs::current_path(previous);
+    fs::remove_all(pattern);
+
+    const std::string folder = std::string("file://") + pattern + "/my%20games%20%232%20at%20100%25";
+    EXPECT_EQ(address, folder + "/data/Credits/credits.html#social-1-0");
+    EXPECT_EQ(school, folder + "/data/Credits/credits.html#school");
 }
 
 } // namespace

@@ -105,8 +105,15 @@ protected:
         }));
     }
 
-    // Waits for the level to start and notes its players; the level's
-    // placeholder then goes back to the lobby.
+    // Escape pauses the level; its Main menu button leaves it.
+    static void leaveLevel(std::vector<Step>& _steps)
+    {
+        press(_steps, sf::Keyboard::Escape);
+        click(_steps, 1465, 780);
+        _steps.push_back(waitFor(StateMainMenu));
+    }
+
+    // Waits for the level to start and notes its players.
     static Step levelStarts(LevelStart& _start)
     {
         return [&_start] {
@@ -213,7 +220,7 @@ TEST_F(FrontEndTest, AsAPlayerGoesThroughIt)
     s.push_back(waitFor(StateShipSelect));
 
     // One player on the keyboard: the light ship, confirmed; the countdown
-    // starts the level, whose placeholder returns to the lobby.
+    // starts the level, left through its pause menu, then back to the lobby.
     s.push_back(act([] { moveMouse(1000, 200); }));
     s.push_back(idle());
     s.push_back(act([&] { seen["solo count"] = getPlayerCount(); }));
@@ -221,6 +228,10 @@ TEST_F(FrontEndTest, AsAPlayerGoesThroughIt)
     press(s, sf::Keyboard::Return);
     s.push_back(until([] { return shipSelectGetCountdownText() == "3"; }));
     s.push_back(levelStarts(solo));
+    leaveLevel(s);
+    s.push_back(act([] { moveMouse(1000, 1040); }));
+    s.push_back(idle());
+    press(s, sf::Keyboard::Return);
     s.push_back(waitFor(StateLobby));
 
     // Two players with one pad: J1 on the keyboard, J2 on pad 0.
@@ -241,11 +252,9 @@ TEST_F(FrontEndTest, AsAPlayerGoesThroughIt)
     press(s, sf::Keyboard::Return);
     padButton(s, 0);
     s.push_back(levelStarts(duo));
-    s.push_back(waitFor(StateLobby));
 
     // Back to the menu and quit.
-    press(s, sf::Keyboard::Escape);
-    s.push_back(waitFor(StateMainMenu));
+    leaveLevel(s);
     s.push_back(idle());
     press(s, sf::Keyboard::Escape);
 

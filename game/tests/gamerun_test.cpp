@@ -21,11 +21,54 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace {
+
+TEST_F(GameRunTest, PrivatePathsAreCopiesTheTestOwns)
+{
+    namespace fs = std::filesystem;
+    const fs::path build = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
+    setPrivatePaths({"run/resources.cfg", "data/Sprites/Menu/MainMenu", "data/Unmade/Folder"});
+
+    struct Case {
+        const char* path;
+        bool own; // a real file or folder of the test, not a link
+    };
+    const Case cases[] = {
+        {"run/resources.cfg", true},
+        {"run/ZC_Images", false},
+        {"data/Sprites/Menu", true},
+        {"data/Sprites/Menu/MainMenu", true},
+        {"data/Sprites/Menu/SelectPerso", false},
+        {"data/Sprites/Loading", false},
+        {"data/Unmade", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_TRUE(fs::exists(file(c.path)));
+        EXPECT_EQ(fs::is_symlink(file(c.path)), !c.own);
+    }
+    EXPECT_FALSE(fs::exists(file("data/Unmade/Folder")));
+    EXPECT_FALSE(fs::exists(build / "data/Unmade"));
+
+    // The copies hold what the build holds, and the test's writes stay its own.
+    std::ifstream original(build / "run/resources.cfg", std::ios::binary);
+    EXPECT_EQ(readFile("run/resources.cfg"),
+              std::string(std::istreambuf_iterator<char>(original), std::istreambuf_iterator<char>()));
+    EXPECT_TRUE(fs::is_regular_file(file("data/Sprites/Menu/MainMenu/Fond.png")));
+    EXPECT_FALSE(fs::is_symlink(file("data/Sprites/Menu/MainMenu/Fond.png")));
+    EXPECT_EQ(fs::file_size(file("data/Sprites/Menu/MainMenu/Fond.png")),
+              fs::file_size(build / "data/Sprites/Menu/MainMenu/Fond.png"));
+    writeFile("data/Sprites/Menu/MainMenu/Fond.png", "");
+    writeFile("run/resources.cfg", "");
+    EXPECT_GT(fs::file_size(build / "data/Sprites/Menu/MainMenu/Fond.png"), 0U);
+    EXPECT_GT(fs::file_size(build / "run/resources.cfg"), 0U);
+}
 
 TEST_F(GameRunTest, IntroPlaysToTheMainMenu)
 {

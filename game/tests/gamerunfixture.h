@@ -12,8 +12,15 @@
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Window/Event.hpp>
+#include <SFML/Window/VideoMode.hpp>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -42,6 +49,11 @@ protected:
         if (!std::filesystem::exists(run / "resources.cfg") || !std::filesystem::exists(data / "Cinematique/animatic.ogv"))
             GTEST_SKIP() << "no generated game data in " << build << " (build the gamedata target)";
         velko::initDisplayThreads();
+        // A display of its own: windows of tests running side by side on a
+        // shared one take each other's focus, and the game drops the input
+        // of a window without focus.
+        if (displayServer().pid == 0)
+            setDisplaySize(1920, 1080);
         char pattern[] = "/tmp/zmara_run_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_root = pattern;
@@ -65,6 +77,52 @@ protected:
         stateTableReset();
         if (!m_root.empty())
             std::filesystem::remove_all(m_root);
+    }
+
+    // Paths of the run folder or the data tree, from the copy's root
+    // ("run/velko.cfg", "data/savedevstory"), that become the test's own:
+    // copied from the build instead of linked, so that what the build holds
+    // is there to read and the game's writes stay the test's. For a path the
+    // build does not hold, only its folders on the way become the test's.
+    void setPrivatePaths(const std::vector<std::string>& _paths)
+    {
+        for (const std::string& relative : _paths) {
+            std::filesystem::path at = m_root;
+            const std::filesystem::path path(relative);
+            for (auto part = path.begin(); part != path.end(); ++part) {
+                at /= *part;
+                const bool last = std::next(part) == path.end();
+                if (std::filesystem::is_symlink(at)) {
+                    const std::filesystem::path target = at.parent_path() / std::filesystem::read_symlink(at);
+                    std::filesystem::remove(at);
+                    if (last)
+                        std::filesystem::copy(target, at,
+                                              std::filesystem::copy_options::recursive |
+                                                  std::filesystem::copy_options::copy_symlinks);
+                    else
+                        linkAllBut(target, at, {});
+                } else if (!last && !std::filesystem::exists(at)) {
+                    std::filesystem::create_directory(at);
+                }
+            }
+        }
+    }
+
+    // The game's window opens on an X display of this size, a server of its
+    // own (the game sizes its window to the desktop); 1920x1080 unless a
+    // test asks for another size before the fixture's set-up. The media library keeps
+    // its display connection for the life of the process, so a process has
+    // one such display (ctest runs every test in a process of its own).
+    void setDisplaySize(unsigned _width, unsigned _height)
+    {
+        DisplayServer& server = displayServer();
+        if (server.pid == 0)
+            server.start(_width, _height);
+        ASSERT_GT(server.pid, 0) << "no Xvfb display of " << _width << "x" << _height;
+        const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+        ASSERT_TRUE(desktop.width == _width && desktop.height == _height)
+            << "this process already shows a display of " << desktop.width << "x" << desktop.height
+            << ": run the test in a process of its own";
     }
 
     // A file of the private copy, by its path from the copy's root
@@ -306,6 +364,62 @@ protected:
     std::filesystem::path m_root;
     std::filesystem::path m_previous;
     velko::Game* m_game = nullptr;
+
+private:
+    // An Xvfb server that is the process's display from its start on. It
+    // ends with the process, after the leak check, which must not see the
+    // display's connection break.
+    struct DisplayServer {
+        pid_t pid = 0;
+
+        void start(unsigned _width, unsigned _height)
+        {
+            int ready[2];
+            if (pipe2(ready, O_CLOEXEC) != 0)
+                return;
+            const std::string screen = std::to_string(_width) + "x" + std::to_string(_height) + "x24";
+            pid = fork();
+            if (pid == 0) {
+                // The server goes with the test, also when the test dies; it
+                // writes its display number on descriptor 3 once it accepts
+                // connections.
+                prctl(PR_SET_PDEATHSIG, SIGTERM);
+                const int quiet = open("/dev/null", O_RDWR);
+                dup2(quiet, 1);
+                dup2(quiet, 2);
+                if (ready[1] == 3)
+                    fcntl(3, F_SETFD, 0);
+                else
+                    dup2(ready[1], 3);
+                execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                       "-noreset", static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            close(ready[1]);
+            std::string number;
+            pollfd waiting{ready[0], POLLIN, 0};
+            char c = 0;
+            while (pid > 0 && poll(&waiting, 1, 30000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n')
+                number += c;
+            close(ready[0]);
+            if (!number.empty()) {
+                setenv("DISPLAY", (":" + number).c_str(), 1);
+                return;
+            }
+            if (pid > 0) {
+                kill(pid, SIGTERM);
+                int status = 0;
+                waitpid(pid, &status, 0);
+            }
+            pid = 0;
+        }
+    };
+
+    static DisplayServer& displayServer()
+    {
+        static DisplayServer server;
+        return server;
+    }
 };
 
 

@@ -400,7 +400,7 @@ TEST_F(HorizontalLevelRun, OneKeyboardShipFliesFiresScrapesIsHitDiesAndPlaysAgai
     for (int i = 0; i < 6; ++i)
         steps.push_back(idle());
     steps.push_back(act([&] {
-        ShotNode* shot = playerShotsFirst();
+        ShotNode* shot = horizontal::playerShotsFirst();
         checks["shots"] = shot != nullptr && shot->sprite != nullptr;
         if (shot != nullptr) {
             shotX = shot->x;
@@ -445,7 +445,7 @@ TEST_F(HorizontalLevelRun, OneKeyboardShipFliesFiresScrapesIsHitDiesAndPlaysAgai
     click(steps, 400, 760);
     steps.push_back(act([&] {
         checks["again"] = horizontalGetSubState() == HorizontalPlay && horizontalPlayerCount() == 1 && getHorizontalLives() == 3 &&
-                          full(ship()) && ship()->bombs == 3 && playerShotsFirst() == nullptr && enemyShotsFirst() == nullptr;
+                          full(ship()) && ship()->bombs == 3 && horizontal::playerShotsFirst() == nullptr && horizontal::enemyShotsFirst() == nullptr;
     }));
     press(steps, sf::Keyboard::Escape);
     click(steps, 1300, 760);

@@ -2,6 +2,7 @@
 #include "frontend/statemachine.h"
 #include "filetestdir.h"
 
+#include "velko/core/inputmanager.h"
 #include "velko/core/sfmlmanager.h"
 
 #include <SFML/Graphics/Image.hpp>
@@ -11,7 +12,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <pthread.h>
 #include <thread>
+#include <time.h>
 
 namespace {
 
@@ -68,14 +71,18 @@ TEST_F(LoadingScreenTest, ThreadRunsUntilDoneAndHandsTheContextBack)
     }
 }
 
-TEST_F(LoadingScreenTest, VerticalLevelShowsItsLoadingScreenAndReturnsToTheLobby)
+TEST_F(LoadingScreenTest, VerticalLevelShowsItsLoadingScreenAndHandsTheWindowBack)
 {
     stateTableReset();
     changeState(StateVertical, stateHandlers(StateVertical).init);
     EXPECT_EQ(loadingGetFlag(), 1);
     ASSERT_TRUE(window().setActive(true));
+    // A frame of the level reads the input devices.
+    velko::InputManager::getInstance()->init();
     stateHandlers(StateVertical).update();
-    EXPECT_EQ(getState(), StateLobby);
+    EXPECT_EQ(getState(), StateVertical);
+    stateHandlers(StateVertical).exit();
+    velko::InputManager::destroyInstance();
     stateTableReset();
 }
 
@@ -148,6 +155,49 @@ TEST_F(LoadingScreenTest, MissingImagesSkipTheScaling)
     ASSERT_NE(background, nullptr);
     EXPECT_EQ(background->getScale(), sf::Vector2f(1.0f, 1.0f));
     EXPECT_FLOAT_EQ(loadingSpinnerSprite(0)->getScale().x, 0.1f);
+}
+
+// The processor time a thread has used, in seconds.
+double threadSeconds(std::thread& _thread)
+{
+    clockid_t clock;
+    timespec used{};
+    if (pthread_getcpuclockid(_thread.native_handle(), &clock) != 0 || clock_gettime(clock, &used) != 0)
+        return -1.0;
+    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
+}
+
+class LoadingWithoutWindowTest : public FileTestDir {};
+
+TEST_F(LoadingWithoutWindowTest, ThreadWaitsForTheEndInsteadOfSpinning)
+{
+    velko::SFMLManager::destroyInstance();
+    ASSERT_EQ(velko::SFMLManager::getInstance()->getWindow(), nullptr);
+    loadingSetFlag(1);
+    std::thread thread(loadingThreadMain);
+    // Let the thread get past its start, however slow the machine: it has
+    // settled once 100 ms pass without it using time (or after 5 s).
+    double before = threadSeconds(thread);
+    for (int i = 0; i < 50; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const double now = threadSeconds(thread);
+        const bool settled = now - before < 0.001;
+        before = now;
+        if (settled)
+            break;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double used = threadSeconds(thread) - before;
+    loadingSetDone();
+    thread.join();
+    loadingScreenFree();
+    velko::SFMLManager::destroyInstance();
+
+    EXPECT_GE(before, 0.0);
+    // A spinning thread takes a good share of that second even on a busy machine.
+    EXPECT_LT(used, 0.1);
+    EXPECT_EQ(loadingGetFlag(), 1);
+    loadingSetFlag(0);
 }
 
 } // namespace

@@ -9,8 +9,11 @@
 #include <SFML/Window/Event.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <tuple>
 #include <unistd.h>
 #include <vector>
@@ -134,6 +137,13 @@ protected:
         event.joystickConnect = {_id};
         return event;
     }
+    static sf::Event disconnected(unsigned _id)
+    {
+        sf::Event event;
+        event.type = sf::Event::JoystickDisconnected;
+        event.joystickConnect = {_id};
+        return event;
+    }
     static sf::Event moved(unsigned _id, sf::Joystick::Axis _axis, float _position)
     {
         sf::Event event;
@@ -177,6 +187,90 @@ TEST_F(PadEventsTest, SnapshotsHoldBothPadsInTheGameLayout)
     padAxesSnapshotZc();
     EXPECT_EQ(padAxesZc().axes[0], 10.0f);
     EXPECT_EQ(padAxesHorizontal().axes[0], -60.0f);
+}
+
+// Pads whose force-feedback device is a stand-in (/dev/null) while plugged in.
+class PadDevices {
+public:
+    PadDevices()
+    {
+        rumbleLinuxSetOpener([this](int _pad) {
+            opened.push_back(_pad);
+            if (std::find(plugged.begin(), plugged.end(), _pad) == plugged.end())
+                return -1;
+            const int fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+            devices.insert(fd);
+            return fd;
+        });
+    }
+    ~PadDevices()
+    {
+        rumbleLinuxClose();
+        rumbleLinuxSetOpener(RumbleDeviceOpener());
+    }
+    // The descriptors handed out that are still open.
+    int openDevices() const
+    {
+        return static_cast<int>(std::count_if(devices.begin(), devices.end(), [](int _fd) {
+            return ::fcntl(_fd, F_GETFD) != -1;
+        }));
+    }
+
+    std::vector<int> plugged;
+    std::vector<int> opened;
+    std::set<int> devices;
+};
+
+TEST(RumbleLinuxTest, APadAbsentAtFirstUseOpensWhenItComes)
+{
+    PadDevices pads;
+    rumbleLinuxSend(0, 100, 100);
+    rumbleLinuxSend(0, 0, 0);
+    EXPECT_EQ(pads.opened, std::vector<int>{0});
+    EXPECT_FALSE(rumbleLinuxIsOpen(0));
+
+    pads.plugged = {0};
+    rumbleLinuxPadChanged(0, true);
+    EXPECT_EQ(pads.opened, (std::vector<int>{0, 0}));
+    EXPECT_TRUE(rumbleLinuxIsOpen(0));
+    EXPECT_EQ(pads.openDevices(), 1);
+
+    // Unplugged: closed; plugged again: a new device.
+    pads.plugged.clear();
+    rumbleLinuxPadChanged(0, false);
+    EXPECT_FALSE(rumbleLinuxIsOpen(0));
+    EXPECT_EQ(pads.openDevices(), 0);
+    pads.plugged = {0, 1};
+    rumbleLinuxPadChanged(0, true);
+    rumbleLinuxPadChanged(1, true);
+    EXPECT_EQ(pads.openDevices(), 2);
+    rumbleLinuxClose();
+    EXPECT_FALSE(rumbleLinuxIsOpen(0));
+    EXPECT_FALSE(rumbleLinuxIsOpen(1));
+    EXPECT_EQ(pads.openDevices(), 0);
+}
+
+TEST_F(PadEventsTest, PadsThatComeAndGoReachTheirDevicesWhileFollowed)
+{
+    PadDevices pads;
+    pads.plugged = {0};
+    rumbleFollowPads();
+    frame({connected(0)});
+    EXPECT_TRUE(rumbleLinuxIsOpen(0));
+    rumbleStart(0, 0.5f, nullptr);
+    frame({disconnected(0)});
+    EXPECT_FALSE(rumbleLinuxIsOpen(0));
+    // Back again, the pad starts from stopped motors: the same pulse is sent.
+    frame({connected(0)});
+    EXPECT_TRUE(rumbleLinuxIsOpen(0));
+    rumbleStart(0, 0.5f, nullptr);
+    EXPECT_EQ(m_sent, (std::vector<Sent>{{0, 32767, 32767}, {0, 32767, 32767}}));
+
+    rumbleRelease();
+    EXPECT_EQ(pads.openDevices(), 0);
+    pads.opened.clear();
+    frame({connected(1)});
+    EXPECT_TRUE(pads.opened.empty());
 }
 
 TEST(RumbleLinuxTest, FindsTheEventDeviceOfAJoystick)

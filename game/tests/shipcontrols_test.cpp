@@ -98,7 +98,7 @@ protected:
     static int guns()
     {
         int count = 0;
-        for (PlayerGun* gun = playerGunsFirst(); gun != nullptr; gun = gun->next)
+        for (PlayerGun* gun = horizontal::playerGunsFirst(); gun != nullptr; gun = gun->next)
             ++count;
         return count;
     }
@@ -153,7 +153,7 @@ TEST_F(ShipControlsTest, SpaceFiresEveryPeriodAndJOneBombPerPress)
     }
     EXPECT_EQ(player->bombs, 0);
     int bombs = 0;
-    for (PlayerGun* gun = playerGunsFirst(); gun != nullptr; gun = gun->next)
+    for (PlayerGun* gun = horizontal::playerGunsFirst(); gun != nullptr; gun = gun->next)
         bombs += gun->kind == 2 ? 1 : 0;
     EXPECT_EQ(bombs, 2);
 }
@@ -216,7 +216,7 @@ TEST_F(ShipControlsTest, PadWeaponSwitchTriggerAndBombLatch)
     EXPECT_EQ(one->bombs, 1);
     EXPECT_EQ(two->bombs, 2);
     int bombsOfTwo = 0;
-    for (PlayerGun* gun = playerGunsFirst(); gun != nullptr; gun = gun->next)
+    for (PlayerGun* gun = horizontal::playerGunsFirst(); gun != nullptr; gun = gun->next)
         bombsOfTwo += gun->kind == 6 ? 1 : 0;
     EXPECT_EQ(bombsOfTwo, 1);
     // The right trigger pulled (the game's Z below -20) fires; the left one does not.

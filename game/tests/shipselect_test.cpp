@@ -177,6 +177,15 @@ protected:
         return soundSlotGet(_effect) != nullptr && soundSlotGet(_effect)->getStatus() == sf::Sound::Playing;
     }
 
+    // Stops an effect and makes it loop, so that a later play still sounds
+    // when a slow frame looks at it; false ends the loop again.
+    static void holdEffect(int _effect, bool _hold)
+    {
+        stopSoundSlot(_effect);
+        if (sf::Sound* sound = soundSlotGet(_effect))
+            sound->setLoop(_hold);
+    }
+
     static bool menuMusicPlaying()
     {
         return musicSlotGet(0) != nullptr && musicSlotGet(0)->getStatus() == sf::Music::Playing;
@@ -266,7 +275,7 @@ TEST_F(ShipSelectRunTest, OnePlayerOnTheKeyboardCountsDownAndStartsTheVerticalLe
     int playerPad = 0;
     int slotsInLevel = -1;
     bool musicInLevel = true;
-    int lobbyStep = 0;
+    int menuStep = 0;
     runShipSelect(1, 0, {}, [&](int _step) {
         if (_step == 1) {
             slotsAtStart = playerSlotCount();
@@ -279,12 +288,13 @@ TEST_F(ShipSelectRunTest, OnePlayerOnTheKeyboardCountsDownAndStartsTheVerticalLe
         tapKey(_step, 4, sf::Keyboard::Left);
         tapKey(_step, 6, sf::Keyboard::Right);
         if (_step == 8) {
-            stopSoundSlot(5);
+            holdEffect(5, true);
             lockPlayedBeforeConfirm = playing(5);
         }
         tapKey(_step, 8, sf::Keyboard::Return);
         if (_step == 9) {
             lockPlayed = playing(5);
+            holdEffect(5, false);
             countdownAfterConfirm = shipSelectGetCountdown();
         }
         if (getState() == StateShipSelect) {
@@ -304,8 +314,13 @@ TEST_F(ShipSelectRunTest, OnePlayerOnTheKeyboardCountsDownAndStartsTheVerticalLe
             slotsInLevel = playerSlotCount();
             musicInLevel = menuMusicPlaying();
         }
-        if (startStep != 0 && getState() == StateLobby) {
-            lobbyStep = _step;
+        // The level is left through its pause menu's Main menu button.
+        if (startStep != 0) {
+            tapKey(_step, startStep + 1, sf::Keyboard::Escape);
+            tapMouse(_step, startStep + 3, 1465, 780);
+        }
+        if (startStep != 0 && getState() == StateMainMenu) {
+            menuStep = _step;
             return false;
         }
         return _step < 80;
@@ -334,8 +349,8 @@ TEST_F(ShipSelectRunTest, OnePlayerOnTheKeyboardCountsDownAndStartsTheVerticalLe
     // Going to a level keeps the slots and stops the menu music.
     EXPECT_EQ(slotsInLevel, 1);
     EXPECT_FALSE(musicInLevel);
-    // The level's placeholder goes back to the lobby.
-    EXPECT_EQ(lobbyStep, startStep + 1);
+    // Escape pauses the level and the click on its Main menu button leaves it.
+    EXPECT_EQ(menuStep, startStep + 4);
     EXPECT_EQ(shipSelectGetPicture(0), nullptr);
 }
 
@@ -568,10 +583,12 @@ TEST_F(ShipSelectRunTest, MouseOnAnArrowFlipsOnceAndBackLeaves)
         if (_step < 16 && j1() != nullptr)
             ship[_step] = j1()->ship;
         if (_step == 2)
-            stopSoundSlot(4);
+            holdEffect(4, true);
         tapMouse(_step, 2, right.x + right.width / 2, right.y + right.height / 2);
-        if (_step == 3)
+        if (_step == 3) {
             arrowSound = playing(4);
+            holdEffect(4, false);
+        }
         tapMouse(_step, 6, left.x + left.width / 2, left.y + left.height / 2);
         tapMouse(_step, 9, 960 - 124 + 110, 800 + 77);     // J1's press start
         if (_step == 10)
@@ -669,15 +686,15 @@ TEST_F(ShipSelectRunTest, HorizontalLevelTakesTheSlots)
 
 TEST_F(ShipSelectRunTest, ThirdLevelTakesTheShipChoices)
 {
-    setZcTwoPlayers(0);
+    zcCoopSelected = 0;
     const Started started = startTwoPlayers(2);
     EXPECT_EQ(started.state, StateZc);
     EXPECT_EQ(started.slots, 2);
     EXPECT_FALSE(started.music);
     EXPECT_EQ(horizontalPlayerCount(), 0);
-    EXPECT_EQ(getZcTwoPlayers(), 1);
-    EXPECT_EQ(getZcPlayerOneShip(), 1);
-    EXPECT_EQ(getZcPlayerTwoShip(), 0);
+    EXPECT_EQ(zcCoopSelected, 1);
+    EXPECT_EQ(zcShipTypeP1, 1);
+    EXPECT_EQ(zcShipTypeP2, 0);
 }
 
 // The story hand-offs without the screen: the slots as the ship selection
@@ -699,9 +716,9 @@ TEST(ShipSelectHandOffTest, ThirdLevelChoicesFollowTheSlots)
         {2, 0, 1, 1, 0, 1},
     };
     for (const Case& c : cases) {
-        setZcPlayerOneShip(0);
-        setZcPlayerTwoShip(0);
-        setZcTwoPlayers(7);
+        zcShipTypeP1 = 0;
+        zcShipTypeP2 = 0;
+        zcCoopSelected = 7;
         playerSlotsClear();
         setPlayerCount(c.players);
         PlayerSlot* first = playerSlotAdd();
@@ -709,14 +726,14 @@ TEST(ShipSelectHandOffTest, ThirdLevelChoicesFollowTheSlots)
         if (c.players == 2)
             playerSlotAdd()->ship = static_cast<std::uint8_t>(c.j2Ship);
         shipSelectSetupZc();
-        EXPECT_EQ(getZcTwoPlayers(), c.two) << c.players;
-        EXPECT_EQ(getZcPlayerOneShip(), c.one) << c.players << " " << c.j1Ship;
-        EXPECT_EQ(getZcPlayerTwoShip(), c.other) << c.players << " " << c.j2Ship;
+        EXPECT_EQ(zcCoopSelected, c.two) << c.players;
+        EXPECT_EQ(zcShipTypeP1, c.one) << c.players << " " << c.j1Ship;
+        EXPECT_EQ(zcShipTypeP2, c.other) << c.players << " " << c.j2Ship;
     }
     // Other counts leave the flag as it was.
     setPlayerCount(3);
     shipSelectSetupZc();
-    EXPECT_EQ(getZcTwoPlayers(), 1);
+    EXPECT_EQ(zcCoopSelected, 1);
     playerSlotsClear();
     setPlayerCount(0);
     velko::InputManager::destroyInstance();
@@ -777,8 +794,8 @@ TEST(ShipSelectHandOffTest, StoryGoesOnToTheHorizontalLevelWithTheVerticalLives)
     shipSelectStartZc();
     EXPECT_EQ(getState(), StateZc);
     EXPECT_EQ(g_levelInits, 4);
-    EXPECT_EQ(getZcTwoPlayers(), 1);
-    EXPECT_EQ(getZcPlayerTwoShip(), 1);
+    EXPECT_EQ(zcCoopSelected, 1);
+    EXPECT_EQ(zcShipTypeP2, 1);
 
     playersHorizontalClear();
     playerSlotsClear();

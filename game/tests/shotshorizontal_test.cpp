@@ -56,20 +56,20 @@ TEST_F(ShotsTest, SingleShotLeavesAfterItsGunAndRunsThirtyTwoPixelsAFrame)
 {
     float gunX = 500.0f, gunY = 300.0f;
     playerFire(gunX, gunY, 0.0f, 0);
-    EXPECT_TRUE(shots(playerShotsFirst()).empty());
+    EXPECT_TRUE(shots(horizontal::playerShotsFirst()).empty());
     shotsHorizontalUpdate();
-    std::vector<ShotNode*> made = shots(playerShotsFirst());
+    std::vector<ShotNode*> made = shots(horizontal::playerShotsFirst());
     ASSERT_EQ(made.size(), 1u);
     EXPECT_FLOAT_EQ(made[0]->x, 532.0f);
     EXPECT_FLOAT_EQ(made[0]->damage, 4.0f);
     shotsHorizontalUpdate();
     EXPECT_FLOAT_EQ(made[0]->x, 564.0f);
     EXPECT_FLOAT_EQ(made[0]->y, 300.0f);
-    EXPECT_EQ(playerGunsFirst(), nullptr) << "the gun is gone after its second update";
+    EXPECT_EQ(horizontal::playerGunsFirst(), nullptr) << "the gun is gone after its second update";
     // Past the right edge it is removed at the start of an update.
     made[0]->x = 1925.0f;
     shotsHorizontalUpdate();
-    EXPECT_EQ(playerShotsFirst(), nullptr);
+    EXPECT_EQ(horizontal::playerShotsFirst(), nullptr);
 }
 
 TEST_F(ShotsTest, TripleShotSpreadsOnePixelAFrameAtTwoDamage)
@@ -78,7 +78,7 @@ TEST_F(ShotsTest, TripleShotSpreadsOnePixelAFrameAtTwoDamage)
     playerFire(gunX, gunY, 0.0f, 5);
     shotsHorizontalUpdate();
     shotsHorizontalUpdate();
-    std::vector<ShotNode*> made = shots(playerShotsFirst());
+    std::vector<ShotNode*> made = shots(horizontal::playerShotsFirst());
     ASSERT_EQ(made.size(), 3u);
     std::vector<float> ys;
     for (ShotNode* shot : made) {
@@ -114,7 +114,7 @@ TEST_F(ShotsTest, OneShotDamagesEveryEnemyItIsOnAndMarksItsPlayer)
         EXPECT_EQ(enemies[static_cast<std::size_t>(i)]->lastHitBy, i < 2 ? 2 : 0) << i;
         EXPECT_EQ(enemies[static_cast<std::size_t>(i)]->shakeX, i < 2 ? 8.0f : 0.0f) << i;
     }
-    EXPECT_EQ(playerShotsFirst(), nullptr) << "a shot that hit is removed";
+    EXPECT_EQ(horizontal::playerShotsFirst(), nullptr) << "a shot that hit is removed";
     enemiesHorizontalFree();
 }
 
@@ -140,13 +140,13 @@ TEST_F(ShotsTest, EnemyGunPatterns)
         enemyFire(x, y, c.angle, c.type);
         enemyGunsUpdate();
         std::vector<float> angles;
-        for (ShotNode* shot = enemyShotsFirst(); shot != nullptr; shot = shot->next)
+        for (ShotNode* shot = horizontal::enemyShotsFirst(); shot != nullptr; shot = shot->next)
             angles.push_back(shot->angle);
         std::reverse(angles.begin(), angles.end());
         EXPECT_EQ(angles, c.angles) << "type " << c.type;
         enemyGunsUpdate();
         enemyGunsUpdate();
-        EXPECT_EQ(enemyGunsFirst(), nullptr) << "type " << c.type << " fires once";
+        EXPECT_EQ(horizontal::enemyGunsFirst(), nullptr) << "type " << c.type << " fires once";
         shotsHorizontalFree();
     }
 }

@@ -1,9 +1,12 @@
 #include "frontend/loading.h"
+#include "frontend/rumblelinux.h"
 #include "frontend/statehandlers.h"
 #include "frontend/statemachine.h"
 #include "filetestdir.h"
 
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -52,8 +55,8 @@ protected:
         FileTestDir::SetUp();
         stateTableReset();
         installRecorders(std::make_integer_sequence<int, StateCount>());
+        // As in the game's table, the third level's ship menu has no exit.
         stateTableSet(StateZcMenu, StateHandlers{recordInit<9>, recordUpdate<9>, nullptr});
-        stateTableSet(StateCredits, StateHandlers{recordInit<10>, recordUpdate<10>, nullptr});
         g_log.clear();
         g_nextState = -1;
         g_passInit = false;
@@ -91,7 +94,8 @@ TEST_F(StateMachineTest, ChangesCompleteWithinTheFrame)
         {0, 1, true, {"update0", "init1", "exit0"}},
         {1, 10, true, {"update1", "init10", "exit1"}},
         {5, 6, true, {"update5", "init6", "exit5"}},
-        {10, 1, true, {"update10", "init1"}},
+        // The credits free their picture when they leave.
+        {10, 1, true, {"update10", "init1", "exit10"}},
         {8, 1, true, {"update8", "init1"}},
         {9, 8, true, {"update9", "init8"}},
         {7, 1, true, {"update7", "init1", "exit7"}},
@@ -167,27 +171,66 @@ TEST_F(StateMachineTest, HooksRunTheCurrentState)
     EXPECT_TRUE(gameUpdateHook());
     setGameRunning(0);
     EXPECT_FALSE(gameUpdateHook());
-    EXPECT_TRUE(gameExitHook());
-    EXPECT_EQ(g_log, (Log{"update1", "update1", "exit1"}));
+    EXPECT_EQ(g_log, (Log{"update1", "update1"}));
 
-    for (int state : {StateZcMenu}) {
-        changeState(state, nullptr);
+    // At quit, the current state's exit when it has one.
+    struct Case {
+        int state;
+        Log expected;
+    };
+    const Case cases[] = {
+        {StateMainMenu, {"exit1"}},
+        {StateCredits, {"exit10"}},
+        {StateZcMenu, {}},
+    };
+    for (const Case& c : cases) {
+        changeState(c.state, nullptr);
         g_log.clear();
         EXPECT_TRUE(gameExitHook());
-        EXPECT_TRUE(g_log.empty()) << state;
+        EXPECT_EQ(g_log, c.expected) << c.state;
     }
 }
 
-TEST_F(StateMachineTest, EmptyStateAndResetTable)
+TEST_F(StateMachineTest, ExitHookClosesThePadsDevices)
+{
+    rumbleLinuxSetOpener([](int) { return ::open("/dev/null", O_RDWR | O_CLOEXEC); });
+    rumbleLinuxPadChanged(0, true);
+    ASSERT_TRUE(rumbleLinuxIsOpen(0));
+    changeState(StateMainMenu, nullptr);
+    EXPECT_TRUE(gameExitHook());
+    EXPECT_FALSE(rumbleLinuxIsOpen(0));
+    rumbleLinuxSetOpener(RumbleDeviceOpener());
+}
+
+TEST_F(StateMachineTest, EmptyStateDoesNothingAndResetRestoresTheStart)
 {
     stateTableReset();
-    const StateHandlers empty = stateHandlers(StateEmpty);
-    EXPECT_EQ(empty.init, emptyInit);
-    EXPECT_EQ(stateHandlers(StateCredits).exit, creditsExit);
-    EXPECT_EQ(stateHandlers(StateZcMenu).exit, nullptr);
-    EXPECT_NE(stateHandlers(StateEnding).exit, nullptr);
+    std::vector<StateHandlers> builtIn;
+    for (int state = 0; state < StateCount; ++state)
+        builtIn.push_back(stateHandlers(state));
+
+    changeState(StateEmpty, nullptr);
+    loadingSetFlag(1);
+    EXPECT_TRUE(gameUpdateHook());
+    EXPECT_EQ(getState(), StateEmpty);
+    EXPECT_EQ(getGameRunning(), 1);
+    EXPECT_EQ(loadingGetFlag(), 1);
+
+    installRecorders(std::make_integer_sequence<int, StateCount>());
+    changeState(StateHorizontal, nullptr);
+    setGameRunning(0);
+    verticalLevelDoneFlag() = 1;
+    horizontalLevelDoneFlag() = 1;
+    stateTableReset();
+    for (int state = 0; state < StateCount; ++state) {
+        EXPECT_EQ(stateHandlers(state).init, builtIn[state].init) << state;
+        EXPECT_EQ(stateHandlers(state).update, builtIn[state].update) << state;
+        EXPECT_EQ(stateHandlers(state).exit, builtIn[state].exit) << state;
+    }
     EXPECT_EQ(getState(), StateIntro);
     EXPECT_EQ(getGameRunning(), 1);
+    EXPECT_EQ(verticalLevelDoneFlag(), 0);
+    EXPECT_EQ(horizontalLevelDoneFlag(), 0);
 }
 
 } // namespace

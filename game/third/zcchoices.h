@@ -3,14 +3,11 @@
 
 #include <cstdint>
 
-// The third level's ship choices, written by the ship selection before the
-// level starts: a ship type per player (0 heavy, 1 light) and the
-// two-player flag.
-void setZcPlayerOneShip(std::uint8_t _ship);
-std::uint8_t getZcPlayerOneShip();
-void setZcPlayerTwoShip(std::uint8_t _ship);
-std::uint8_t getZcPlayerTwoShip();
-void setZcTwoPlayers(std::uint8_t _twoPlayers);
-std::uint8_t getZcTwoPlayers();
+// The third level's ship choices, written by the ship selection (and the
+// level's own ship menu) before the level starts: a ship type per player
+// (1 light, 0 heavy) and 1 when two players were confirmed.
+inline std::int32_t zcShipTypeP1 = 1;
+inline std::int32_t zcShipTypeP2 = 1;
+inline std::int32_t zcCoopSelected = 0;
 
 #endif

@@ -33,6 +33,24 @@ bool spawnDetached(const std::string& _program, const std::string& _argument)
     return true;
 }
 
+std::string fileUrl(const std::string& _absolutePath)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (const char c : _absolutePath) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (plain || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+            url += c;
+        } else {
+            url += '%';
+            url += kHex[byte >> 4];
+            url += kHex[byte & 0x0F];
+        }
+    }
+    return url;
+}
+
 bool openUrl(const std::string& _url)
 {
     UrlOpener opener;

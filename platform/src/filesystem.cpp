@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <unistd.h>
 
@@ -66,30 +66,54 @@ std::string currentDirectory()
     return error ? std::string() : path.string();
 }
 
+namespace {
+
+// Writes every byte, through short writes and interruptions.
+bool writeAll(int _fd, std::string_view _bytes)
+{
+    while (!_bytes.empty()) {
+        const ssize_t written = ::write(_fd, _bytes.data(), _bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        _bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Makes a finished rename durable: the folder's entry reaches the disk.
+bool syncFolderOf(const std::string& _path)
+{
+    fs::path folder = fs::path(_path).parent_path();
+    if (folder.empty())
+        folder = ".";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+} // namespace
+
 bool writeFileAtomically(const std::string& _path, std::string_view _bytes)
 {
     static std::atomic<unsigned> counter{0};
     const std::string temporary =
         _path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter.fetch_add(1));
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(_bytes.data(), static_cast<std::streamsize>(_bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    std::error_code error;
-    fs::rename(fs::path(temporary), fs::path(_path), error);
-    if (error) {
-        std::remove(temporary.c_str());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    // The bytes reach the disk before the name points at them, so that a
+    // crash leaves the old file or the new one, never an empty one.
+    bool written = writeAll(fd, _bytes) && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    if (!written || ::rename(temporary.c_str(), _path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
         return false;
     }
-    return true;
+    return syncFolderOf(_path);
 }
 
 } // namespace platform

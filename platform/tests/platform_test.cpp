@@ -183,6 +183,22 @@ TEST(PlatformBrowser, InstalledOpenerReceivesTheLinkUnchanged)
     EXPECT_EQ(opened, std::vector<std::string>{hostile});
 }
 
+TEST(PlatformBrowser, FileUrlsEncodeWhatAPathMayHold)
+{
+    struct Case {
+        const char* path;
+        const char* url;
+    };
+    const Case cases[] = {
+        {"/home/ann/z-mara_1.0~/data/credits.html", "file:///home/ann/z-mara_1.0~/data/credits.html"},
+        {"/home/ann/My Games/data", "file:///home/ann/My%20Games/data"},
+        {"/srv/c#/100%/a?b", "file:///srv/c%23/100%25/a%3Fb"},
+        {"/home/zo\xc3\xab/data", "file:///home/zo%C3%AB/data"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::fileUrl(c.path), c.url) << c.path;
+}
+
 TEST(PlatformBrowser, SpawnPassesTheArgumentAsOneWord)
 {
     auto dir = fs::temp_directory_path() / "zmara_spawn_test";

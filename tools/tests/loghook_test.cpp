@@ -101,8 +101,12 @@ TEST(LogStream, ClosesAFileButNotTheConsole)
     EXPECT_EQ(text, "logged");
     std::filesystem::remove(path);
 
+    // The console stays open: what is written after still comes out.
+    testing::internal::CaptureStdout();
     {
         LogStream console(&std::cout);
+        console << "before ";
     }
-    EXPECT_TRUE(std::cout.good());
+    std::cout << "after" << std::flush;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "before after");
 }

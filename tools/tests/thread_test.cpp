@@ -29,8 +29,10 @@ public:
         argument.store(_argument);
         thread = currentThreadId();
         calls.fetch_add(1);
-        while (!stop.load())
+        while (!stop.load()) {
+            passes.fetch_add(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         if (exitEarly)
             exit(3);
         setRunning(false);
@@ -38,6 +40,7 @@ public:
 
     std::atomic<void*> argument{nullptr};
     std::atomic<int> calls{0};
+    std::atomic<int> passes{0};
     std::atomic<bool> stop{false};
     bool exitEarly = false;
     std::thread::id thread;
@@ -106,7 +109,7 @@ TEST(Thread, ExitEndsTheBodyAtOnce)
     EXPECT_TRUE(worker.isRunning()) << "the code after exit ran";
 }
 
-TEST(Thread, PlainFunctionHandlerAndUnsupportedOperations)
+TEST(Thread, PlainFunctionHandler)
 {
     static std::atomic<std::intptr_t> seen{0};
     Thread thread;
@@ -114,14 +117,28 @@ TEST(Thread, PlainFunctionHandlerAndUnsupportedOperations)
     thread.start(77);
     EXPECT_TRUE(thread.wait());
     EXPECT_EQ(seen, 77);
-    EXPECT_EQ(thread.suspend(), -1);
-    EXPECT_EQ(thread.resume(), -1);
-    EXPECT_FALSE(thread.signal());
-    EXPECT_TRUE(thread.close());
 
     Thread withoutHandler;
     withoutHandler.start(1);
     EXPECT_TRUE(withoutHandler.wait());
+}
+
+TEST(Thread, UnsupportedOperationsLeaveTheThreadRunningAndWaitable)
+{
+    Worker worker;
+    worker.start(0);
+    waitUntil([&] { return worker.isRunning(); });
+    // Suspend, resume and signal refuse; close releases nothing.
+    EXPECT_EQ(worker.suspend(), -1);
+    EXPECT_FALSE(worker.signal());
+    EXPECT_TRUE(worker.close());
+    const int before = worker.passes.load();
+    waitUntil([&] { return worker.passes.load() > before + 2; });
+    EXPECT_GT(worker.passes.load(), before + 2) << "the body did not go on after suspend";
+    EXPECT_EQ(worker.resume(), -1);
+    worker.stop = true;
+    EXPECT_TRUE(worker.wait()) << "close must leave the thread to wait for";
+    EXPECT_FALSE(worker.isRunning());
 }
 
 TEST(Thread, HandlerIsDeletedOnceWithTheThread)

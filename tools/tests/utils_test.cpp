@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
 #include <sstream>
 
 using namespace tools;
@@ -115,6 +117,35 @@ TEST(FromString, ReadsWithTheManipulator)
     EXPECT_FLOAT_EQ(real, 2.5f);
     EXPECT_FALSE(fromString(value, "abc", std::dec));
     EXPECT_FALSE(fromString(value, "", std::dec));
+}
+
+TEST(ConvertNumber, IntegersAreTruncatedAndClampedToTheirRange)
+{
+    struct Case {
+        double value;
+        int asInt;
+        unsigned asUnsigned;
+        unsigned char asByte;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double huge = 1.0e30;
+    const Case cases[] = {
+        {2.9, 2, 2u, 2},
+        {-2.9, -2, 0u, 0},
+        {huge, INT_MAX, UINT_MAX, 255},
+        {-huge, INT_MIN, 0u, 0},
+        {std::numeric_limits<double>::infinity(), INT_MAX, UINT_MAX, 255},
+        {nan, 0, 0u, 0},
+        {2147483647.5, INT_MAX, 2147483647u, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(convertNumber<int>(c.value), c.asInt);
+        EXPECT_EQ(convertNumber<unsigned>(c.value), c.asUnsigned);
+        EXPECT_EQ(convertNumber<unsigned char>(c.value), c.asByte);
+    }
+    EXPECT_EQ(convertNumber<long long>(-huge), LLONG_MIN);
+    EXPECT_EQ(convertNumber<float>(2.5), 2.5f);
 }
 
 TEST(ScriptStreams, BlendModesRoundTrip)

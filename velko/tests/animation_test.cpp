@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 
@@ -140,6 +141,19 @@ TEST_F(AnimationTest, APauseThatDoesNotReadKeepsThePreviousFramesPause)
     velko::parseAnimationBody(in, animation);
     ASSERT_EQ(animation.getFrames().size(), 2u);
     EXPECT_EQ(animation.getFrame(1)->getPause(), 35.0f);
+}
+
+TEST_F(AnimationTest, PausesBeyondTheIntRangePlayAsTheLongest)
+{
+    m_dir.image("a.png", 2, 2);
+    velko::Animation animation;
+    std::istringstream in("Frames 2 { a.png 1 2 3 1e30 a.png 1 2 3 -1e30 } }");
+    animation.setDirectory(m_dir.path().substr(0, m_dir.path().size() - 1));
+    LogCapture log;
+    velko::parseAnimationBody(in, animation);
+    ASSERT_EQ(animation.getFrames().size(), 2u);
+    EXPECT_EQ(animation.getFramePause(0), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(animation.getFramePause(1), std::numeric_limits<std::int32_t>::min());
 }
 
 TEST_F(AnimationTest, SheetCellsAreCutRowByRowFromTheGrid)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <vector>
 
 #include "velko/core/sfmlmanager.h"
@@ -203,6 +204,24 @@ TEST_F(AnimationCursorTest, MissingFrameNumbersAreSkippedWithoutHanging)
     for (int i = 0; i < 4; ++i)
         updateAfter(cursor, 0.150f);
     EXPECT_TRUE(cursor.isPlaying());
+}
+
+TEST_F(AnimationCursorTest, ADeclaredCountBeyondTheFramesHeldDoesNotDriveTheCatchUp)
+{
+    // One frame listed under a count of a million: the frame numbers after
+    // it have no frame and no pause.
+    velko::Animation animation;
+    std::istringstream body("loops 1\nFrames 1000000 {\nnone.png -1 -1 -1 100\n}\n}\n");
+    animation.read(body);
+    animation.endLoad();
+    ASSERT_EQ(animation.getFrameCount(), 1000000);
+    velko::AnimationCursor cursor(&animation);
+    ASSERT_TRUE(cursor.isPlaying());
+    for (int update = 1; update <= 3; ++update) {
+        updateAfter(cursor, 3600.0f);
+        EXPECT_EQ(cursor.getCurrentFrame(), update);
+        EXPECT_TRUE(cursor.isPlaying());
+    }
 }
 
 TEST_F(AnimationCursorTest, RangeFramesOutsideTheAnimationAreRefused)

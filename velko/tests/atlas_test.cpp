@@ -150,6 +150,40 @@ TEST_F(AtlasTest, UnloadingThePageTakesItsRegions)
     }
 }
 
+TEST_F(AtlasTest, UnloadingEndsWhenRegionsAreNamedLikeAtlases)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> atlases;
+        const char* unload;
+        std::size_t left;
+    };
+    const Case cases[] = {
+        {"a region named after its own atlas", {{"p.txt", "p.png\np.txt\n  index: -1\n"}}, "p.png", 0},
+        {"the same, by the atlas name", {{"p.txt", "p.png\np.txt\n  index: -1\n"}}, "p.txt", 0},
+        {"regions named after each other's atlas",
+         {{"p.txt", "p.png\nq.txt\n  index: -1\n"}, {"q.txt", "q.png\np.txt\n  index: -1\n"}},
+         "p.png",
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        m_dir.image("p.png", 8, 8);
+        m_dir.image("q.png", 8, 8);
+        for (const auto& [file, text] : c.atlases)
+            ASSERT_EQ(m_manager->loadImage("x", m_dir.write(file, text), nullptr, false, "g"), 1);
+        EXPECT_EQ(m_manager->unloadImage(c.unload, nullptr, false), 1);
+        EXPECT_EQ(m_manager->getImageCount(), c.left);
+        // Regions go by their exact names: the other atlas keeps its page and region.
+        if (c.left > 0) {
+            EXPECT_EQ(describeRegion("q.txt"), "<none>");
+            EXPECT_NE(describeRegion("p.txt"), "<none>");
+            EXPECT_NE(m_manager->getImage("q.png", "g").get(), nullptr);
+        }
+    }
+}
+
 TEST_F(AtlasTest, RegionsWithoutPageOrWithATakenNameAreSkipped)
 {
     m_dir.image("p.png", 16, 16);

@@ -220,12 +220,19 @@ TEST_F(ConfigFileTest, RefusedFullscreenModeIsWrittenBack)
 
 TEST_F(ConfigFileTest, MissingOrMalformedFileThrows)
 {
-    const std::vector<std::string> contents = {"", "<velko><graphic></velko>", "not xml at all <"};
+    // Well-formed but nested far deeper than any settings file.
+    std::string deep;
+    for (int i = 0; i < 60000; ++i)
+        deep += "<a>";
+    for (int i = 0; i < 60000; ++i)
+        deep += "</a>";
+    const std::vector<std::string> contents = {"", "<velko><graphic></velko>", "not xml at all <",
+                                               "<velko>" + deep + "</velko>"};
     for (const std::string& content : contents) {
         writeFile(content);
         try {
             ConfigFile::read(m_file);
-            ADD_FAILURE() << "no exception for: " << content;
+            ADD_FAILURE() << "no exception for: " << content.substr(0, 40);
         } catch (const tools::LoadingFailed& _error) {
             EXPECT_EQ(std::string(_error.what()),
                       "Error while loading of " + m_file + "\n\nTinyXML : Unable to load config file");

@@ -170,6 +170,53 @@ TEST(EventObservable, WindowDeliverySkipsObserversRemovedMeanwhile)
     EXPECT_EQ(log, (std::vector<std::string>{"A:w5", "C:w5"}));
 }
 
+TEST(EventObservable, DeliveryTouchesNothingOfAnObservableDestroyedUnderIt)
+{
+    struct Case {
+        const char* what;
+        bool window;
+        bool nested;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"engine event", false, false, {"A:121", "B:121", "C:121"}},
+        {"engine event, inner delivery", false, true, {"A:121", "A:121", "B:121", "C:121", "B:121", "C:121"}},
+        {"window event", true, false, {"A:w121"}},
+        {"window event, inner delivery", true, true, {"A:w121", "A:w121"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> log;
+        auto* observable = new velko::EventObservable;
+        Recorder a(&log, "A"), b(&log, "B"), recorderC(&log, "C");
+        int calls = 0;
+        auto raise = [&] {
+            if (c.window) {
+                observable->notifyWindowEvent(windowEvent(121));
+            } else {
+                velko::Event event(observable, 121);
+                observable->notify(event);
+            }
+        };
+        // A closes the observable that delivers to it, like a button closing its dialog.
+        a.action = [&] {
+            if (++calls == 1 && c.nested) {
+                raise();
+                return;
+            }
+            delete observable;
+            observable = nullptr;
+            a.action = nullptr;
+        };
+        observable->addObserver(121, &a);
+        observable->addObserver(121, &b);
+        observable->addObserver(121, &recorderC);
+        raise();
+        EXPECT_EQ(observable, nullptr);
+        EXPECT_EQ(log, c.expected);
+    }
+}
+
 TEST(EventObservable, CopiedTableDeliversOnlyItsOwnRegistrations)
 {
     std::vector<std::string> log;

@@ -9,6 +9,9 @@
 #include "velko/core/statmanager.h"
 #include "velko/core/textmanager.h"
 #include "velko/resources/datamanager.h"
+#include "velkp/physics/boundingcircle.h"
+#include "velkp/physics/dynamicobject.h"
+#include "velkp/physics/physicgroup.h"
 #include "velkp/physics/physicmanager.h"
 
 #include <SFML/Graphics/Image.hpp>
@@ -30,6 +33,22 @@
 #include <vector>
 
 namespace {
+
+// Seconds the physics world has stepped since the first call, read from a
+// body moving at 100 pixels per second that the first call puts in it.
+float physicsTime()
+{
+    static velkp::DynamicObject* probe = nullptr;
+    velkp::PhysicManager* world = velkp::PhysicManager::getInstance();
+    velkp::PhysicGroup* group = world->getGroup(99);
+    if (!group || !probe || group->getObject(probe->getId()) != probe) {
+        probe = new velkp::DynamicObject();
+        probe->setBoundingShape(new velkp::BoundingCircle(1.0f));
+        probe->setLinearVelocity(velkp::Vector2<float>(100.0f, 0.0f));
+        world->addObject(probe, 99, true);
+    }
+    return probe->getPosition().getX() / 100.0f;
+}
 
 namespace fs = std::filesystem;
 
@@ -249,6 +268,7 @@ TEST_F(GameTest, QuitReleasesTheSingletons)
     m_frameLimit = 1;
     ASSERT_TRUE(m_game.init(m_config, m_resources));
     velko::StatManager::getInstance()->setStat("g", "n", 1);
+    velkp::PhysicManager::getInstance()->makeGroup(3);
     m_game.run();
     velko::SFMLManager* window = velko::SFMLManager::getInstance();
     ASSERT_NE(window->getWindow(), nullptr);
@@ -258,7 +278,7 @@ TEST_F(GameTest, QuitReleasesTheSingletons)
     EXPECT_EQ(velko::SFMLManager::getInstance()->getWindow(), nullptr);
     EXPECT_FLOAT_EQ(velko::SFMLManager::getInstance()->getSoundVolume(), 1.0f);
     EXPECT_TRUE(velko::StatManager::getInstance()->getGroups().empty());
-    EXPECT_FLOAT_EQ(velkp::PhysicManager::getInstance()->getWorldTime(), 0.0f);
+    EXPECT_TRUE(velkp::PhysicManager::getInstance()->getGroups().empty());
     velko::SFMLManager::destroyInstance();
     velko::StatManager::destroyInstance();
     velkp::PhysicManager::destroyInstance();
@@ -274,7 +294,7 @@ TEST_F(GameTest, FrameStepsRunInOrderWithTheFixedClock)
     std::vector<float> worldTimes;
     std::vector<size_t> eventCounts;
     m_onFrame = [&](int _frame) {
-        worldTimes.push_back(velkp::PhysicManager::getInstance()->getWorldTime());
+        worldTimes.push_back(physicsTime());
         const std::vector<velko::WindowEvent>& events = velko::EventManager::getInstance()->getEvents();
         eventCounts.push_back(static_cast<size_t>(std::count_if(events.begin(), events.end(), [](const auto& _e) {
             return _e.type == velko::WindowEvent::MouseEntered;
@@ -315,7 +335,7 @@ TEST_F(GameTest, PhysicsStepsWithTheClampedFrameTimeWithoutATimeFunction)
     });
     m_frameLimit = 3;
     float worldTime = -1.0f;
-    m_onFrame = [&](int) { worldTime = velkp::PhysicManager::getInstance()->getWorldTime(); };
+    m_onFrame = [&](int) { worldTime = physicsTime(); };
     ASSERT_TRUE(m_game.init(m_config, m_resources));
     m_game.run();
     m_game.quit();

@@ -56,11 +56,15 @@ struct Worker : PoolElement, tools::Thread {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(lingerMs));
         bodiesEnded.fetch_add(1);
+        if (leaveThroughExit)
+            exit(0);
         setRunning(false);
     }
 
     std::atomic<int> passes{0};
     int lingerMs = 0;
+    // Ends the body through Thread::exit, before the flag is cleared.
+    bool leaveThroughExit = false;
 };
 
 class PoolTest : public ::testing::Test {
@@ -226,6 +230,23 @@ TEST_F(PoolTest, ThreadPoolStopAllReturnsAfterEveryThreadEnded)
             EXPECT_FALSE(pool.getElement(i)->isActive());
         }
     }
+}
+
+TEST_F(PoolTest, ThreadPoolStopAllReturnsWhateverWayTheBodiesEnded)
+{
+    ThreadPool<Worker> pool(3);
+    pool.allocateElements();
+    const bool throughExit[] = {false, true, true};
+    for (bool exits : throughExit) {
+        Worker* worker = pool.acquire();
+        ASSERT_NE(worker, nullptr);
+        worker->leaveThroughExit = exits;
+        worker->startWorker();
+    }
+    pool.stopAll();
+    EXPECT_EQ(bodiesEnded, 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(pool.getElement(i)->isRunning()) << i;
 }
 
 TEST_F(PoolTest, ThreadPoolStopAllSkipsElementsNeverStarted)

@@ -167,7 +167,12 @@ TEST_F(ResourceListTest, UnreadableListSaysWhichFileAndWhere)
         const char* file;
         const char* text;
     };
-    const Case cases[] = {{"missing.cfg", nullptr}, {"broken.cfg", "<resources><graphic></resources>"}};
+    std::string deep = "<resources>";
+    for (int i = 0; i < 60000; ++i)
+        deep += "<graphic>";
+    const Case cases[] = {{"missing.cfg", nullptr},
+                          {"broken.cfg", "<resources><graphic></resources>"},
+                          {"deep.cfg", deep.c_str()}};
     for (const Case& test : cases) {
         std::string path = test.text ? m_dir.write(test.file, test.text) : m_dir.path(test.file);
         LogCapture log;

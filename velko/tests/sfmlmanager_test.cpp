@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "velko/core/sfmlmanager.h"
@@ -107,6 +109,23 @@ TEST_F(SFMLManagerTest, FixedFrameStepDrivesTheClock)
     EXPECT_FLOAT_EQ(manager->getFrameTime(), 0.25f);
     EXPECT_FLOAT_EQ(manager->getPreviousTime(), start + 0.25f);
     EXPECT_FLOAT_EQ(manager->getCurrentTime(), start + 0.5f);
+}
+
+TEST_F(SFMLManagerTest, ElapsedTimeIsTheSumOfTheFixedStepsAndTheClockWithout)
+{
+    const float before = manager->getElapsedTime();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_GE(manager->getElapsedTime(), before + 0.025f);
+
+    manager->tick();
+    const float start = manager->getCurrentTime();
+    manager->setFixedFrameStep(0.25f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FLOAT_EQ(manager->getElapsedTime(), start);
+    manager->tick();
+    manager->tick();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FLOAT_EQ(manager->getElapsedTime(), start + 0.5f);
 }
 
 TEST_F(SFMLManagerTest, FadeAdvancesAtMostSixteenMillisecondsPerFrame)

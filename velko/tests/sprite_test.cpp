@@ -637,6 +637,36 @@ TEST_F(SpriteScriptTest, RoundTripThroughTheScriptManager)
     EXPECT_EQ(cloned->getPendingFile(), m_png);
 }
 
+TEST_F(SpriteScriptTest, AnImageChildHasOneOwnerWhetherItLoadsOrNot)
+{
+    struct Case {
+        const char* what;
+        std::string path;
+        bool shown;
+    };
+    const Case cases[] = {{"loads", m_png, true}, {"missing file", (m_dir / "none.png").string(), false}};
+    velko::DataManager* manager = velko::DataManager::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool catalogueGoesFirst : {false, true}) {
+            auto sprite = std::make_unique<velko::Sprite>();
+            sprite->addChild("Image", new velko::Image("child", c.path));
+            EXPECT_EQ(sprite->getTextureImage() != nullptr, c.shown);
+            EXPECT_EQ(sprite->getWidth(), c.shown ? 8 : 0);
+            EXPECT_EQ(manager->getImageCount(), c.shown ? 1u : 0u);
+            // Either holder may let go first; the image is deleted once.
+            if (catalogueGoesFirst) {
+                manager->releaseAll();
+                EXPECT_EQ(sprite->getWidth(), c.shown ? 8 : 0);
+                sprite.reset();
+            } else {
+                sprite.reset();
+                manager->releaseAll();
+            }
+        }
+    }
+}
+
 TEST_F(SpriteScriptTest, AnimationFromFileWhoseNameIsTakenPlaysTheRegisteredOne)
 {
     velko::DataManager* data = velko::DataManager::getInstance();

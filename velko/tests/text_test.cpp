@@ -151,6 +151,7 @@ TEST_F(TextTest, ScriptForm)
         {"size abc\n}\n", 0, ""},
         {"size 12px\n}\n", 12, ""},
         {"size -4\n}\n", 0, ""},
+        {"size 99999999999999\n}\n", 4294967295u, ""},
         {"string caf\xc3\xa9\nsize 9\n", 9, "caf\xc3\xa9"},
     };
     for (const Case& c : cases) {

@@ -211,6 +211,18 @@ TEST_F(TextManagerTest, ReloadingReplacesTraductionsAndUnreadableIndexLeavesNone
     // A texts file that cannot be read gives an empty traduction.
     loadIndex(traductionLine("menu", "absent.xml"));
     EXPECT_EQ(texts.getText("en", "menu", 1), "");
+
+    // So do an index and a texts file nested far too deeply to parse.
+    std::string deep;
+    for (int i = 0; i < 60000; ++i)
+        deep += "<text>";
+    write("deep.xml", "<texts>" + deep);
+    loadIndex(traductionLine("menu", "deep.xml"));
+    EXPECT_EQ(texts.getText("en", "menu", 1), "");
+    loadIndex(traductionLine("menu", "menu.xml"));
+    write("deepindex.xml", "<languages>" + deep);
+    texts.loadLanguages("deepindex.xml", m_dir.string() + "/");
+    EXPECT_EQ(texts.getText("en", "menu", 1), "");
 }
 
 TEST_F(TextManagerTest, LanguagesKeepTheirFirstNameAndIndex)

@@ -28,6 +28,14 @@ TEST_F(FlatWindowClock, FrameTimeIsTheLastTickUncapped)
         windowGetManager()->tick();
         EXPECT_NEAR(windowGetFrameTime(), step, step * 1e-3f);
     }
+    // With the fixed step the elapsed time is the sum of the steps...
+    const float stepped = windowGetElapsedTime();
+    sf::sleep(sf::milliseconds(20));
+    EXPECT_EQ(windowGetElapsedTime(), stepped);
+    windowGetManager()->tick();
+    EXPECT_NEAR(windowGetElapsedTime(), stepped + 0.001f, 1e-5f);
+    // ...and without it, the clock's.
+    windowGetManager()->setFixedFrameStep(0.0f);
     const float before = windowGetElapsedTime();
     sf::sleep(sf::milliseconds(20));
     EXPECT_GE(windowGetElapsedTime() - before, 0.015f);

@@ -1,6 +1,8 @@
-// Feeds arbitrary bytes to the physics readers: as a script of its own, and
-// as the body of each object and bounding-shape type word, through the
-// script manager's statement reader; every object read is written back.
+// Feeds arbitrary bytes to the physics readers: as a script of its own, as
+// the body of each object and bounding-shape type word (through the script
+// manager's statement reader) and as a "PhysicGroup" body; every object and
+// group read is written back.
+#include "velkp/physics/physicgroup.h"
 #include "velkp/physics/physicmanager.h"
 #include "velkp/physics/physicobject.h"
 
@@ -52,6 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _data, std::size_t _si
                                         "BoundingCircle"};
     for (const char* word : words)
         readAndWrite(manager, std::string(word) + "\n{\n" + text, out);
+    {
+        // No drawing is read: "svg" lines name files relative to the fuzzer's folder.
+        std::istringstream in(text);
+        velkp::PhysicGroup group;
+        group.read(in);
+        group.write(out);
+        velkp::PhysicGroup copy(group);
+        copy.write(out);
+    }
     manager->clear();
     return 0;
 }

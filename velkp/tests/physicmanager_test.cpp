@@ -83,24 +83,34 @@ TEST_F(PhysicManagerTest, CreationRegistersThePhysicsScriptTypes)
 TEST_F(PhysicManagerTest, FirstUpdateOnlyResumesAndStepsAreClamped)
 {
     PhysicManager* world = PhysicManager::getInstance();
+    // Its x over 100 is the time the world has stepped.
+    velkp::DynamicObject* probe = new velkp::DynamicObject();
+    probe->setBoundingShape(new velkp::BoundingCircle(1.0f));
+    probe->setLinearVelocity(Vector2<float>(100.0f, 0.0f));
+    world->addObject(probe, 1, true);
+    auto stepped = [probe] { return probe->getPosition().getX() / 100.0f; };
+
     EXPECT_TRUE(world->isPaused());
     world->update(0.05f);
     EXPECT_FALSE(world->isPaused());
-    EXPECT_FLOAT_EQ(world->getWorldTime(), 0.0f);
+    EXPECT_FLOAT_EQ(stepped(), 0.0f);
     world->update(0.05f);
-    EXPECT_FLOAT_EQ(world->getWorldTime(), 0.05f);
+    EXPECT_FLOAT_EQ(stepped(), 0.05f);
     world->update(0.5f);
-    EXPECT_FLOAT_EQ(world->getWorldTime(), 0.05f + PhysicManager::MaxStep);
+    EXPECT_FLOAT_EQ(stepped(), 0.05f + PhysicManager::MaxStep);
+    world->update(0.00005f);
+    world->update(NAN);
+    EXPECT_FLOAT_EQ(stepped(), 0.05f + PhysicManager::MaxStep);
 
     world->skipNextUpdate();
     world->update(0.1f);
     EXPECT_FALSE(world->isPaused());
-    EXPECT_FLOAT_EQ(world->getWorldTime(), 0.05f + PhysicManager::MaxStep);
+    EXPECT_FLOAT_EQ(stepped(), 0.05f + PhysicManager::MaxStep);
     world->setPaused(true);
     world->update(0.1f);
     world->update(0.1f);
     EXPECT_TRUE(world->isPaused());
-    EXPECT_FLOAT_EQ(world->getWorldTime(), 0.05f + PhysicManager::MaxStep);
+    EXPECT_FLOAT_EQ(stepped(), 0.05f + PhysicManager::MaxStep);
 }
 
 TEST_F(PhysicManagerTest, ReleasedWorldIsMadeAnew)
@@ -111,16 +121,13 @@ TEST_F(PhysicManagerTest, ReleasedWorldIsMadeAnew)
     EXPECT_EQ(PhysicManager::getInstance()->getGroup(3), nullptr);
 }
 
-class PhysicWorldTest : public physicstest::PhysicsTest {
+class PhysicWorldTest : public physicstest::WorldTest {
 protected:
     void SetUp() override
     {
-        physicstest::PhysicsTest::SetUp();
-        world = PhysicManager::getInstance();
-        world->update(0.0f);
+        physicstest::WorldTest::SetUp();
         Counted::deleted = 0;
     }
-    PhysicManager* world = nullptr;
 };
 
 TEST_F(PhysicWorldTest, GroupsByTakenAndFreeIds)
@@ -198,7 +205,6 @@ TEST_F(PhysicWorldTest, QueuesApplyAtTheNextStep)
     EXPECT_EQ(world->getGroup(1)->getObjectCount(), 1);
     EXPECT_EQ(two->getObjectCount(), 0);
     EXPECT_EQ(Counted::deleted, 3);
-    EXPECT_FLOAT_EQ(world->getWorldTime(), 0.0f);
 
     // Deleted while grouped: exactly itself leaves, not a member with its id.
     auto twin = std::make_unique<Counted>(40);

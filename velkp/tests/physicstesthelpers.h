@@ -80,6 +80,18 @@ protected:
     }
 };
 
+// A world that steps from its first update on.
+class WorldTest : public PhysicsTest {
+protected:
+    void SetUp() override
+    {
+        PhysicsTest::SetUp();
+        world = velkp::PhysicManager::getInstance();
+        world->update(0.0f);
+    }
+    velkp::PhysicManager* world = nullptr;
+};
+
 // A collider that counts its deletions.
 struct Counted : velkp::ColliderObject {
     Counted() = default;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -191,6 +192,13 @@ TEST(PoundedPoint, Reader)
     EXPECT_EQ(truncated.x, 2);
     EXPECT_EQ(truncated.y, -2);
     EXPECT_EQ(truncated.pound, 4);
+
+    // Coordinates beyond the int range are clamped to it.
+    PoundedPoint<int> clamped;
+    std::istringstream far("{ x 1e30 y -1e30 }");
+    far >> clamped;
+    EXPECT_EQ(clamped.x, std::numeric_limits<int>::max());
+    EXPECT_EQ(clamped.y, std::numeric_limits<int>::min());
 }
 
 TEST(PoundedPoint, ReaderStopsAtEndOfInputOrABadPound)

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "utils/scriptmanager.h"
+
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <sstream>
 
 using velkp::Circle;
 using velkp::Convex;
@@ -129,6 +133,34 @@ TEST(Segment, SlantedLine)
     EXPECT_NEAR(perpendicular.getY(), 3.0f, 1e-5f);
 }
 
+TEST(Segment, ClosestPointIsClampedToTheEndsAndCountsTheCentre)
+{
+    // From (10, 0) to (10, 20): points relative to the centre (10, 10).
+    Segment<float> s(Point<float>(0, -10), Point<float>(0, 10));
+    s.setCenter(PoundedPoint<float>(10, 10, 1));
+    struct Case {
+        float x, y;
+        float closestX, closestY;
+    };
+    const Case cases[] = {
+        {0.0f, 5.0f, 10.0f, 5.0f},     // beside the segment
+        {10.0f, 12.5f, 10.0f, 12.5f},  // on it
+        {3.0f, -40.0f, 10.0f, 0.0f},   // before the first end
+        {30.0f, 99.0f, 10.0f, 20.0f},  // past the second end
+    };
+    for (const Case& c : cases) {
+        const Point<float> closest = s.getClosestPoint(Point<float>(c.x, c.y));
+        EXPECT_NEAR(closest.x, c.closestX, 1e-5f) << c.x << "," << c.y;
+        EXPECT_NEAR(closest.y, c.closestY, 1e-5f) << c.x << "," << c.y;
+    }
+
+    // Both ends on one point: that point, with no division by zero.
+    Segment<float> dot(Point<float>(2, 3), Point<float>(2, 3));
+    const Point<float> only = dot.getClosestPoint(Point<float>(50, 50));
+    EXPECT_EQ(only.x, 2.0f);
+    EXPECT_EQ(only.y, 3.0f);
+}
+
 TEST(Segment, Sides)
 {
     Segment<float> s(Point<float>(0, 0), Point<float>(1, 0));
@@ -157,6 +189,52 @@ TEST(Segment, IntegerSegment)
     Vector2<int> perpendicular = axis.getPerpendicular(Point<int>(3, 5));
     EXPECT_EQ(perpendicular.getX(), -3);
     EXPECT_EQ(perpendicular.getY(), 0);
+}
+
+namespace {
+
+template <typename T>
+void expectNoShape(const velkp::Segment<T>& _segment)
+{
+    const velkp::Point<T> point(1, 2);
+    EXPECT_FALSE(_segment.contains(point));
+    EXPECT_FALSE(_segment.isNear(point, 1.0e30f));
+    EXPECT_EQ(_segment.getSquaredDistance(point), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(_segment.getDistance(point), std::numeric_limits<float>::infinity());
+    const velkp::Vector2<T> perpendicular = _segment.getPerpendicular(point);
+    EXPECT_EQ(perpendicular.getX(), 0);
+    EXPECT_EQ(perpendicular.getY(), 0);
+    EXPECT_FALSE(_segment.isOnSide(point, 1));
+    EXPECT_FALSE(_segment.isOnSide(point, -1));
+}
+
+} // namespace
+
+TEST(Segment, WithoutTwoEndPointsItAnswersAsNoShape)
+{
+    for (int points = 0; points < 2; ++points) {
+        SCOPED_TRACE(points);
+        velkp::Segment<float> segment;
+        velkp::Segment<int> whole;
+        for (int i = 0; i < points; ++i) {
+            segment.addPoint(velkp::Point<float>(1.0f, 2.0f));
+            whole.addPoint(velkp::Point<int>(1, 2));
+        }
+        expectNoShape(segment);
+        expectNoShape(whole);
+    }
+    // An empty script block reads as such a segment.
+    ScriptManager* manager = ScriptManager::getInstance();
+    manager->registerType<velkp::Segment<float>>("SegmentFloat");
+    std::istringstream in("SegmentFloat\n{\n}\n");
+    tools::Scriptable* object = manager->loadScriptStream(in, "empty.txt");
+    auto* read = dynamic_cast<velkp::Segment<float>*>(object);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->getPointCount(), 0);
+    expectNoShape(*read);
+    if (!manager->ownsObject(object))
+        delete object;
+    ScriptManager::destroyInstance();
 }
 
 TEST(Segment, AssignAndCopyKeepOrDropTheNormal)

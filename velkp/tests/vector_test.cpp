@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -382,6 +383,16 @@ TEST(Vector3, TextRoundTripAndPartialReads)
         EXPECT_EQ(v.getY(), c.y) << c.text;
         EXPECT_EQ(v.getZ(), c.z) << c.text;
     }
+}
+
+TEST(Vector3, IntReaderClampsToTheIntRange)
+{
+    Vector3<int> v;
+    std::istringstream in("{ x 1e30 y -1e30 z nan }");
+    in >> v;
+    EXPECT_EQ(v.getX(), std::numeric_limits<int>::max());
+    EXPECT_EQ(v.getY(), std::numeric_limits<int>::min());
+    EXPECT_EQ(v.getZ(), 0);
 }
 
 TEST(Vector3, ReaderStopsAtEndOfInputWithOneWarning)

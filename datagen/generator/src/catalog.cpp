@@ -118,6 +118,7 @@ Catalog fullCatalog()
     addFrontEnd(c);
     addVerticalLevel(c);
     addHorizontalLevel(c);
+    addThirdLevel(c);
     return c;
 }
 

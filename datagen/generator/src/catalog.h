@@ -89,6 +89,8 @@ void addVideos(Catalog& _catalog);
 void addVerticalLevel(Catalog& _catalog);
 // Every file of the horizontal level.
 void addHorizontalLevel(Catalog& _catalog);
+// Every file of the third level and its ship menu.
+void addThirdLevel(Catalog& _catalog);
 // The whole data set.
 Catalog fullCatalog();
 

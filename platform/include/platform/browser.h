@@ -12,6 +12,11 @@ using UrlOpener = std::function<bool(const std::string& _url)>;
 // true when the opener could be started.
 bool openUrl(const std::string& _url);
 
+// A "file://" link to an absolute path: every byte but letters, digits, "-",
+// ".", "_", "~" and "/" is percent-encoded, so that a space, "#" or "%" in a
+// folder name stays part of the path.
+std::string fileUrl(const std::string& _absolutePath);
+
 // Replaces the opener (tests install one that opens nothing); an empty
 // function restores xdg-open.
 void setUrlOpener(UrlOpener _opener);

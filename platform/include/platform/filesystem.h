@@ -24,8 +24,10 @@ std::vector<std::string> listDirectory(const std::string& _path);
 // The working directory, or an empty string when it cannot be read.
 std::string currentDirectory();
 
-// Writes the bytes to a temporary file beside _path and renames it over _path,
-// so that the file is never left half-written; false on any failure.
+// Writes the bytes to a temporary file beside _path, syncs it, renames it over
+// _path and syncs the folder, so that the file is never left half-written or
+// empty, even by a crash; false on any failure (write, sync, close, rename),
+// with the old file left as it was when the rename did not happen.
 bool writeFileAtomically(const std::string& _path, std::string_view _bytes);
 
 } // namespace platform

@@ -1,7 +1,9 @@
 #ifndef TOOLS_UTILS_UTILS_H
 #define TOOLS_UTILS_UTILS_H
 
+#include <cmath>
 #include <istream>
+#include <limits>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -49,6 +51,23 @@ int countOccurrences(const std::string& _text, const std::string& _pattern);
 
 // Pieces between delimiters, empty pieces dropped.
 std::vector<std::string> splitString(std::string _text, std::string _delimiter);
+
+// A number read as floating point, for a variable of type T: an integer T
+// gets it truncated toward zero and clamped to its range (NaN gives 0),
+// since text may hold any magnitude.
+template <typename T>
+T convertNumber(double _value)
+{
+    if constexpr (std::is_integral_v<T>) {
+        if (std::isnan(_value))
+            return 0;
+        if (_value <= static_cast<double>(std::numeric_limits<T>::min()))
+            return std::numeric_limits<T>::min();
+        if (_value >= static_cast<double>(std::numeric_limits<T>::max()))
+            return std::numeric_limits<T>::max();
+    }
+    return static_cast<T>(_value);
+}
 
 template <typename T>
 bool fromString(T& _target, const std::string& _text, std::ios_base& (*_manipulator)(std::ios_base&) = std::dec)

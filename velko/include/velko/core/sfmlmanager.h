@@ -82,8 +82,9 @@ public:
     float getStartTime() const { return m_startTime; }
     float getPreviousTime() const { return m_previousTime; }
     float getCurrentTime() const { return m_currentTime; }
-    // Test seam: every tick advances by this step instead of the clock
-    // (0, the default, uses the clock).
+    // Test seam: every tick advances by this step instead of the clock, and
+    // the elapsed time is the current time that the steps add up to (0, the
+    // default, uses the clock).
     void setFixedFrameStep(float _step) { m_fixedStep = _step; }
 
     // Cameras, not owned.

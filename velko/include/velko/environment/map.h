@@ -3,10 +3,13 @@
 
 #include "utils/scriptable.h"
 
+#include <SFML/Graphics/Transformable.hpp>
+
 namespace velko {
 
-// A map of a zone: its layers and warp zones.
-class Map : public tools::Scriptable {
+// A map of a zone: its layers and warp zones. Its transform places it in
+// the world (the map position).
+class Map : public sf::Transformable, public tools::Scriptable {
 public:
     // An area of a map that leads to another map.
     class WarpZone : public tools::Scriptable {

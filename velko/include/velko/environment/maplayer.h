@@ -5,6 +5,8 @@
 
 namespace velko {
 
+class Map;
+
 // One layer of a map: its sprites and entities.
 class MapLayer : public tools::Scriptable {
 public:
@@ -13,6 +15,13 @@ public:
     ~MapLayer() override;
 
     MapLayer* clone() const override;
+
+    // The map that holds the layer (not owned); null for none.
+    Map* getMap() const { return m_map; }
+    void setMap(Map* _map) { m_map = _map; }
+
+private:
+    Map* m_map = nullptr;
 };
 
 } // namespace velko

@@ -95,7 +95,10 @@ public:
     // load that was refused or that failed.
     void discardImage(const std::string& _name, const Resource* _resource, bool _unregister);
     bool addImage(const std::string& _name, Resource* _resource);
+    // An atlas name ("ship.txt") unloads its page ("ship.png").
     std::int32_t unloadImage(std::string _name, Resource::Listener* _listener, bool _async);
+    // Unloads the image catalogued under exactly _name (a sheet's regions first).
+    std::int32_t unloadCataloguedImage(const std::string& _name, Resource::Listener* _listener, bool _async);
     std::int32_t unloadImageWithCallback(std::string _name, Resource::Callback _callback, bool _async);
     bool unloadRequest(const ResourceRequest& _request);
     ResourcePtr getImage(const std::string& _name, const std::string& _group);

@@ -68,6 +68,10 @@ public:
     // Background: the request id, or -1 when refused. At once: the address
     // of the loaded image, or 0 (the resource is then destroyed).
     virtual std::intptr_t load(bool _async);
+    // Loads at once through _self, a handle of this resource that the caller
+    // holds, so that the catalogue shares that one ownership; the loaded
+    // handle, or an empty one.
+    ResourcePtr loadNow(const ResourcePtr& _self);
     // Background: the request id, or -1 when refused. At once: 1.
     virtual std::int32_t unload(bool _async);
     virtual void addListener(Listener* _listener);
@@ -92,6 +96,8 @@ public:
     static RequestQueue getRequestQueue();
 
 private:
+    ResourceRequest makeLoadRequest(const ResourcePtr& _self) const;
+
     bool m_backgroundLoaded;
     Callback m_callback;
     std::list<Listener*> m_listeners;

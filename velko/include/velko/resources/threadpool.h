@@ -1,7 +1,6 @@
 #ifndef VELKO_RESOURCES_THREADPOOL_H
 #define VELKO_RESOURCES_THREADPOOL_H
 
-#include "platform/time.h"
 #include "velko/resources/pool.h"
 
 #include <cstdint>
@@ -29,8 +28,9 @@ public:
             T& element = this->m_elements[i];
             if (!element.wait()) // never started, or already stopped
                 continue;
-            while (element.isRunning())
-                platform::sleepMilliseconds(10);
+            // The thread has ended, however it ended: a body that left
+            // through Thread::exit never cleared its flag.
+            element.setRunning(false);
         }
     }
 

@@ -6,6 +6,7 @@
 #include "velko/core/inputmanager.h"
 #include "velko/core/sfmlmanager.h"
 #include "velko/core/textmanager.h"
+#include "velko/core/xmlfile.h"
 
 #include <tinyxml.h>
 
@@ -155,7 +156,7 @@ std::string ConfigFile::styleText(unsigned _style)
 bool ConfigFile::read(const std::string& _file, const UserHook& _readUser)
 {
     TiXmlDocument document(_file);
-    if (!document.LoadFile())
+    if (!loadXmlFile(document, _file))
         throw tools::LoadingFailed(_file, "TinyXML : Unable to load config file");
 
     // The first element is the root, also after a declaration or a comment.

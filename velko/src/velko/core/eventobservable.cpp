@@ -40,15 +40,36 @@ private:
 
 } // namespace
 
-// An engine event delivery in progress. It walks the live list until the
-// list is about to change, and from then on a copy of what it had left.
+// A delivery in progress. An engine event delivery walks the live list
+// until the list is about to change, and from then on a copy of what it had
+// left; a window event delivery only learns whether the observable is gone.
 struct EventObservable::Delivery {
     const ObserverList* list;
     std::size_t next;
     std::size_t end;
     ObserverList rest;
     Delivery* outer;
+    // Set when the observable was destroyed under the delivery, which then
+    // touches nothing of it any more.
+    bool gone;
 };
+
+namespace {
+
+// Takes a delivery off its observable's stack when it ends, unless the
+// observable is gone by then.
+template <typename D>
+struct PopDelivery {
+    D*& top;
+    D& delivery;
+    ~PopDelivery()
+    {
+        if (!delivery.gone)
+            top = delivery.outer;
+    }
+};
+
+} // namespace
 
 EventObservable::EventObservable() : m_removals(0), m_cacheValid(false), m_cacheType(0), m_cacheList(nullptr), m_deliveries(nullptr) {}
 
@@ -83,7 +104,10 @@ EventObservable& EventObservable::operator=(const EventObservable& _other)
 
 EventObservable::~EventObservable()
 {
+    // Running engine deliveries go on over their own copies.
     removeAllObservers();
+    for (Delivery* delivery = m_deliveries; delivery; delivery = delivery->outer)
+        delivery->gone = true;
 }
 
 void EventObservable::addObserver(int _type, EventObserver* _observer)
@@ -169,13 +193,9 @@ void EventObservable::deliver(const ObserverList& _list, Event& _event)
     if (!others) {
         // Only this observable's pairs: walk the live list, copying it only
         // if an observer changes it meanwhile.
-        Delivery delivery{&_list, 0, _list.size(), {}, m_deliveries};
+        Delivery delivery{&_list, 0, _list.size(), {}, m_deliveries, false};
         m_deliveries = &delivery;
-        struct Pop {
-            Delivery*& top;
-            Delivery* outer;
-            ~Pop() { top = outer; }
-        } pop{m_deliveries, delivery.outer};
+        const PopDelivery<Delivery> pop{m_deliveries, delivery};
         for (;;) {
             EventObserver* observer;
             if (delivery.list) {
@@ -216,10 +236,16 @@ void EventObservable::notifyWindowEvent(const WindowEvent& _event)
         return;
     const ListSnapshot snapshot(*list);
     const unsigned long removals = m_removals;
+    Delivery delivery{nullptr, 0, 0, {}, m_deliveries, false};
+    m_deliveries = &delivery;
+    const PopDelivery<Delivery> pop{m_deliveries, delivery};
     for (const Entry& entry : snapshot) {
         if (m_removals != removals && !isRegistered(_event.type, ObserverPair(entry.observable, entry.observer)))
             continue;
         entry.observer->onWindowEvent(_event);
+        // Destroyed meanwhile: every registration went with it.
+        if (delivery.gone)
+            return;
     }
 }
 

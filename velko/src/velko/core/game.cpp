@@ -233,7 +233,7 @@ void Game::presentFrame(bool _drawStep)
         return;
 
     LightManager* lights = LightManager::getInstance();
-    if (lights->isActive()) {
+    if (lights->isEnabled()) {
         if (_drawStep)
             lights->update();
         lights->render();

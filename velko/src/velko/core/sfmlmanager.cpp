@@ -248,13 +248,14 @@ void SFMLManager::startClock()
 
 float SFMLManager::getElapsedTime() const
 {
-    return m_clock.getElapsedTime().asSeconds();
+    // With a fixed step the game's time is the sum of the steps.
+    return m_fixedStep > 0.0f ? m_currentTime : m_clock.getElapsedTime().asSeconds();
 }
 
 void SFMLManager::tick()
 {
     m_previousTime = m_currentTime;
-    m_currentTime = m_fixedStep > 0.0f ? m_previousTime + m_fixedStep : getElapsedTime();
+    m_currentTime = m_fixedStep > 0.0f ? m_previousTime + m_fixedStep : m_clock.getElapsedTime().asSeconds();
     m_frameTime = m_currentTime - m_previousTime;
 
     if (m_fade) {

@@ -2,6 +2,8 @@
 
 #include <tinyxml.h>
 
+#include "velko/core/xmlfile.h"
+
 namespace {
 
 std::string attributeOrEmpty(const TiXmlElement* _element, const char* _name)
@@ -115,7 +117,7 @@ void TextManager::loadLanguages(const std::string& _file, const std::string& _di
     m_traductions.clear();
 
     TiXmlDocument document(_directory + _file);
-    if (!document.LoadFile())
+    if (!velko::loadXmlFile(document, _directory + _file))
         return;
 
     std::map<std::string, std::string> files;
@@ -146,7 +148,7 @@ void TextManager::loadLanguages(const std::string& _file, const std::string& _di
 void TextManager::loadTexts(TextTable& _table, const std::string& _file, const std::string& _directory)
 {
     TiXmlDocument document(_directory + _file);
-    if (!document.LoadFile())
+    if (!velko::loadXmlFile(document, _directory + _file))
         return;
     for (const TiXmlElement* element = firstElement(document); element; element = element->NextSiblingElement()) {
         if (element->ValueStr() == "texts")

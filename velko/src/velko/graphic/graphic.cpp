@@ -308,7 +308,8 @@ void Graphic::readProperty(std::istream& _in, sf::Drawable* _drawable, std::stri
         }
         if (!(_in >> _token)) {
             tools::warnTruncatedScript(_in);
-            _token = "}";
+            // Not `= "}"`: GCC 12 reports a false -Wrestrict on it when optimising.
+            _token.assign(1, '}');
         }
     }
 }

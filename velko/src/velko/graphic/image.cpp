@@ -102,7 +102,7 @@ void Image::releaseRegions()
         names.push_back(region->getName());
     DataManager* manager = DataManager::getInstance();
     for (const std::string& name : names) {
-        manager->unloadImage(name, nullptr, false);
+        manager->unloadCataloguedImage(name, nullptr, false);
         manager->removeGroupMapping(name);
     }
     m_regions.clear();

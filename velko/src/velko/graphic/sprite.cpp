@@ -748,8 +748,10 @@ void Sprite::addChild(const std::string& _name, tools::Scriptable* _child)
             m_ownedChildren.emplace_back(_child);
             return;
         }
-        image->load(false);
-        ResourcePtr handle(static_cast<Resource*>(image));
+        // One owner, shared with the catalogue; a failed load drops it.
+        const ResourcePtr handle(static_cast<Resource*>(image));
+        if (!image->loadNow(handle).get())
+            return;
         m_imageHold = handle;
         m_textureImage = image;
         sf::Sprite::setTexture(*image, true);

@@ -8,6 +8,7 @@
 #include <SFML/Window/Context.hpp>
 
 #include "utils/loghook.h"
+#include "utils/utils.h"
 #include "velkp/maths/rectangle.h"
 
 namespace velko {
@@ -78,7 +79,7 @@ unsigned textCharacterSize(float _size)
         tools::logWarning("Text size %f is negative: 0 is used\n", static_cast<double>(_size));
         return 0;
     }
-    return static_cast<unsigned>(_size);
+    return tools::convertNumber<unsigned>(_size);
 }
 
 std::string formatTextNumber(std::int32_t _value)

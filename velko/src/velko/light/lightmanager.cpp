@@ -1,6 +1,24 @@
 #include "velko/light/lightmanager.h"
 
+#include <climits>
+#include <cmath>
+
+#include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
+#include <SFML/Graphics/Sprite.hpp>
+
+#include "velko/core/sfmlmanager.h"
+#include "velko/light/directionallight.h"
+#include "velko/light/pointlight.h"
+#include "velkp/physics/physicobject.h"
+
 namespace velko {
+
+namespace {
+
+const unsigned kMargin = 30;
+
+} // namespace
 
 LightManager* LightManager::s_instance = nullptr;
 
@@ -19,17 +37,296 @@ void LightManager::release()
     s_instance = nullptr;
 }
 
-LightManager::LightManager() : m_active(false) {}
-
-LightManager::~LightManager() = default;
-
-void LightManager::update() {}
-
-void LightManager::render() {}
-
-void LightManager::draw(sf::RenderTexture& _target)
+LightManager::LightManager()
+    : m_idCounter(0), m_ambientColour(0, 0, 0, 0), m_enabled(false)
 {
-    (void)_target;
+}
+
+LightManager::~LightManager()
+{
+    for (auto& entry : m_lights)
+        delete entry.second;
+    m_lights.clear();
+    m_occluders.clear();
+}
+
+int LightManager::takeLightId()
+{
+    do {
+        ++m_idCounter;
+    } while (m_lights.count(m_idCounter));
+    return m_idCounter;
+}
+
+int LightManager::nextLightId()
+{
+    ScopedMutexLock lock(&m_registryLock);
+    return takeLightId();
+}
+
+Light* LightManager::getLight(int _id) const
+{
+    auto found = m_lights.find(_id);
+    return found == m_lights.end() ? nullptr : found->second;
+}
+
+void LightManager::resetLightIds()
+{
+    ScopedMutexLock lock(&m_registryLock);
+    m_idCounter = 0;
+}
+
+void LightManager::registerLight(Light* _light)
+{
+    if (_light->getId() < 0)
+        _light->setId(takeLightId());
+    m_lights[_light->getId()] = _light;
+}
+
+template <typename T>
+T* LightManager::registerNew(T* _light)
+{
+    m_lights[_light->getId()] = _light;
+    return _light;
+}
+
+Light* LightManager::addLight(Light* _light)
+{
+    if (!_light)
+        return nullptr;
+    _light->setDynamic(true);
+    ScopedMutexLock lock(&m_registryLock);
+    registerLight(_light);
+    return _light;
+}
+
+Light* LightManager::addStaticLight(Light* _light)
+{
+    if (!_light)
+        return nullptr;
+    _light->setDynamic(false);
+    {
+        ScopedMutexLock lock(&m_registryLock);
+        registerLight(_light);
+    }
+    _light->rebuild(m_occluders);
+    return _light;
+}
+
+PointLight* LightManager::createPointLight()
+{
+    ScopedMutexLock lock(&m_registryLock);
+    return registerNew(new PointLight(takeLightId(), true));
+}
+
+PointLight* LightManager::createPointLight(const velkp::Vector2<float>& _position, float _intensity, float _radius,
+                                           unsigned _segments, const Color& _color)
+{
+    ScopedMutexLock lock(&m_registryLock);
+    return registerNew(new PointLight(takeLightId(), true, _position, _intensity, _radius,
+                                      static_cast<int>(_segments > INT_MAX ? INT_MAX : _segments), _color));
+}
+
+PointLight* LightManager::createStaticPointLight(const velkp::Vector2<float>& _position, float _intensity,
+                                                 float _radius, unsigned _segments, const Color& _color)
+{
+    PointLight* light;
+    {
+        ScopedMutexLock lock(&m_registryLock);
+        light = registerNew(new PointLight(takeLightId(), false, _position, _intensity, _radius,
+                                           static_cast<int>(_segments > INT_MAX ? INT_MAX : _segments), _color));
+    }
+    light->rebuild(m_occluders);
+    return light;
+}
+
+DirectionalLight* LightManager::createDirectionalLight()
+{
+    ScopedMutexLock lock(&m_registryLock);
+    return registerNew(new DirectionalLight(takeLightId(), true));
+}
+
+DirectionalLight* LightManager::createDirectionalLight(const velkp::Vector2<float>& _position, float _intensity,
+                                                       float _radius, float _direction, float _spread,
+                                                       const Color& _color)
+{
+    ScopedMutexLock lock(&m_registryLock);
+    return registerNew(
+        new DirectionalLight(takeLightId(), true, _position, _intensity, _radius, _direction, _spread, _color));
+}
+
+DirectionalLight* LightManager::createStaticDirectionalLight(const velkp::Vector2<float>& _position,
+                                                             float _intensity, float _radius, float _direction,
+                                                             float _spread, const Color& _color)
+{
+    DirectionalLight* light;
+    {
+        ScopedMutexLock lock(&m_registryLock);
+        light = registerNew(new DirectionalLight(takeLightId(), false, _position, _intensity, _radius, _direction,
+                                                 _spread, _color));
+    }
+    light->rebuild(m_occluders);
+    return light;
+}
+
+void LightManager::removeLight(int _id)
+{
+    Light* light = nullptr;
+    {
+        ScopedMutexLock lock(&m_registryLock);
+        auto found = m_lights.find(_id);
+        if (found == m_lights.end())
+            return;
+        light = found->second;
+        m_lights.erase(found);
+    }
+    delete light;
+}
+
+void LightManager::clearLights()
+{
+    LightMap lights;
+    {
+        ScopedMutexLock lock(&m_registryLock);
+        lights.swap(m_lights);
+        m_idCounter = 0;
+    }
+    for (auto& entry : lights)
+        delete entry.second;
+}
+
+void LightManager::enableLight(int _id)
+{
+    if (Light* light = getLight(_id))
+        light->setEnabled(true);
+}
+
+void LightManager::disableLight(int _id)
+{
+    if (Light* light = getLight(_id))
+        light->setEnabled(false);
+}
+
+void LightManager::rebuildLight(int _id)
+{
+    if (Light* light = getLight(_id))
+        light->rebuild(m_occluders);
+}
+
+void LightManager::queueAdd(Light* _light)
+{
+    if (!_light)
+        return;
+    ScopedMutexLock lock(&m_additionsLock);
+    if (_light->getId() < 0)
+        _light->setId(nextLightId());
+    m_pendingAdditions.emplace(_light->getId(), _light);
+}
+
+void LightManager::queueRemove(Light* _light)
+{
+    if (!_light)
+        return;
+    ScopedMutexLock lock(&m_removalsLock);
+    m_pendingRemovals.emplace(_light->getId(), _light);
+}
+
+bool LightManager::addOccluder(velkp::PhysicObject* _object)
+{
+    if (!_object)
+        return false;
+    return m_occluders.emplace(_object->getId(), _object).second;
+}
+
+bool LightManager::removeOccluder(velkp::PhysicObject* _object)
+{
+    return _object && m_occluders.erase(_object->getId()) > 0;
+}
+
+bool LightManager::hasOccluder(velkp::PhysicObject* _object) const
+{
+    return _object && m_occluders.count(_object->getId()) > 0;
+}
+
+void LightManager::clearOccluders()
+{
+    m_occluders.clear();
+}
+
+void LightManager::fadeAmbient(const Color& _colour, float _seconds)
+{
+    if (std::isnan(_seconds))
+        return;
+    m_ambientFade = std::make_unique<ColorTransition>(m_ambientColour, _colour, _seconds);
+}
+
+bool LightManager::createLightMap(unsigned _width, unsigned _height)
+{
+    if (_width > UINT_MAX - kMargin || _height > UINT_MAX - kMargin)
+        return false;
+    auto lightMap = std::make_unique<sf::RenderTexture>();
+    if (!lightMap->create(_width + kMargin, _height + kMargin, sf::ContextSettings()))
+        return false;
+    m_lightMap = std::move(lightMap);
+    return true;
+}
+
+unsigned LightManager::getWidth() const
+{
+    return m_lightMap ? m_lightMap->getSize().x - kMargin : 0;
+}
+
+unsigned LightManager::getHeight() const
+{
+    return m_lightMap ? m_lightMap->getSize().y - kMargin : 0;
+}
+
+void LightManager::update()
+{
+    if (m_ambientFade) {
+        m_ambientFade->update(SFMLManager::getInstance()->getFrameTime());
+        if (m_ambientFade->isFinished()) {
+            m_ambientColour = m_ambientFade->getTargetColor();
+            m_ambientFade.reset();
+        } else {
+            m_ambientColour = m_ambientFade->getColor();
+        }
+    }
+    {
+        ScopedMutexLock lock(&m_removalsLock);
+        for (const auto& entry : m_pendingRemovals)
+            removeLight(entry.first);
+        m_pendingRemovals.clear();
+    }
+    ScopedMutexLock lock(&m_additionsLock);
+    for (const auto& entry : m_pendingAdditions)
+        addLight(entry.second);
+    m_pendingAdditions.clear();
+}
+
+void LightManager::render()
+{
+    if (m_lightMap)
+        m_lightMap->clear(m_ambientColour);
+    for (auto& entry : m_lights) {
+        Light* light = entry.second;
+        if (!light->isEnabled())
+            continue;
+        light->rebuild(m_occluders);
+        if (m_lightMap)
+            light->draw(*m_lightMap);
+    }
+    if (m_lightMap)
+        m_lightMap->display();
+}
+
+void LightManager::draw(sf::RenderTarget& _target)
+{
+    if (!m_lightMap)
+        return;
+    sf::Sprite sprite(m_lightMap->getTexture());
+    sprite.setPosition(m_offset.getX(), m_offset.getY());
+    _target.draw(sprite, sf::RenderStates(sf::BlendMultiply));
 }
 
 } // namespace velko

@@ -374,16 +374,23 @@ std::int32_t DataManager::unloadImage(std::string _name, Resource::Listener* _li
 {
     if (_name.find(".txt") != std::string::npos)
         _name = _name.substr(0, _name.rfind('.')) + ".png";
+    return unloadCataloguedImage(_name, _listener, _async);
+}
+
+std::int32_t DataManager::unloadCataloguedImage(const std::string& _name, Resource::Listener* _listener, bool _async)
+{
     auto found = m_images.find(_name);
     if (found == m_images.end())
         return 0;
     ResourcePtr handle = found->second;
     if (_listener)
         handle->addListener(_listener);
+    // Out of the catalogue before its regions go, so that no region's
+    // unload finds this page again.
+    m_images.erase(found);
     Image* image = resourceToImageUnchecked(handle);
     if (image && !image->getRegions().empty())
         image->releaseRegions();
-    m_images.erase(_name);
     return handle->unload(_async);
 }
 

@@ -42,14 +42,25 @@ Resource::~Resource()
     m_listeners.clear();
 }
 
-std::intptr_t Resource::load(bool _async)
+ResourceRequest Resource::makeLoadRequest(const ResourcePtr& _self) const
 {
     ResourceRequest request;
     request.kind = ResourceRequest::Load;
     request.id = m_requestId;
     request.name = m_name;
     request.path = m_path;
-    request.resource = ResourcePtr(this);
+    request.resource = _self;
+    return request;
+}
+
+ResourcePtr Resource::loadNow(const ResourcePtr& _self)
+{
+    return DataManager::getInstance()->loadRequestNow(makeLoadRequest(_self));
+}
+
+std::intptr_t Resource::load(bool _async)
+{
+    ResourceRequest request = makeLoadRequest(ResourcePtr(this));
 
     DataManager* manager = DataManager::getInstance();
     if (_async) {

@@ -5,6 +5,7 @@
 #include "utils/fileutils.h"
 #include "utils/loghook.h"
 #include "utils/utils.h"
+#include "velko/core/xmlfile.h"
 #include "velko/resources/datamanager.h"
 
 namespace velko {
@@ -34,7 +35,7 @@ bool DataManager::loadResourcesConfig(std::string _fileName)
         return false;
     }
     TiXmlDocument document;
-    if (!document.LoadFile(_fileName.c_str())) {
+    if (!loadXmlFile(document, _fileName)) {
         tools::logWarning("Unable to read resource list %s (working directory %s)\n", _fileName.c_str(),
                           platform::currentDirectory().c_str());
         return false;

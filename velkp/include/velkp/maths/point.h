@@ -147,7 +147,7 @@ public:
                     T& target = token == "x" ? this->x : this->y;
                     if (!detail::readToken(_in, token))
                         return unfinished(_in);
-                    target = static_cast<T>(std::atof(token.c_str()));
+                    target = tools::convertNumber<T>(std::atof(token.c_str()));
                 }
                 if (!detail::readToken(_in, token))
                     return unfinished(_in);

@@ -2,6 +2,7 @@
 #define VELKP_MATHS_VECTOR3_H
 
 #include "velkp/maths/scripttext.h"
+#include "utils/utils.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -69,6 +70,29 @@ public:
     Vector3 operator+(const Vector3& _v) const { return Vector3(m_x + _v.m_x, m_y + _v.m_y, m_z + _v.m_z); }
     Vector3 operator-(const Vector3& _v) const { return Vector3(m_x - _v.m_x, m_y - _v.m_y, m_z - _v.m_z); }
     Vector3 operator*(T _s) const { return Vector3(_s * m_x, _s * m_y, _s * m_z); }
+    Vector3& operator*=(T _s)
+    {
+        setX(m_x * _s);
+        setY(m_y * _s);
+        setZ(m_z * _s);
+        return *this;
+    }
+    bool operator!=(const Vector3& _v) const { return m_x != _v.m_x || m_y != _v.m_y || m_z != _v.m_z; }
+    Vector3 crossProduct(const Vector3& _o) const
+    {
+        return Vector3(m_y * _o.m_z - m_z * _o.m_y, m_z * _o.m_x - m_x * _o.m_z, m_x * _o.m_y - m_y * _o.m_x);
+    }
+    // Divides by the length when it is not 0; returns the length.
+    float normalize()
+    {
+        const float len = length();
+        if (len != 0.0f) {
+            setX(static_cast<T>(m_x / len));
+            setY(static_cast<T>(m_y / len));
+            setZ(static_cast<T>(m_z / len));
+        }
+        return len;
+    }
 
     float squaredLength() const
     {
@@ -127,7 +151,7 @@ std::istream& operator>>(std::istream& _in, Vector3<T>& _v)
             detail::warnUnfinished(_in, "Vector3");
             break;
         }
-        T number = static_cast<T>(std::atof(value.c_str()));
+        T number = tools::convertNumber<T>(std::atof(value.c_str()));
         if (token == "x")
             _v.setX(number);
         else if (token == "y")

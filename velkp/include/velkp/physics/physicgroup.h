@@ -1,11 +1,14 @@
 #ifndef VELKP_PHYSICS_PHYSICGROUP_H
 #define VELKP_PHYSICS_PHYSICGROUP_H
 
+#include "velkp/maths/geomshape.h"
 #include "velkp/maths/vector2.h"
 
 #include "utils/scriptable.h"
 
+#include <istream>
 #include <map>
+#include <ostream>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -33,6 +36,26 @@ public:
     ~PhysicGroup() override;
 
     PhysicGroup* clone() const override { return new PhysicGroup(*this); }
+
+    // The body of a "PhysicGroup" block, up to its "}"; stops with one line
+    // on standard error at the end of the input or at a malformed value,
+    // keeping what was read.
+    std::istream& read(std::istream& _in) override;
+    // The block, members made by the SVG import left out.
+    std::ostream& write(std::ostream& _out) const override;
+    void setParameter(const std::string& _key, const std::string& _value) override;
+    // Deletes the offered object: members come from the group's own list.
+    void addChild(const std::string& _name, tools::Scriptable* _child) override;
+
+    // Static colliders from the drawing's shapes whose id holds the filter;
+    // false when the file cannot be read as XML.
+    bool loadSvg(const std::string& _file, const std::string& _filter);
+    // One points text: a convex collider when closed and convex, else a
+    // chain of segments (closed when it has more than two points).
+    void loadSvgPoints(const std::string& _text, float _width, float _height, bool _closed);
+    // Writes the convex-bounded members into the first svg source's drawing,
+    // in place of what its import took; false when that cannot be done.
+    bool saveSvg() const;
 
     // Stores the object under its id, or under the largest id + 1 when that
     // id is taken (and gives it that id). A member added again stays as it is.
@@ -72,6 +95,13 @@ public:
 
 private:
     void erase(ObjectMap::iterator _entry);
+    bool readInteractions(std::istream& _in);
+    bool readObjects(std::istream& _in);
+    void reportEnd() const;
+    void reportSyntax(const std::string& _word) const;
+    // Takes ownership of the shape; the collider made holds a copy.
+    void addSvgCollider(GeomShape<float>* _shape);
+    void addSvgSegment(const Vector2<float>& _from, const Vector2<float>& _to);
     int takeFreeKey() const;
 
     InteractionList m_interactingGroups;

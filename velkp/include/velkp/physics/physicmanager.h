@@ -2,21 +2,28 @@
 #define VELKP_PHYSICS_PHYSICMANAGER_H
 
 #include "velkp/maths/vector2.h"
+#include "velkp/physics/sintersection.h"
 
 #include "utils/mutex.h"
 
+#include <list>
 #include <map>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace velkp {
 
 class BoundingShape;
+class ColliderObject;
+class DynamicObject;
+class PhysicCluster;
 class PhysicGroup;
 class PhysicObject;
 
 // The physics world, a process-wide singleton: owns the groups by id (and
-// through them every object) and the objects of its registry; steps them
-// once per frame. Objects wait in two locked queues (any thread may queue)
+// through them every object), the objects of its registry and the optional
+// grid of clusters that lists objects by place; steps them once per frame. Objects wait in two locked queues (any thread may queue)
 // until the next step applies them; the queues only borrow them, except a
 // removal queued with deletion.
 class PhysicManager {
@@ -38,8 +45,7 @@ public:
     // Pauses or resumes the world on its own.
     void setPaused(bool _paused) { m_paused = _paused; }
     Vector2<float> getGravity() const { return m_gravity; }
-    // Seconds the world has been stepped by.
-    float getWorldTime() const { return m_worldTime; }
+    float getGravityScale() const { return m_gravityScale; }
 
     // A new empty group; null when the id is taken.
     PhysicGroup* makeGroup(int _id);
@@ -83,15 +89,84 @@ public:
     int getObjectCount() const;
     void printContents() const;
 
+    // The passes of a step over every object, groups and objects in
+    // ascending id.
+    void applyGravity();
+    void integrate(float _dt);
+    void resetContacts();
+    void endStep();
+    void moveAll(float _dt);
+    void advanceAll(float _time);
+    // Group by group detection; always true.
+    bool detectPairs(float _dt);
+    // The broad test: the bounding circles grown by the max speeds.
+    bool isSweptNear(PhysicObject* _objectA, PhysicObject* _objectB, float _dt) const;
+    // The narrow test of one pair: true when it touches within the step and
+    // no filter vetoes it. With _act, a hit is recorded (_collide) or, at
+    // time 0, notified to both.
+    bool testPair(PhysicObject* _objectA, PhysicObject* _objectB, float _dt, bool _collide, bool _act);
+    // True when the object's one-way normal lets the hit through: _normal
+    // points along it, or the other object moves against it.
+    static bool isOneWayFiltered(const PhysicObject* _object, const Vector2<float>& _normal,
+                                 const Vector2<float>& _otherVelocity);
+    void recordIntersection(PhysicObject* _objectA, PhysicObject* _objectB, float _time,
+                            const Vector2<float>& _normal, const Vector2<float>& _oppositeNormal,
+                            const Vector2<float>& _separation, const Vector2<float>& _contactPoint, int _info);
+    // Moves everything up to each record in time order and answers it.
+    void resolveIntersections(float _dt);
+    // The earliest record, the first added among equal times; null when none.
+    std::unique_ptr<SIntersection> takeEarliestIntersection();
+    void shiftIntersectionTimes(float _time);
+    void deleteIntersections();
+    void removeIntersection(const SIntersection* _record);
+    const std::vector<std::unique_ptr<SIntersection>>& getIntersections() const { return m_intersections; }
+    // The impulse and position correction of one record.
+    void respond(SIntersection* _record);
+
     // Whether two bounding shapes overlap now; false for shapes of kind 0.
     static bool shapesOverlap(const BoundingShape* _shapeA, const BoundingShape* _shapeB);
 
-    // The grid: not built yet.
+    // The grid: cells of _cellSize, _cellCount of them centred on the
+    // origin; objects already in the world are not listed again. Sets the
+    // grid flag. Refuses (with a warning) a count below 1 or a size that is
+    // not positive.
+    void setGrid(const Vector2<float>& _cellSize, const Vector2<int>& _cellCount);
+    void destroyGrid();
+    void setUseGrid(bool _useGrid) { m_useGrid = _useGrid; }
+    bool isUsingGrid() const { return m_useGrid; }
+    // Lists the object in every cell its shape overlaps.
     void insertInGrid(PhysicObject* _object);
     void removeFromGrid(PhysicObject* _object);
     void moveInGrid(const Vector2<int>& _cell, PhysicObject* _object);
+    void refreshGridCell(PhysicObject* _object);
+    void removeFromGridCell(const Vector2<int>& _cell, PhysicObject* _object);
+    // The colliders listed around a cell (-1: every column or row).
+    void collectColliders(std::map<int, ColliderObject*>& _colliders, int _x, int _y) const;
+    void addGridObject(PhysicObject* _object);
+    void addGridEntry(PhysicObject* _object);
+    // Detection of one step through the grid; always true.
+    bool detectWithGrid(float _dt);
     Vector2<int> getGridCellCount() const { return m_cellCount; }
     Vector2<float> getGridCellSize() const { return m_cellSize; }
+
+    // Whether the object overlaps an active member of the group now.
+    bool touchesGroup(PhysicObject* _object, PhysicGroup* _group);
+    bool touchesGroup(PhysicObject* _object, int _groupId);
+    bool touchesGroupInGrid(PhysicObject* _object, PhysicGroup* _group);
+    bool touchesGroupByScan(PhysicObject* _object, PhysicGroup* _group);
+    // Detection of the pairs that involve a listed object, the listed pairs
+    // left out; true when an inter-group test hit.
+    bool detectPairsExcept(const std::vector<std::pair<PhysicObject*, PhysicObject*>>& _pairs, float _dt);
+    // The registry owns what it holds; a newcomer whose id is held gets a free one.
+    bool registerObject(PhysicObject* _object);
+    PhysicObject* getRegisteredObject(int _id) const;
+    void unregisterObject(PhysicObject* _object);
+    void unregisterObject(int _id);
+    void addToOwnGroup(PhysicObject* _object);
+    // Places two bodies beside the source and sends them off in two
+    // directions spread around its velocity.
+    void launchSplit(PhysicObject* _source, const Vector2<float>& _direction, DynamicObject* _first,
+                     DynamicObject* _second);
 
     static constexpr float MaxStep = 0.125f;
 
@@ -103,9 +178,21 @@ private:
 
     // Whether some group holds the object (by pointer).
     bool isHeld(const PhysicObject* _object) const;
+    // Takes the members with an outside owner out of the group and the grid.
+    void releaseOutsideOwned(PhysicGroup* _group);
+    bool isGridCell(const Vector2<int>& _cell) const;
+    PhysicCluster* getRootCluster(const Vector2<int>& _cell) const;
+    // The cells around the object's cell, limited to the grid; false when
+    // it has a cell outside the grid.
+    bool getGridBlock(const PhysicObject* _object, Vector2<int>& _from, Vector2<int>& _to) const;
+    void testInGrid(PhysicObject* _object, PhysicGroup* _group, PhysicObject* _other, float _dt);
+    bool touches(PhysicObject* _object, PhysicObject* _other);
+    template <typename Action>
+    void forEachObject(Action _action);
 
     static PhysicManager* s_instance;
 
+    std::vector<std::unique_ptr<SIntersection>> m_intersections;
     Vector2<float> m_gravity;
     float m_gravityScale;
     std::map<int, PhysicObject*> m_registry;
@@ -114,12 +201,17 @@ private:
     std::map<int, PhysicObject*> m_pendingAdditions;
     tools::Mutex m_removalsMutex;
     std::map<int, std::pair<PhysicObject*, bool>> m_pendingRemovals;
+    std::map<int, PhysicObject*> m_gridObjects;
+    std::list<PhysicObject*> m_gridEntries;
+    // Root clusters by [column][row].
+    std::vector<std::vector<PhysicCluster*>> m_grid;
     bool m_useGrid;
     Vector2<float> m_cellSize;
     Vector2<int> m_cellCount;
+    Vector2<int> m_rootCell;
+    std::map<int, PhysicObject*> m_gridExtraObjects;
     bool m_paused;
     bool m_resumeOnNextUpdate;
-    float m_worldTime;
 };
 
 } // namespace velkp

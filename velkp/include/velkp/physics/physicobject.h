@@ -138,6 +138,10 @@ public:
     void setIntervalSize(float _size) { m_intervalSize = _size; }
     float getIntervalCenter() const { return m_intervalCenter; }
     void setIntervalCenter(float _center) { m_intervalCenter = _center; }
+    // Marked by an owner outside the world (a particle, an entity): deleting
+    // its group or clearing the world releases it instead of deleting it.
+    bool hasOutsideOwner() const { return m_outsideOwner; }
+    void setOutsideOwner(bool _outside) { m_outsideOwner = _outside; }
     // How lights use the object as an occluder (0 to 3).
     int getOccluderMode() const { return m_occluderMode; }
     void setOccluderMode(int _mode) { m_occluderMode = _mode; }
@@ -202,6 +206,7 @@ private:
     Vector2<float> m_separation;
     CollisionCallback m_callback;
     int m_occluderMode;
+    bool m_outsideOwner = false;
     // Sensors whose parent this is; told when it goes.
     std::vector<Sensor*> m_followers;
 };

@@ -39,8 +39,9 @@ void PhysicManager::destroyInstance()
 }
 
 PhysicManager::PhysicManager()
-    : m_gravityScale(9.81f), m_useGrid(false), m_cellSize(-1.0f, -1.0f), m_cellCount(-1, -1), m_paused(true),
-      m_resumeOnNextUpdate(true), m_worldTime(0.0f)
+    : m_gravityScale(9.81f), m_useGrid(false), m_cellSize(-1.0f, -1.0f), m_cellCount(-1, -1), m_rootCell(-1, -1),
+      m_paused(true),
+      m_resumeOnNextUpdate(true)
 {
     ScriptManager* scripts = ScriptManager::getInstance();
     scripts->registerType<DynamicObject>("DynamicObject");
@@ -60,6 +61,11 @@ PhysicManager::PhysicManager()
 
 PhysicManager::~PhysicManager()
 {
+    m_intersections.clear();
+    for (GroupMap::value_type& entry : m_groups)
+        releaseOutsideOwned(entry.second);
+    // The grid goes first: the deleted objects need not leave it one by one.
+    destroyGrid();
     GroupMap groups;
     groups.swap(m_groups);
     for (GroupMap::value_type& entry : groups)
@@ -68,23 +74,6 @@ PhysicManager::~PhysicManager()
     registry.swap(m_registry);
     for (std::map<int, PhysicObject*>::value_type& entry : registry)
         delete entry.second;
-}
-
-void PhysicManager::update(float _dt)
-{
-    if (_dt > MaxStep)
-        _dt = MaxStep;
-    if (m_paused) {
-        if (m_resumeOnNextUpdate) {
-            m_paused = false;
-            m_resumeOnNextUpdate = false;
-        }
-        return;
-    }
-    applyPendingChanges();
-    if (!(_dt > 0.0001f))
-        return;
-    m_worldTime += _dt;
 }
 
 void PhysicManager::skipNextUpdate()
@@ -121,7 +110,24 @@ PhysicGroup* PhysicManager::getGroup(int _id) const
 
 void PhysicManager::removeGroup(int _id)
 {
-    m_groups.erase(_id);
+    GroupMap::iterator found = m_groups.find(_id);
+    if (found == m_groups.end())
+        return;
+    for (const PhysicGroup::ObjectMap::value_type& entry : found->second->getObjects())
+        removeFromGrid(entry.second);
+    m_groups.erase(found);
+}
+
+void PhysicManager::releaseOutsideOwned(PhysicGroup* _group)
+{
+    std::vector<PhysicObject*> owned;
+    for (const PhysicGroup::ObjectMap::value_type& entry : _group->getObjects())
+        if (entry.second->hasOutsideOwner())
+            owned.push_back(entry.second);
+    for (PhysicObject* object : owned) {
+        _group->releaseMember(object);
+        removeFromGrid(object);
+    }
 }
 
 void PhysicManager::deleteGroup(PhysicGroup* _group)
@@ -133,6 +139,7 @@ void PhysicManager::deleteGroup(PhysicGroup* _group)
         return;
     PhysicGroup* registered = found->second;
     m_groups.erase(found);
+    releaseOutsideOwned(registered);
     delete registered;
 }
 
@@ -142,8 +149,10 @@ bool PhysicManager::deleteAllGroups()
         return false;
     GroupMap groups;
     groups.swap(m_groups);
-    for (GroupMap::value_type& entry : groups)
+    for (GroupMap::value_type& entry : groups) {
+        releaseOutsideOwned(entry.second);
         delete entry.second;
+    }
     return true;
 }
 
@@ -405,11 +414,5 @@ bool PhysicManager::shapesOverlap(const BoundingShape* _shapeA, const BoundingSh
                                   0.0f);
     return test.test();
 }
-
-void PhysicManager::insertInGrid(PhysicObject* /*_object*/) {}
-
-void PhysicManager::removeFromGrid(PhysicObject* /*_object*/) {}
-
-void PhysicManager::moveInGrid(const Vector2<int>& /*_cell*/, PhysicObject* /*_object*/) {}
 
 } // namespace velkp

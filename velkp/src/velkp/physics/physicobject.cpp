@@ -59,12 +59,15 @@ PhysicObject::PhysicObject(const PhysicObject& _other)
 
 PhysicObject::~PhysicObject()
 {
-    if (m_grouped) {
-        // Exactly this object leaves; only a world that exists is asked.
-        if (PhysicManager* world = PhysicManager::findInstance())
+    // Exactly this object leaves its group and every grid cell; only a world
+    // that exists is asked.
+    if (PhysicManager* world = PhysicManager::findInstance()) {
+        if (m_grouped)
             world->detachObject(this);
-        m_grouped = false;
+        else
+            world->removeFromGrid(this);
     }
+    m_grouped = false;
     std::vector<Sensor*> followers;
     followers.swap(m_followers);
     for (Sensor* sensor : followers)

@@ -1,7 +1,13 @@
 #ifndef VELKO_GRAPHIC_PARTICLE_BASICS_PARTICLEMANAGER_H
 #define VELKO_GRAPHIC_PARTICLE_BASICS_PARTICLEMANAGER_H
 
+#include <string>
+
 namespace velko {
+
+class ParticleAffector;
+class ParticleEmitter;
+class ParticleSystem;
 
 // The particle systems' emitter and affector factories.
 class ParticleManager {
@@ -12,6 +18,14 @@ public:
 
     void init();
     bool isInitialised() const { return m_initialised; }
+
+    // A new emitter or affector of the type word, owned by the system; null
+    // when no factory has the word.
+    ParticleEmitter* createEmitter(const std::string& _typeWord, ParticleSystem* _system);
+    ParticleAffector* createAffector(const std::string& _typeWord, ParticleSystem* _system);
+    // Deletes the object (null is ignored).
+    void destroyEmitter(ParticleEmitter* _emitter);
+    void destroyAffector(ParticleAffector* _affector);
 
 private:
     ParticleManager() : m_initialised(false) {}

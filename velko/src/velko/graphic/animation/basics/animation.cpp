@@ -288,7 +288,8 @@ ResourcePtr Animation::getFrameImage(int _index) const
 std::int32_t Animation::getFramePause(int _index) const
 {
     auto found = m_frames.find(_index);
-    return found == m_frames.end() ? 0 : static_cast<std::int32_t>(found->second->getPause());
+    // A pause too long for an int plays as the longest one.
+    return found == m_frames.end() ? 0 : tools::convertNumber<std::int32_t>(found->second->getPause());
 }
 
 int Animation::getFrameWidth(int _index) const

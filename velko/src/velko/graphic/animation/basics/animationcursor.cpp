@@ -93,9 +93,11 @@ void AnimationCursor::catchUp()
     float threshold = m_pause / m_speed;
     const std::int32_t first = m_animation->getFirstFrame();
     const std::int32_t last = m_animation->getLastFrame();
-    // One pass over the frames at most, so that frames without a pause
-    // (or a negative speed) cannot hold the loop.
-    std::int32_t budget = m_animation->getFrameCount() > 0 ? m_animation->getFrameCount() : 1;
+    // One pass over the frames held at most, so that frames without a pause
+    // (or a negative speed) cannot hold the loop; the declared count may be
+    // far larger than the frames listed.
+    const std::size_t held = m_animation->getFrames().size();
+    std::int32_t budget = held > 0 && held < 0x7fffffff ? static_cast<std::int32_t>(held) : 1;
     while (m_elapsed > threshold && m_loops != 0) {
         if (budget-- <= 0) {
             m_elapsed = threshold > 0.0f ? threshold : 0.0f;

@@ -2,7 +2,12 @@
 
 namespace velko {
 
-ColourFaderAffector::ColourFaderAffector() = default;
+ColourFaderAffector::ColourFaderAffector() : ColourFaderAffector(nullptr) {}
+
+ColourFaderAffector::ColourFaderAffector(ParticleSystem* _system) : ParticleAffector(_system, "ColourFader")
+{
+    setTypeName("ColourFaderAffector");
+}
 
 ColourFaderAffector::~ColourFaderAffector() = default;
 
@@ -10,5 +15,7 @@ ColourFaderAffector* ColourFaderAffector::clone() const
 {
     return new ColourFaderAffector(*this);
 }
+
+void ColourFaderAffector::affect(ParticleSystem&, float) {}
 
 } // namespace velko

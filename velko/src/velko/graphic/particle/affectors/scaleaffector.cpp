@@ -1,14 +1,46 @@
 #include "velko/graphic/particle/affectors/scaleaffector.h"
 
+#include <cstdlib>
+#include <sstream>
+
+#include "utils/utils.h"
+#include "velko/graphic/particle/basics/particle.h"
+#include "velko/graphic/particle/basics/particleiterator.h"
+#include "velko/graphic/particle/basics/particlesystem.h"
+
 namespace velko {
 
-ScaleAffector::ScaleAffector() = default;
+ScaleAffector::ScaleAffector() : ScaleAffector(nullptr) {}
+
+ScaleAffector::ScaleAffector(ParticleSystem* _system) : ParticleAffector(_system, "Scaler")
+{
+    setTypeName("ScaleAffector");
+}
 
 ScaleAffector::~ScaleAffector() = default;
 
 ScaleAffector* ScaleAffector::clone() const
 {
     return new ScaleAffector(*this);
+}
+
+void ScaleAffector::setParameter(const std::string& _key, const std::string& _value)
+{
+    if (_key == "scale") {
+        std::istringstream in(_value);
+        velkp::Vector2<float> rate;
+        velkp::readVector2(in, rate);
+        m_scaleRate = rate;
+    } else {
+        tools::Scriptable::setParameter(_key, _value);
+    }
+}
+
+void ScaleAffector::affect(ParticleSystem& _system, float _dt)
+{
+    const velkp::Vector2<float> increment = m_scaleRate * _dt;
+    for (ParticleIterator it = _system.getParticleIterator(); !it.atEnd();)
+        it.next()->m_scale += increment;
 }
 
 } // namespace velko

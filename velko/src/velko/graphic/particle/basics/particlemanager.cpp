@@ -1,5 +1,8 @@
 #include "velko/graphic/particle/basics/particlemanager.h"
 
+#include "velko/graphic/particle/basics/particleaffector.h"
+#include "velko/graphic/particle/basics/particleemitter.h"
+
 namespace velko {
 
 ParticleManager* ParticleManager::s_instance = nullptr;
@@ -20,6 +23,26 @@ void ParticleManager::release()
 void ParticleManager::init()
 {
     m_initialised = true;
+}
+
+ParticleEmitter* ParticleManager::createEmitter(const std::string&, ParticleSystem*)
+{
+    return nullptr;
+}
+
+ParticleAffector* ParticleManager::createAffector(const std::string&, ParticleSystem*)
+{
+    return nullptr;
+}
+
+void ParticleManager::destroyEmitter(ParticleEmitter* _emitter)
+{
+    delete _emitter;
+}
+
+void ParticleManager::destroyAffector(ParticleAffector* _affector)
+{
+    delete _affector;
 }
 
 } // namespace velko

@@ -1,0 +1,444 @@
+// The vertical level as players reach it from the lobby, on the generated
+// data: play, pause, game over, replay and the hand-over to the next level.
+#include "frontend/gamemode.h"
+#include "frontend/optionsoverlay.h"
+#include "frontend/playerslots.h"
+#include "frontend/soundslots.h"
+#include "frontend/statemachine.h"
+#include "frontend/videoscreens.h"
+#include "horizontal/playerhorizontal.h"
+#include "vertical/enemiesvertical.h"
+#include "vertical/mapvertical.h"
+#include "vertical/playervertical.h"
+#include "vertical/shotsvertical.h"
+#include "vertical/timelinevertical.h"
+#include "vertical/verticallevel.h"
+
+#include "gamerunfixture.h"
+#include "velko/core/sfmlmanager.h"
+#include "velko/graphic/sprite.h"
+#include "velko_c/resources.h"
+#include "velko_c/sprite.h"
+
+#include <SFML/Audio/Music.hpp>
+#include <SFML/Graphics/Image.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kHatY = 7;
+
+struct PlayerPlace {
+    float x;
+    float y;
+    bool operator==(const PlayerPlace&) const = default;
+};
+
+std::vector<PlayerPlace> playerPlaces()
+{
+    std::vector<PlayerPlace> places;
+    for (const VerticalPlayer* p = verticalPlayersFirst(); p != nullptr; p = p->next)
+        places.push_back({p->position.getX(), p->position.getY()});
+    return places;
+}
+
+int musicStatus()
+{
+    return musicSlotGet(1) != nullptr ? static_cast<int>(musicSlotGet(1)->getStatus()) : -1;
+}
+
+// A state-7 stand-in that records its init.
+int g_horizontalInits = 0;
+void recordHorizontalInit()
+{
+    ++g_horizontalInits;
+}
+
+class VerticalLevelTest : public GameRunTest {
+protected:
+    void SetUp() override
+    {
+        GameRunTest::SetUp();
+        if (IsSkipped())
+            return;
+        setOptionsOverlayOpen(false);
+        deathVideoSetState(1);
+        m_shots = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "screenshots";
+        fs::create_directories(m_shots);
+    }
+
+    void TearDown() override
+    {
+        setOptionsOverlayOpen(false);
+        playersVerticalClear();
+        playersHorizontalClear();
+        playerSlotsClear();
+        setPlayerCount(0);
+        setGameMode(0xFF);
+        GameRunTest::TearDown();
+    }
+
+    Step keep(const std::string& _name) { return shot(m_shots / ("vertical_" + _name + ".png")); }
+
+    sf::Image picture(const std::string& _name) const
+    {
+        sf::Image image;
+        EXPECT_TRUE(image.loadFromFile((m_shots / ("vertical_" + _name + ".png")).string())) << _name;
+        return image;
+    }
+
+    // From the intro to the level's first frame in story mode, one player on
+    // the keyboard, or two with player 2 on pad 0.
+    static void enterLevel(std::vector<Step>& _steps, int _players)
+    {
+        skipIntro(_steps);
+        _steps.push_back(act([] { moveMouse(1000, 1040); }));
+        _steps.push_back(idle());
+        press(_steps, sf::Keyboard::Return);
+        _steps.push_back(waitFor(StateLobby));
+        if (_players == 2) {
+            _steps.push_back(act([] { padConnect(0); }));
+            _steps.push_back(act([] { moveMouse(900, 150); }));
+            _steps.push_back(idle());
+            press(_steps, sf::Keyboard::Return);
+        }
+        _steps.push_back(act([] { moveMouse(1664, 936); }));
+        click(_steps, 1664, 936);
+        _steps.push_back(waitFor(StateShipSelect));
+        _steps.push_back(act([] { moveMouse(1000, 100); }));
+        // A coarse clock through the countdown.
+        _steps.push_back(act([] { velko::SFMLManager::getInstance()->setFixedFrameStep(0.25f); }));
+        press(_steps, sf::Keyboard::Return);
+        if (_players == 2)
+            padButton(_steps, 0);
+        _steps.push_back(waitFor(StateVertical));
+        _steps.push_back(act([] { velko::SFMLManager::getInstance()->setFixedFrameStep(kFrameStep); }));
+    }
+
+    static Step until(std::function<bool()> _condition) { return _condition; }
+
+    // The vertical hat of pad 0 as the driver reports it; the game reads it
+    // negated (so 100 here selects the previous entry).
+    static Step hat(float _up) { return act([_up] { padAxis(_up, kHatY); }); }
+
+    // Whether a pixel near (x, y) shows a light enemy's green body.
+    static bool greenNear(const sf::Image& _image, int _x, int _y)
+    {
+        for (int dy = -12; dy <= 12; dy += 2)
+            for (int dx = -12; dx <= 12; dx += 2) {
+                const int x = _x + dx;
+                const int y = _y + dy;
+                if (x < 0 || y < 0 || x >= 1920 || y >= 1080)
+                    continue;
+                const sf::Color c = _image.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y));
+                if (c.g > 120 && c.g > c.r + 50 && c.g > c.b + 30)
+                    return true;
+            }
+        return false;
+    }
+
+    // Bright pixels on a grid of a rectangle.
+    static int brightSamples(const sf::Image& _image, unsigned _left, unsigned _top, unsigned _right, unsigned _bottom)
+    {
+        int bright = 0;
+        for (unsigned x = _left; x < _right; x += 7)
+            for (unsigned y = _top; y < _bottom; y += 5) {
+                const sf::Color c = _image.getPixel(x, y);
+                bright += c.r > 200 && c.g > 200 && c.b > 200 ? 1 : 0;
+            }
+        return bright;
+    }
+
+    fs::path m_shots;
+};
+
+TEST_F(VerticalLevelTest, OnePlayerFliesIntoWavesPausesWithItsMenusAndQuits)
+{
+    std::map<std::string, float> seen;
+    std::vector<std::pair<int, int>> lightEnemies;
+    std::vector<int> selections;
+    std::vector<int> musics;
+
+    std::vector<Step> s;
+    enterLevel(s, 1);
+    s.push_back(act([&] {
+        seen["players"] = static_cast<float>(verticalPlayerCount());
+        seen["tile"] = spriteGetPositionV(mapVerticalTile(0)).getY();
+    }));
+    s.push_back(act([&] { seen["tile step"] = spriteGetPositionV(mapVerticalTile(0)).getY() - seen["tile"]; }));
+    // The story's first wave, brought from 2 s to 0.5 s; the enemies fire
+    // (their first volleys brought nearer too).
+    s.push_back(act([] { verticalTimelineShift(1.5f); }));
+    s.push_back(until([] { return enemiesCount() > 0; }));
+    s.push_back(act([&] {
+        seen["first wave clock"] = verticalTimelineClock();
+        for (VerticalEnemy* e = enemiesFirst(); e != nullptr; e = e->next)
+            e->shotTimer = std::min(e->shotTimer, 0.4);
+    }));
+    s.push_back(until([] { return enemyShotsCount() > 0; }));
+    s.push_back(act([&] {
+        for (const VerticalEnemy* e = enemiesFirst(); e != nullptr; e = e->next)
+            if ((e->flags & kEnemyHeavy) == 0 && !e->isDodger && e->y > 20 && e->y < 1060 && e->x > 20 && e->x < 1900)
+                lightEnemies.emplace_back(static_cast<int>(e->x), static_cast<int>(e->y));
+        m_game->requestScreenshot((m_shots / "vertical_waves.png").string(), 1920, 1080);
+    }));
+
+    // Escape pauses: the clock and the music stop.
+    press(s, sf::Keyboard::Escape);
+    s.push_back(act([&] {
+        seen["paused"] = verticalGetSubState();
+        seen["pause clock"] = verticalTimelineClock();
+        seen["enemy y"] = static_cast<float>(enemiesFirst()->y);
+        musics.push_back(musicStatus());
+    }));
+    for (int i = 0; i < 20; ++i)
+        s.push_back(idle());
+    s.push_back(act([&] {
+        seen["clock after pause"] = verticalTimelineClock();
+        seen["enemy y after pause"] = static_cast<float>(enemiesFirst()->y);
+    }));
+    // The selection: the mouse over Options, then Left, Right and the hat.
+    const auto selection = [&] { return act([&] { selections.push_back(verticalGetPauseSelection()); }); };
+    s.push_back(act([] { moveMouse(900, 780); }));
+    s.push_back(idle());
+    s.push_back(selection());
+    s.push_back(act([] { moveMouse(900, 300); }));
+    press(s, sf::Keyboard::Left);
+    s.push_back(selection());
+    press(s, sf::Keyboard::Left);
+    s.push_back(selection());
+    press(s, sf::Keyboard::Right);
+    s.push_back(selection());
+    s.push_back(act([] { padConnect(0); }));
+    s.push_back(hat(100.0f));
+    s.push_back(selection());
+    s.push_back(idle());
+    s.push_back(selection());
+    s.push_back(hat(0.0f));
+    s.push_back(hat(-100.0f));
+    s.push_back(selection());
+    s.push_back(hat(0.0f));
+    s.push_back(keep("pause"));
+    // Return on Resume: play again, the music still paused.
+    press(s, sf::Keyboard::Return);
+    s.push_back(act([&] {
+        seen["after return"] = verticalGetSubState();
+        musics.push_back(musicStatus());
+    }));
+    // A click on Resume restarts it.
+    press(s, sf::Keyboard::P);
+    s.push_back(act([&] { seen["paused by P"] = verticalGetSubState(); }));
+    click(s, 300, 780);
+    s.push_back(act([&] {
+        seen["after click"] = verticalGetSubState();
+        musics.push_back(musicStatus());
+    }));
+    // Options over the pause: music down twice; resuming plays it at that volume.
+    press(s, sf::Keyboard::Escape);
+    click(s, 900, 780);
+    s.push_back(until([] { return optionsScreen().phase == OptionsPhaseOpen; }));
+    s.push_back(idle());
+    for (int i = 0; i < 2; ++i) {
+        s.push_back(act([] {
+            const OptionsHitBox& box = optionsHitBox(OptionsBoxMusicMinus);
+            injectClick(box.x + box.w / 2, box.y + box.h / 2);
+        }));
+        s.push_back(act([] {
+            const OptionsHitBox& box = optionsHitBox(OptionsBoxMusicMinus);
+            injectRelease(box.x + box.w / 2, box.y + box.h / 2);
+        }));
+    }
+    s.push_back(act([&] { seen["volume under overlay"] = musicSlotGet(1)->getVolume(); }));
+    s.push_back(act([] {
+        const OptionsHitBox& box = optionsHitBox(OptionsBoxBack);
+        injectClick(box.x + box.w / 2, box.y + box.h / 2);
+    }));
+    s.push_back(until([] { return !isOptionsOverlayOpen(); }));
+    s.push_back(act([&] { seen["still paused"] = verticalGetSubState(); }));
+    press(s, sf::Keyboard::Escape);
+    s.push_back(act([&] {
+        seen["volume at resume"] = musicSlotGet(1)->getVolume();
+        musics.push_back(musicStatus());
+    }));
+    // Quit from the pause menu.
+    press(s, sf::Keyboard::Escape);
+    click(s, 1465, 780);
+    s.push_back(waitFor(StateMainMenu));
+    s.push_back(act([&] {
+        seen["leftover enemies"] = static_cast<float>(enemiesCount() + explosionsCount() + enemyShotsCount());
+        seen["leftover players"] = static_cast<float>(verticalPlayerCount());
+        seen["leftover events"] = static_cast<float>(verticalTimelineEvents().size());
+        seen["leftover images"] = static_cast<float>((imageGet("pause_state").get() != nullptr) +
+                                                     (imageGet("G1A_Boss").get() != nullptr) +
+                                                     (imageGet("map1").get() != nullptr) +
+                                                     (imageGet("nombrevie3").get() != nullptr));
+        seen["leftover animations"] = static_cast<float>((animationGet("G1A_Leger") != nullptr) +
+                                                         (animationGet("Loop_Gameover") != nullptr));
+        seen["level music"] = static_cast<float>(musicStatus());
+    }));
+    s.push_back(idle());
+    press(s, sf::Keyboard::Escape);
+
+    const std::string console = runScript(s, 2500);
+    EXPECT_EQ(missingLines(console), "");
+    EXPECT_EQ(console.find("not loaded"), std::string::npos) << console;
+    EXPECT_EQ(getGameRunning(), 0);
+
+    EXPECT_EQ(seen["players"], 1.0f);
+    // 300 px/s at 60 frames a second.
+    EXPECT_EQ(seen["tile step"], 5.0f);
+    EXPECT_GT(seen["first wave clock"], 0.5f);
+    EXPECT_LT(seen["first wave clock"], 0.55f);
+    EXPECT_EQ(seen["paused"], 1.0f);
+    EXPECT_EQ(seen["clock after pause"], seen["pause clock"]);
+    EXPECT_EQ(seen["enemy y after pause"], seen["enemy y"]);
+    // Options hovered, Left twice (wrapping), Right, hat up (held: one step), hat down.
+    EXPECT_EQ(selections, (std::vector<int>{1, 0, 2, 0, 2, 2, 0}));
+    EXPECT_EQ(seen["after return"], 0.0f);
+    EXPECT_EQ(seen["paused by P"], 1.0f);
+    EXPECT_EQ(seen["after click"], 0.0f);
+    EXPECT_EQ(seen["still paused"], 1.0f);
+    EXPECT_EQ(musics, (std::vector<int>{sf::Music::Paused, sf::Music::Paused, sf::Music::Playing, sf::Music::Playing}));
+    EXPECT_FLOAT_EQ(seen["volume at resume"], 80.0f);
+    EXPECT_NE(seen["volume under overlay"], 80.0f);
+    EXPECT_EQ(seen["leftover enemies"], 0.0f);
+    EXPECT_EQ(seen["leftover players"], 0.0f);
+    EXPECT_EQ(seen["leftover events"], 0.0f);
+    EXPECT_EQ(seen["leftover images"], 0.0f);
+    EXPECT_EQ(seen["leftover animations"], 0.0f);
+    EXPECT_NE(seen["level music"], static_cast<float>(sf::Music::Playing));
+
+    // The waves: each light enemy on view shows its green body.
+    const sf::Image waves = picture("waves");
+    ASSERT_FALSE(lightEnemies.empty());
+    for (const auto& [x, y] : lightEnemies)
+        EXPECT_TRUE(greenNear(waves, x, y)) << x << ", " << y;
+    // The pause menu with Resume lit (the mouse is away): Resume's face
+    // differs from Options'.
+    const sf::Image pause = picture("pause");
+    EXPECT_GT(distinctSamples(pause), 10);
+    EXPECT_NE(pause.getPixel(160, 781), pause.getPixel(785, 781));
+}
+
+TEST_F(VerticalLevelTest, GameOverPlaysTheDeathVideoThenItsMenuReplaysAndLeaves)
+{
+    std::map<std::string, int> seen;
+    std::vector<PlayerPlace> replayed;
+
+    std::vector<Step> s;
+    enterLevel(s, 1);
+    s.push_back(until([] { return verticalTimelineClock() > 1.0f; }));
+    s.push_back(act([] { verticalSetSubState(VerticalGameOver); }));
+    s.push_back(until([] { return deathVideoGetState() == 2; }));
+    s.push_back(idle());
+    s.push_back(act([&] { seen["video frames"] = 0; }));
+    s.push_back(until([&] {
+        ++seen["video frames"];
+        return deathVideoGetState() == 4;
+    }));
+    // The title appears, then loops.
+    s.push_back(until([] { return verticalGameOverSpritePlays("Gameover_Apparition"); }));
+    s.push_back(until([] { return verticalGameOverSpritePlays("Loop_Gameover"); }));
+    s.push_back(act([] { moveMouse(960, 100); }));
+    s.push_back(idle());
+    s.push_back(keep("gameover"));
+    // Right then Left keep Replay; Return replays.
+    press(s, sf::Keyboard::Right);
+    s.push_back(act([&] { seen["right"] = verticalGetGameOverSelection(); }));
+    press(s, sf::Keyboard::Left);
+    press(s, sf::Keyboard::Return);
+    s.push_back(act([&] {
+        seen["replayed state"] = verticalGetSubState();
+        seen["replayed lives"] = getVerticalLives();
+        replayed = playerPlaces();
+        seen["clock after replay"] = static_cast<int>(verticalTimelineClock() * 100.0f);
+    }));
+    // A second game over after a keyboard replay goes straight to the menu,
+    // whose Main menu button leaves.
+    s.push_back(act([] { verticalSetSubState(VerticalGameOver); }));
+    s.push_back(idle());
+    s.push_back(act([&] { seen["second video state"] = deathVideoGetState(); }));
+    click(s, 1400, 770);
+    s.push_back(waitFor(StateMainMenu));
+    s.push_back(act([&] { seen["video state after menu"] = deathVideoGetState(); }));
+    s.push_back(idle());
+    press(s, sf::Keyboard::Escape);
+
+    const std::string console = runScript(s, 2500);
+    EXPECT_EQ(missingLines(console), "");
+    // The generated death video lasts about 2 to 2.6 s.
+    EXPECT_GT(seen["video frames"], 100);
+    EXPECT_EQ(seen["right"], 1);
+    EXPECT_EQ(seen["replayed state"], VerticalPlay);
+    EXPECT_EQ(seen["replayed lives"], 3);
+    EXPECT_EQ(replayed, (std::vector<PlayerPlace>{{960.0f, 824.0f}}));
+    EXPECT_LT(seen["clock after replay"], 10);
+    EXPECT_EQ(seen["second video state"], 4);
+    EXPECT_EQ(seen["video state after menu"], 1);
+
+    const sf::Image over = picture("gameover");
+    // "GAME OVER" in white around the view's centre line, Replay lit.
+    EXPECT_GT(brightSamples(over, 600, 370, 1320, 440), 20);
+    EXPECT_NE(over.getPixel(325, 769), over.getPixel(1235, 770));
+}
+
+TEST_F(VerticalLevelTest, TwoPlayersReplayWithPadAAndTheLevelEndHandsOver)
+{
+    std::map<std::string, int> seen;
+    std::vector<PlayerPlace> replayed;
+    stateTableSet(StateHorizontal, StateHandlers{recordHorizontalInit, [] { stateEndOfFrame(StateHorizontal); },
+                                                 nullptr});
+    g_horizontalInits = 0;
+
+    std::vector<Step> s;
+    enterLevel(s, 2);
+    s.push_back(act([&] { seen["players"] = verticalPlayerCount(); }));
+    s.push_back(act([] { verticalSetSubState(VerticalGameOver); }));
+    s.push_back(until([] { return deathVideoGetState() == 2; }));
+    // Return ends the video, but does not choose yet.
+    press(s, sf::Keyboard::Return);
+    s.push_back(until([] { return deathVideoGetState() == 4; }));
+    s.push_back(act([&] { seen["state after skip"] = verticalGetSubState(); }));
+    padButton(s, 0);
+    s.push_back(act([&] {
+        seen["replayed state"] = verticalGetSubState();
+        seen["replayed lives"] = getVerticalLives();
+        replayed = playerPlaces();
+    }));
+    s.push_back(idle());
+    s.push_back(act([] { dispatchLevelEvent(253); }));
+    s.push_back(waitFor(StateHorizontal));
+    s.push_back(act([&] {
+        seen["horizontal inits"] = g_horizontalInits;
+        seen["horizontal players"] = horizontalPlayerCount();
+        seen["horizontal lives"] = getHorizontalLives();
+        seen["vertical players"] = verticalPlayerCount();
+        seen["enemies"] = enemiesCount();
+    }));
+
+    const std::string console = runScript(s, 2500);
+    EXPECT_EQ(missingLines(console), "");
+    EXPECT_EQ(seen["players"], 2);
+    EXPECT_EQ(seen["state after skip"], VerticalGameOver);
+    EXPECT_EQ(seen["replayed state"], VerticalPlay);
+    EXPECT_EQ(seen["replayed lives"], 5);
+    EXPECT_EQ(replayed, (std::vector<PlayerPlace>{{480.0f, 824.0f}, {1440.0f, 824.0f}}));
+    // The progress file now holds the finished level's state.
+    EXPECT_EQ(readFile("data/save/savegame.bla"), std::string("\x06\0\0\0", 4));
+    EXPECT_EQ(seen["horizontal inits"], 1);
+    EXPECT_EQ(seen["horizontal players"], 2);
+    EXPECT_EQ(seen["horizontal lives"], 5);
+    EXPECT_EQ(seen["vertical players"], 0);
+    EXPECT_EQ(seen["enemies"], 0);
+}
+
+} // namespace

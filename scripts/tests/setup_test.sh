@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# scripts/setup.sh against stand-ins of dpkg-query, id, apt-get and sleep:
+# every package missing, the package lock held by another manager for a while.
+set -euo pipefail
+setup="$(cd "$(dirname "$0")/.." && pwd)/setup.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/bin"
+cat >"$work/bin/dpkg-query" <<'STUB'
+#!/bin/sh
+exit 1
+STUB
+cat >"$work/bin/id" <<'STUB'
+#!/bin/sh
+echo 0
+STUB
+cat >"$work/bin/sleep" <<'STUB'
+#!/bin/sh
+echo "sleep $*" >>"$CALLS"
+STUB
+# Fails "update" as long as $HELD says, with the given message.
+cat >"$work/bin/apt-get" <<'STUB'
+#!/bin/sh
+echo "apt-get $*" >>"$CALLS"
+case "$*" in *update*)
+  held=$(cat "$HELD")
+  if [ "$held" -gt 0 ]; then
+    echo $((held - 1)) >"$HELD"
+    echo "E: $MESSAGE" >&2
+    exit 100
+  fi;;
+esac
+exit 0
+STUB
+chmod +x "$work/bin"/*
+
+failures=0
+check() { # name, expected, actual
+  if [ "$2" != "$3" ]; then
+    echo "FAIL $1:"
+    echo "  expected: $2"
+    echo "  actual:   $3"
+    failures=$((failures + 1))
+  fi
+}
+
+verbs() { # the apt-get verbs and the sleeps, in order
+  awk '{ print ($1 == "sleep") ? "sleep" : $4 }' "$work/calls" | tr '\n' ' ' | sed 's/ $//'
+}
+
+run() { # held count, message; prints the exit code
+  export CALLS="$work/calls" HELD="$work/held" MESSAGE="$2"
+  : >"$CALLS"
+  echo "$1" >"$HELD"
+  PATH="$work/bin:$PATH" bash "$setup" >"$work/out" 2>&1 && echo 0 || echo $?
+}
+
+lock="Could not get lock /var/lib/apt/lists/lock. It is held by process 7 (apt-get)"
+check "held lock: exit" 0 "$(run 2 "$lock")"
+check "held lock: updates until it is free, then installs" "update sleep update sleep update install" "$(verbs)"
+check "every apt-get waits for the package lock" 4 "$(grep -c 'apt-get -o DPkg::Lock::Timeout=600' "$work/calls")"
+
+check "other failure: exit" 1 "$(run 1 "Unable to fetch some archives")"
+check "other failure: no retry, no install" "update" "$(verbs)"
+check "other failure: the message is shown" 1 "$(grep -c 'Unable to fetch' "$work/out")"
+
+[ "$failures" -eq 0 ] && echo "setup test passed"
+exit "$failures"

@@ -1,0 +1,96 @@
+#ifndef VELKO_GRAPHIC_PARTICLE_BASICS_PARTICLE_H
+#define VELKO_GRAPHIC_PARTICLE_BASICS_PARTICLE_H
+
+#include <cstdint>
+#include <mutex>
+
+#include <SFML/Graphics/Color.hpp>
+
+#include "velko/resources/poolelement.h"
+#include "velkp/maths/vector2.h"
+#include "velkp/maths/vector3.h"
+
+namespace sf {
+class Drawable;
+class Transformable;
+} // namespace sf
+
+namespace velkp {
+class PhysicObject;
+}
+
+namespace velko {
+
+class Graphic;
+class Shape;
+class Sprite;
+
+// One particle: a plain record in its system's pool (the pool owns it). The
+// particle owns its drawable and its physics body and deletes both when it
+// is reset, that is when it goes back to the pool.
+class Particle : public PoolElement {
+public:
+    Particle() = default;
+    Particle(const Particle&) = delete;
+    Particle& operator=(const Particle&) = delete;
+    // Deletes what a reset left (nothing, once the pool gave it back).
+    ~Particle() override;
+
+    // Taking a free particle restarts its age, update count and new flag;
+    // giving it back resets it.
+    void setActive(bool _active) override;
+    // Deletes the drawable and the body, and restores the motion, colour,
+    // age and time to live. Scale, life time and rotation centre stay.
+    void reset();
+
+    // Takes ownership of the drawable (the previous one is deleted).
+    void setDrawable(Sprite* _sprite);
+    void setDrawable(Shape* _shape);
+    bool hasDrawable() const { return m_graphic != nullptr; }
+    sf::Drawable* getDrawable() const { return m_graphic; }
+    Graphic* getGraphic() const { return m_graphicPart; }
+    sf::Transformable* getTransformable() const { return m_transformable; }
+
+    // Takes ownership of the body (the previous one is deleted).
+    void setPhysicObject(velkp::PhysicObject* _object);
+    velkp::PhysicObject* getPhysicObject() const { return m_physicObject; }
+
+    void setRotationCentre(const velkp::Vector3<float>& _centre)
+    {
+        m_rotationCentre = _centre;
+        m_hasRotationCentre = true;
+    }
+    void clearRotationCentre() { m_hasRotationCentre = false; }
+    bool hasRotationCentre() const { return m_hasRotationCentre; }
+    const velkp::Vector3<float>& getRotationCentre() const { return m_rotationCentre; }
+
+    std::mutex m_mutex;
+    float m_timeToLive = 10.0f;
+    float m_lifeTime = 0.0f;
+    float m_age = 0.0f;
+    // A particle with this set is not given back when its time runs out.
+    std::int32_t m_immortal = 0;
+    bool m_isNew = false;
+    std::int32_t m_updateCount = 0;
+    velkp::Vector2<float> m_scale;
+    float m_rotation = 0.0f;
+    velkp::Vector3<float> m_position;
+    velkp::Vector3<float> m_direction;
+    sf::Color m_colour = sf::Color::White;
+    float m_rotationSpeed = 0.0f;
+
+private:
+    void deleteDrawable();
+
+    sf::Drawable* m_graphic = nullptr;
+    // The same object as m_graphic, seen as an engine graphic and a transform.
+    Graphic* m_graphicPart = nullptr;
+    sf::Transformable* m_transformable = nullptr;
+    velkp::PhysicObject* m_physicObject = nullptr;
+    velkp::Vector3<float> m_rotationCentre;
+    bool m_hasRotationCentre = false;
+};
+
+} // namespace velko
+
+#endif

@@ -1,0 +1,249 @@
+#include "velko/core/xmlfile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include <tinyxml.h>
+
+#include "platform/filesystem.h"
+
+namespace velko {
+
+namespace {
+
+// Walks an XML text the way the parser reads it, node by node, without
+// building anything: comments, character data and other "<!" or "<?" nodes
+// to their ends, a declaration and a start tag through their attributes,
+// texts and quoted values a character at a time (a UTF-8 lead byte takes its
+// whole sequence once the document reads as UTF-8). Where the parser would
+// stop with an error the walk goes on, which can only raise the depth found.
+class MarkupScanner {
+public:
+    // _utf8AfterDeclaration: the text reads as UTF-8 after its first
+    // top-level declaration (the parser decides from its encoding).
+    MarkupScanner(std::string_view _text, bool _utf8AfterDeclaration)
+        : m_text(_text), m_at(0), m_switchToUtf8(_utf8AfterDeclaration)
+    {
+        m_utf8 = startsWith("\xEF\xBB\xBF");
+    }
+
+    int deepest(int _stopAbove)
+    {
+        int depth = 0;
+        int deepest = 0;
+        for (;;) {
+            if (depth > 0)
+                skipText();
+            else
+                m_at = std::min(m_text.find('<', m_at), m_text.size());
+            if (atEnd())
+                break;
+            if (startsWith("<?xml", true)) {
+                m_at += 5;
+                skipDeclaration();
+                if (depth == 0 && m_switchToUtf8) {
+                    m_utf8 = true;
+                    m_switchToUtf8 = false;
+                }
+            } else if (startsWith("<!--")) {
+                skipPast("-->");
+            } else if (startsWith("<![CDATA[")) {
+                skipPast("]]>");
+            } else if (startsWith("</")) {
+                skipPast(">");
+                if (depth > 0)
+                    --depth;
+            } else if (isNameStart(at(m_at + 1))) {
+                ++m_at;
+                skipName();
+                const bool closed = skipAttributes();
+                deepest = std::max(deepest, depth + 1);
+                if (deepest > _stopAbove)
+                    break;
+                if (!closed)
+                    ++depth;
+            } else {
+                skipPast(">");
+            }
+        }
+        return deepest;
+    }
+
+private:
+    // The byte at _index, or 0 past the end.
+    unsigned char at(std::size_t _index) const
+    {
+        return _index < m_text.size() ? static_cast<unsigned char>(m_text[_index]) : 0;
+    }
+    bool atEnd() const { return m_at >= m_text.size(); }
+    // The parser's own blank test.
+    static bool isBlank(unsigned char _c) { return std::isspace(_c) || _c == '\n' || _c == '\r'; }
+    // Letters, "_" and every byte from 127 up.
+    static bool isNameStart(unsigned char _c)
+    {
+        return _c >= 127 || _c == '_' || (_c >= 'a' && _c <= 'z') || (_c >= 'A' && _c <= 'Z');
+    }
+    static bool isNameByte(unsigned char _c)
+    {
+        return isNameStart(_c) || (_c >= '0' && _c <= '9') || _c == '-' || _c == '.' || _c == ':';
+    }
+    // The bytes the parser takes as one character of a text or a value.
+    std::size_t characterLength() const
+    {
+        if (!m_utf8)
+            return 1;
+        const int length = TiXmlBase::utf8ByteTable[at(m_at)];
+        return length > 0 ? static_cast<std::size_t>(length) : 1;
+    }
+    bool startsWith(std::string_view _prefix, bool _anyCase = false) const
+    {
+        if (m_text.size() - m_at < _prefix.size())
+            return false;
+        for (std::size_t i = 0; i < _prefix.size(); ++i) {
+            unsigned char c = at(m_at + i);
+            if (_anyCase && c >= 'A' && c <= 'Z')
+                c = static_cast<unsigned char>(c - 'A' + 'a');
+            if (c != static_cast<unsigned char>(_prefix[i]))
+                return false;
+        }
+        return true;
+    }
+    void skipPast(std::string_view _end)
+    {
+        const std::size_t found = m_text.find(_end, m_at);
+        m_at = found == std::string_view::npos ? m_text.size() : found + _end.size();
+    }
+    // Blanks, and in UTF-8 the three byte-order marks the parser takes as blanks.
+    void skipBlanks()
+    {
+        for (;;) {
+            if (isBlank(at(m_at)))
+                ++m_at;
+            else if (m_utf8 && (startsWith("\xEF\xBB\xBF") || startsWith("\xEF\xBF\xBE") || startsWith("\xEF\xBF\xBF")))
+                m_at += 3;
+            else
+                return;
+        }
+    }
+    // An element's text, up to the next "<" that starts a character.
+    void skipText()
+    {
+        while (!atEnd() && at(m_at) != '<')
+            m_at += isBlank(at(m_at)) ? 1 : characterLength();
+    }
+    void skipName()
+    {
+        while (!atEnd() && isNameByte(at(m_at)))
+            ++m_at;
+    }
+    // From an attribute's name: a quoted value to its closing quote, an
+    // unquoted one to a blank, "/" or ">"; true for an unquoted value.
+    bool skipAttribute()
+    {
+        skipName();
+        skipBlanks();
+        if (at(m_at) != '=')
+            return false;
+        ++m_at;
+        skipBlanks();
+        const unsigned char quote = at(m_at);
+        if (quote == '"' || quote == '\'') {
+            ++m_at;
+            while (!atEnd() && at(m_at) != quote)
+                m_at += characterLength();
+            m_at = std::min(m_at + 1, m_text.size());
+            return false;
+        }
+        while (!atEnd() && !isBlank(at(m_at)) && at(m_at) != '/' && at(m_at) != '>')
+            ++m_at;
+        return true;
+    }
+    // The rest of a start tag after its name, past its ">"; true for "/>".
+    // A "/" right after an unquoted value may belong to the value: the tag
+    // then counts as open.
+    bool skipAttributes()
+    {
+        bool unquotedBefore = false;
+        while (!atEnd()) {
+            skipBlanks();
+            const unsigned char c = at(m_at);
+            if (c == '>') {
+                ++m_at;
+                return false;
+            }
+            if (c == '/' && at(m_at + 1) == '>') {
+                m_at += 2;
+                return !unquotedBefore;
+            }
+            const std::size_t before = m_at;
+            if (isNameStart(c))
+                unquotedBefore = skipAttribute() && m_at > before;
+            else
+                ++m_at;
+            if (m_at < m_text.size() && isBlank(at(m_at)))
+                unquotedBefore = false;
+        }
+        return false;
+    }
+    // A declaration after "<?xml": its version, encoding and standalone
+    // attributes, other words to a blank or ">", up to its ">".
+    void skipDeclaration()
+    {
+        while (!atEnd()) {
+            if (at(m_at) == '>') {
+                ++m_at;
+                return;
+            }
+            skipBlanks();
+            if (startsWith("version", true) || startsWith("encoding", true) || startsWith("standalone", true)) {
+                skipAttribute();
+            } else {
+                while (!atEnd() && at(m_at) != '>' && !isBlank(at(m_at)))
+                    ++m_at;
+            }
+        }
+    }
+
+    std::string_view m_text;
+    std::size_t m_at;
+    bool m_utf8;
+    bool m_switchToUtf8;
+};
+
+} // namespace
+
+int xmlNestingDepth(std::string_view _text, int _stopAbove)
+{
+    // Whether the parser reads the text as UTF-8 depends on its declaration's
+    // encoding: both readings are walked.
+    return std::max(MarkupScanner(_text, false).deepest(_stopAbove), MarkupScanner(_text, true).deepest(_stopAbove));
+}
+
+bool loadXmlFile(TiXmlDocument& _document, const std::string& _path)
+{
+    // Only a plain file: a device or a pipe may never end.
+    if (!platform::isFile(_path))
+        return false;
+    std::ifstream in(_path, std::ios::binary);
+    if (!in.is_open())
+        return false;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad() || xmlNestingDepth(text) > kMaxXmlDepth)
+        return false;
+    if (text.empty()) {
+        _document.Parse("");
+        return false;
+    }
+    // The parser's own file reading, over the bytes already read.
+    FILE* memory = fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
+    if (!memory)
+        return false;
+    const bool loaded = _document.LoadFile(memory);
+    std::fclose(memory);
+    return loaded;
+}
+
+} // namespace velko

@@ -1,0 +1,105 @@
+#include "velkp/physics/physicmanager.h"
+
+#include "velkp/physics/physicobject.h"
+
+namespace velkp {
+
+namespace {
+
+// The push that moves _mover out of _other: _push or its opposite, whichever
+// points from _other's position toward _mover's.
+Vector2<float> outward(const Vector2<float>& _push, const PhysicObject* _mover, const PhysicObject* _other)
+{
+    const float along = (_mover->getPosition() - _other->getPosition()).dot(_push);
+    return along < 0.0f ? -_push : _push;
+}
+
+} // namespace
+
+void PhysicManager::respond(SIntersection* _record)
+{
+    if (!_record || _record->kind != SIntersection::KindCollision)
+        return;
+    PhysicObject* a = _record->objectA;
+    PhysicObject* b = _record->objectB;
+    const Vector2<float> n = _record->normal;
+    const Vector2<float> d = _record->separation;
+    const Vector2<float> p = _record->contactPoint;
+
+    Vector2<float> velocityA = a->getLinearVelocity();
+    if (velocityA.length() < 0.0001f)
+        velocityA = Vector2<float>();
+    const Vector2<float> velocityB = b->getLinearVelocity();
+    const Vector2<float> rA = p - a->getPosition();
+    const Vector2<float> rB = p - b->getPosition();
+    const float massA = a->getMass();
+    const float massB = b->getMass();
+    const float dampingA = a->getLinearDamping();
+    const float dampingB = b->getLinearDamping();
+    const float inertiaA = a->getInverseInertia();
+    const float inertiaB = b->getInverseInertia();
+    const float spinA = a->getAngularVelocity();
+    const float spinB = b->getAngularVelocity();
+    const float restitution = a->getBouncingCoef() * b->getBouncingCoef();
+
+    const Vector2<float> relative = velocityA + rA.getNormal() * spinA - velocityB - rB.getNormal() * spinB;
+    const float armA = rA.getNormal().dot(n);
+    const float armB = rB.getNormal().dot(n);
+    const float impulse = -(1.0f + restitution) * relative.dot(n) /
+                          (inertiaA * armA * armA + (1.0f / massA + 1.0f / massB) + armB * armB * inertiaB);
+
+    // The push always moves the body out of the other one.
+    Vector2<float> applied = d;
+    const float depth = d.length();
+    if (depth >= 0.0001f && depth < 1000.0f) {
+        Vector2<float> direction = d;
+        direction.normalize();
+        PhysicObject* mover = nullptr;
+        PhysicObject* other = nullptr;
+        if (b->isStatic() || (!a->isStatic() && direction.dot(n) > 0.0f)) {
+            mover = a;
+            other = b;
+        } else {
+            mover = b;
+            other = a;
+        }
+        applied = mover->addSeparation(outward(d, mover, other));
+        mover->setPosition(mover->getPosition() + applied, true);
+        _record->separation = applied;
+    }
+
+    a->setCollisionNormalType(b->getCollisionNormalType());
+    b->setCollisionNormalType(a->getCollisionNormalType());
+
+    const float turnA = rA.getNormal().dot(n * impulse) * inertiaA;
+    const float turnB = rB.getNormal().dot((-n) * impulse) * inertiaB;
+    Vector2<float> newVelocityA = velocityA;
+    if (velocityA.dot(n) < 0.0f)
+        newVelocityA = velocityA + n * (impulse / massA) * (1.0f - dampingA);
+    Vector2<float> newVelocityB = velocityB;
+    if (velocityB.dot(-n) < 0.0f)
+        newVelocityB = velocityB - n * (impulse / massB) * (1.0f - dampingB);
+
+    if (!a->isResponseDisabled() && !a->isStatic()) {
+        a->addContact(b, n, p, applied, velocityA, velocityB, _record->timeOfImpact);
+        a->setSupportNormal(n);
+        a->setFriction(dampingB);
+        a->clipAgainstContacts(newVelocityA);
+        a->setLinearVelocity(newVelocityA);
+        a->setAngularVelocity(spinA + turnA, true);
+    }
+    if (!b->isResponseDisabled() && !b->isStatic()) {
+        b->addContact(a, -n, p, applied, velocityB, velocityA, _record->timeOfImpact);
+        b->setSupportNormal(-n);
+        b->setFriction(dampingA);
+        b->clipAgainstContacts(newVelocityB);
+        b->setLinearVelocity(newVelocityB);
+        b->setAngularVelocity(spinB + turnB, true);
+    }
+    a->onContact(b, _record->info);
+    a->notifyCollision(b, _record->info);
+    b->onContact(a, _record->info);
+    b->notifyCollision(a, _record->info);
+}
+
+} // namespace velkp

@@ -1,0 +1,396 @@
+#include "velkp/physics/physicmanager.h"
+
+#include "velkp/physics/boundingcircle.h"
+#include "velkp/physics/boundingconvex.h"
+#include "velkp/physics/intersectioncirclecircle.h"
+#include "velkp/physics/intersectionconvexcircle.h"
+#include "velkp/physics/intersectionconvexconvex.h"
+#include "velkp/physics/physicgroup.h"
+#include "velkp/physics/physicobject.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace velkp {
+
+namespace {
+
+bool nearZero(float _value)
+{
+    return -0.0001f < _value && _value < 0.0001f;
+}
+
+// Moves a shape by an offset for the length of one narrow test.
+class ShapeShift {
+public:
+    ShapeShift(BoundingShape* _shape, const Vector2<float>& _offset) : m_shape(_shape), m_offset(_offset)
+    {
+        m_shape->move(m_offset);
+    }
+    ~ShapeShift() { m_shape->move(-m_offset); }
+    ShapeShift(const ShapeShift&) = delete;
+    ShapeShift& operator=(const ShapeShift&) = delete;
+
+private:
+    BoundingShape* m_shape;
+    Vector2<float> m_offset;
+};
+
+} // namespace
+
+template <typename Action>
+void PhysicManager::forEachObject(Action _action)
+{
+    for (GroupMap::value_type& group : m_groups)
+        for (const PhysicGroup::ObjectMap::value_type& entry : group.second->getObjects())
+            _action(entry.second);
+}
+
+void PhysicManager::update(float _dt)
+{
+    if (_dt > MaxStep)
+        _dt = MaxStep;
+    if (m_paused) {
+        if (m_resumeOnNextUpdate) {
+            m_paused = false;
+            m_resumeOnNextUpdate = false;
+        }
+        return;
+    }
+    applyPendingChanges();
+    if (!(_dt > 0.0001f))
+        return;
+    applyGravity();
+    integrate(_dt);
+    resetContacts();
+    if (m_useGrid)
+        detectWithGrid(_dt);
+    else
+        detectPairs(_dt);
+    if (m_intersections.empty()) {
+        moveAll(_dt);
+    } else {
+        resolveIntersections(_dt);
+        endStep();
+    }
+}
+
+void PhysicManager::applyGravity()
+{
+    forEachObject([this](PhysicObject* _object) {
+        if (_object->isActive() && _object->appliesGravity() && !_object->isGravityApplied())
+            _object->applyGravity(m_gravity, m_gravityScale);
+    });
+}
+
+void PhysicManager::integrate(float _dt)
+{
+    forEachObject([_dt](PhysicObject* _object) {
+        if (_object->isActive())
+            _object->integrate(_dt);
+    });
+}
+
+void PhysicManager::resetContacts()
+{
+    forEachObject([](PhysicObject* _object) {
+        _object->clearContacts();
+        _object->setSupportNormal(Vector2<float>());
+        _object->setFriction(0.0f);
+    });
+}
+
+void PhysicManager::endStep()
+{
+    forEachObject([](PhysicObject* _object) { _object->endStep(); });
+}
+
+void PhysicManager::moveAll(float _dt)
+{
+    forEachObject([_dt](PhysicObject* _object) {
+        if (_object->isActive())
+            _object->move(_dt);
+        _object->endStep();
+    });
+}
+
+void PhysicManager::advanceAll(float _time)
+{
+    for (GroupMap::value_type& group : m_groups)
+        group.second->move(_time);
+}
+
+namespace {
+
+// A pair that did not touch forgets the contacts it had.
+void forgetContacts(PhysicObject* _first, PhysicObject* _second)
+{
+    if (_first->hasContact(_second))
+        _first->removeContact(_second);
+    if (_second->hasContact(_first))
+        _second->removeContact(_first);
+}
+
+} // namespace
+
+bool PhysicManager::detectPairs(float _dt)
+{
+    std::vector<std::pair<int, int>> tested;
+    for (GroupMap::value_type& first : m_groups) {
+        PhysicGroup* group = first.second;
+        const PhysicGroup::ObjectMap& objects = group->getObjects();
+        if (group->isSelfTesting()) {
+            for (PhysicGroup::ObjectMap::const_iterator a = objects.begin(); a != objects.end(); ++a) {
+                for (PhysicGroup::ObjectMap::const_iterator b = std::next(a); b != objects.end(); ++b) {
+                    bool hit = false;
+                    if (a->second->isActive() && b->second->isActive() && isSweptNear(a->second, b->second, _dt))
+                        hit = testPair(a->second, b->second, _dt, group->isSelfColliding(), true);
+                    if (!hit)
+                        forgetContacts(a->second, b->second);
+                }
+            }
+        }
+        for (GroupMap::value_type& second : m_groups) {
+            const int firstId = first.first;
+            const int secondId = second.first;
+            if (!group->isInteractingWith(secondId))
+                continue;
+            if (std::find(tested.begin(), tested.end(), std::make_pair(firstId, secondId)) != tested.end() ||
+                std::find(tested.begin(), tested.end(), std::make_pair(secondId, firstId)) != tested.end())
+                continue;
+            const bool collide = group->isCollidingWith(secondId);
+            for (const PhysicGroup::ObjectMap::value_type& a : objects) {
+                for (const PhysicGroup::ObjectMap::value_type& b : second.second->getObjects()) {
+                    if (a.second == b.second || !a.second->isActive() || !b.second->isActive())
+                        continue;
+                    const bool hit = isSweptNear(a.second, b.second, _dt) &&
+                                     testPair(a.second, b.second, _dt, collide, true);
+                    if (!hit)
+                        forgetContacts(a.second, b.second);
+                }
+            }
+            tested.emplace_back(firstId, secondId);
+        }
+    }
+    return true;
+}
+
+bool PhysicManager::isSweptNear(PhysicObject* _objectA, PhysicObject* _objectB, float _dt) const
+{
+    const float reach = (_objectA->getMaxSpeed() + _objectB->getMaxSpeed()) * _dt + _objectA->getBoundingRadius() +
+                        _objectB->getBoundingRadius();
+    return (_objectA->getPosition() - _objectB->getPosition()).squaredLength() < reach * reach;
+}
+
+bool PhysicManager::testPair(PhysicObject* _objectA, PhysicObject* _objectB, float _dt, bool _collide, bool _act)
+{
+    _objectA->refresh();
+    _objectB->refresh();
+    const int kindA = _objectA->getBoundingKind();
+    const int kindB = _objectB->getBoundingKind();
+    BoundingShape* shapeA = _objectA->getBoundingShape();
+    BoundingShape* shapeB = _objectB->getBoundingShape();
+    // Shapes that cannot collide are never tested.
+    if (kindA == BoundingShape::KindNone || kindB == BoundingShape::KindNone || !shapeA || !shapeB ||
+        !std::isfinite(_dt))
+        return false;
+    float time = _dt;
+    int kind = 0;
+    Vector2<float> normal;
+    Vector2<float> oppositeNormal;
+    Vector2<float> separation;
+    Vector2<float> contactPoint;
+    int info = 0;
+    float interval = _dt;
+    if (_objectA->usesIntervalTest()) {
+        if (!_objectA->testIntervalOverlap(*_objectB, interval))
+            return false;
+        info = 1;
+    } else if (_objectB->usesIntervalTest()) {
+        if (!_objectB->testIntervalOverlap(*_objectA, interval))
+            return false;
+        info = 1;
+    }
+    const Vector2<float> velocityA = _objectA->getLinearVelocity();
+    const Vector2<float> velocityB = _objectB->getLinearVelocity();
+    {
+        ShapeShift shiftA(shapeA, _objectA->getRotatedOffset());
+        ShapeShift shiftB(shapeB, _objectB->getRotatedOffset());
+        if (kindA == kindB && kindA == BoundingShape::KindConvex) {
+            IntersectionConvexConvex test(static_cast<BoundingConvex*>(shapeA), static_cast<BoundingConvex*>(shapeB),
+                                          velocityA, velocityB, _dt);
+            if (test.test() && test.m_timeOfImpact <= time) {
+                time = test.m_timeOfImpact;
+                normal = test.m_normal;
+                oppositeNormal = test.m_oppositeNormal;
+                separation = test.m_separation;
+                contactPoint = test.m_contactPoint;
+                kind = SIntersection::KindCollision;
+            }
+        } else if (kindA == kindB) {
+            const Vector2<float> centerA(shapeA->getCenter());
+            const Vector2<float> centerB(shapeB->getCenter());
+            const Vector2<float> between = centerB - centerA;
+            if (nearZero(velocityA.squaredLength()) && nearZero(velocityB.squaredLength())) {
+                const float sum = shapeA->getRadius() + shapeB->getRadius();
+                if (sum * sum > between.squaredLength()) {
+                    time = 0.0f;
+                    kind = SIntersection::KindCollision;
+                    Vector2<float> unit = between;
+                    const float length = unit.normalize();
+                    normal = between;
+                    oppositeNormal = -between;
+                    separation = unit * (sum - length);
+                    contactPoint = centerA + unit * shapeA->getRadius();
+                }
+            } else {
+                const float reach = shapeB->getRadius() + shapeA->getRadius() + _objectA->getMaxSpeed() * _dt +
+                                    _objectB->getMaxSpeed() * _dt;
+                if (between.squaredLength() < reach * reach) {
+                    IntersectionCircleCircle test(shapeA, shapeB, velocityA, velocityB, _dt);
+                    if (test.test() && test.m_timeOfImpact <= time) {
+                        time = test.m_timeOfImpact;
+                        normal = -test.m_normal;
+                        oppositeNormal = test.m_normal;
+                        separation = test.m_separation;
+                        contactPoint = test.m_contactPoint;
+                        kind = SIntersection::KindCollision;
+                    }
+                }
+            }
+        } else if (kindB == BoundingShape::KindConvex) {
+            IntersectionConvexCircle test(static_cast<BoundingConvex*>(shapeB), static_cast<BoundingCircle*>(shapeA),
+                                          velocityB, velocityA, _dt);
+            if (test.test() && test.m_timeOfImpact <= time) {
+                time = test.m_timeOfImpact;
+                normal = test.m_normal;
+                oppositeNormal = -test.m_normal;
+                separation = _objectA->isStatic() ? -test.m_penetration : test.m_penetration;
+                contactPoint = test.m_contactPoint;
+                kind = SIntersection::KindCollision;
+            }
+        } else {
+            IntersectionConvexCircle test(static_cast<BoundingConvex*>(shapeA), static_cast<BoundingCircle*>(shapeB),
+                                          velocityA, velocityB, _dt);
+            if (test.test() && test.m_timeOfImpact <= time) {
+                time = test.m_timeOfImpact;
+                normal = -test.m_normal;
+                oppositeNormal = test.m_normal;
+                separation = _objectB->isStatic() ? -test.m_penetration : test.m_penetration;
+                contactPoint = test.m_contactPoint;
+                kind = SIntersection::KindCollision;
+            }
+        }
+    }
+    if (kind == 0)
+        return false;
+    if ((_objectA->hasNoCollisionNormal() || _objectB->hasNoCollisionNormal()) &&
+        (isOneWayFiltered(_objectA, oppositeNormal, velocityB) || isOneWayFiltered(_objectB, normal, velocityA)))
+        return false;
+    if (info == 1 && (nearZero(interval) || (interval < time && interval < _dt)))
+        info = 0;
+    if (_act) {
+        if (_collide) {
+            recordIntersection(_objectA, _objectB, time, normal, oppositeNormal, separation, contactPoint, info);
+        } else if (nearZero(time)) {
+            _objectA->onContact(_objectB, info);
+            _objectA->notifyCollision(_objectB, 0);
+            _objectB->onContact(_objectA, info);
+            _objectB->notifyCollision(_objectA, 0);
+        }
+    }
+    return true;
+}
+
+bool PhysicManager::isOneWayFiltered(const PhysicObject* _object, const Vector2<float>& _normal,
+                                     const Vector2<float>& _otherVelocity)
+{
+    const Vector2<float> open = _object->getNoCollisionNormal();
+    if (open.squaredLength() <= 0.0001f)
+        return false;
+    return (open.dot(_normal) > 0.0f && std::fabs(open.cross(_normal)) < 0.0001f) || _otherVelocity.dot(open) < 0.0f;
+}
+
+void PhysicManager::recordIntersection(PhysicObject* _objectA, PhysicObject* _objectB, float _time,
+                                       const Vector2<float>& _normal, const Vector2<float>& _oppositeNormal,
+                                       const Vector2<float>& _separation, const Vector2<float>& _contactPoint,
+                                       int _info)
+{
+    // A time that is not a number could never be taken in order.
+    if (!std::isfinite(_time))
+        return;
+    std::unique_ptr<SIntersection> record(new SIntersection());
+    record->objectA = _objectA;
+    record->objectB = _objectB;
+    record->timeOfImpact = _time;
+    record->normal = _normal;
+    record->oppositeNormal = _oppositeNormal;
+    record->separation = _separation;
+    record->contactPoint = _contactPoint;
+    record->info = _info;
+    m_intersections.push_back(std::move(record));
+}
+
+std::unique_ptr<SIntersection> PhysicManager::takeEarliestIntersection()
+{
+    std::vector<std::unique_ptr<SIntersection>>::iterator earliest = m_intersections.end();
+    float best = 1e9f;
+    for (std::vector<std::unique_ptr<SIntersection>>::iterator it = m_intersections.begin();
+         it != m_intersections.end(); ++it) {
+        if ((*it)->timeOfImpact < best) {
+            best = (*it)->timeOfImpact;
+            earliest = it;
+        }
+    }
+    if (earliest == m_intersections.end())
+        return nullptr;
+    std::unique_ptr<SIntersection> record = std::move(*earliest);
+    m_intersections.erase(earliest);
+    return record;
+}
+
+void PhysicManager::shiftIntersectionTimes(float _time)
+{
+    for (std::unique_ptr<SIntersection>& record : m_intersections)
+        record->timeOfImpact -= _time;
+}
+
+void PhysicManager::deleteIntersections()
+{
+    while (!m_intersections.empty())
+        m_intersections.pop_back();
+}
+
+void PhysicManager::removeIntersection(const SIntersection* _record)
+{
+    for (std::vector<std::unique_ptr<SIntersection>>::iterator it = m_intersections.begin();
+         it != m_intersections.end(); ++it) {
+        if (it->get() == _record) {
+            m_intersections.erase(it);
+            return;
+        }
+    }
+}
+
+void PhysicManager::resolveIntersections(float _dt)
+{
+    float remaining = _dt;
+    while (!m_intersections.empty()) {
+        std::unique_ptr<SIntersection> record = takeEarliestIntersection();
+        if (!record)
+            break;
+        if (record->timeOfImpact > 0.0001f) {
+            const float advance = record->timeOfImpact - 0.0001f;
+            advanceAll(advance);
+            shiftIntersectionTimes(advance);
+            remaining -= advance;
+        }
+        respond(record.get());
+    }
+    advanceAll(remaining);
+    deleteIntersections();
+}
+
+} // namespace velkp

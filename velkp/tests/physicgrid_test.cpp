@@ -1,0 +1,279 @@
+#include "physicstesthelpers.h"
+
+#include "velkp/physics/boundingcircle.h"
+#include "velkp/physics/boundingconvex.h"
+#include "velkp/physics/colliderobject.h"
+#include "velkp/physics/dynamicobject.h"
+#include "velkp/physics/physiccluster.h"
+#include "velkp/physics/physicgroup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <vector>
+
+using velkp::BoundingCircle;
+using velkp::BoundingConvex;
+using velkp::ColliderObject;
+using velkp::DynamicObject;
+using velkp::PhysicCluster;
+using velkp::PhysicGroup;
+using velkp::PhysicManager;
+using velkp::PhysicObject;
+using velkp::Vector2;
+using physicstest::Counted;
+
+namespace {
+
+class PhysicGridTest : public physicstest::WorldTest {
+protected:
+    void SetUp() override
+    {
+        physicstest::WorldTest::SetUp();
+        Counted::deleted = 0;
+    }
+    static DynamicObject* ball(float _x, float _y, float _radius)
+    {
+        DynamicObject* body = new DynamicObject();
+        body->setBoundingShape(new BoundingCircle(_radius));
+        body->setPosition(Vector2<float>(_x, _y), false);
+        body->setMaxSpeed(100);
+        return body;
+    }
+};
+
+TEST_F(PhysicGridTest, ClustersCoverTheirAreaAndFindTheDeepestChild)
+{
+    PhysicCluster cluster(1, Vector2<float>(-1, 0), Vector2<float>(100, 50));
+    auto area = cluster.getArea();
+    EXPECT_EQ(area->getCenter().x, -50.0f);
+    EXPECT_EQ(area->getCenter().y, 25.0f);
+    EXPECT_TRUE(cluster.containsPoint(Vector2<float>(-99, 1)));
+    EXPECT_FALSE(cluster.containsPoint(Vector2<float>(1, 25)));
+
+    auto inside = std::unique_ptr<DynamicObject>(ball(-50, 25, 5));
+    auto outside = std::unique_ptr<DynamicObject>(ball(200, 25, 5));
+    EXPECT_EQ(cluster.findCluster(outside.get()), nullptr);
+    EXPECT_EQ(cluster.findCluster(inside.get()), &cluster);
+    EXPECT_TRUE(cluster.addObject(inside.get()));
+    EXPECT_FALSE(cluster.addObject(inside.get()));
+    EXPECT_EQ(cluster.getObjectCount(), 1);
+    EXPECT_FALSE(cluster.removeObject(outside.get()));
+    EXPECT_TRUE(cluster.removeObject(inside.get()));
+
+    // Children: the first (lowest id) that overlaps wins.
+    PhysicCluster* left = new PhysicCluster(2, Vector2<float>(-2, 0), Vector2<float>(50, 50));
+    PhysicCluster* right = new PhysicCluster(3, Vector2<float>(-1, 0), Vector2<float>(50, 50));
+    EXPECT_TRUE(cluster.addChild(right));
+    EXPECT_TRUE(cluster.addChild(left));
+    auto straddling = std::unique_ptr<DynamicObject>(ball(-50, 25, 5));
+    EXPECT_EQ(cluster.findCluster(straddling.get()), left);
+    auto rightOnly = std::unique_ptr<DynamicObject>(ball(-20, 25, 5));
+    EXPECT_EQ(cluster.findCluster(rightOnly.get()), right);
+    EXPECT_EQ(cluster.findCluster(Vector2<float>(-10, 10)), right);
+    PhysicCluster copy(cluster);
+    EXPECT_EQ(copy.findCluster(rightOnly.get())->getId(), 3);
+}
+
+TEST_F(PhysicGridTest, CellGeometryAndSetUp)
+{
+    world->setGrid(Vector2<float>(100, 100), Vector2<int>(4, 2));
+    EXPECT_EQ(world->getGridCellCount().getX(), 4);
+    PhysicGroup* group = world->makeGroup(1);
+    struct Case {
+        Vector2<float> position;
+        int x;
+        int y;
+    };
+    const Case cases[] = {{{-150, -50}, 0, 0}, {{-200, -100}, 0, 0}, {{199, 99}, 3, 1}, {{10, 10}, 2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x * 10 + c.y);
+        DynamicObject* body = ball(c.position.getX(), c.position.getY(), 1);
+        group->addObject(body);
+        EXPECT_EQ(body->getGridCell().getX(), c.x);
+        EXPECT_EQ(body->getGridCell().getY(), c.y);
+        // Moving recomputes the cell.
+        body->setPosition(Vector2<float>(-180, 80), true);
+        EXPECT_EQ(body->getGridCell().getX(), 0);
+        EXPECT_EQ(body->getGridCell().getY(), 1);
+    }
+    // The same grid again keeps what it holds; refused sizes keep it too.
+    physicstest::LogCapture log;
+    world->setGrid(Vector2<float>(100, 100), Vector2<int>(4, 2));
+    world->setGrid(Vector2<float>(0, 100), Vector2<int>(4, 2));
+    world->setGrid(Vector2<float>(100, 100), Vector2<int>(0, 2));
+    world->setGrid(Vector2<float>(NAN, 100), Vector2<int>(4, 2));
+    EXPECT_EQ(physicstest::LogCapture::on(stdout).size(), 3u);
+    EXPECT_EQ(world->getGridCellSize().getX(), 100.0f);
+    std::map<int, ColliderObject*> colliders;
+    world->collectColliders(colliders, -1, -1);
+    EXPECT_TRUE(colliders.empty());
+
+    // An object straddling two cells is listed in both and keeps the last.
+    ColliderObject* wide = new ColliderObject(new BoundingConvex(60.0f, 20.0f));
+    wide->setPosition(Vector2<float>(0, 50), false);
+    group->addObject(wide);
+    EXPECT_EQ(wide->getGridCell().getX(), 2);
+    world->collectColliders(colliders, 1, 1);
+    EXPECT_EQ(colliders.size(), 1u);
+    colliders.clear();
+    world->collectColliders(colliders, 3, 0);
+    EXPECT_EQ(colliders.size(), 1u);
+}
+
+TEST_F(PhysicGridTest, DetectionLooksAtTheNeighbouringCells)
+{
+    // Without a grid built, the flag alone tests nothing.
+    world->setUseGrid(true);
+    PhysicGroup* group = world->makeGroup(1);
+    group->setSelfTesting(true);
+    group->setSelfColliding(true);
+    group->addInteractingGroup(1, true);
+    DynamicObject* first = ball(0, 0, 10);
+    DynamicObject* second = ball(15, 0, 10);
+    group->addObject(first);
+    group->addObject(second);
+    world->detectWithGrid(0.01f);
+    EXPECT_TRUE(world->getIntersections().empty());
+
+    world->clear();
+    world->setGrid(Vector2<float>(100, 100), Vector2<int>(4, 2));
+    group = world->makeGroup(1);
+    group->setSelfTesting(true);
+    group->setSelfColliding(true);
+    group->addInteractingGroup(1, true);
+    first = ball(-180, -80, 10);
+    second = ball(-165, -80, 10);
+    ColliderObject* post = new ColliderObject();
+    post->setBoundingShape(new BoundingCircle(10.0f));
+    post->setPosition(Vector2<float>(-180, -62), false);
+    DynamicObject* far = ball(150, 50, 10);
+    for (PhysicObject* object : std::vector<PhysicObject*>{first, second, post, far})
+        group->addObject(object);
+    world->detectWithGrid(0.01f);
+    // Each moving side makes its own record; the post is only ever the other side.
+    int withPost = 0;
+    int moving = 0;
+    for (const auto& record : world->getIntersections()) {
+        EXPECT_NE(record->objectA, post);
+        EXPECT_NE(record->objectA, far);
+        withPost += record->objectB == post ? 1 : 0;
+        moving += record->objectB != post ? 1 : 0;
+    }
+    EXPECT_EQ(moving, 2);
+    EXPECT_EQ(withPost, 1);
+    world->deleteIntersections();
+}
+
+TEST_F(PhysicGridTest, DeletedObjectsLeaveTheGrid)
+{
+    world->setGrid(Vector2<float>(50, 50), Vector2<int>(8, 8));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        PhysicGroup* group = world->makeGroup(1);
+        group->setSelfTesting(true);
+        group->setSelfColliding(true);
+        group->addInteractingGroup(1, true);
+        for (int i = 0; i < 20; ++i)
+            group->addObject(ball(-150.0f + 15.0f * static_cast<float>(i), 0, 10));
+        world->update(0.01f);
+        if (round == 0)
+            world->deleteGroup(group);
+        else if (round == 1)
+            world->clear();
+        else
+            delete group->getObjects().begin()->second;
+        world->update(0.01f);
+        world->clear();
+    }
+
+    // A group handed back takes its members out of the grid.
+    PhysicGroup* group = world->makeGroup(2);
+    group->addObject(ball(0, 0, 10));
+    world->removeGroup(2);
+    std::map<int, ColliderObject*> colliders;
+    world->collectColliders(colliders, -1, -1);
+    delete group;
+    world->update(0.01f);
+}
+
+TEST_F(PhysicGridTest, OutsideOwnedMembersAreReleasedNotDeleted)
+{
+    world->setGrid(Vector2<float>(50, 50), Vector2<int>(8, 8));
+    struct Case {
+        const char* name;
+        void (*release)(PhysicManager*, PhysicGroup*);
+    };
+    const Case cases[] = {
+        {"deleteGroup", [](PhysicManager* _world, PhysicGroup* _group) { _world->deleteGroup(_group); }},
+        {"deleteAllGroups", [](PhysicManager* _world, PhysicGroup*) { _world->deleteAllGroups(); }},
+        {"clear", [](PhysicManager* _world, PhysicGroup*) { _world->clear(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Counted::deleted = 0;
+        PhysicGroup* group = world->makeGroup(1);
+        Counted* owned = new Counted();
+        owned->setBoundingShape(new BoundingCircle(5.0f));
+        owned->setOutsideOwner(true);
+        group->addObject(owned);
+        group->addObject(new Counted());
+        c.release(world, group);
+        EXPECT_EQ(Counted::deleted, 1);
+        EXPECT_FALSE(owned->isGrouped());
+        EXPECT_EQ(world->getGroup(1), nullptr);
+        world->update(0.01f);
+        delete owned;
+        EXPECT_EQ(Counted::deleted, 2);
+    }
+    Counted* survivor = new Counted();
+    survivor->setOutsideOwner(true);
+    world->makeGroup(3)->addObject(survivor);
+    PhysicManager::destroyInstance();
+    EXPECT_EQ(Counted::deleted, 2);
+    delete survivor;
+}
+
+TEST_F(PhysicGridTest, GridAndScanAgreeOnTouches)
+{
+    std::srand(7);
+    auto random = [](float _range) { return static_cast<float>(std::rand() % 10000) / 10000.0f * _range; };
+    PhysicGroup* scenery = world->makeGroup(1);
+    PhysicGroup* bodies = world->makeGroup(2);
+    std::vector<PhysicObject*> all;
+    for (int i = 0; i < 300; ++i) {
+        PhysicObject* object = nullptr;
+        if (i % 3 == 0) {
+            object = new ColliderObject(new BoundingConvex(5.0f + random(20.0f), 5.0f + random(20.0f)));
+            object->setBoundingAngle(random(90.0f));
+        } else {
+            object = ball(0, 0, 2.0f + random(10.0f));
+        }
+        object->setPosition(Vector2<float>(random(380.0f) - 190.0f, random(380.0f) - 190.0f), false);
+        (i % 2 == 0 ? scenery : bodies)->addObject(object);
+        all.push_back(object);
+    }
+    std::vector<bool> byScan;
+    for (PhysicObject* object : all)
+        for (int group : {1, 2})
+            byScan.push_back(world->touchesGroup(object, group));
+    world->setGrid(Vector2<float>(40, 40), Vector2<int>(10, 10));
+    for (PhysicObject* object : all)
+        world->insertInGrid(object);
+    std::size_t index = 0;
+    int touching = 0;
+    for (PhysicObject* object : all) {
+        for (int group : {1, 2}) {
+            EXPECT_EQ(world->touchesGroup(object, group), byScan[index]) << index;
+            touching += byScan[index] ? 1 : 0;
+            ++index;
+        }
+    }
+    // Every object finds its own group; some find the other one too.
+    EXPECT_GT(touching, 300);
+    EXPECT_FALSE(world->touchesGroup(all[0], 9));
+}
+
+} // namespace

@@ -1,0 +1,220 @@
+#include "physicstesthelpers.h"
+
+#include "velkp/physics/boundingcircle.h"
+#include "velkp/physics/boundingconvex.h"
+#include "velkp/physics/colliderobject.h"
+#include "velkp/physics/dynamicobject.h"
+#include "velkp/physics/physicgroup.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using velkp::BoundingCircle;
+using velkp::BoundingConvex;
+using velkp::ColliderObject;
+using velkp::DynamicObject;
+using velkp::PhysicGroup;
+using velkp::PhysicManager;
+using velkp::PhysicObject;
+using velkp::SIntersection;
+using velkp::Vector2;
+
+namespace {
+
+class WorldStepTest : public physicstest::WorldTest {
+protected:
+    void SetUp() override
+    {
+        physicstest::WorldTest::SetUp();
+        heard.clear();
+    }
+    static DynamicObject* ball(float _x, float _y, float _radius, const Vector2<float>& _velocity)
+    {
+        DynamicObject* body = new DynamicObject();
+        body->setBoundingShape(new BoundingCircle(_radius));
+        body->setPosition(Vector2<float>(_x, _y), false);
+        body->setLinearVelocity(_velocity);
+        return body;
+    }
+    // Notifications as "self>other" with the mover's x at that time.
+    static void listen(PhysicObject* _self, PhysicObject* _other)
+    {
+        heard.push_back({_self, _other, probeX(), nextTime()});
+    }
+    static float probeX() { return probe ? probe->getPosition().getX() : 0.0f; }
+    static float nextTime()
+    {
+        const auto& records = PhysicManager::getInstance()->getIntersections();
+        return records.empty() ? -1.0f : records.front()->timeOfImpact;
+    }
+    struct Heard {
+        PhysicObject* self;
+        PhysicObject* other;
+        float probeX;
+        float nextTime;
+    };
+    static inline std::vector<Heard> heard;
+    static inline DynamicObject* probe = nullptr;
+};
+
+TEST_F(WorldStepTest, ObjectsApartMoveOverTheWholeStep)
+{
+    PhysicGroup* group = world->makeGroup(1);
+    group->setSelfTesting(true);
+    group->setSelfColliding(true);
+    DynamicObject* first = ball(0, 0, 5, Vector2<float>(10, 0));
+    DynamicObject* second = ball(500, 0, 5, Vector2<float>(0, 10));
+    DynamicObject* asleep = ball(900, 0, 5, Vector2<float>(10, 0));
+    for (DynamicObject* body : {first, second, asleep}) {
+        body->setMaxSpeed(20);
+        group->addObject(body);
+    }
+    asleep->setActive(false);
+    asleep->applyForce(Vector2<float>(3, 3));
+    world->update(0.1f);
+    EXPECT_FLOAT_EQ(first->getPosition().getX(), 1.0f);
+    EXPECT_FLOAT_EQ(second->getPosition().getY(), 1.0f);
+    EXPECT_FLOAT_EQ(asleep->getPosition().getX(), 900.0f);
+    // Every object ends its step, active or not.
+    EXPECT_FLOAT_EQ(asleep->getForce().getX(), 0.0f);
+    EXPECT_TRUE(world->getIntersections().empty());
+}
+
+TEST_F(WorldStepTest, RecordsAreAnsweredInTimeOrderWithShiftedTimes)
+{
+    PhysicGroup* group = world->makeGroup(1);
+    probe = ball(0, 1000, 1, Vector2<float>(100, 0));
+    group->addObject(probe);
+    std::vector<PhysicObject*> pair;
+    for (int i = 0; i < 4; ++i) {
+        ColliderObject* marker = new ColliderObject();
+        marker->setCallback(&listen);
+        group->addObject(marker);
+        pair.push_back(marker);
+    }
+    const Vector2<float> none;
+    world->recordIntersection(pair[2], pair[3], 0.05f, none, none, none, none, 0);
+    world->recordIntersection(pair[0], pair[1], 0.03f, none, none, none, none, 0);
+    world->resolveIntersections(0.1f);
+    // Both sides of each pair are told; the earlier pair first.
+    ASSERT_EQ(heard.size(), 4u);
+    EXPECT_EQ(heard[0].self, pair[0]);
+    EXPECT_EQ(heard[2].self, pair[2]);
+    EXPECT_NEAR(heard[0].probeX, 2.99f, 1e-3f);
+    EXPECT_NEAR(heard[0].nextTime, 0.0201f, 1e-5f);
+    EXPECT_NEAR(heard[2].probeX, 4.99f, 1e-3f);
+    EXPECT_NEAR(probe->getPosition().getX(), 10.0f, 1e-3f);
+    EXPECT_TRUE(world->getIntersections().empty());
+
+    // Equal times: the record added first answers first.
+    heard.clear();
+    world->recordIntersection(pair[3], pair[2], 0.02f, none, none, none, none, 0);
+    world->recordIntersection(pair[1], pair[0], 0.02f, none, none, none, none, 0);
+    world->resolveIntersections(0.1f);
+    ASSERT_EQ(heard.size(), 4u);
+    EXPECT_EQ(heard[0].self, pair[3]);
+    EXPECT_EQ(heard[2].self, pair[1]);
+    // A time that is not a number is never recorded.
+    world->recordIntersection(pair[0], pair[1], NAN, none, none, none, none, 0);
+    EXPECT_TRUE(world->getIntersections().empty());
+    probe = nullptr;
+}
+
+TEST_F(WorldStepTest, OverlapsOfNonCollidingGroupsAreNotifiedEveryStep)
+{
+    PhysicGroup* zones = world->makeGroup(1);
+    PhysicGroup* bodies = world->makeGroup(2);
+    zones->addInteractingGroup(2, false);
+    ColliderObject* zone = new ColliderObject(new BoundingConvex(100.0f, 100.0f));
+    zone->setCallback(&listen);
+    zones->addObject(zone);
+    DynamicObject* body = ball(10, 10, 5, Vector2<float>(1, 0));
+    body->setCallback(&listen);
+    bodies->addObject(body);
+    for (int step = 1; step <= 3; ++step) {
+        world->update(0.1f);
+        EXPECT_EQ(heard.size(), static_cast<std::size_t>(2 * step));
+        EXPECT_TRUE(world->getIntersections().empty());
+    }
+    EXPECT_NEAR(body->getPosition().getX(), 10.3f, 1e-4f);
+}
+
+TEST_F(WorldStepTest, InactiveObjectsLoseContactsOnlyInsideTheirGroup)
+{
+    struct Case {
+        const char* name;
+        bool sameGroup;
+        int contactsAfter;
+    };
+    const Case cases[] = {{"self-testing group", true, 0}, {"interacting groups", false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world->clear();
+        PhysicGroup* first = world->makeGroup(1);
+        first->setSelfTesting(true);
+        PhysicGroup* second = c.sameGroup ? first : world->makeGroup(2);
+        first->addInteractingGroup(2, true);
+        DynamicObject* resting = ball(0, 0, 5, Vector2<float>());
+        DynamicObject* other = ball(100, 0, 5, Vector2<float>());
+        first->addObject(resting);
+        second->addObject(other);
+        resting->setActive(false);
+        resting->addContact(other, Vector2<float>(), Vector2<float>(), Vector2<float>(), Vector2<float>(),
+                            Vector2<float>(), 0.0f);
+        world->detectPairs(0.1f);
+        EXPECT_EQ(resting->getContactCount(), c.contactsAfter);
+    }
+}
+
+TEST_F(WorldStepTest, PairTestAnswers)
+{
+    // A platform that can be crossed from below (y grows downwards).
+    ColliderObject platform(new BoundingConvex(200.0f));
+    platform.setPosition(Vector2<float>(0, 0), false);
+    platform.setNoCollisionNormal(Vector2<float>(0, 1));
+    struct Case {
+        const char* name;
+        Vector2<float> start;
+        Vector2<float> velocity;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"falling onto it", {0, -20}, {0, 400}, true},
+        {"rising from below", {0, 20}, {0, -400}, false},
+        {"rising, drifting", {0, 20}, {50, -400}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<DynamicObject> body(ball(c.start.getX(), c.start.getY(), 5, c.velocity));
+        EXPECT_EQ(world->testPair(body.get(), &platform, 0.1f, true, false), c.hit);
+        EXPECT_EQ(world->testPair(&platform, body.get(), 0.1f, true, false), c.hit);
+        EXPECT_TRUE(world->getIntersections().empty());
+    }
+
+    // Resting circles: time 0, the normal is the centre difference itself.
+    std::unique_ptr<DynamicObject> left(ball(0, 0, 10, Vector2<float>()));
+    std::unique_ptr<DynamicObject> right(ball(15, 0, 10, Vector2<float>()));
+    ASSERT_TRUE(world->testPair(left.get(), right.get(), 0.1f, true, true));
+    ASSERT_EQ(world->getIntersections().size(), 1u);
+    const SIntersection& record = *world->getIntersections().front();
+    EXPECT_EQ(record.timeOfImpact, 0.0f);
+    EXPECT_FLOAT_EQ(record.normal.getX(), 15.0f);
+    EXPECT_FLOAT_EQ(record.oppositeNormal.getX(), -15.0f);
+    EXPECT_FLOAT_EQ(record.separation.getX(), 5.0f);
+    EXPECT_FLOAT_EQ(record.contactPoint.getX(), 10.0f);
+    EXPECT_EQ(record.kind, SIntersection::KindCollision);
+    world->deleteIntersections();
+
+    // Shapes that cannot collide are never tested.
+    std::unique_ptr<DynamicObject> shapeless(new DynamicObject());
+    shapeless->setBoundingShape(new BoundingConvex());
+    EXPECT_FALSE(world->testPair(shapeless.get(), left.get(), 0.1f, true, true));
+    EXPECT_TRUE(world->getIntersections().empty());
+}
+
+} // namespace
