@@ -72,22 +72,79 @@ struct DrawEntry {
     HorizontalEnemy* enemy;
 };
 
-// Frees what the level had, then loads the frame sets.
+// A wave group: enemies spawned together that pay a bonus and drop a
+// power-up when every one of them was killed. The group list owns it.
+struct EnemyGroup {
+    std::int32_t bonus;
+    // 0 life, 1 energy, 2 bomb, 3 shots.
+    std::uint8_t powerUpType;
+    // Members not yet freed, members not yet killed.
+    std::int32_t alive;
+    std::int32_t remaining;
+    std::int32_t count;
+    // A slot is null once its member is freed.
+    HorizontalEnemy** members;
+    EnemyGroup* next;
+};
+
+// Frees what the level had, then loads the frame sets and the death sounds.
 void enemiesHorizontalInit();
-// Removes every node and entry, then frees the frame sets.
+// Removes every node, group, draw entry and effect, then frees the frame
+// sets and the death sounds.
 void enemiesHorizontalFree();
-// The frame's update: sets the level's frame time, then updates every node.
+// The frame's update: the level's frame time, the effects, every node that
+// was in the list when it began, then the groups.
 void enemiesUpdateAll();
-// The draw passes over the level and behind the scenery; the vertical
-// level has an enemiesDraw of its own.
+// The draw passes over the level and behind the scenery (darker); the
+// vertical level has an enemiesDraw of its own.
 namespace horizontal {
 void enemiesDraw();
 void enemiesDrawBack();
 }
 
 HorizontalEnemy* enemyListFirst();
-// Pushes a node at the head of the enemy list, which then owns it.
+// A zero-filled node pushed at the head of the enemy list, which owns it.
+HorizontalEnemy* enemyCreate();
 void enemyPush(HorizontalEnemy* _enemy);
+// Unlinks and frees a node (leaving its group); returns the one that followed.
+HorizontalEnemy* enemyRemove(HorizontalEnemy* _enemy);
+// The removal state's count-down: the node goes on the second update after
+// entering it. Returns the node to update next.
+HorizontalEnemy* enemyRemovalStep(HorizontalEnemy* _enemy);
+
+void enemyApplyDamage(HorizontalEnemy* _enemy);
+void enemyKill(HorizontalEnemy* _enemy);
+// Beyond 1920 px of the view's centre and moving away: removal, no score.
+bool enemyCullOffscreen(HorizontalEnemy* _enemy);
+// Contacts with the ships: the ship loses 1 energy and shakes unless it
+// blinks; a self-destroying enemy takes a deadly damage.
+void enemyTouchPlayers(HorizontalEnemy* _enemy, bool _selfDestroy);
+bool enemyTouchPlayersByShip(HorizontalEnemy* _enemy, bool _selfDestroy);
+bool enemyTouchFirstPlayer(HorizontalEnemy* _enemy, bool _selfDestroy);
+void enemyFlashOnDamage(HorizontalEnemy* _enemy);
+// The update of a node that mirrors its linkA while that one blinks.
+HorizontalEnemy* enemyBlinkOverlayUpdate(HorizontalEnemy* _enemy);
+
+// A wave: the inGroup nodes spawned between the two calls form a group.
+void enemyWaveBegin();
+void enemyWaveEnd(std::uint8_t _powerUpType);
+void enemyGroupCountKill(HorizontalEnemy* _enemy);
+void enemyLeaveGroup(HorizontalEnemy* _enemy);
+EnemyGroup* enemyGroupUpdate(EnemyGroup* _group);
+EnemyGroup* enemyGroupRemove(EnemyGroup* _group);
+EnemyGroup* enemyGroupsFirst();
+// Where a finished wave's power-up goes; tests record it.
+void enemyGroupSetPowerUpDrop(void (*_drop)(int _x, int _y, int _type));
+
+// The two draw lists; the lists own their entries.
+DrawEntry*& enemyDrawList();
+DrawEntry*& enemyBackDrawList();
+DrawEntry* listPush(HorizontalEnemy* _enemy, DrawEntry*& _head);
+// After at most n steps into the front list, or at its head.
+DrawEntry* drawListInsertAt(HorizontalEnemy* _enemy, int _n);
+// A's entry moves from its list to right after B's (drawn over B).
+void drawListMoveAfter(HorizontalEnemy* _a, HorizontalEnemy* _b, DrawEntry*& _sourceHead, DrawEntry*& _destHead);
+DrawEntry* drawListRemove(DrawEntry* _entry, DrawEntry*& _head);
 
 std::uint8_t isBossDefeated();
 void setBossDefeated(std::uint8_t _value);

@@ -4,6 +4,7 @@
 #include "frontend/playerslots.h"
 #include "frontend/rumble.h"
 #include "horizontal/backgroundhorizontal.h"
+#include "horizontal/effects.h"
 #include "horizontal/framesets.h"
 #include "horizontal/horizontallevel.h"
 #include "horizontal/hudhorizontal.h"
@@ -156,6 +157,21 @@ void drawSparks(GroundSpark*& _list, float _dt)
     }
 }
 
+// A hit shows a shield flash: red on the last energy points, blue before.
+void hitFlash(HorizontalPlayer* _player)
+{
+    const int energy = _player->energy;
+    const int lastRed = 2;
+    const int lastBlue = heavy(_player) ? 5 : 2;
+    if (energy >= 1 && energy <= (heavy(_player) ? lastRed : 1))
+        fxShieldRed(_player);
+    else if (energy >= 1 && energy <= lastBlue)
+        fxShieldBlue(_player);
+    else
+        return;
+    _player->hitFlag = 0;
+}
+
 void drawShip(HorizontalPlayer* _player, float _frameTime)
 {
     const ShipSets& sets = setsOf(_player);
@@ -190,8 +206,9 @@ void drawShip(HorizontalPlayer* _player, float _frameTime)
         _player->blinkTimer -= _frameTime;
     }
     if (_player->energy < _player->previousEnergy)
-        _player->hitFlag = 0;
+        hitFlash(_player);
     _player->previousEnergy = _player->energy;
+    hudPanelDraw(_player);
 }
 
 } // namespace
@@ -240,6 +257,7 @@ HorizontalPlayer* playerHorizontalCreate(PlayerSlot* _slot)
         player->shipSprite = levelSpriteOf(second ? "TextureJoueur4" : "TextureJoueur3");
     }
     player->ownsShipSprite = 1;
+    player->panel = hudPanelBuild(player);
     player->energy = heavy(player) ? kHeavyEnergy : kLightEnergy;
     player->previousEnergy = heavy(player) ? 0 : kLightEnergy;
     player->next = g_first;
@@ -258,6 +276,7 @@ void playersHorizontalClear()
             spriteDestroy(g_first->shipSprite);
         if (g_first->shieldSprite != nullptr)
             spriteDestroy(g_first->shieldSprite);
+        hudPanelFree(g_first->panel);
         delete g_first;
         g_first = following;
     }
@@ -283,6 +302,11 @@ void playersHorizontalLoad()
     for (const Picture& picture : kPictures)
         imageLoad(picture.key, picture.file, "");
     hudHorizontalLoad();
+    // Ships made before the panels' pictures were loaded get their panels anew.
+    for (HorizontalPlayer* player = g_first; player != nullptr; player = player->next) {
+        hudPanelFree(player->panel);
+        player->panel = hudPanelBuild(player);
+    }
     if (g_playersMode == 0 || g_playersMode == 1) {
         g_lives = g_playersMode == 0 ? kSoloLives : kCoopLives;
         g_playersMode = 2;
@@ -331,12 +355,15 @@ void playersHorizontalUpdate()
             g_scores[player->playerNumber - 1] = player->score;
         if (player->energy <= 0) {
             --g_lives;
-            if (g_lives > 0)
+            if (g_lives > 0) {
+                fxShipExplosion(player->x, player->y);
                 respawn(player);
-            else
+            } else {
                 g_lives = 0;
+            }
         }
         rumbleUpdate(player->pad, &player->rumbleTimer);
+        hudPanelPlace(player);
     }
     if (g_lives <= 0)
         horizontalSetSubState(HorizontalGameOver);

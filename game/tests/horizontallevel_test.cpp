@@ -6,15 +6,19 @@
 #include "frontend/statemachine.h"
 #include "frontend/videoscreens.h"
 #include "horizontal/backgroundhorizontal.h"
+#include "horizontal/effects.h"
 #include "horizontal/enemieshorizontal.h"
 #include "horizontal/framesets.h"
 #include "horizontal/horizontallevel.h"
+#include "horizontal/hudhorizontal.h"
 #include "horizontal/levelstream.h"
 #include "horizontal/playerhorizontal.h"
 #include "horizontal/shotshorizontal.h"
 #include "frontend/rumble.h"
 
 #include "gamerunfixture.h"
+#include "velko/graphic/text.h"
+#include "horizontaltestenemy.h"
 #include "velko/core/sfmlmanager.h"
 
 #include <SFML/Audio/Music.hpp>
@@ -30,6 +34,7 @@
 #include <functional>
 #include <tuple>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +46,81 @@ int g_zcInits = 0;
 void recordZcInit()
 {
     ++g_zcInits;
+}
+
+// A button of pad 0 held down or let go.
+void padButtonState(unsigned _button, bool _pressed)
+{
+    sf::Event event;
+    event.type = _pressed ? sf::Event::JoystickButtonPressed : sf::Event::JoystickButtonReleased;
+    event.joystickButton.joystickId = 0;
+    event.joystickButton.button = _button;
+    velko::EventManager::getInstance()->injectEvent(event);
+}
+
+// The brightest score of _score within _reach pixels of (_x, _y).
+int bestAround(const sf::Image& _picture, float _x, float _y, int _reach, const std::function<int(sf::Color)>& _score)
+{
+    int best = -1000;
+    for (int dx = -_reach; dx <= _reach; ++dx)
+        for (int dy = -_reach; dy <= _reach; ++dy) {
+            const int px = static_cast<int>(_x) + dx;
+            const int py = static_cast<int>(_y) + dy;
+            if (px >= 0 && py >= 0 && px < 1920 && py < 1080)
+                best = std::max(best, _score(_picture.getPixel(static_cast<unsigned>(px), static_cast<unsigned>(py))));
+        }
+    return best;
+}
+
+int brightness(sf::Color _c)
+{
+    return _c.r + _c.g + _c.b;
+}
+
+HorizontalPlayer* shipNumbered(int _number)
+{
+    for (HorizontalPlayer* ship = horizontalPlayersFirst(); ship != nullptr; ship = ship->next)
+        if (ship->playerNumber == _number)
+            return ship;
+    return nullptr;
+}
+
+std::string describe(const HorizontalPlayer* _ship)
+{
+    std::ostringstream text;
+    text << "keyboard " << int(_ship->keyboard) << " pad " << int(_ship->pad) << " at " << _ship->x << ',' << _ship->y
+         << " weapon " << _ship->weapon << " type " << _ship->shipType << " energy " << _ship->energy;
+    return text.str();
+}
+
+int g_kills = 0;
+std::vector<std::tuple<int, int, int>> g_powerUpDrops;
+
+// A target for the game runs: a wasp's frames, still, shot down by the
+// ships; it dies in an explosion and goes two updates later.
+HorizontalEnemy* targetUpdate(HorizontalEnemy* _enemy)
+{
+    HorizontalEnemy* next = nullptr;
+    if (testEnemyLeaving(_enemy, next))
+        return next;
+    enemyFlashOnDamage(_enemy);
+    enemyApplyDamage(_enemy);
+    return _enemy->next;
+}
+
+HorizontalEnemy* spawnTarget(float _x, float _y)
+{
+    HorizontalEnemy* enemy = testEnemySpawn(frameSets[5], _x, _y, 10, targetUpdate, [] { ++g_kills; });
+    enemy->health = 12.0f;
+    return enemy;
+}
+
+const Effect* effectOfSet(int _slot)
+{
+    for (const Effect* effect = fxFirst(); effect != nullptr; effect = effect->next)
+        if (effect->set == frameSets[_slot])
+            return effect;
+    return nullptr;
 }
 
 // The horizontal level entered from the lobby on the generated data.
@@ -64,9 +144,21 @@ protected:
     }
     void TearDown() override
     {
+        rumbleSetBackend(nullptr);
         setOptionsOverlayOpen(false);
         GameRunTest::TearDown();
     }
+
+    // The pads' motor commands (pad, left, right) from now on.
+    std::vector<std::tuple<int, int, int>>& recordRumble()
+    {
+        m_rumble.clear();
+        rumbleSetBackend([this](int _pad, std::uint16_t _left, std::uint16_t _right) {
+            m_rumble.emplace_back(_pad, _left, _right);
+        });
+        return m_rumble;
+    }
+    std::vector<std::tuple<int, int, int>> m_rumble;
 
     void writeProgress(std::int32_t _value) const
     {
@@ -122,6 +214,37 @@ protected:
     }
 
     static sf::Color pixelAt(const sf::Image& _image, unsigned _x, unsigned _y) { return _image.getPixel(_x, _y); }
+
+    // The first ship and the newest bolt, pictured in the same frame.
+    struct FlightPicture {
+        fs::path file;
+        bool fired = false;
+        float shipX = 0.0f, shipY = 0.0f, shotX = 0.0f, shotY = 0.0f;
+    };
+    Step pictureFlight(FlightPicture& _picture)
+    {
+        return act([this, &_picture] {
+            ShotNode* shot = horizontal::playerShotsFirst();
+            _picture.fired = shot != nullptr && shot->sprite != nullptr;
+            if (shot != nullptr) {
+                _picture.shotX = shot->x;
+                _picture.shotY = shot->y;
+            }
+            _picture.shipX = horizontalPlayersFirst()->x;
+            _picture.shipY = horizontalPlayersFirst()->y;
+            m_game->requestScreenshot(_picture.file.string(), 1920, 1080);
+        });
+    }
+    // The blue ship at its place; the bolt one step (32 px) on in the pictured frame.
+    static void expectBlueShipAndBolt(const FlightPicture& _picture)
+    {
+        EXPECT_TRUE(_picture.fired);
+        sf::Image picture;
+        ASSERT_TRUE(picture.loadFromFile(_picture.file.string()));
+        EXPECT_GT(bestAround(picture, _picture.shipX, _picture.shipY, 4, [](sf::Color _c) { return _c.b - _c.r; }), 30)
+            << "blue hull";
+        EXPECT_GT(bestAround(picture, _picture.shotX + 32.0f, _picture.shotY, 24, brightness), 400) << "bright bolt";
+    }
 };
 
 TEST_F(HorizontalLevelRun, StoryScrollsPausesEndsAndStartsTheThirdLevel)
@@ -326,15 +449,13 @@ TEST_F(HorizontalLevelRun, ArcadeIgnoresTheBossVideoAndItsGameOverGoesBackToTheM
 TEST_F(HorizontalLevelRun, OneKeyboardShipFliesFiresScrapesIsHitDiesAndPlaysAgain)
 {
     writeProgress(6);
-    std::vector<std::tuple<int, int, int>> rumble;
-    rumbleSetBackend([&](int _pad, std::uint16_t _left, std::uint16_t _right) { rumble.emplace_back(_pad, _left, _right); });
+    recordRumble();
     std::map<std::string, bool> checks;
     float startX = 0.0f;
     int bombsBefore = 0;
     int energyBefore = 0;
     auto full = [](const HorizontalPlayer* _ship) { return _ship->energy == (_ship->shipType == 0 ? 6 : 3); };
-    const fs::path flying = file("flying.png");
-    float shotX = 0.0f, shotY = 0.0f, shipX = 0.0f, shipY = 0.0f;
+    FlightPicture flying{file("flying.png")};
     auto ship = [] { return horizontalPlayersFirst(); };
 
     std::vector<Step> steps;
@@ -362,17 +483,7 @@ TEST_F(HorizontalLevelRun, OneKeyboardShipFliesFiresScrapesIsHitDiesAndPlaysAgai
     }));
     for (int i = 0; i < 6; ++i)
         steps.push_back(idle());
-    steps.push_back(act([&] {
-        ShotNode* shot = horizontal::playerShotsFirst();
-        checks["shots"] = shot != nullptr && shot->sprite != nullptr;
-        if (shot != nullptr) {
-            shotX = shot->x;
-            shotY = shot->y;
-        }
-        shipX = ship()->x;
-        shipY = ship()->y;
-        m_game->requestScreenshot(flying.string(), 1920, 1080);
-    }));
+    steps.push_back(pictureFlight(flying));
     steps.push_back(act([&] {
         injectKey(sf::Keyboard::Space, false);
         bombsBefore = ship()->bombs;
@@ -415,24 +526,364 @@ TEST_F(HorizontalLevelRun, OneKeyboardShipFliesFiresScrapesIsHitDiesAndPlaysAgai
     steps.push_back(waitFor(StateMainMenu));
 
     const std::string console = runScript(steps, 2000);
-    rumbleSetBackend(nullptr);
     EXPECT_EQ(missingLines(console), "");
-    for (const char* name : {"one ship", "right", "tilt", "shots", "bomb", "sparks", "hit", "respawn", "game over", "again"})
+    for (const char* name : {"one ship", "right", "tilt", "bomb", "sparks", "hit", "respawn", "game over", "again"})
         EXPECT_TRUE(checks[name]) << name;
     EXPECT_EQ(horizontalPlayerCount(), 0);
+    expectBlueShipAndBolt(flying);
+}
+
+// A lone player with pad 0 connected flies on the pad: stick, trigger,
+// button 2 with its latch, the hat's weapon switch, a hit that rumbles pad 0.
+TEST_F(HorizontalLevelRun, OnePadShipFliesFiresBombsSwitchesRumblesAndReachesGameOver)
+{
+    writeProgress(6);
+    std::vector<std::tuple<int, int, int>>& rumble = recordRumble();
+    std::map<std::string, bool> checks;
+    float x = 0.0f, y = 0.0f;
+    std::vector<float> stickX;
+    std::vector<std::int32_t> weapons;
+    int bombs = 0;
+    FlightPicture flying{file("pad.png")};
+    auto ship = [] { return horizontalPlayersFirst(); };
+
+    std::vector<Step> steps;
+    skipIntro(steps);
+    steps.push_back(act([] { padConnect(); }));
+    press(steps, sf::Keyboard::Return);
+    steps.push_back(waitFor(StateLobby));
+    steps.push_back(act([] { setSelectedLevel(1); }));
+    click(steps, 1600, 930);
+    steps.push_back(waitFor(StateShipSelect));
+    steps.push_back(idle());
+    padButton(steps, 0);
+    steps.push_back(act([] { velko::SFMLManager::getInstance()->setFixedFrameStep(0.25f); }));
+    steps.push_back(waitFor(StateHorizontal));
+    steps.push_back(act([&] {
+        velko::SFMLManager::getInstance()->setFixedFrameStep(kFrameStep);
+        checks["pad ship"] = horizontalPlayerCount() == 1 && ship()->playerNumber == 1 && ship()->pad == 0 &&
+                             ship()->keyboard == 0 && ship()->shipType == 0 && getHorizontalLives() == 3;
+        padAxis(100.0f, sf::Joystick::X);
+    }));
+    // The stick is held from the frame it moves: 100 x 1.2 / 10 per frame for a heavy ship.
+    for (int i = 0; i < 3; ++i)
+        steps.push_back(act([&] { stickX.push_back(ship()->x); }));
+    steps.push_back(act([&] {
+        checks["thrust"] = ship()->thrust == 1;
+        padAxis(10.0f, sf::Joystick::X);
+        y = ship()->y;
+        padAxis(-100.0f, sf::Joystick::Y);
+    }));
+    steps.push_back(act([&] { x = ship()->x; }));
+    for (int i = 0; i < 3; ++i)
+        steps.push_back(idle());
+    steps.push_back(act([&] {
+        checks["dead zone"] = ship()->x == x && ship()->thrust == 0;
+        // Five frames up at 100 x 1.5 / 10.
+        checks["up"] = ship()->y == y - 5.0f * 15.0f && ship()->tiltState == TiltUp;
+        padAxis(0.0f, sf::Joystick::Y);
+        padAxis(100.0f, sf::Joystick::R);
+    }));
+    for (int i = 0; i < 5; ++i)
+        steps.push_back(idle());
+    steps.push_back(pictureFlight(flying));
+    steps.push_back(act([&] {
+        padAxis(-100.0f, sf::Joystick::R);
+        bombs = ship()->bombs;
+        padButtonState(2, true);
+    }));
+    // Held for four frames: one bomb.
+    for (int i = 0; i < 3; ++i)
+        steps.push_back(idle());
+    steps.push_back(act([&] {
+        checks["one bomb held"] = ship()->bombs == bombs - 1;
+        padButtonState(2, false);
+    }));
+    padButton(steps, 2);
+    steps.push_back(act([&] {
+        checks["second bomb"] = ship()->bombs == bombs - 2;
+        padAxis(100.0f, sf::Joystick::PovX);
+    }));
+    for (int i = 0; i < 3; ++i)
+        steps.push_back(act([&] { weapons.push_back(ship()->weapon); }));
+    steps.push_back(act([&] {
+        padAxis(0.0f, sf::Joystick::PovX);
+        rumble.clear();
+        enemyFireAt(ship()->x + 20.0f, ship()->y, 180.0f, 0);
+    }));
+    steps.push_back(idle());
+    steps.push_back(idle());
+    steps.push_back(act([&] {
+        checks["hit"] = ship()->energy == 5 && ship()->blinkTimer > 0.0f && ship()->rumbleTimer > 0.0f;
+        setHorizontalLives(1);
+        ship()->energy = 0;
+    }));
+    steps.push_back(idle());
+    steps.push_back(act([&] { checks["game over"] = horizontalGetSubState() == HorizontalGameOver && getHorizontalLives() == 0; }));
+    press(steps, sf::Keyboard::Space);
+    steps.push_back([] { return horizontalGameOverSprite() != nullptr; });
+    click(steps, 1300, 760);
+    steps.push_back(waitFor(StateMainMenu));
+
+    const std::string console = runScript(steps, 1500);
+    EXPECT_EQ(missingLines(console), "");
+    for (const char* name : {"pad ship", "thrust", "dead zone", "up", "one bomb held", "second bomb", "hit", "game over"})
+        EXPECT_TRUE(checks[name]) << name;
+    ASSERT_EQ(stickX.size(), 3u);
+    EXPECT_EQ(stickX[1] - stickX[0], 12.0f);
+    EXPECT_EQ(stickX[2] - stickX[1], 12.0f);
+    // The hat held right switches the weapon every frame.
+    ASSERT_EQ(weapons.size(), 3u);
+    EXPECT_NE(weapons[0], weapons[1]);
+    EXPECT_NE(weapons[1], weapons[2]);
+    EXPECT_EQ(weapons[0], weapons[2]);
+    // The hit rumbles pad 0 at half speed; the pad stops after half a second.
+    ASSERT_FALSE(rumble.empty());
+    EXPECT_EQ(rumble.front(), std::make_tuple(0, 32767, 32767));
+    EXPECT_NE(std::find(rumble.begin(), rumble.end(), std::make_tuple(0, 0, 0)), rumble.end());
+    expectBlueShipAndBolt(flying);
+}
+
+// Two players with one pad: the keyboard's ship is player 1, pad 0's player
+// 2 (its light ship's stick factors swapped); five shared lives, dealt anew
+// by play again.
+TEST_F(HorizontalLevelRun, KeyboardAndPadShipsShareLivesAndPlayAgain)
+{
+    writeProgress(6);
+    std::vector<std::tuple<int, int, int>>& rumble = recordRumble();
+    std::map<std::string, bool> checks;
+    float x2 = 0.0f;
+    std::vector<float> moved;
+    int bombs1 = 0, bombs2 = 0;
+    const fs::path flying = file("two.png");
+    struct Place {
+        float x, y;
+    };
+    Place ship1{}, ship2{};
+    std::vector<Place> bolts;
+    std::string start1, start2;
+    auto one = [] { return shipNumbered(1); };
+    auto two = [] { return shipNumbered(2); };
+
+    std::vector<Step> steps;
+    skipIntro(steps);
+    steps.push_back(act([] { padConnect(); }));
+    press(steps, sf::Keyboard::Return);
+    steps.push_back(waitFor(StateLobby));
+    steps.push_back(act([] { lobbySetFocus(LobbyGroupPlayers); }));
+    press(steps, sf::Keyboard::Return);
+    steps.push_back(act([] { setSelectedLevel(1); }));
+    click(steps, 1600, 930);
+    steps.push_back(waitFor(StateShipSelect));
+    steps.push_back(idle());
+    press(steps, sf::Keyboard::Return);
+    padButton(steps, 0);
+    steps.push_back(act([] { velko::SFMLManager::getInstance()->setFixedFrameStep(0.25f); }));
+    steps.push_back(waitFor(StateHorizontal));
+    steps.push_back(act([&] {
+        velko::SFMLManager::getInstance()->setFixedFrameStep(kFrameStep);
+        checks["two ships"] = horizontalPlayerCount() == 2 && one() != nullptr && two() != nullptr && getHorizontalLives() == 5;
+        if (!checks["two ships"])
+            return;
+        start1 = describe(one());
+        start2 = describe(two());
+        x2 = two()->x;
+        padAxis(100.0f, sf::Joystick::X);
+    }));
+    for (int i = 0; i < 3; ++i)
+        steps.push_back(act([&] { moved.push_back(two()->x); }));
+    // Both fire: Space for player 1, the trigger for player 2.
+    steps.push_back(act([&] {
+        padAxis(0.0f, sf::Joystick::X);
+        padAxis(100.0f, sf::Joystick::R);
+        injectKey(sf::Keyboard::Space);
+    }));
+    for (int i = 0; i < 5; ++i)
+        steps.push_back(idle());
+    steps.push_back(act([&] {
+        for (ShotNode* shot = horizontal::playerShotsFirst(); shot != nullptr; shot = shot->next)
+            bolts.push_back({shot->x, shot->y});
+        ship1 = {one()->x, one()->y};
+        ship2 = {two()->x, two()->y};
+        m_game->requestScreenshot(flying.string(), 1920, 1080);
+    }));
+    steps.push_back(act([&] {
+        padAxis(-100.0f, sf::Joystick::R);
+        injectKey(sf::Keyboard::Space, false);
+        bombs1 = one()->bombs;
+        bombs2 = two()->bombs;
+    }));
+    padButton(steps, 2);
+    steps.push_back(act([&] {
+        checks["pad bomb"] = two()->bombs == bombs2 - 1 && one()->bombs == bombs1;
+        rumble.clear();
+        enemyFireAt(two()->x + 20.0f, two()->y, 180.0f, 0);
+    }));
+    steps.push_back(idle());
+    steps.push_back(idle());
+    steps.push_back(act([&] {
+        checks["hit"] = two()->energy == 2 && two()->blinkTimer > 0.0f && one()->energy == 6 && one()->blinkTimer == 0.0f;
+        one()->energy = 0;
+        two()->energy = 0;
+    }));
+    // Each death takes one of the shared lives; both respawn at their start points.
+    steps.push_back(act([&] {
+        checks["both respawn"] = getHorizontalLives() == 3 && one()->energy == 6 && two()->energy == 3 &&
+                                 one()->y == 420.0f && two()->y == 620.0f && two()->weapon == 4;
+        setHorizontalLives(1);
+        two()->energy = 0;
+    }));
+    steps.push_back(idle());
+    steps.push_back(act([&] {
+        checks["game over"] = horizontalGetSubState() == HorizontalGameOver && getHorizontalLives() == 0 &&
+                              two()->energy <= 0 && one()->energy == 6;
+    }));
+    press(steps, sf::Keyboard::Space);
+    steps.push_back([] { return horizontalGameOverSprite() != nullptr; });
+    click(steps, 400, 760);
+    steps.push_back(act([&] {
+        checks["again"] = horizontalGetSubState() == HorizontalPlay && horizontalPlayerCount() == 2 &&
+                          getHorizontalLives() == 5 && one() != nullptr && two() != nullptr && two()->pad == 0 &&
+                          two()->energy == 3 && two()->bombs == 3 && horizontal::playerShotsFirst() == nullptr;
+    }));
+    press(steps, sf::Keyboard::Escape);
+    click(steps, 1300, 760);
+    steps.push_back(waitFor(StateMainMenu));
+
+    const std::string console = runScript(steps, 1500);
+    EXPECT_EQ(missingLines(console), "");
+    EXPECT_EQ(start1, "keyboard 1 pad -1 at 105,420 weapon 0 type 0 energy 6");
+    EXPECT_EQ(start2, "keyboard 0 pad 0 at 105,620 weapon 4 type 1 energy 3");
+    for (const char* name : {"two ships", "pad bomb", "hit", "both respawn", "game over", "again"})
+        EXPECT_TRUE(checks[name]) << name;
+    // Player 2's light ship on pad 0 moves right at 100 x 1.7 / 10.
+    ASSERT_EQ(moved.size(), 3u);
+    EXPECT_FLOAT_EQ(moved[1] - moved[0], 17.0f);
+    EXPECT_GT(moved[0], x2);
+    ASSERT_FALSE(rumble.empty());
+    EXPECT_EQ(std::get<0>(rumble.front()), 0) << "the pad's ship rumbles pad 0";
+    EXPECT_EQ(horizontalPlayerCount(), 0);
+
+    // Each ship in its colour with a bolt ahead of its gun (32 px on in the pictured frame).
     sf::Image picture;
     ASSERT_TRUE(picture.loadFromFile(flying.string()));
-    // The blue ship at its place; the newest bolt one step (32 px) on in the pictured frame.
-    auto around = [&picture](float _x, float _y, int _reach, const std::function<int(sf::Color)>& _score) {
-        int best = -1000;
-        for (int dx = -_reach; dx <= _reach; ++dx)
-            for (int dy = -_reach; dy <= _reach; ++dy)
-                best = std::max(best, _score(picture.getPixel(static_cast<unsigned>(_x + static_cast<float>(dx)),
-                                                              static_cast<unsigned>(_y + static_cast<float>(dy)))));
-        return best;
-    };
-    EXPECT_GT(around(shipX, shipY, 4, [](sf::Color _c) { return _c.b - _c.r; }), 30) << "blue hull";
-    EXPECT_GT(around(shotX + 32.0f, shotY, 24, [](sf::Color _c) { return _c.r + _c.g + _c.b; }), 400) << "bright bolt";
+    EXPECT_GT(bestAround(picture, ship1.x, ship1.y, 4, [](sf::Color _c) { return _c.b - _c.r; }), 30) << "blue hull";
+    EXPECT_GT(bestAround(picture, ship2.x, ship2.y, 4, [](sf::Color _c) { return _c.r - _c.b; }), 30) << "red hull";
+    // The brightest bolt of each player's lane.
+    int upper = -1;
+    int lower = -1;
+    std::ostringstream seen;
+    for (const Place& bolt : bolts) {
+        const int bright = bestAround(picture, bolt.x + 32.0f, bolt.y, 24, brightness);
+        seen << bolt.x << ',' << bolt.y << ':' << bright << ' ';
+        if (std::fabs(bolt.y - ship1.y) < 60.0f)
+            upper = std::max(upper, bright);
+        if (std::fabs(bolt.y - ship2.y) < 60.0f)
+            lower = std::max(lower, bright);
+    }
+    // A bolt a few frames old still shows an opening frame of its shot, a little dimmer.
+    EXPECT_GT(upper, 330) << "player 1's bolt; ships at " << ship1.y << ", " << ship2.y << "; bolts " << seen.str();
+    EXPECT_GT(lower, 330) << "player 2's bolt; bolts " << seen.str();
+}
+
+// Targets pushed into the running level as one wave: shot down by held fire,
+// each explodes with its sound and scores, the wave pays its bonus and drops
+// its power-up; a hit flashes the ship's shield, a death shows its explosion.
+TEST_F(HorizontalLevelRun, EnemiesAreShotDownExplodeScoreAndPayTheirWave)
+{
+    writeProgress(6);
+    g_kills = 0;
+    g_powerUpDrops.clear();
+    enemyGroupSetPowerUpDrop([](int _x, int _y, int _type) { g_powerUpDrops.emplace_back(_x, _y, _type); });
+    std::map<std::string, bool> checks;
+    std::string scoreText, secondText;
+    int livesShown = -1, livesAfterDeath = -1, score = -1;
+    float boomX = 0.0f, boomY = 0.0f;
+    HorizontalEnemy* still = nullptr;
+    HorizontalEnemy* shaken = nullptr;
+    const fs::path boom = file("boom.png");
+    auto ship = [] { return horizontalPlayersFirst(); };
+
+    std::vector<Step> steps;
+    skipIntro(steps);
+    enterLevel(steps, false);
+    steps.push_back(act([&] {
+        ship()->x = 300.0f;
+        ship()->y = 500.0f;
+        livesShown = hudLivesShown();
+        enemyWaveBegin();
+        for (float x : {900.0f, 1100.0f, 1300.0f})
+            spawnTarget(x, 515.0f);
+        enemyWaveEnd(1);
+        checks["group"] = enemyGroupsFirst() != nullptr && enemyGroupsFirst()->count == 3 && enemyGroupsFirst()->bonus == 15;
+        injectKey(sf::Keyboard::Space);
+    }));
+    // The explosion's sound is checked in the frame that sees the kill.
+    steps.push_back([&] {
+        checks["death sound"] = deathSound(4) != nullptr && deathSound(4)->getStatus() == sf::Sound::Playing;
+        return g_kills >= 1;
+    });
+    steps.push_back(act([&] {
+        const Effect* explosion = effectOfSet(4);
+        checks["explosion"] = explosion != nullptr;
+        if (explosion != nullptr) {
+            boomX = static_cast<float>(explosion->x);
+            boomY = static_cast<float>(explosion->y);
+        }
+        m_game->requestScreenshot(boom.string(), 1920, 1080);
+    }));
+    steps.push_back([] { return g_kills == 3 && enemyGroupsFirst() == nullptr; });
+    steps.push_back(act([&] {
+        injectKey(sf::Keyboard::Space, false);
+        score = ship()->score;
+    }));
+    steps.push_back(act([&] {
+        scoreText = hudScoreText(1) != nullptr ? hudScoreText(1)->getString().toAnsiString() : "";
+        secondText = hudScoreText(2) != nullptr ? hudScoreText(2)->getString().toAnsiString() : "";
+        // Offsets along both axes are damped in the draw pass and flash; along one alone not.
+        still = spawnTarget(1400.0f, 200.0f);
+        still->shakeX = 8.0f;
+        shaken = spawnTarget(1400.0f, 800.0f);
+        shaken->shakeX = 8.0f;
+        shaken->shakeY = 8.0f;
+        enemyFireAt(ship()->x + 20.0f, ship()->y, 180.0f, 0);
+    }));
+    steps.push_back([&] { return ship()->energy < 6; });
+    steps.push_back(act([&] {
+        checks["undamped"] = still->shakeX == 8.0f && still->flashTimer == 0.0f;
+        checks["damped"] = shaken->shakeX < 8.0f && shaken->shakeX > 0.0f && shaken->flashTimer > 0.2f;
+    }));
+    steps.push_back(act([&] {
+        const Effect* shield = effectOfSet(73);
+        checks["shield flash"] = ship()->energy == 5 && shield != nullptr && shield->player == ship();
+        ship()->energy = 0;
+    }));
+    steps.push_back(act([&] {
+        const Effect* explosion = effectOfSet(71);
+        checks["ship explosion"] = explosion != nullptr && explosion->x == 300.0 && ship()->energy == 6;
+        livesAfterDeath = hudLivesShown();
+    }));
+    press(steps, sf::Keyboard::Escape);
+    click(steps, 1300, 760);
+    steps.push_back(waitFor(StateMainMenu));
+
+    const std::string console = runScript(steps, 1500);
+    enemyGroupSetPowerUpDrop(nullptr);
+    EXPECT_EQ(missingLines(console), "");
+    for (const char* name : {"group", "explosion", "death sound", "undamped", "damped", "shield flash", "ship explosion"})
+        EXPECT_TRUE(checks[name]) << name;
+    EXPECT_EQ(score, 3 * 10 + 15) << "three kills and the wave's bonus";
+    EXPECT_EQ(scoreText, "   000000045");
+    EXPECT_EQ(secondText, "000000000") << "no second score in a one-player game";
+    ASSERT_EQ(g_powerUpDrops.size(), 1u);
+    EXPECT_EQ(std::get<2>(g_powerUpDrops[0]), 1);
+    EXPECT_EQ(std::get<1>(g_powerUpDrops[0]), 515);
+    EXPECT_EQ(livesShown, 3);
+    EXPECT_EQ(livesAfterDeath, 2);
+
+    sf::Image picture;
+    ASSERT_TRUE(picture.loadFromFile(boom.string()));
+    EXPECT_GT(bestAround(picture, boomX, boomY, 30, brightness), 450) << "the explosion shows";
 }
 
 // The mask cache in a folder of its own: the first start writes every mask,

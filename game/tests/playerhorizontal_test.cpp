@@ -13,6 +13,8 @@
 #include "velko/core/sfmlmanager.h"
 
 #include <SFML/Window/Event.hpp>
+#include "horizontalclock.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -24,12 +26,8 @@ class HorizontalPlayersTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        velko::SFMLManager* manager = velko::SFMLManager::getInstance();
-        manager->setFixedFrameStep(1.0f / 60.0f);
-        manager->startClock();
-        manager->tick();
+        startHorizontalClock();
         velko::InputManager::getInstance()->init();
-        rumbleSetBackend(nullptr);
         setHorizontalLanded(0.0f);
         horizontalSetSubState(HorizontalPlay);
     }

@@ -7,6 +7,8 @@
 #include "frontend/rumble.h"
 #include "velko/core/sfmlmanager.h"
 
+#include "horizontalclock.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,11 +22,7 @@ class ShotsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        velko::SFMLManager* manager = velko::SFMLManager::getInstance();
-        manager->setFixedFrameStep(1.0f / 60.0f);
-        manager->startClock();
-        manager->tick();
-        rumbleSetBackend(nullptr);
+        startHorizontalClock();
     }
     void TearDown() override
     {

@@ -1,6 +1,7 @@
 // Horizontal level: the numbered frame sets (enemies, ships, effects, picture
 // parts), the scrolling scenery and the mask cache folder.
 #include "catalog.h"
+#include "sounds.h"
 #include "style.h"
 
 #include <algorithm>
@@ -643,6 +644,44 @@ void addShipPicturesAndShots(Catalog& _c)
 
 } // namespace
 
+namespace {
+
+// The bomb counters of the ships' panels and the enemies' death sounds.
+void addHudAndDeathSounds(Catalog& _c)
+{
+    for (int n = 0; n <= 3; ++n)
+        _c.image("../data/animation/HUD/Compteur" + std::to_string(n) + ".png", 64, 64, "nbOndex" + std::to_string(n) + ": bomb counter",
+            [n] {
+                Canvas c(64, 64);
+                c.fill(circle(32, 32, 29), solid(hex(0x1a2a40, 0.8f)));
+                drawGlowText(c, std::to_string(n), 32, 32, 48, solid(hex(0xffe08a)), hex(0xff9a2a, 0.9f), 5);
+                return c;
+            });
+    struct Death {
+        const char* file;
+        Effect effect;
+        const char* purpose;
+    };
+    const Death deaths[] = {
+        {"abeille_leger_mort.wav", Effect::BuzzShort, "light wasp's death: a light buzz cut short"},
+        {"abeille_rouge_mort.wav", Effect::BuzzDeep, "red wasp's death: a deeper buzz"},
+        {"Bombardier_mort.wav", Effect::MetalCrash, "bombardier's death: a heavy metal crash"},
+        {"monstre_terrestre_mort.wav", Effect::Growl, "ground turret's death: a creature's groan"},
+        {"ExplosionEnnemis.wav", Effect::ExplosionMid, "enemy explosion"},
+        {"Mini_boss_Horizontale_Mort.wav", Effect::Monster, "mini-boss's death: a long roar"},
+        {"Sniper_mort.wav", Effect::Crackle, "sniper's death: an electric crackle"},
+    };
+    const std::string dir = "../data/Sprites/Ennemi/sons mort/";
+    for (const Death& d : deaths) {
+        const Effect effect = d.effect;
+        _c.file(dir + d.file, Kind::Sound, d.purpose, [effect] { return encodeWav(synthEffect(effect)); });
+    }
+    _c.file(dir + "acid_burn_sizzle.ogg", Kind::Sound, "acid drop's death: a sizzle",
+        [] { return encodeOgg(synthEffect(Effect::Sizzle), 0.3f, 2201); });
+}
+
+} // namespace
+
 void addHorizontalLevel(Catalog& _c)
 {
     _c.folder(kMaskCache, "enemy frame masks cached by the game; emptied when a frame picture is rewritten");
@@ -660,6 +699,7 @@ void addHorizontalLevel(Catalog& _c)
         }
 
     addShipPicturesAndShots(_c);
+    addHudAndDeathSounds(_c);
 
     const std::string fonds = "../Data/Sprites/Background/Fonds/";
     for (int i = 0; i < 2; ++i)

@@ -323,6 +323,35 @@ Pcm synthEffect(Effect _effect)
             sweep(p, 0.0f, 0.5f, f, f * 0.98f, 0.25f, 0, 0.001f);
         noiseBurst(p, 0.0f, 0.05f, 0.5f, 0.9f, 79, 3.0f);
         break;
+    case Effect::BuzzShort:
+        p = mono(0.25f);
+        sweep(p, 0.0f, 0.25f, 260.0f, 180.0f, 0.6f, 2, 0.002f);
+        sweep(p, 0.0f, 0.25f, 523.0f, 360.0f, 0.25f, 1, 0.002f);
+        break;
+    case Effect::BuzzDeep:
+        p = mono(0.45f);
+        sweep(p, 0.0f, 0.45f, 140.0f, 80.0f, 0.6f, 2, 0.005f);
+        sweep(p, 0.0f, 0.45f, 283.0f, 160.0f, 0.3f, 1, 0.005f);
+        noiseBurst(p, 0.0f, 0.2f, 0.2f, 0.3f, 83, 2.0f);
+        break;
+    case Effect::MetalCrash:
+        p = mono(1.0f);
+        noiseBurst(p, 0.0f, 1.0f, 0.8f, 0.45f, 89, 1.6f);
+        for (float f : {311.0f, 743.0f, 1291.0f, 2017.0f})
+            sweep(p, 0.0f, 0.9f, f, f * 0.9f, 0.2f, 0, 0.001f);
+        sweep(p, 0.0f, 0.5f, 80.0f, 35.0f, 0.5f, 0);
+        break;
+    case Effect::Crackle:
+        p = mono(0.6f);
+        for (int i = 0; i < 9; ++i)
+            noiseBurst(p, static_cast<float>(i) * 0.06f, 0.05f, 0.7f, 0.95f, 97u + static_cast<std::uint32_t>(i), 3.0f);
+        sweep(p, 0.0f, 0.6f, 1200.0f, 300.0f, 0.3f, 1, 0.001f);
+        break;
+    case Effect::Sizzle:
+        p = mono(0.8f);
+        noiseBurst(p, 0.0f, 0.8f, 0.6f, 0.9f, 101, 0.8f);
+        noiseBurst(p, 0.05f, 0.7f, 0.3f, 0.7f, 103, 1.2f);
+        break;
     }
     normalise(p, 0.85f);
     return p;

@@ -32,6 +32,11 @@ enum class Effect {
     Monster,
     Growl,
     MetalShot,
+    BuzzShort,   // light insect, cut short
+    BuzzDeep,    // heavier insect
+    MetalCrash,  // heavy metal wreck
+    Crackle,     // electric discharge
+    Sizzle,      // acid burning
 };
 
 Pcm synthEffect(Effect _effect);

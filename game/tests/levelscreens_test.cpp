@@ -1,0 +1,154 @@
+#include "horizontal/levelscreens.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string hex(std::string_view _bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (char c : _bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        text += {digits[b >> 4], digits[b & 15], ' '};
+    }
+    return text.empty() ? text : text.substr(0, text.size() - 1);
+}
+
+std::string bytesOf(std::initializer_list<int> _values)
+{
+    std::string bytes;
+    for (int v : _values)
+        bytes += static_cast<char>(v);
+    return bytes;
+}
+
+// One record at canvas (x, y) of a type.
+std::string screenOf(std::int16_t _count, const std::vector<EditorObject>& _objects)
+{
+    std::vector<EditorObject> linked = _objects;
+    for (std::size_t i = 0; i + 1 < linked.size(); ++i)
+        linked[i].next = &linked[i + 1];
+    if (!linked.empty())
+        linked.back().next = nullptr;
+    std::string bytes = levelScreenBytes(linked.empty() ? nullptr : &linked[0]);
+    bytes[0] = static_cast<char>(_count & 0xFF);
+    bytes[1] = static_cast<char>((_count >> 8) & 0xFF);
+    return bytes;
+}
+
+EditorObject placed(std::int32_t _x, std::int32_t _y, std::uint16_t _type)
+{
+    EditorObject object{};
+    object.x = _x;
+    object.y = _y;
+    object.type = _type;
+    object.alive = 1;
+    return object;
+}
+
+TEST(LevelScreenFile, GoldenBytesAndTheCanvasMapping)
+{
+    // A red wasp placed at level (1000, 500): canvas (192 + 800, 54 + 400).
+    EditorObject wasp = placed(992, 454, 9);
+    wasp.selected = 0;
+    EXPECT_EQ(hex(levelScreenBytes(&wasp)), "01 00 00 00 E0 03 00 00 C6 01 00 00 00 00 00 00 00 00 09 00 01 00 00 00");
+    EXPECT_EQ(hex(levelCounterBytes(1)), "01 00 00 00");
+    EXPECT_EQ(hex(levelScreenBytes(nullptr)), "00 00");
+
+    struct Case {
+        std::int32_t canvasX, canvasY, offsetX, levelX, levelY;
+    };
+    const Case cases[] = {
+        {192, 54, 0, 0, 0},
+        {192, 54, 1920, 1920, 0},
+        {1728, 918, 0, 1920, 1080},
+        {992, 454, 0, 1000, 500},
+        {193, 55, 0, 1, 1}, // 1.25 truncated
+    };
+    for (const Case& c : cases) {
+        bool damaged = true;
+        const std::vector<EditorObject> read = levelScreenParse(screenOf(1, {placed(c.canvasX, c.canvasY, 10)}), c.offsetX, damaged);
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_EQ(read[0].x, c.levelX) << c.canvasX;
+        EXPECT_EQ(read[0].y, c.levelY) << c.canvasY;
+        EXPECT_EQ(read[0].type, 10);
+        EXPECT_EQ(read[0].alive, 1);
+        EXPECT_FALSE(damaged);
+    }
+    // Records come back in file order (a reader pushing them reverses it).
+    bool damaged = false;
+    const std::vector<EditorObject> two = levelScreenParse(screenOf(2, {placed(200, 60, 9), placed(300, 60, 11)}), 0, damaged);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0].type, 9);
+    EXPECT_EQ(two[1].type, 11);
+}
+
+TEST(LevelScreenFile, ReadingDistrustsTheFile)
+{
+    const std::int32_t huge = std::numeric_limits<std::int32_t>::max();
+    const std::int32_t least = std::numeric_limits<std::int32_t>::min();
+    const std::string three = screenOf(3, {placed(200, 60, 9), placed(300, 70, 12), placed(400, 80, 16)});
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::uint16_t> types;
+        std::vector<std::int32_t> xs;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"whole", three, {9, 12, 16}, {10, 135, 260}, false},
+        {"count above the records", screenOf(9, {placed(200, 60, 9)}), {9}, {10}, true},
+        {"huge count", screenOf(32767, {}), {}, {}, true},
+        {"negative count", screenOf(-3, {placed(200, 60, 9)}), {}, {}, true},
+        {"short read keeps whole records", three.substr(0, 2 + 22 * 2 + 5), {9, 12}, {10, 135}, true},
+        {"one byte", three.substr(0, 1), {}, {}, true},
+        {"type beyond the palette", screenOf(2, {placed(200, 60, 18), placed(300, 60, 17)}), {17}, {135}, true},
+        {"points held to the canvas", screenOf(2, {placed(huge, huge, 9), placed(least, least, 9)}), {9, 9}, {1920, 0}, true},
+    };
+    for (const Case& c : cases) {
+        bool damaged = !c.damaged;
+        const std::vector<EditorObject> read = levelScreenParse(c.bytes, 0, damaged);
+        std::vector<std::uint16_t> types;
+        std::vector<std::int32_t> xs;
+        for (const EditorObject& object : read) {
+            types.push_back(object.type);
+            xs.push_back(object.x);
+            EXPECT_GE(object.y, 0) << c.name;
+            EXPECT_LE(object.y, 1080) << c.name;
+        }
+        EXPECT_EQ(types, c.types) << c.name;
+        EXPECT_EQ(xs, c.xs) << c.name;
+        EXPECT_EQ(damaged, c.damaged) << c.name;
+    }
+}
+
+TEST(LevelScreenFile, CountersOutsideTheirRangeAreUnreadable)
+{
+    struct Case {
+        std::string bytes;
+        bool readable;
+        std::int32_t count;
+    };
+    const Case cases[] = {
+        {bytesOf({3, 0, 0, 0}), true, 3},
+        {bytesOf({0x0F, 0x27, 0, 0}), true, 9999},
+        {bytesOf({0x10, 0x27, 0, 0}), false, 7},
+        {bytesOf({0xFF, 0xFF, 0xFF, 0xFF}), false, 7},
+        {bytesOf({3, 0, 0}), false, 7},
+        {"", false, 7},
+        {bytesOf({2, 0, 0, 0, 9}), true, 2},
+    };
+    for (const Case& c : cases) {
+        std::int32_t count = 7;
+        EXPECT_EQ(levelCounterParse(c.bytes, count), c.readable) << hex(c.bytes);
+        EXPECT_EQ(count, c.count) << hex(c.bytes);
+    }
+}
+
+} // namespace
