@@ -9,6 +9,7 @@
 #include "third/zcchoices.h"
 #include "third/zcresources.h"
 #include "third/zcsounds.h"
+#include "third/zcworld.h"
 
 #include "gamerunfixture.h"
 #include "velko/graphic/image.h"
@@ -80,7 +81,7 @@ protected:
 
     // From the main menu through the lobby (story, the third level) and the
     // ship selection (one player on the keyboard) into the level.
-    static void enterLevel(std::vector<Step>& _steps)
+    static void enterLevel(std::vector<Step>& _steps, bool _lightShip = false)
     {
         _steps.push_back(act([] { moveMouse(1000, 1040); }));
         _steps.push_back(idle());
@@ -99,8 +100,30 @@ protected:
         _steps.push_back(waitFor(StateShipSelect));
         _steps.push_back(act([] { moveMouse(1000, 200); }));
         _steps.push_back(idle());
+        if (_lightShip)
+            press(_steps, sf::Keyboard::Right);
         press(_steps, sf::Keyboard::Return);
         _steps.push_back(waitFor(StateZc));
+    }
+
+    static void hold(std::vector<Step>& _steps, const std::vector<sf::Keyboard::Key>& _keys, int _frames)
+    {
+        _steps.push_back(act([_keys] {
+            for (sf::Keyboard::Key key : _keys)
+                injectKey(key);
+        }));
+        for (int i = 0; i < _frames; ++i)
+            _steps.push_back(idle());
+        _steps.push_back(act([_keys] {
+            for (sf::Keyboard::Key key : _keys)
+                injectKey(key, false);
+        }));
+    }
+
+    static void frames(std::vector<Step>& _steps, int _count)
+    {
+        for (int i = 0; i < _count; ++i)
+            _steps.push_back(idle());
     }
 
     // Waits the pause key's 50 frames out.
@@ -250,6 +273,164 @@ TEST_F(ZcRunTest, LevelLoadsBehindTheLoadingScreenAndItsMenusWork)
     EXPECT_EQ(pause.getPixel(1000, 764), lit.getPixel(1000, 764));
     EXPECT_NE(options.getPixel(960, 540), pause.getPixel(960, 540));
     EXPECT_NE(over.getPixel(500, 764), pause.getPixel(500, 764));
+}
+
+} // namespace
+
+namespace {
+
+// Pixels of a colour family near a point: blue (player 1), red (player 2),
+// green (a full gauge).
+int near(const sf::Image& _image, float _x, float _y, int _radius, char _family)
+{
+    int count = 0;
+    for (int dy = -_radius; dy <= _radius; dy += 2)
+        for (int dx = -_radius; dx <= _radius; dx += 2) {
+            const int x = static_cast<int>(_x) + dx, y = static_cast<int>(_y) + dy;
+            if (x < 0 || y < 0 || x >= 1920 || y >= 1080)
+                continue;
+            const sf::Color c = _image.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y));
+            const bool match = _family == 'b' ? c.b > c.r + 40 && c.b > c.g : _family == 'r' ? c.r > c.g + 60 && c.r > c.b + 60
+                                                                                           : c.g > c.r + 60 && c.g > c.b + 40;
+            count += match ? 1 : 0;
+        }
+    return count;
+}
+
+// Where a ship's picture was when a screenshot was asked for: its position
+// and height, and the loop's picture offsets.
+struct ShipSeen {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    float loopX = 0.0f;
+    float loopY = 0.0f;
+};
+
+ShipSeen seenOf(const ZcShip& _ship, int _player)
+{
+    return {_ship.x, _ship.y, _ship.z, static_cast<float>(zcLoopDx[_player - 1]), static_cast<float>(zcLoopDy[_player - 1])};
+}
+
+int whiteNear(const sf::Image& _image, int _x, int _y, int _radius)
+{
+    int count = 0;
+    for (int y = _y - _radius; y <= _y + _radius; y += 3)
+        for (int x = _x - _radius; x <= _x + _radius; x += 3) {
+            const sf::Color c = _image.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y));
+            count += c.r > 200 && c.g > 200 && c.b > 200 ? 1 : 0;
+        }
+    return count;
+}
+
+TEST_F(ZcRunTest, OneThenTwoShipsFlyOverTheScrollingCanyon)
+{
+    std::map<std::string, float> seen;
+    ShipSeen flight1, coop1, coop2, looping;
+
+    std::vector<Step> s;
+    skipIntro(s);
+    enterLevel(s, true);
+    s.push_back(act([&] {
+        seen["type"] = static_cast<float>(zcShip1.shipType);
+        seen["start x"] = zcShip1.x;
+    }));
+    frames(s, 62);
+    // Right and up along the road, then one layer lower.
+    hold(s, {sf::Keyboard::D, sf::Keyboard::Z}, 20);
+    hold(s, {sf::Keyboard::B}, 3);
+    frames(s, 3);
+    s.push_back([&, screenshot = keep("flight")] {
+        flight1 = seenOf(zcShip1, 1);
+        seen["camera"] = zcCameraX;
+        return screenshot();
+    });
+    frames(s, 30);
+    s.push_back(keep("flight_later"));
+    // A loop.
+    hold(s, {sf::Keyboard::K}, 2);
+    frames(s, 12);
+    s.push_back([&, screenshot = keep("loop")] {
+        looping = seenOf(zcShip1, 1);
+        seen["loop timer"] = static_cast<float>(zcShip1.loopTimer);
+        return screenshot();
+    });
+    frames(s, 30);
+
+    // Player 2 joins with pad 1's Back (its ship turns heavy), both carry
+    // drones, player 2 moves and raises its bubble.
+    s.push_back(act([] { padConnect(1); }));
+    s.push_back(idle());
+    padButton(s, 6, 1);
+    s.push_back(act([&] {
+        seen["two players"] = static_cast<float>(zcTwoPlayers);
+        seen["type 2"] = static_cast<float>(zcShip2.shipType);
+        zcShip1.hasDrones = 1;
+        zcShip2.hasDrones = 1;
+        padAxis(100.0f, sf::Joystick::X, 1);
+    }));
+    frames(s, 65);
+    s.push_back(act([] { padAxis(0.0f, sf::Joystick::X, 1); }));
+    padButton(s, 3, 1);
+    frames(s, 3);
+    s.push_back([&, screenshot = keep("coop")] {
+        coop1 = seenOf(zcShip1, 1);
+        coop2 = seenOf(zcShip2, 2);
+        seen["bubble"] = static_cast<float>(zcShip2.bubbleTimer);
+        return screenshot();
+    });
+
+    // The pause menu over the level.
+    press(s, sf::Keyboard::Escape);
+    s.push_back(act([] { moveMouse(1800, 1000); }));
+    s.push_back(idle());
+    s.push_back(keep("pause_over_level"));
+    click(s, 1400, 760);
+    s.push_back(waitFor(StateMainMenu));
+    s.push_back(idle());
+    press(s, sf::Keyboard::Escape);
+
+    const std::string console = runScript(s, 2000);
+    EXPECT_EQ(missingLines(console), "");
+    EXPECT_EQ(console.find("not loaded"), std::string::npos);
+
+    EXPECT_EQ(seen["type"], 1.0f);
+    EXPECT_EQ(seen["start x"], 64.0f);
+    EXPECT_GT(flight1.x, 64.0f + 200.0f);
+    EXPECT_LT(flight1.y, 952.0f - 100.0f);
+    EXPECT_GT(flight1.z, 0.0f);
+    EXPECT_GT(seen["camera"], 100.0f);
+    EXPECT_GT(seen["loop timer"], 0.0f);
+    EXPECT_EQ(seen["two players"], 1.0f);
+    EXPECT_EQ(seen["type 2"], 0.0f);
+    EXPECT_GT(coop2.x, 64.0f + 100.0f);
+    EXPECT_GT(seen["bubble"], 190.0f);
+
+    const sf::Image flight = picture("flight");
+    const sf::Image later = picture("flight_later");
+    const sf::Image loop = picture("loop");
+    const sf::Image coop = picture("coop");
+    const sf::Image pause = picture("pause_over_level");
+    for (const sf::Image* image : {&flight, &later, &loop, &coop, &pause}) {
+        ASSERT_EQ(image->getSize(), sf::Vector2u(1920, 1080));
+        EXPECT_GT(distinctSamples(*image), 40);
+    }
+    // The canyon scrolls: its floor differs half a second later.
+    int moved = 0;
+    for (unsigned x = 400; x < 1600; x += 50)
+        moved += flight.getPixel(x, 540) != later.getPixel(x, 540) ? 1 : 0;
+    EXPECT_GT(moved, 10);
+    // The blue fighter at its place, its label, its gauge; the red one with
+    // player 2; the loop's picture above the ship.
+    EXPECT_GT(near(flight, flight1.x, flight1.y + flight1.z, 40, 'b'), 10);
+    EXPECT_GT(near(flight, flight1.x - 75.0f, flight1.y - 24.0f + flight1.z, 12, 'g'), 5);
+    EXPECT_GT(near(coop, coop1.x, coop1.y + coop1.z, 40, 'b'), 10);
+    EXPECT_GT(near(coop, coop2.x, coop2.y + coop2.z, 40, 'r'), 10);
+    EXPECT_GT(near(coop, coop2.x - 96.0f + 24.0f, coop2.y - 40.0f + coop2.z, 16, 'r'), 3) << "player 2's drone";
+    EXPECT_GT(near(loop, looping.x + 3.0f * looping.loopX + 50.0f, looping.y + looping.z + 3.0f * looping.loopY - 20.0f, 50, 'b'), 10);
+    // The pause menu darkens the level and shows its title.
+    EXPECT_LT(pause.getPixel(200, 200).r + pause.getPixel(200, 200).g, coop.getPixel(200, 200).r + coop.getPixel(200, 200).g);
+    EXPECT_GT(whiteNear(pause, 960, 420, 60), 20);
 }
 
 } // namespace
