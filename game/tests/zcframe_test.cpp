@@ -35,6 +35,8 @@ protected:
         zcSlowMotionCounter = 252;
         zcWaveStep = 13;
         zcTwoPlayers = 0;
+        // Lives left: the gameplay step would end the game at 0.
+        zcShip1.lives = 3;
         setOptionsOverlayOpen(false);
     }
 

@@ -3,7 +3,9 @@
 #include "frontend/optionsfile.h"
 #include "third/zclevel.h"
 #include "third/zcobjects.h"
+#include "third/zcboss.h"
 #include "third/zcobjectstep.h"
+#include "third/zcresources.h"
 
 #include "zctesthelpers.h"
 
@@ -24,7 +26,8 @@ const std::vector<std::string> kImages = {"Z3ImageMob_ScrolShadow", "ImageCrater
 const std::vector<std::string> kAnimations = {"AnimMobIa_Scroll", "ZC_anim_hei", "ZC_anim_hei_bas", "AnimFlammeBas", "AnimFlammeHaut",
     "ZC_MB", "ZC_MB_Shad", "AnimationRoueBoss", "EclairBossizo", "Animetentavie", "Animetentavie2", "Animetentamort", "ZC_Vurt_anim",
     "AnimBonusDrone", "AnimBonusbombe", "AnimBonuscible", "ZC_anim_poussiere", "AnimPeterpue", "ZC_banana", "ZC_Anim_Banana",
-    "ZC_anim_shooter_dead_", "Animation_mbd", "Animationboud", "ZC_anim_Tourelle_morte", "_Zc_Tir_Ennemi", "ShadowBall"};
+    "ZC_anim_shooter_dead_", "Animation_mbd", "Animationboud", "ZC_anim_Tourelle_morte", "_Zc_Tir_Ennemi", "ShadowBall",
+    "AnimPetitCannonBossizo", "AnimCannongrosBossizo", "AnimTeteouvertO", "AnimTeteFermetO", "AnimFlammeBoss"};
 
 class ZcObjectsTest : public ZcLogicTest {
 protected:
@@ -598,6 +601,167 @@ TEST_F(ZcObjectsTest, TheMiniBossComesSwaysAndCallsHelp)
     zcMiniBossUpdate(boss);
     EXPECT_EQ(boss->x, still);
     EXPECT_EQ(shots(), before);
+}
+
+// What one boss step made: flame shots, cannon shots, bombs, divers.
+struct BossStep {
+    int flames = 0;
+    int cannon = 0;
+    int bombs = 0;
+    int divers = 0;
+};
+
+class ZcBossTest : public ZcObjectsTest {
+protected:
+    void SetUp() override
+    {
+        ZcObjectsTest::SetUp();
+        zcBossCreate();
+        m_boss = zcObjectList;
+        m_boss->x = 900.0f;
+        m_boss->y = 100.0f;
+        zcBossHeadOpen = 0;
+        zcBossFlameOn = 0;
+        zcBossCannonState = 0;
+    }
+
+    void TearDown() override
+    {
+        zcReplaceSprite(zcBossFlameSprite, nullptr);
+        zcBossHeadOpen = 0;
+        zcBossFlameOn = 0;
+        zcBossCannonState = 0;
+        zcBossFrame = 0;
+        ZcObjectsTest::TearDown();
+    }
+
+    // One behaviour step at cycle step _f; the new shots and divers by kind.
+    BossStep stepAt(int _f)
+    {
+        while (zcShotList != nullptr)
+            zcShotRemove(zcShotList);
+        const int divers = countByType()[ZcDiver];
+        zcBossFrame = _f;
+        zcBossUpdate(m_boss);
+        BossStep made;
+        for (ZcShot* shot = zcShotList; shot != nullptr; shot = shot->next) {
+            made.flames += shot->bossShot == 1 ? 1 : 0;
+            made.cannon += shot->kind == 21 ? 1 : 0;
+            made.bombs += shot->arc == 10 ? 1 : 0;
+        }
+        made.divers = countByType()[ZcDiver] - divers;
+        return made;
+    }
+
+    ZcObject* m_boss = nullptr;
+};
+
+TEST_F(ZcBossTest, PhasesFollowTheHitPoints)
+{
+    struct Case {
+        int hp;
+        int f;
+        int headOpen;
+        int cannon;
+        int bombs;
+        const char* cannonPicture;
+    };
+    const Case cases[] = {
+        // Phase 1 fires its cannon on every fifteenth step and keeps the head shut.
+        {600, 60, 0, 1, 0, "AnimPetitCannonBossizo"},
+        {600, 61, 0, 0, 0, "AnimPetitCannonBossizo"},
+        // Phase 2 opens the head there.
+        {599, 60, 1, 0, 0, "ZC_CannonBoss"},
+        {599, 260, 0, 1, 0, "ZC_CannonBoss"},
+        // Phase 3: the big cannon at 655, one rain at 701.
+        {399, 655, 0, 0, 0, "AnimCannongrosBossizo"},
+        {399, 701, 0, 0, 55, "AnimCannongrosBossizo"},
+        {399, 700, 0, 0, 0, "ZC_CannonBoss"},
+    };
+    for (const Case& c : cases) {
+        zcBossHeadOpen = 0;
+        zcBossCannonState = 0;
+        m_boss->hp = c.hp;
+        const BossStep made = stepAt(c.f);
+        EXPECT_EQ(zcBossHeadOpen, c.headOpen) << c.hp << " at " << c.f;
+        EXPECT_EQ(made.cannon, c.cannon) << c.hp << " at " << c.f;
+        EXPECT_EQ(made.bombs, c.bombs) << c.hp << " at " << c.f;
+        EXPECT_EQ(pictureOf(m_boss->cannonSprite), c.cannonPicture) << c.hp << " at " << c.f;
+    }
+}
+
+TEST_F(ZcBossTest, NoAttackWhileComingInThenTheCycleRuns)
+{
+    m_boss->x = 926.0f;
+    m_boss->vx = 3.0f;
+    m_boss->vy = 1.0f;
+    for (int f : {0, 60, 150, 701}) {
+        m_boss->hp = f == 150 ? 500 : 300;
+        const BossStep made = stepAt(f);
+        EXPECT_EQ(made.flames + made.cannon + made.bombs + made.divers, 0) << f;
+        EXPECT_EQ(zcBossHeadOpen, 0) << f;
+    }
+    EXPECT_NEAR(m_boss->x, 926.0f - 4.0f * 1.35f, 0.001f);
+    EXPECT_NEAR(m_boss->y, 100.0f - 4.0f * 0.45f, 0.001f);
+    EXPECT_GT(m_boss->x, 920.0f);
+    m_boss->x = 920.0f;
+
+    // Phase 1 over a cycle: a cannon shot every 15 steps from step 0, the
+    // divers at 625; the step wraps after 701.
+    m_boss->hp = 700;
+    int cannon = 0;
+    std::vector<int> fired;
+    for (int f = 0; f <= 701; ++f) {
+        const BossStep made = stepAt(f);
+        if (made.cannon > 0)
+            fired.push_back(f);
+        cannon += made.cannon;
+        EXPECT_EQ(made.divers, f == 625 ? 5 : 0) << f;
+        EXPECT_EQ(made.flames, 0) << f;
+    }
+    EXPECT_EQ(cannon, 47);
+    EXPECT_EQ(fired.front(), 0);
+    EXPECT_EQ(fired[1], 15);
+    stepAt(702);
+    EXPECT_EQ(zcBossFrame, 0);
+
+    // Dead: only the flame goes out.
+    zcBossFlameOn = 1;
+    m_boss->hp = 0;
+    const BossStep dead = stepAt(120);
+    EXPECT_EQ(zcBossFlameOn, 0);
+    EXPECT_EQ(dead.flames + dead.cannon, 0);
+}
+
+TEST_F(ZcBossTest, TheCommonCycleOpensSpitsClosesAndRains)
+{
+    for (int hp : {500, 300}) {
+        zcBossHeadOpen = 0;
+        zcBossFlameOn = 0;
+        m_boss->hp = hp;
+        int rains = 0;
+        int divers = 0;
+        for (int f = 0; f <= 701; ++f) {
+            const BossStep made = stepAt(f);
+            const std::string at = std::to_string(hp) + " at " + std::to_string(f);
+            EXPECT_EQ(zcBossHeadOpen, f > 50 && f < 225 ? 1 : 0) << at;
+            EXPECT_EQ(made.flames, f > 100 && f < 200 ? 12 : 0) << at;
+            EXPECT_EQ(zcBossFlameOn, f > 100 && f < 206 ? 1 : 0) << at;
+            EXPECT_EQ(made.cannon, f > 249 && f < 449 && f % 20 == 0 ? 1 : 0) << at;
+            if (f == 101)
+                EXPECT_EQ(pictureOf(zcBossFlameSprite), "AnimFlammeBoss");
+            if (f == 60)
+                EXPECT_EQ(pictureOf(m_boss->headSprite), "AnimTeteouvertO");
+            if (f == 225)
+                EXPECT_EQ(pictureOf(m_boss->headSprite), "AnimTeteFermetO");
+            rains += made.bombs > 0 ? 1 : 0;
+            divers += made.divers;
+            if (made.divers > 0)
+                EXPECT_EQ(f, 525) << hp;
+        }
+        EXPECT_EQ(rains, hp < 400 ? 1 : 0) << hp;
+        EXPECT_EQ(divers, hp < 400 ? 0 : 5) << hp;
+    }
 }
 
 } // namespace

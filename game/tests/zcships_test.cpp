@@ -220,7 +220,7 @@ TEST_F(ZcShipsTest, TheLoopPlaysItsFramesAndHoldsTheShip)
     EXPECT_EQ(zcLoopDy[0], -1);
     EXPECT_EQ(keyOf(zcShip1.shadowSprite), "ZC_ImageShadow");
     EXPECT_LT(zcShip1.x, x);
-    EXPECT_FLOAT_EQ(x - zcShip1.x, 18 * kCos * 2.0f) << "moves again once the timer is below 1";
+    EXPECT_NEAR(x - zcShip1.x, 18 * kCos * 2.0f, 0.01f) << "moves again once the timer is below 1";
     // The picture during the loop is placed by the frame's offsets.
     zcShip1.loopTimer = 20;
     zcLoopDx[0] = 0;

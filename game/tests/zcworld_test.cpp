@@ -58,7 +58,7 @@ protected:
 
 TEST_F(ZcWorldTest, DragonfliesComeBackAboveTheViewOnceTheyLeaveIt)
 {
-    zcDragonflyX1 = -140.0f;
+    zcDragonflyX1 = -145.0f;
     zcDragonflyY1 = 900.0f;
     zcDragonflyX2 = 300.0f;
     zcDragonflyY2 = 100.0f;
@@ -286,6 +286,7 @@ protected:
     {
         _ship.x = 500.0f;
         _ship.y = 500.0f;
+        _ship.switchCounter = 150;
         for (auto [slot, part] : {std::pair<velko::Sprite**, const char*>{&_ship.shipSprite, ""}, {&_ship.shadowSprite, " shadow"},
                  {&_ship.spawnSprite, " spawn"}, {&_ship.droneSprite1, " drone1"}, {&_ship.droneSprite2, " drone2"},
                  {&_ship.droneShadow1, " drone shadow1"}, {&_ship.droneShadow2, " drone shadow2"}, {&_ship.labelSprite, " label"},

@@ -104,6 +104,12 @@ void playerPictures(ZcShot* _shot, int _player, float _x, float _y)
 
 void firstPass();
 void secondPass();
+
+void placeSprite(velko::Sprite* _sprite, float _x, float _y)
+{
+    if (_sprite != nullptr)
+        spriteSetPosition(_sprite, _x, _y);
+}
 void smoke(ZcShip& _ship, int _player);
 
 } // namespace
@@ -329,8 +335,9 @@ void zcShotsHoming()
                 a = -a;
             shot->vx = static_cast<float>(36.0 * std::cos(a));
             shot->vy = static_cast<float>(-36.0 * std::sin(a));
-            spriteRotate(shot->sprite, static_cast<float>(30.0 - m));
-            spriteRotate(shot->shadow, static_cast<float>(30.0 - m));
+            for (velko::Sprite* sprite : {shot->sprite, shot->shadow})
+                if (sprite != nullptr)
+                    spriteRotate(sprite, static_cast<float>(30.0 - m));
             shot->homed = 1;
         }
     }
@@ -432,7 +439,7 @@ void smoke(ZcShip& _ship, int _player)
 void firstPass()
 {
     for (ZcShot* shot = zcShotList; shot != nullptr;) {
-        if (shot->spin != 0 && shot->state > 0) {
+        if (shot->spin != 0 && shot->state > 0 && shot->sprite != nullptr) {
             spriteSetOrigin(shot->sprite, 35.0f, 35.0f);
             spriteRotate(shot->sprite, -12.0f);
         }
@@ -495,25 +502,25 @@ void placeShot(ZcShot& _shot)
     if (_shot.kind == KindUpper && _shot.boosted == 0 && _shot.reversed == 0) {
         // Enemy shots, player 2's, and player 1's (explosions and bombs too).
         if (_shot.enemy == 1)
-            spriteSetPosition(_shot.sprite, _shot.x - 30.0f, _shot.y - 30.0f - lift);
+            placeSprite(_shot.sprite, _shot.x - 30.0f, _shot.y - 30.0f - lift);
         else if (_shot.owner == 2)
-            spriteSetPosition(_shot.sprite, _shot.x + 5.0f, _shot.y - 38.0f - lift);
+            placeSprite(_shot.sprite, _shot.x + 5.0f, _shot.y - 38.0f - lift);
         else
-            spriteSetPosition(_shot.sprite, _shot.x, _shot.y - lift);
+            placeSprite(_shot.sprite, _shot.x, _shot.y - lift);
     } else if (_shot.kind == KindLower && _shot.boosted == 0) {
         const int r1 = std::rand();
         const int r2 = std::rand();
-        spriteSetPosition(_shot.sprite, _shot.x + static_cast<float>(r2 % 10 - 5), _shot.y + static_cast<float>(25 + r1 % 10));
+        placeSprite(_shot.sprite, _shot.x + static_cast<float>(r2 % 10 - 5), _shot.y + static_cast<float>(25 + r1 % 10));
     } else if (_shot.boosted != 0 && _shot.reversed != 0) {
-        spriteSetPosition(_shot.sprite, _shot.x + 170.0f, _shot.y + 35.0f);
+        placeSprite(_shot.sprite, _shot.x + 170.0f, _shot.y + 35.0f);
     } else if (_shot.boosted != 0) {
-        spriteSetPosition(_shot.sprite, _shot.x - 80.0f, _shot.y - 80.0f);
+        placeSprite(_shot.sprite, _shot.x - 80.0f, _shot.y - 80.0f);
     } else {
         const int r1 = std::rand();
         const int r2 = std::rand();
-        spriteSetPosition(_shot.sprite, _shot.x + static_cast<float>(r2 % 10 - 5), _shot.y + static_cast<float>(25 + r1 % 10) - lift);
+        placeSprite(_shot.sprite, _shot.x + static_cast<float>(r2 % 10 - 5), _shot.y + static_cast<float>(25 + r1 % 10) - lift);
     }
-    spriteSetPosition(_shot.shadow, _shot.x - 5.0f, _shot.y + 70.0f - 2.0f * static_cast<float>(_shot.height));
+    placeSprite(_shot.shadow, _shot.x - 5.0f, _shot.y + 70.0f - 2.0f * static_cast<float>(_shot.height));
 }
 
 // Moves, the player shots' touch tests, pictures, the view's box.
