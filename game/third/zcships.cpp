@@ -332,22 +332,28 @@ bool playerOneAtRest()
         keyboardGetKey(kKeyRight) == kUntouched && zcShip1.loopTimer < 1;
 }
 
+// A volley and a bomb when asked for and their cooldowns allow.
+void fireAndBomb(ZcShip& _ship, bool _fire, bool _bomb)
+{
+    if (_fire && _ship.fireCooldown < 0.0f) {
+        _ship.shotPower = 1.0f;
+        zcShipFire(_ship);
+        zcPlayEffect(ZcEffectPlayerShot);
+        _ship.fireCooldown = 5.0f;
+    }
+    if (_bomb && _ship.bombCooldown < 0.0f) {
+        _ship.shotPower = 1.0f;
+        zcShipBomb(_ship);
+        zcPlayEffect(ZcEffectPlayerShot);
+        _ship.bombCooldown = 1.0f;
+        _ship.bombs -= 1;
+    }
+}
+
 void playerTwo(const Controls& _controls)
 {
     ZcShip& ship = zcShip2;
-    if (_controls.fire && ship.fireCooldown < 0.0f && ship.loopTimer < 1) {
-        ship.shotPower = 1.0f;
-        zcShipFire(ship);
-        zcPlayEffect(ZcEffectPlayerShot);
-        ship.fireCooldown = 5.0f;
-    }
-    if (_controls.bomb && ship.bombCooldown < 0.0f && ship.bombs > 0) {
-        ship.shotPower = 1.0f;
-        zcShipBomb(ship);
-        zcPlayEffect(ZcEffectPlayerShot);
-        ship.bombCooldown = 1.0f;
-        ship.bombs -= 1;
-    }
+    fireAndBomb(ship, _controls.fire && ship.loopTimer < 1, _controls.bomb && ship.bombs > 0);
     if (_controls.special && ship.loopTimer < 1 && ship.shipType == 1) {
         ship.loopTimer = kLoopSteps;
         ship.lean = 0;
@@ -396,20 +402,8 @@ void zcPlayersUpdate()
         zcShipRespawn(2);
 
     ZcShip& ship = zcShip1;
-    if (one.fire && ship.fireCooldown < 0.0f) {
-        ship.shotPower = 1.0f;
-        zcShipFire(ship);
-        zcPlayEffect(ZcEffectPlayerShot);
-        ship.fireCooldown = 5.0f;
-    }
     // During the banana's wave bombs are free.
-    if (one.bomb && ship.bombCooldown < 0.0f && (ship.bombs > 0 || zcWaveStep == 11)) {
-        ship.shotPower = 1.0f;
-        zcShipBomb(ship);
-        zcPlayEffect(ZcEffectPlayerShot);
-        ship.bombCooldown = 1.0f;
-        ship.bombs -= 1;
-    }
+    fireAndBomb(ship, one.fire, one.bomb && (ship.bombs > 0 || zcWaveStep == 11));
     if (one.special && ship.loopTimer < 1 && ship.shipType == 1) {
         ship.loopTimer = kLoopSteps;
         ship.lean = 0;

@@ -119,6 +119,21 @@ void typeSwitch(ZcShip& _ship, int _pad)
     zcReplaceSprite(_ship.spawnSprite, spriteCreateFromAnimation(pilot));
 }
 
+// A scenery part every so many frames, each one step further up the road.
+template <typename Part>
+void addPart(int& _counter, int _every, float& _index, Part* (*_push)(Part*), void (*_pictures)(Part*))
+{
+    if (_counter <= _every)
+        return;
+    Part* part = _push(new Part{});
+    part->x = 1152.0f * _index - 1380.0f;
+    part->y = -380.0f - 665.0f * _index;
+    part->active = 1;
+    _pictures(part);
+    _index += 1.0f;
+    _counter = 0;
+}
+
 // The map and sand layers scroll along the road; parts come far ahead of
 // the view and go once wholly behind it.
 void scroll()
@@ -129,24 +144,8 @@ void scroll()
     zcSandCameraX += 2.0f * std::cos(zcParticleAngle);
     zcMapPartCounter += 1;
     zcSandPartCounter += 1;
-    if (zcMapPartCounter > kMapPartEvery) {
-        ZcMapPart* part = zcMapPartPush(new ZcMapPart{});
-        part->x = 1152.0f * zcMapPartIndex - 1380.0f;
-        part->y = -380.0f - 665.0f * zcMapPartIndex;
-        part->active = 1;
-        zcMapPartPictures(part);
-        zcMapPartIndex += 1.0f;
-        zcMapPartCounter = 0;
-    }
-    if (zcSandPartCounter > kSandPartEvery) {
-        ZcSandPart* part = zcSandPartPush(new ZcSandPart{});
-        part->x = 1152.0f * zcSandPartIndex - 1380.0f;
-        part->y = -380.0f - 665.0f * zcSandPartIndex;
-        part->active = 1;
-        zcSandPartPictures(part);
-        zcSandPartIndex += 1.0f;
-        zcSandPartCounter = 0;
-    }
+    addPart(zcMapPartCounter, kMapPartEvery, zcMapPartIndex, zcMapPartPush, zcMapPartPictures);
+    addPart(zcSandPartCounter, kSandPartEvery, zcSandPartIndex, zcSandPartPush, zcSandPartPictures);
     for (ZcMapPart* part = zcMapPartList; part != nullptr;)
         part = part->x + kPartReach - zcCameraX < 0.0f ? zcMapPartRemove(part) : part->next;
     for (ZcSandPart* part = zcSandPartList; part != nullptr;)
@@ -259,10 +258,14 @@ void zcTerrainLoad(const char* _path)
 
 bool zcTerrainBlocked(float _x, float _y)
 {
-    const int column = static_cast<int>(_x);
-    const int row = static_cast<int>(_y + static_cast<float>(kMaskRowOffset));
+    const float fx = _x, fy = _y + static_cast<float>(kMaskRowOffset);
     const sf::Vector2u size = zcTerrainMask.getSize();
-    if (column < 0 || row < 0 || static_cast<unsigned>(column) >= size.x || static_cast<unsigned>(row) >= size.y)
+    // Outside the picture (NaN included) nothing blocks; truncation as the mask is read.
+    if (!(fx > -1.0f && fy > -1.0f && fx < static_cast<float>(size.x) && fy < static_cast<float>(size.y)))
+        return false;
+    const int column = static_cast<int>(fx);
+    const int row = static_cast<int>(fy);
+    if (static_cast<unsigned>(column) >= size.x || static_cast<unsigned>(row) >= size.y)
         return false;
     const sf::Color pixel = zcTerrainMask.getPixel(static_cast<unsigned>(column), static_cast<unsigned>(row));
     return pixel.r == 0 && pixel.g == 0 && pixel.b == 0;
