@@ -11,6 +11,8 @@
 #include "third/zcsounds.h"
 #include "third/zcworld.h"
 #include "third/zcshipmenu.h"
+#include "third/zcvideos.h"
+#include "velko/video/video.h"
 #include "frontend/progressfile.h"
 #include "velko_c/windowmanager.h"
 
@@ -769,6 +771,12 @@ ZcObject* boss()
     return firstOf(ZcBoss, false);
 }
 
+// Until the running video has shown a frame (this frame drew it).
+std::function<bool()> videoShowing()
+{
+    return [] { return zcVideoGet() != nullptr && zcVideoGet()->getTexture() != nullptr; };
+}
+
 std::int32_t progressNow()
 {
     std::int32_t progress = 0;
@@ -870,7 +878,7 @@ TEST_F(ZcRunTest, TwoPlayersFightTheWholeLevelToItsEndingVideos)
     // The autopilot flies player 1 out: the first ending video.
     s.push_back(until([] { return zcVideoKind == 1; }));
     s.push_back(act([&] { seen["progress before"] = static_cast<float>(progressNow()); }));
-    frames(s, 10);
+    s.push_back(videoShowing());
     s.push_back(keep("ending_first"));
     press(s, sf::Keyboard::Return);
     s.push_back([] { return zcVideoKind == 3; });
@@ -940,7 +948,7 @@ TEST_F(ZcRunTest, OnePlayerLosesItsLastLifeAndReplays)
         seen["lives"] = static_cast<float>(zcShip1.lives);
         seen["sub state"] = static_cast<float>(zcSubState);
     }));
-    frames(s, 10);
+    s.push_back(videoShowing());
     s.push_back(keep("gameover_video"));
     press(s, sf::Keyboard::Return);
     s.push_back([] { return zcVideoKind == 0; });
@@ -969,6 +977,7 @@ TEST_F(ZcRunTest, OnePlayerLosesItsLastLifeAndReplays)
     const sf::Image boss = picture("solo_boss");
     EXPECT_GT(distinctSamples(picture("solo_waves")), 40);
     EXPECT_GT(distinctSamples(boss), 40);
+    EXPECT_GT(distinctSamples(video), 20);
     EXPECT_NE(video.getPixel(960, 540), boss.getPixel(960, 540));
     EXPECT_NE(menu.getPixel(500, 764), video.getPixel(500, 764));
 }
