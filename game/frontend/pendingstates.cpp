@@ -38,6 +38,3 @@ void pendingLevelStep(int _state)
     }
     stateEndOfFrame(_state);
 }
-
-void zcMenuInit() {}
-void zcMenuUpdate() {}

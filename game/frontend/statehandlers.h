@@ -40,8 +40,9 @@ void pendingLevelStep(int _state);
 void zcInit();
 void zcUpdate();
 void zcExit();
-void zcMenuInit();
-void zcMenuUpdate();
+// State 9, the third level's ship menu.
+void zcShipMenuInit();
+void zcShipMenuUpdate();
 
 void creditsInit();
 void creditsUpdate();

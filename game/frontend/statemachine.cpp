@@ -19,7 +19,7 @@ const std::array<StateHandlers, StateCount> kBuiltInTable = {{
     {verticalInit, verticalUpdate, verticalExit},
     {horizontalInit, horizontalUpdate, horizontalExit},
     {zcInit, zcUpdate, zcExit},
-    {zcMenuInit, zcMenuUpdate, nullptr},
+    {zcShipMenuInit, zcShipMenuUpdate, nullptr},
     {creditsInit, creditsUpdate, creditsExit},
     {endingInit, endingUpdate, endingExit},
 }};

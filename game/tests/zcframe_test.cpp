@@ -6,10 +6,7 @@
 #include "third/zcframe.h"
 #include "third/zclevel.h"
 
-#include "filetestdir.h"
-#include "velko/core/eventmanager.h"
-#include "velko/core/inputmanager.h"
-#include "velko/core/sfmlmanager.h"
+#include "zctesthelpers.h"
 #include "velko/graphic/sprite.h"
 #include "velko_c/sprite.h"
 
@@ -20,12 +17,11 @@
 
 namespace {
 
-class ZcFrameTest : public FileTestDir {
+class ZcFrameTest : public ZcLogicTest {
 protected:
     void SetUp() override
     {
-        FileTestDir::SetUp();
-        velko::InputManager::getInstance()->init();
+        ZcLogicTest::SetUp();
         stateTableReset();
         changeState(StateZc, nullptr);
         zcSubState = 0;
@@ -35,55 +31,23 @@ protected:
         zcSlowMotionCounter = 252;
         zcWaveStep = 13;
         zcTwoPlayers = 0;
+        // Lives left: the gameplay step would end the game at 0.
+        zcShip1.lives = 3;
         setOptionsOverlayOpen(false);
     }
 
     void TearDown() override
     {
-        while (zcObjectList != nullptr)
-            zcObjectRemove(zcObjectList);
         setOptionsOverlayOpen(false);
         stateTableReset();
-        velko::InputManager::destroyInstance();
-        velko::EventManager::destroyInstance();
-        velko::SFMLManager::destroyInstance();
-        FileTestDir::TearDown();
+        ZcLogicTest::TearDown();
     }
 
     // The engine's input step with these events, then one level frame.
     static void frame(const std::vector<sf::Event>& _events = {})
     {
-        velko::InputManager::getInstance()->update();
-        velko::EventManager* events = velko::EventManager::getInstance();
-        events->clearEvents();
-        for (const sf::Event& event : _events)
-            events->injectEvent(event);
-        events->pollEvents(nullptr);
+        input(_events);
         zcFrame();
-    }
-
-    static sf::Event key(sf::Keyboard::Key _key, bool _pressed)
-    {
-        sf::Event event;
-        event.type = _pressed ? sf::Event::KeyPressed : sf::Event::KeyReleased;
-        event.key = sf::Event::KeyEvent{_key, false, false, false, false};
-        return event;
-    }
-
-    static sf::Event padButton(unsigned _pad, unsigned _button, bool _pressed)
-    {
-        sf::Event event;
-        event.type = _pressed ? sf::Event::JoystickButtonPressed : sf::Event::JoystickButtonReleased;
-        event.joystickButton = {_pad, _button};
-        return event;
-    }
-
-    static sf::Event padConnected(unsigned _pad)
-    {
-        sf::Event event;
-        event.type = sf::Event::JoystickConnected;
-        event.joystickConnect = {_pad};
-        return event;
     }
 };
 

@@ -9,9 +9,16 @@
 #include "third/zcchoices.h"
 #include "third/zcresources.h"
 #include "third/zcsounds.h"
+#include "third/zcworld.h"
+#include "third/zcshipmenu.h"
+#include "third/zcvideos.h"
+#include "velko/video/video.h"
+#include "frontend/progressfile.h"
+#include "velko_c/windowmanager.h"
 
 #include "gamerunfixture.h"
 #include "velko/graphic/image.h"
+#include "velko/graphic/sprite.h"
 #include "velko_c/resources.h"
 
 #include <SFML/Graphics/Image.hpp>
@@ -19,8 +26,14 @@
 #include <SFML/Graphics/Texture.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -59,10 +72,24 @@ protected:
         writeFile("data/save/savegame.bla", std::string("\x07\0\0\0", 4));
         m_shots = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "screenshots";
         fs::create_directories(m_shots);
+        // The watched sprites as they are drawn: picture, part and place.
+        windowSetDrawObserver([this](velko::Graphic* _graphic) {
+            if (m_watch.count(_graphic) == 0)
+                return;
+            const auto* sprite = dynamic_cast<const sf::Sprite*>(_graphic);
+            if (sprite == nullptr || sprite->getTexture() == nullptr)
+                return;
+            Drawn& drawn = m_drawn[_graphic];
+            drawn.picture = sprite->getTexture()->copyToImage();
+            drawn.rect = sprite->getTextureRect();
+            drawn.at = sprite->getPosition() - sprite->getOrigin();
+            drawn.plain = sprite->getScale() == sf::Vector2f(1.0f, 1.0f) && sprite->getRotation() == 0.0f;
+        });
     }
 
     void TearDown() override
     {
+        windowSetDrawObserver({});
         loadingSetFrameHook({});
         setOptionsOverlayOpen(false);
         playerSlotsClear();
@@ -80,7 +107,7 @@ protected:
 
     // From the main menu through the lobby (story, the third level) and the
     // ship selection (one player on the keyboard) into the level.
-    static void enterLevel(std::vector<Step>& _steps)
+    static void enterLevel(std::vector<Step>& _steps, bool _lightShip = false)
     {
         _steps.push_back(act([] { moveMouse(1000, 1040); }));
         _steps.push_back(idle());
@@ -99,8 +126,42 @@ protected:
         _steps.push_back(waitFor(StateShipSelect));
         _steps.push_back(act([] { moveMouse(1000, 200); }));
         _steps.push_back(idle());
+        if (_lightShip)
+            press(_steps, sf::Keyboard::Right);
         press(_steps, sf::Keyboard::Return);
         _steps.push_back(waitFor(StateZc));
+    }
+
+    static void hold(std::vector<Step>& _steps, const std::vector<sf::Keyboard::Key>& _keys, int _frames)
+    {
+        _steps.push_back(act([_keys] {
+            for (sf::Keyboard::Key key : _keys)
+                injectKey(key);
+        }));
+        for (int i = 0; i < _frames; ++i)
+            _steps.push_back(idle());
+        _steps.push_back(act([_keys] {
+            for (sf::Keyboard::Key key : _keys)
+                injectKey(key, false);
+        }));
+    }
+
+    static void frames(std::vector<Step>& _steps, int _count)
+    {
+        for (int i = 0; i < _count; ++i)
+            _steps.push_back(idle());
+    }
+
+    // Pause, the pause menu's main menu button, then quit the game.
+    static void quitThroughThePause(std::vector<Step>& _steps)
+    {
+        press(_steps, sf::Keyboard::Escape);
+        _steps.push_back(act([] { moveMouse(1800, 1000); }));
+        _steps.push_back(idle());
+        click(_steps, 1400, 760);
+        _steps.push_back(waitFor(StateMainMenu));
+        _steps.push_back(idle());
+        press(_steps, sf::Keyboard::Escape);
     }
 
     // Waits the pause key's 50 frames out.
@@ -119,7 +180,101 @@ protected:
         _steps.push_back(idle());
     }
 
+    // A drawn sprite: its picture, the part of it shown and where.
+    struct Drawn {
+        sf::Image picture;
+        sf::IntRect rect;
+        sf::Vector2f at;
+        bool plain = false;
+    };
+
+    // Watches the sprites picked now; their next frame's draws are kept.
+    Step watch(std::function<std::vector<const velko::Sprite*>()> _pick)
+    {
+        return act([this, _pick] {
+            m_watch.clear();
+            for (const velko::Sprite* sprite : _pick())
+                m_watch.insert(sprite);
+            m_drawn.clear();
+        });
+    }
+
+    // A screenshot of this frame, with the watched sprites as it drew them.
+    Step keepWatched(const std::string& _name)
+    {
+        return [this, _name, screenshot = keep(_name)] {
+            std::vector<Drawn>& kept = m_kept[_name];
+            for (const auto& entry : m_drawn)
+                kept.push_back(entry.second);
+            m_watch.clear();
+            return screenshot();
+        };
+    }
+
+    // The share of a sprite's opaque pixels that the screenshot shows where
+    // it was drawn (a pixel or two of rounding allowed).
+    static float shownShare(const sf::Image& _screen, const Drawn& _drawn)
+    {
+        if (!_drawn.plain)
+            return 0.0f;
+        std::vector<std::pair<sf::Vector2i, sf::Color>> samples;
+        const int stepX = std::max(1, _drawn.rect.width / 10), stepY = std::max(1, _drawn.rect.height / 10);
+        for (int y = 0; y < _drawn.rect.height; y += stepY)
+            for (int x = 0; x < _drawn.rect.width; x += stepX) {
+                const sf::Color c = _drawn.picture.getPixel(static_cast<unsigned>(_drawn.rect.left + x), static_cast<unsigned>(_drawn.rect.top + y));
+                const int sx = static_cast<int>(_drawn.at.x) + x, sy = static_cast<int>(_drawn.at.y) + y;
+                if (c.a == 255 && sx >= 2 && sy >= 2 && sx < 1918 && sy < 1078)
+                    samples.push_back({{x, y}, c});
+            }
+        if (samples.size() < 4)
+            return 0.0f;
+        int best = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                int matched = 0;
+                for (const auto& [p, c] : samples) {
+                    const sf::Color shown = _screen.getPixel(static_cast<unsigned>(static_cast<int>(_drawn.at.x) + p.x + dx),
+                                                             static_cast<unsigned>(static_cast<int>(_drawn.at.y) + p.y + dy));
+                    matched += std::abs(shown.r - c.r) < 8 && std::abs(shown.g - c.g) < 8 && std::abs(shown.b - c.b) < 8 ? 1 : 0;
+                }
+                best = std::max(best, matched);
+            }
+        return static_cast<float>(best) / static_cast<float>(samples.size());
+    }
+
+    float bestShare(const std::string& _name)
+    {
+        const sf::Image screen = picture(_name);
+        float best = 0.0f;
+        for (const Drawn& drawn : m_kept[_name])
+            best = std::max(best, screen.getSize() == sf::Vector2u(1920, 1080) ? shownShare(screen, drawn) : 0.0f);
+        return best;
+    }
+
+    // A pad button pressed or released (held in between).
+    static void padHold(unsigned _button, unsigned _pad, bool _pressed)
+    {
+        sf::Event event;
+        event.type = _pressed ? sf::Event::JoystickButtonPressed : sf::Event::JoystickButtonReleased;
+        event.joystickButton.joystickId = _pad;
+        event.joystickButton.button = _button;
+        inject(event);
+    }
+
+    // Each screenshot with its watched sprites: how many show well.
+    int spritesShown(const std::string& _name)
+    {
+        const sf::Image screen = picture(_name);
+        int shown = 0;
+        for (const Drawn& drawn : m_kept[_name])
+            shown += screen.getSize() == sf::Vector2u(1920, 1080) && shownShare(screen, drawn) > 0.6f ? 1 : 0;
+        return shown;
+    }
+
     fs::path m_shots;
+    std::set<const velko::Graphic*> m_watch;
+    std::map<const velko::Graphic*, Drawn> m_drawn;
+    std::map<std::string, std::vector<Drawn>> m_kept;
 };
 
 TEST_F(ZcRunTest, LevelLoadsBehindTheLoadingScreenAndItsMenusWork)
@@ -250,6 +405,633 @@ TEST_F(ZcRunTest, LevelLoadsBehindTheLoadingScreenAndItsMenusWork)
     EXPECT_EQ(pause.getPixel(1000, 764), lit.getPixel(1000, 764));
     EXPECT_NE(options.getPixel(960, 540), pause.getPixel(960, 540));
     EXPECT_NE(over.getPixel(500, 764), pause.getPixel(500, 764));
+}
+
+} // namespace
+
+namespace {
+
+// Pixels of a colour family near a point: blue (player 1), red (player 2),
+// green (a full gauge).
+int near(const sf::Image& _image, float _x, float _y, int _radius, char _family)
+{
+    int count = 0;
+    for (int dy = -_radius; dy <= _radius; dy += 2)
+        for (int dx = -_radius; dx <= _radius; dx += 2) {
+            const int x = static_cast<int>(_x) + dx, y = static_cast<int>(_y) + dy;
+            if (x < 0 || y < 0 || x >= 1920 || y >= 1080)
+                continue;
+            const sf::Color c = _image.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y));
+            const bool match = _family == 'b' ? c.b > c.r + 40 && c.b > c.g : _family == 'r' ? c.r > c.g + 60 && c.r > c.b + 60
+                                                                                           : c.g > c.r + 60 && c.g > c.b + 40;
+            count += match ? 1 : 0;
+        }
+    return count;
+}
+
+// Where a ship's picture was when a screenshot was asked for: its position
+// and height, and the loop's picture offsets.
+struct ShipSeen {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    float loopX = 0.0f;
+    float loopY = 0.0f;
+};
+
+ShipSeen seenOf(const ZcShip& _ship, int _player)
+{
+    return {_ship.x, _ship.y, _ship.z, static_cast<float>(zcLoopDx[_player - 1]), static_cast<float>(zcLoopDy[_player - 1])};
+}
+
+int whiteNear(const sf::Image& _image, int _x, int _y, int _radius)
+{
+    int count = 0;
+    for (int y = _y - _radius; y <= _y + _radius; y += 3)
+        for (int x = _x - _radius; x <= _x + _radius; x += 3) {
+            const sf::Color c = _image.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y));
+            count += c.r > 200 && c.g > 200 && c.b > 200 ? 1 : 0;
+        }
+    return count;
+}
+
+TEST_F(ZcRunTest, OneThenTwoShipsFlyOverTheScrollingCanyon)
+{
+    std::map<std::string, float> seen;
+    ShipSeen flight1, coop1, coop2, looping;
+
+    std::vector<Step> s;
+    skipIntro(s);
+    enterLevel(s, true);
+    s.push_back(act([&] {
+        seen["type"] = static_cast<float>(zcShip1.shipType);
+        seen["start x"] = zcShip1.x;
+    }));
+    frames(s, 62);
+    // Right and up along the road, then one layer lower.
+    hold(s, {sf::Keyboard::D, sf::Keyboard::Z}, 20);
+    hold(s, {sf::Keyboard::B}, 3);
+    frames(s, 3);
+    s.push_back([&, screenshot = keep("flight")] {
+        flight1 = seenOf(zcShip1, 1);
+        seen["camera"] = zcCameraX;
+        return screenshot();
+    });
+    frames(s, 30);
+    s.push_back(keep("flight_later"));
+    // A loop.
+    hold(s, {sf::Keyboard::K}, 2);
+    frames(s, 12);
+    s.push_back([&, screenshot = keep("loop")] {
+        looping = seenOf(zcShip1, 1);
+        seen["loop timer"] = static_cast<float>(zcShip1.loopTimer);
+        return screenshot();
+    });
+    frames(s, 30);
+
+    // Player 2 joins with pad 1's Back (its ship turns heavy), both carry
+    // drones, player 2 moves and raises its bubble.
+    s.push_back(act([] { padConnect(1); }));
+    s.push_back(idle());
+    padButton(s, 6, 1);
+    s.push_back(act([&] {
+        seen["two players"] = static_cast<float>(zcTwoPlayers);
+        seen["type 2"] = static_cast<float>(zcShip2.shipType);
+        zcShip1.hasDrones = 1;
+        zcShip2.hasDrones = 1;
+        padAxis(100.0f, sf::Joystick::X, 1);
+    }));
+    frames(s, 65);
+    s.push_back(act([] { padAxis(0.0f, sf::Joystick::X, 1); }));
+    padButton(s, 3, 1);
+    frames(s, 3);
+    s.push_back([&, screenshot = keep("coop")] {
+        coop1 = seenOf(zcShip1, 1);
+        coop2 = seenOf(zcShip2, 2);
+        seen["bubble"] = static_cast<float>(zcShip2.bubbleTimer);
+        return screenshot();
+    });
+
+    // The pause menu over the level.
+    press(s, sf::Keyboard::Escape);
+    s.push_back(act([] { moveMouse(1800, 1000); }));
+    s.push_back(idle());
+    s.push_back(keep("pause_over_level"));
+    click(s, 1400, 760);
+    s.push_back(waitFor(StateMainMenu));
+    s.push_back(idle());
+    press(s, sf::Keyboard::Escape);
+
+    const std::string console = runScript(s, 2000);
+    EXPECT_EQ(missingLines(console), "");
+    EXPECT_EQ(console.find("not loaded"), std::string::npos);
+
+    EXPECT_EQ(seen["type"], 1.0f);
+    EXPECT_EQ(seen["start x"], 64.0f);
+    EXPECT_GT(flight1.x, 64.0f + 200.0f);
+    EXPECT_LT(flight1.y, 952.0f - 100.0f);
+    EXPECT_GT(flight1.z, 0.0f);
+    EXPECT_GT(seen["camera"], 100.0f);
+    EXPECT_GT(seen["loop timer"], 0.0f);
+    EXPECT_EQ(seen["two players"], 1.0f);
+    EXPECT_EQ(seen["type 2"], 0.0f);
+    EXPECT_GT(coop2.x, 64.0f + 100.0f);
+    EXPECT_GT(seen["bubble"], 190.0f);
+
+    const sf::Image flight = picture("flight");
+    const sf::Image later = picture("flight_later");
+    const sf::Image loop = picture("loop");
+    const sf::Image coop = picture("coop");
+    const sf::Image pause = picture("pause_over_level");
+    for (const sf::Image* image : {&flight, &later, &loop, &coop, &pause}) {
+        ASSERT_EQ(image->getSize(), sf::Vector2u(1920, 1080));
+        EXPECT_GT(distinctSamples(*image), 40);
+    }
+    // The canyon scrolls: its floor differs half a second later.
+    int moved = 0;
+    for (unsigned x = 400; x < 1600; x += 50)
+        moved += flight.getPixel(x, 540) != later.getPixel(x, 540) ? 1 : 0;
+    EXPECT_GT(moved, 10);
+    // The blue fighter at its place, its label, its gauge; the red one with
+    // player 2; the loop's picture above the ship.
+    EXPECT_GT(near(flight, flight1.x, flight1.y + flight1.z, 40, 'b'), 10);
+    EXPECT_GT(near(flight, flight1.x - 75.0f, flight1.y - 24.0f + flight1.z, 12, 'g'), 5);
+    EXPECT_GT(near(coop, coop1.x, coop1.y + coop1.z, 40, 'b'), 10);
+    EXPECT_GT(near(coop, coop2.x, coop2.y + coop2.z, 40, 'r'), 10);
+    EXPECT_GT(near(coop, coop2.x - 96.0f + 24.0f, coop2.y - 40.0f + coop2.z, 16, 'r'), 3) << "player 2's drone";
+    EXPECT_GT(near(loop, looping.x + 3.0f * looping.loopX + 50.0f, looping.y + looping.z + 3.0f * looping.loopY - 20.0f, 50, 'b'), 10);
+    // The pause menu darkens the level and shows its title.
+    EXPECT_LT(pause.getPixel(200, 200).r + pause.getPixel(200, 200).g, coop.getPixel(200, 200).r + coop.getPixel(200, 200).g);
+    EXPECT_GT(whiteNear(pause, 960, 420, 60), 20);
+}
+
+} // namespace
+
+namespace {
+
+bool inView(const ZcObject& _node)
+{
+    return _node.hp > 0 && _node.x > 100.0f && _node.x < 1750.0f && _node.y > 20.0f && _node.y < 950.0f;
+}
+
+ZcObject* firstOf(int _type, bool _inView = true)
+{
+    for (ZcObject* node = zcObjectList; node != nullptr; node = node->next)
+        if (node->type == _type && (!_inView || inView(*node)))
+            return node;
+    return nullptr;
+}
+
+int countOf(const std::function<bool(const ZcShot&)>& _which)
+{
+    int count = 0;
+    for (ZcShot* shot = zcShotList; shot != nullptr; shot = shot->next)
+        count += _which(*shot) ? 1 : 0;
+    return count;
+}
+
+int playerShots()
+{
+    return countOf([](const ZcShot& _shot) { return _shot.enemy == 0 && _shot.state > 0; });
+}
+
+int enemyShots()
+{
+    return countOf([](const ZcShot& _shot) { return _shot.enemy == 1 && _shot.state > 0; });
+}
+
+// Puts a ship where its first main gun's shots fly through a point (the
+// gun fires from (65, -75) of the ship, up the road at 30 degrees).
+void aimThrough(ZcShip& _ship, float _x, float _y)
+{
+    const float k = std::max(120.0f, std::min({500.0f, 2.0f * (1000.0f - _y - 75.0f), (_x - 65.0f - 70.0f) / 0.866f}));
+    _ship.x = _x - 65.0f - 0.866f * k;
+    _ship.y = _y + 75.0f + 0.5f * k;
+}
+
+// The point a player shot's test uses against an object (its shots'
+// point is 8 px left of their x).
+void aimAt(ZcShip& _ship, const ZcObject& _node)
+{
+    aimThrough(_ship, _node.x + 52.0f, _node.y + 50.0f);
+}
+
+// Moves the schedule on to a wave step (the waits between groups add
+// nothing); the lives are topped up meanwhile.
+std::function<bool()> jumpTo(int _step, const std::function<bool()>& _reached)
+{
+    return [_step, _reached] {
+        zcShip1.lives = 3;
+        if (_reached())
+            return true;
+        if (zcWaveStep > _step && zcWaveTimer <= 600)
+            zcWaveTimer = 601;
+        return false;
+    };
+}
+
+std::function<bool()> jumpTo(int _step)
+{
+    return jumpTo(_step, [_step] { return zcWaveStep == _step; });
+}
+
+// A wait during which the shared lives stay up.
+std::function<bool()> until(const std::function<bool()>& _reached)
+{
+    return [_reached] {
+        zcShip1.lives = 3;
+        return _reached();
+    };
+}
+
+TEST_F(ZcRunTest, TheScheduleBringsItsGroupsAndEveryoneFires)
+{
+    std::map<std::string, float> seen;
+    std::vector<std::pair<float, float>> bombsAt;
+
+    std::vector<Step> s;
+    skipIntro(s);
+    enterLevel(s, true);
+    s.push_back(act([&] { seen["type"] = static_cast<float>(zcShip1.shipType); }));
+    // From 13 the first step comes by itself, and makes nothing.
+    s.push_back([] { return zcWaveStep == 12; });
+    s.push_back(act([&] { seen["objects at 12"] = zcObjectList == nullptr ? 0.0f : 1.0f; }));
+    s.push_back(jumpTo(11, [] { return firstOf(ZcBanana, false) != nullptr; }));
+
+    // A volley, then (free during the banana's wave) a bomb.
+    s.push_back(act([] { injectKey(sf::Keyboard::Space); }));
+    s.push_back([&] {
+        seen["volley"] = static_cast<float>(playerShots());
+        return playerShots() >= 3;
+    });
+    s.push_back(act([] {
+        injectKey(sf::Keyboard::Space, false);
+        injectKey(sf::Keyboard::J);
+    }));
+    s.push_back([] { return playerShots() >= 84; });
+    s.push_back(act([&] {
+        injectKey(sf::Keyboard::J, false);
+        seen["bombs left"] = static_cast<float>(zcShip1.bombs);
+    }));
+    frames(s, 8);
+    s.push_back([&, screenshot = keep("bombs")] {
+        for (ZcShot* shot = zcShotList; shot != nullptr && bombsAt.size() < 12; shot = shot->next)
+            if (shot->enemy == 0 && shot->state > 0)
+                bombsAt.push_back({shot->x, shot->y});
+        return screenshot();
+    });
+    // A loop: its shots fly back.
+    s.push_back(act([] { injectKey(sf::Keyboard::K); }));
+    s.push_back([] { return zcShip1.loopTimer > 0; });
+    s.push_back(act([] { injectKey(sf::Keyboard::K, false); }));
+    s.push_back([] { return countOf([](const ZcShot& _shot) { return _shot.reversed == 1 && _shot.vx < 0.0f; }) >= 3; });
+    s.push_back(keep("loop_shots"));
+
+    // Wave 9: scroller lines come down the road; fire brings one down.
+    s.push_back(jumpTo(9));
+    s.push_back(until([] { return firstOf(ZcScroller) != nullptr && firstOf(ZcScroller)->x < 1500.0f; }));
+    s.push_back(watch([] { return std::vector<const velko::Sprite*>{firstOf(ZcScroller)->sprite}; }));
+    s.push_back(keepWatched("scrollers"));
+    s.push_back(act([] { injectKey(sf::Keyboard::Space); }));
+    s.push_back([] {
+        zcShip1.lives = 3;
+        if (ZcObject* target = firstOf(ZcScroller))
+            aimAt(zcShip1, *target);
+        return zcShip1.score > 0.0f;
+    });
+    s.push_back(act([&] {
+        seen["score"] = zcShip1.score;
+        injectKey(sf::Keyboard::Space, false);
+    }));
+
+    // Wave 7: shooters come and fire.
+    s.push_back(jumpTo(7));
+    s.push_back(until([] { return firstOf(ZcShooter) != nullptr && enemyShots() > 0; }));
+    s.push_back(watch([] { return std::vector<const velko::Sprite*>{firstOf(ZcShooter)->sprite}; }));
+    s.push_back(keepWatched("shooters"));
+
+    // Wave 6: craters and fire barriers.
+    s.push_back(jumpTo(6));
+    s.push_back(until([] { return firstOf(ZcCrater) != nullptr; }));
+    s.push_back(act([&] { seen["barriers"] = firstOf(ZcBarrier, false) != nullptr ? 1.0f : 0.0f; }));
+    s.push_back(watch([] { return std::vector<const velko::Sprite*>{firstOf(ZcCrater)->sprite}; }));
+    s.push_back(keepWatched("craters"));
+
+    // Wave 5: the mini-boss holds the schedule, fires, and goes down.
+    s.push_back(jumpTo(5, [] { return firstOf(ZcMiniBoss, false) != nullptr; }));
+    s.push_back(act([&] { seen["held"] = static_cast<float>(zcWaveStep); }));
+    s.push_back(until([] { return firstOf(ZcMiniBoss) != nullptr && enemyShots() > 0; }));
+    s.push_back(watch([] { return std::vector<const velko::Sprite*>{firstOf(ZcMiniBoss)->sprite}; }));
+    s.push_back(keepWatched("miniboss"));
+    s.push_back(act([] {
+        firstOf(ZcMiniBoss, false)->hp = 2;
+        injectKey(sf::Keyboard::Space);
+    }));
+    s.push_back([] {
+        zcShip1.lives = 3;
+        if (ZcObject* boss = firstOf(ZcMiniBoss, false); boss != nullptr && boss->hp > 0)
+            aimAt(zcShip1, *boss);
+        return zcWaveStep == 5;
+    });
+    s.push_back(act([] { injectKey(sf::Keyboard::Space, false); }));
+
+    // Up to the boss's entry.
+    s.push_back(jumpTo(0, [] { return firstOf(ZcBoss, false) != nullptr; }));
+    s.push_back(act([&] { seen["boss wave"] = static_cast<float>(zcWaveStep); }));
+
+    quitThroughThePause(s);
+
+    const std::string console = runScript(s, 6000);
+    EXPECT_EQ(missingLines(console), "");
+    EXPECT_EQ(console.find("not loaded"), std::string::npos);
+
+    EXPECT_EQ(seen["type"], 1.0f);
+    EXPECT_EQ(seen["objects at 12"], 0.0f);
+    EXPECT_GE(seen["volley"], 3.0f);
+    EXPECT_LT(seen["bombs left"], 0.0f) << "bombs are free during wave 11";
+    EXPECT_GT(seen["score"], 0.0f);
+    EXPECT_EQ(seen["barriers"], 1.0f);
+    EXPECT_EQ(seen["held"], -2.0f);
+    EXPECT_EQ(seen["boss wave"], -1.0f);
+
+    // The bombs' bolts where they flew, the groups as they were drawn.
+    const sf::Image bombs = picture("bombs");
+    int blue = 0;
+    for (const auto& [x, y] : bombsAt)
+        blue += near(bombs, x, y, 24, 'b') > 0 ? 1 : 0;
+    EXPECT_GE(blue, static_cast<int>(bombsAt.size()) / 2);
+    for (const char* name : {"scrollers", "shooters", "craters", "miniboss"})
+        EXPECT_EQ(spritesShown(name), 1) << name;
+    EXPECT_GT(distinctSamples(picture("loop_shots")), 40);
+}
+
+// The boss, once in: its entry ended by its own steps from just outside.
+ZcObject* boss()
+{
+    return firstOf(ZcBoss, false);
+}
+
+// Until the running video has shown a frame (this frame drew it).
+std::function<bool()> videoShowing()
+{
+    return [] { return zcVideoGet() != nullptr && zcVideoGet()->getTexture() != nullptr; };
+}
+
+std::int32_t progressNow()
+{
+    std::int32_t progress = 0;
+    progressRead(progress);
+    return progress;
+}
+
+TEST_F(ZcRunTest, TwoPlayersFightTheWholeLevelToItsEndingVideos)
+{
+    std::map<std::string, float> seen;
+
+    std::vector<Step> s;
+    skipIntro(s);
+    enterLevel(s, true);
+    // Player 2 joins on pad 1: Back held until the switch takes it.
+    s.push_back(act([] { padConnect(1); }));
+    s.push_back(idle());
+    s.push_back(act([] { padHold(6, 1, true); }));
+    s.push_back(until([] { return zcTwoPlayers == 1; }));
+    s.push_back(act([] { padHold(6, 1, false); }));
+    s.push_back(act([&] { seen["mode"] = static_cast<float>(getGameMode()); }));
+
+    // The first groups, shot down.
+    s.push_back(jumpTo(9));
+    s.push_back(act([] { injectKey(sf::Keyboard::Space); }));
+    s.push_back([] {
+        zcShip1.lives = 3;
+        if (ZcObject* target = firstOf(ZcScroller))
+            aimAt(zcShip1, *target);
+        return zcShip1.score > 0.0f;
+    });
+    s.push_back(keep("coop_waves"));
+
+    // The mini-boss, worn down, then shot down.
+    s.push_back(jumpTo(5, [] { return firstOf(ZcMiniBoss, false) != nullptr; }));
+    s.push_back(until([] { return firstOf(ZcMiniBoss) != nullptr; }));
+    s.push_back(act([] { firstOf(ZcMiniBoss, false)->hp = 2; }));
+    s.push_back([] {
+        zcShip1.lives = 3;
+        if (ZcObject* mini = firstOf(ZcMiniBoss, false); mini != nullptr && mini->hp > 0)
+            aimAt(zcShip1, *mini);
+        return zcWaveStep == 5;
+    });
+    s.push_back(act([] { injectKey(sf::Keyboard::Space, false); }));
+
+    // The boss comes in (from just outside its stop) and fires its cannon.
+    s.push_back(jumpTo(0, [] { return boss() != nullptr; }));
+    s.push_back(act([] {
+        boss()->x = 960.0f;
+        boss()->y = -720.0f + 860.0f * 0.5773f;
+    }));
+    s.push_back(until([] { return boss()->x <= 920.0f; }));
+    s.push_back(act([&] {
+        seen["boss hp"] = static_cast<float>(boss()->hp);
+        boss()->hp = 600;
+    }));
+    s.push_back(until([] { return countOf([](const ZcShot& _shot) { return _shot.kind == 21; }) > 0; }));
+    s.push_back(watch([] { return std::vector<const velko::Sprite*>{boss()->sprite}; }));
+    s.push_back(keepWatched("boss_phase1"));
+    // Phase 2: the head opens and spits flames.
+    s.push_back(act([] {
+        boss()->hp = 599;
+        zcBossFrame = 40;
+    }));
+    s.push_back(until([] { return zcBossFlameOn == 1 && zcBossHeadOpen == 1; }));
+    s.push_back(keep("boss_flames"));
+    s.push_back(until([] { return zcBossHeadOpen == 0; }));
+    s.push_back(act([&] { seen["flames after"] = static_cast<float>(zcBossFlameOn); }));
+    // Phase 3: a rain of bombs.
+    s.push_back(act([] {
+        boss()->hp = 399;
+        zcBossFrame = 690;
+    }));
+    s.push_back(until([] { return countOf([](const ZcShot& _shot) { return _shot.arc > 0; }) >= 55; }));
+    s.push_back(act([&] { seen["bombs"] = static_cast<float>(countOf([](const ZcShot& _shot) { return _shot.arc > 0; })); }));
+    frames(s, 20);
+    s.push_back(keep("boss_bombs"));
+
+    // Its end: shot down at its first circle.
+    s.push_back(act([] {
+        boss()->hp = 3;
+        injectKey(sf::Keyboard::Space);
+    }));
+    s.push_back([&] {
+        zcShip1.lives = 3;
+        if (ZcObject* b = boss(); b != nullptr && b->hp > 0)
+            aimThrough(zcShip1, b->x + 197.0f - 8.0f, b->y + 567.0f);
+        return boss() == nullptr || boss()->hp < 1;
+    });
+    s.push_back(act([] { injectKey(sf::Keyboard::Space, false); }));
+    s.push_back(until([] { return boss() == nullptr; }));
+    s.push_back(act([&] {
+        seen["kills"] = static_cast<float>(zcBossKills);
+        seen["wave after"] = static_cast<float>(zcWaveStep);
+    }));
+    s.push_back(until([] { return zcSlowMotionCounter > 160 && zcSlowMotionCounter < 240 && zcSlowMotionCounter % 20 > 2 && zcSlowMotionCounter % 20 < 8; }));
+    s.push_back(keep("boss_down"));
+    s.push_back(until([] { return zcAutopilot == 1; }));
+    // The autopilot flies player 1 out: the first ending video.
+    s.push_back(until([] { return zcVideoKind == 1; }));
+    s.push_back(act([&] { seen["progress before"] = static_cast<float>(progressNow()); }));
+    s.push_back(videoShowing());
+    s.push_back(keep("ending_first"));
+    press(s, sf::Keyboard::Return);
+    s.push_back([] { return zcVideoKind == 3; });
+    s.push_back(act([&] { seen["progress"] = static_cast<float>(progressNow()); }));
+    frames(s, 10);
+    press(s, sf::Keyboard::Return);
+    s.push_back(waitFor(StateMainMenu));
+    s.push_back(act([&] { seen["video after"] = static_cast<float>(zcVideoKind); }));
+    s.push_back(idle());
+    press(s, sf::Keyboard::Escape);
+
+    const std::string console = runScript(s, 9000);
+    EXPECT_EQ(missingLines(console), "");
+    EXPECT_EQ(console.find("not loaded"), std::string::npos);
+
+    EXPECT_EQ(seen["mode"], 0.0f);
+    EXPECT_GE(seen["boss hp"], 800.0f);
+    EXPECT_EQ(seen["flames after"], 0.0f);
+    EXPECT_GE(seen["bombs"], 55.0f);
+    EXPECT_EQ(seen["kills"], 1.0f);
+    EXPECT_EQ(seen["wave after"], 10.0f);
+    EXPECT_EQ(seen["progress before"], 7.0f);
+    EXPECT_EQ(seen["progress"], 8.0f);
+    EXPECT_EQ(seen["video after"], 0.0f);
+
+    // The boss's body, partly under its head, cannon and shots.
+    EXPECT_GT(bestShare("boss_phase1"), 0.3f);
+    const sf::Image waves = picture("coop_waves");
+    const sf::Image flames = picture("boss_flames");
+    const sf::Image bombs = picture("boss_bombs");
+    const sf::Image down = picture("boss_down");
+    const sf::Image ending = picture("ending_first");
+    for (const sf::Image* image : {&waves, &flames, &bombs, &down, &ending}) {
+        ASSERT_EQ(image->getSize(), sf::Vector2u(1920, 1080));
+        EXPECT_GT(distinctSamples(*image), 20);
+    }
+    // The banner's white letters; the video fills the view.
+    EXPECT_GT(whiteNear(down, 960, 540, 300), whiteNear(flames, 960, 540, 300));
+    EXPECT_NE(ending.getPixel(960, 540), flames.getPixel(960, 540));
+}
+
+TEST_F(ZcRunTest, OnePlayerLosesItsLastLifeAndReplays)
+{
+    std::map<std::string, float> seen;
+
+    std::vector<Step> s;
+    skipIntro(s);
+    enterLevel(s);
+    s.push_back(jumpTo(9, [] { return firstOf(ZcScroller) != nullptr; }));
+    s.push_back(keep("solo_waves"));
+    // The boss's first phase.
+    s.push_back(act([] {
+        zcWaveStep = 1;
+        zcWaveTimer = 601;
+    }));
+    s.push_back(until([] { return boss() != nullptr; }));
+    s.push_back(act([] { boss()->x = 925.0f; }));
+    s.push_back(until([] { return boss()->x <= 920.0f && countOf([](const ZcShot& _shot) { return _shot.kind == 21; }) > 0; }));
+    s.push_back(keep("solo_boss"));
+    // The last life goes: the game-over video, then its menu.
+    s.push_back(act([] {
+        zcShip1.lives = 1;
+        zcShip1.health = 0;
+    }));
+    s.push_back([] { return zcVideoKind == 2; });
+    s.push_back(act([&] {
+        seen["lives"] = static_cast<float>(zcShip1.lives);
+        seen["sub state"] = static_cast<float>(zcSubState);
+    }));
+    s.push_back(videoShowing());
+    s.push_back(keep("gameover_video"));
+    press(s, sf::Keyboard::Return);
+    s.push_back([] { return zcVideoKind == 0; });
+    s.push_back(act([] { moveMouse(500, 760); }));
+    s.push_back(idle());
+    s.push_back(keep("gameover_menu"));
+    click(s, 500, 760);
+    s.push_back([] { return zcSubState == 0; });
+    s.push_back(act([&] {
+        seen["lives after"] = static_cast<float>(zcShip1.lives);
+        seen["wave after"] = static_cast<float>(zcWaveStep);
+    }));
+    frames(s, 5);
+    s.push_back(act([&] { seen["playing"] = static_cast<float>(zcSubState); }));
+    quitThroughThePause(s);
+
+    const std::string console = runScript(s, 5000);
+    EXPECT_EQ(missingLines(console), "");
+    EXPECT_EQ(seen["lives"], 0.0f);
+    EXPECT_EQ(seen["sub state"], 2.0f);
+    EXPECT_EQ(seen["lives after"], 3.0f);
+    EXPECT_EQ(seen["wave after"], 13.0f) << "replay starts from the first wave";
+    EXPECT_EQ(seen["playing"], 0.0f);
+    const sf::Image video = picture("gameover_video");
+    const sf::Image menu = picture("gameover_menu");
+    const sf::Image boss = picture("solo_boss");
+    EXPECT_GT(distinctSamples(picture("solo_waves")), 40);
+    EXPECT_GT(distinctSamples(boss), 40);
+    EXPECT_GT(distinctSamples(video), 20);
+    EXPECT_NE(video.getPixel(960, 540), boss.getPixel(960, 540));
+    EXPECT_NE(menu.getPixel(500, 764), video.getPixel(500, 764));
+}
+
+TEST_F(ZcRunTest, TheShipMenuOnThePadsStartsTheLevel)
+{
+    std::map<std::string, float> seen;
+
+    std::vector<Step> s;
+    skipIntro(s);
+    s.push_back(act([] {
+        padConnect(0);
+        padConnect(1);
+        setGameMode(0);
+        mainMenuExit();
+        changeState(StateZcMenu, zcShipMenuInit);
+    }));
+    s.push_back(idle());
+    s.push_back(keep("ship_menu"));
+    // Player 2 in, player 1 on the heavy ship.
+    padButton(s, 7, 1);
+    padButton(s, 0, 0);
+    s.push_back(idle());
+    s.push_back(keep("ship_menu_two"));
+    s.push_back(act([&] {
+        seen["coop"] = static_cast<float>(zcCoopSelected);
+        seen["type 1"] = static_cast<float>(zcShipTypeP1);
+    }));
+    padButton(s, 1, 0);
+    s.push_back(waitFor(StateZc));
+    s.push_back(act([&] {
+        seen["two players"] = static_cast<float>(zcTwoPlayers);
+        seen["ship 1"] = static_cast<float>(zcShip1.shipType);
+        seen["ship 2"] = static_cast<float>(zcShip2.shipType);
+    }));
+    frames(s, 5);
+    quitThroughThePause(s);
+
+    const std::string console = runScript(s, 1500);
+    EXPECT_EQ(missingLines(console), "");
+    EXPECT_EQ(seen["coop"], 1.0f);
+    EXPECT_EQ(seen["type 1"], 0.0f);
+    EXPECT_EQ(seen["two players"], 1.0f);
+    EXPECT_EQ(seen["ship 1"], 0.0f);
+    EXPECT_EQ(seen["ship 2"], 1.0f);
+    const sf::Image one = picture("ship_menu");
+    const sf::Image two = picture("ship_menu_two");
+    EXPECT_GT(distinctSamples(one), 10);
+    // Player 2's ship appears on its panel.
+    int changed = 0;
+    for (unsigned y = 420; y < 700; y += 20)
+        for (unsigned x = 1480; x < 1800; x += 20)
+            changed += one.getPixel(x, y) != two.getPixel(x, y) ? 1 : 0;
+    EXPECT_GT(changed, 20);
 }
 
 } // namespace

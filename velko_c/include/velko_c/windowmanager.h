@@ -2,6 +2,7 @@
 #define VELKO_C_WINDOWMANAGER_H
 
 #include <cstdint>
+#include <functional>
 
 #include "velko/graphic/color.h"
 #include "velkp/maths/vector2.h"
@@ -41,6 +42,9 @@ float windowGetElapsedTime();
 float windowGetFrameTime();
 // Draws the graphic into the frame; a null graphic ends the program.
 void windowDraw(velko::Graphic* _graphic);
+// Test seam: sees every graphic windowDraw is given, before it is drawn (with
+// or without a window); none at start, an empty one removes it.
+void windowSetDrawObserver(std::function<void(velko::Graphic*)> _observer);
 velko::Color colorCreate(std::uint8_t _red, std::uint8_t _green, std::uint8_t _blue, std::uint8_t _alpha);
 
 #endif

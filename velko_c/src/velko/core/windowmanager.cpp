@@ -8,9 +8,13 @@
 #include "velko/core/sfmlmanager.h"
 #include "velko/graphic/graphic.h"
 
+#include <utility>
+
 namespace {
 
 const char* const kFile = "velko_c/src/velko/core/windowmanager";
+
+std::function<void(velko::Graphic*)> g_drawObserver;
 
 velko::SFMLManager* manager()
 {
@@ -114,9 +118,16 @@ float windowGetFrameTime()
     return manager()->getFrameTime();
 }
 
+void windowSetDrawObserver(std::function<void(velko::Graphic*)> _observer)
+{
+    g_drawObserver = std::move(_observer);
+}
+
 void windowDraw(velko::Graphic* _graphic)
 {
     VELKO_C_CHECK(_graphic, kFile);
+    if (g_drawObserver)
+        g_drawObserver(_graphic);
     const sf::Drawable* drawable = dynamic_cast<const sf::Drawable*>(_graphic);
     sf::RenderTexture* target = manager()->getRenderTexture();
     if (drawable && target)
