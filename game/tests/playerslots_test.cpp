@@ -205,8 +205,8 @@ TEST_F(PlayerSlotsTest, VerticalPlayersFromSlots)
 
     first->hud = hudVerticalCreate(first);
     ASSERT_NE(first->hud, nullptr);
-    EXPECT_EQ(first->hud->panel, nullptr);
-    EXPECT_EQ(first->hud->gauges[5], nullptr);
+    EXPECT_NE(first->hud->panel, nullptr);
+    EXPECT_NE(first->hud->gauges[5], nullptr);
     // Removing frees the record and its HUD and answers the follower.
     EXPECT_EQ(playerVerticalRemove(first), second);
     EXPECT_EQ(verticalPlayersFirst(), second);

@@ -9,7 +9,10 @@
 #include "horizontal/playerhorizontal.h"
 #include "vertical/enemiesvertical.h"
 #include "vertical/mapvertical.h"
+#include "frontend/rumble.h"
+#include "vertical/playercombat.h"
 #include "vertical/playervertical.h"
+#include "vertical/powerups.h"
 #include "vertical/shotsvertical.h"
 #include "vertical/timelinevertical.h"
 #include "vertical/verticallevel.h"
@@ -389,6 +392,171 @@ TEST_F(VerticalLevelTest, GameOverPlaysTheDeathVideoThenItsMenuReplaysAndLeaves)
     // "GAME OVER" in white around the view's centre line, Replay lit.
     EXPECT_GT(brightSamples(over, 600, 370, 1320, 440), 20);
     EXPECT_NE(over.getPixel(325, 769), over.getPixel(1235, 770));
+}
+
+// Player 1 on the keyboard, player 2 on pad 0: both fly and fire, player 1
+// bombs an enemy, a power-up is taken, shots hurt, a life is lost and the
+// ship respawns flashing; the last life ends in the game-over menu, and pad
+// A replays.
+TEST_F(VerticalLevelTest, TwoPlayersFlyShootBombTakeHitsAndReachGameOver)
+{
+    std::map<std::string, float> seen;
+    std::vector<int> rumbled;
+    rumbleSetBackend([&rumbled](int _pad, std::uint16_t _left, std::uint16_t) {
+        if (_left != 0)
+            rumbled.push_back(_pad);
+    });
+    std::vector<PlayerPlace> replayed;
+    const auto p = [](int _n) { return verticalPlayerAt(_n - 1); };
+
+    std::vector<Step> s;
+    enterLevel(s, 2);
+    s.push_back(act([&] {
+        seen["p1 x"] = p(1)->position.getX();
+        seen["p2 x"] = p(2)->position.getX();
+        injectKey(sf::Keyboard::Right);
+        padAxis(100.0f, sf::Joystick::X);
+    }));
+    s.push_back(until([&] {
+        return p(1)->position.getX() > seen["p1 x"] + 60.0f && p(2)->position.getX() > seen["p2 x"] + 60.0f;
+    }));
+    s.push_back(act([] {
+        injectKey(sf::Keyboard::Right, false);
+        padAxis(0.0f, sf::Joystick::X);
+        injectKey(sf::Keyboard::Up);
+    }));
+    s.push_back(until([&] { return p(1)->moveFlags == 1; }));
+    s.push_back(act([&] { seen["p1 propulsor"] = static_cast<float>(playerPropulsorIndex(p(1)->moveFlags)); }));
+    // Fire: Space and the right trigger.
+    s.push_back(act([] {
+        injectKey(sf::Keyboard::Space);
+        padAxis(100.0f, sf::Joystick::R);
+    }));
+    s.push_back(until([] {
+        bool owners[2] = {false, false};
+        for (const PlayerShot* shot = playerShotsFirst(); shot != nullptr; shot = shot->next)
+            owners[shot->owner] = owners[shot->owner] || shot->state == 2;
+        return owners[0] && owners[1];
+    }));
+    s.push_back(act([&] {
+        injectKey(sf::Keyboard::Up, false);
+        // An energy power-up in front of player 1 and a damaged player 2.
+        powerUpSpawn(p(1)->position.getX(), p(1)->position.getY() - 160.0f, 1);
+        p(1)->energy = 3;
+        seen["shots"] = static_cast<float>(playerShotsCount());
+        for (int n = 1; n <= 2; ++n) {
+            seen["shot x" + std::to_string(n)] = p(n)->position.getX();
+            seen["shot y" + std::to_string(n)] = p(n)->position.getY();
+        }
+    }));
+    s.push_back(keep("combat"));
+    s.push_back(act([] {
+        injectKey(sf::Keyboard::Space, false);
+        padAxis(-100.0f, sf::Joystick::R);
+    }));
+    s.push_back(until([&] { return powerUpsCount() == 0; }));
+    s.push_back(act([&] { seen["energy after power-up"] = static_cast<float>(p(1)->energy); }));
+    // A wave; one heavy enemy brought over player 1, who bombs it.
+    s.push_back(act([] { verticalTimelineShift(1.9f); }));
+    s.push_back(until([] { return enemiesCount() > 0; }));
+    s.push_back(act([&] {
+        VerticalEnemy* e = enemiesFirst();
+        e->x = p(1)->position.getX();
+        e->y = p(1)->position.getY() - 160.0f;
+        e->hp = 1;
+        e->speed = 0;
+        e->isDodger = false;
+        e->movement = enemyMoveNone;
+        seen["score before bomb"] = static_cast<float>(p(1)->score);
+    }));
+    press(s, sf::Keyboard::F);
+    s.push_back(until([&] { return p(1)->score > static_cast<std::uint32_t>(seen["score before bomb"]); }));
+    s.push_back(act([&] { seen["bombs"] = static_cast<float>(p(1)->bombs); }));
+    // Enemy shots on player 2: its shield and energy fall, its pad rumbles;
+    // from 0 the next one costs a life.
+    s.push_back(act([&] {
+        enemyShotSpawn(p(2)->position.getX(), p(2)->position.getY() - 25.0f, 2, 0.0f);
+        seen["p2 energy"] = static_cast<float>(p(2)->energy);
+    }));
+    s.push_back(until([&] { return p(2)->energy < static_cast<std::int32_t>(seen["p2 energy"]); }));
+    s.push_back(keep("shield"));
+    s.push_back(act([&] {
+        p(2)->energy = 0;
+        seen["lives"] = static_cast<float>(getVerticalLives());
+        enemyShotSpawn(p(2)->position.getX(), p(2)->position.getY() - 25.0f, 2, 0.0f);
+    }));
+    s.push_back(until([&] { return getVerticalLives() < static_cast<std::int32_t>(seen["lives"]); }));
+    s.push_back(act([&] {
+        seen["respawn flash"] = p(2)->flash != nullptr ? 1.0f : 0.0f;
+        seen["invulnerable"] = p(2)->invulnerable;
+    }));
+    s.push_back(keep("respawn"));
+    // The last life: game over, replay with pad A once the menu shows.
+    s.push_back(act([&] {
+        setVerticalLives(1);
+        p(1)->invulnerable = 0.0f;
+        p(1)->energy = 0;
+        enemyShotSpawn(p(1)->position.getX(), p(1)->position.getY() - 25.0f, 2, 0.0f);
+    }));
+    s.push_back(until([] { return verticalGetSubState() == VerticalGameOver; }));
+    s.push_back(until([] { return deathVideoGetState() == 4; }));
+    padButton(s, 0);
+    s.push_back(act([&] {
+        seen["replayed state"] = verticalGetSubState();
+        seen["replayed lives"] = static_cast<float>(getVerticalLives());
+        seen["replayed shots"] = static_cast<float>(playerShotsCount() + enemyShotsCount() + powerUpsCount());
+        replayed = playerPlaces();
+    }));
+    s.push_back(idle());
+    press(s, sf::Keyboard::Escape);
+    click(s, 1465, 780);
+    s.push_back(waitFor(StateMainMenu));
+    s.push_back(idle());
+    press(s, sf::Keyboard::Escape);
+
+    const std::string console = runScript(s, 4000);
+    rumbleSetBackend(nullptr);
+    EXPECT_EQ(missingLines(console), "");
+    EXPECT_EQ(console.find("not loaded"), std::string::npos) << console;
+    EXPECT_EQ(seen["p1 propulsor"], 1.0f);
+    EXPECT_GE(seen["shots"], 2.0f);
+    EXPECT_EQ(seen["energy after power-up"], 5.0f);
+    EXPECT_EQ(seen["bombs"], 2.0f);
+    EXPECT_EQ(seen["lives"], 5.0f);
+    EXPECT_EQ(seen["respawn flash"], 1.0f);
+    EXPECT_GT(seen["invulnerable"], 2.5f);
+    EXPECT_FALSE(rumbled.empty());
+    EXPECT_TRUE(std::all_of(rumbled.begin(), rumbled.end(), [](int _pad) { return _pad == 0; }));
+    EXPECT_EQ(seen["replayed state"], static_cast<float>(VerticalPlay));
+    EXPECT_EQ(seen["replayed lives"], 5.0f);
+    EXPECT_EQ(seen["replayed shots"], 0.0f);
+    EXPECT_EQ(replayed, (std::vector<PlayerPlace>{{480.0f, 824.0f}, {1440.0f, 824.0f}}));
+
+    // The score plates in their players' colours at the bottom, around the
+    // centre line.
+    const sf::Image combat = picture("combat");
+    EXPECT_GT(distinctSamples(combat), 10);
+    const auto near = [](const sf::Image& _image, float _x, float _y, int _reach, auto _test) {
+        for (int dy = -_reach; dy <= _reach; dy += 3)
+            for (int dx = -_reach; dx <= _reach; dx += 3) {
+                const int x = static_cast<int>(_x) + dx;
+                const int y = static_cast<int>(_y) + dy;
+                if (x >= 0 && y >= 0 && x < 1920 && y < 1080 &&
+                    _test(_image.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y))))
+                    return true;
+            }
+        return false;
+    };
+    const auto blue = [](sf::Color _c) { return _c.b > 60 && _c.b > _c.r + 30 && _c.b > _c.g + 10; };
+    const auto red = [](sf::Color _c) { return _c.r > 60 && _c.r > _c.b + 30 && _c.r > _c.g + 30; };
+    EXPECT_TRUE(near(combat, 960.0f - 110.0f, 1050.0f, 20, blue));
+    EXPECT_TRUE(near(combat, 960.0f + 110.0f, 1050.0f, 20, red));
+    // The ships in their players' colours, player 1 blue, player 2 red.
+    EXPECT_TRUE(near(combat, seen["shot x1"], seen["shot y1"], 24, blue));
+    EXPECT_TRUE(near(combat, seen["shot x2"], seen["shot y2"], 24, red));
+    EXPECT_FALSE(near(combat, seen["shot x1"], seen["shot y1"], 24, red));
+    const sf::Image shield = picture("shield");
+    EXPECT_GT(distinctSamples(shield), 10);
 }
 
 TEST_F(VerticalLevelTest, TwoPlayersReplayWithPadAAndTheLevelEndHandsOver)

@@ -9,7 +9,9 @@ class Sprite;
 
 struct VerticalPlayer;
 
-// The HUD of one vertical-level player.
+// The HUD of one vertical-level player: an energy gauge at the ship's lower
+// left corner, the player's panel under the ship and the score plate at the
+// bottom of the screen. The record and its sprites belong to the player.
 struct VerticalHud {
     // The ship's lower left corner.
     velkp::Vector2<float> anchor;
@@ -19,9 +21,18 @@ struct VerticalHud {
     velko::Sprite* scoreBackground;
 };
 
+// Loads the gauge animations and the panel and plate images.
+void hudVerticalLoad();
+// Unloads the gauge animations.
+void hudVerticalUnload();
 // The HUD of a player; the caller stores it in the player's hud.
 VerticalHud* hudVerticalCreate(VerticalPlayer* _player);
+// Follows the ship: the gauge of the energy and the panel.
+void hudVerticalUpdate(VerticalPlayer* _player);
+void hudVerticalDraw(VerticalPlayer* _player);
 // Destroys the HUD's sprites and frees it; null does nothing.
 void hudVerticalFree(VerticalHud* _hud);
+// The gauge animation of an energy 0..5 and a ship type.
+const char* hudGaugeAnimation(int _energy, int _shipType);
 
 #endif

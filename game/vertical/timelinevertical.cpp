@@ -5,6 +5,7 @@
 #include "frontend/videoscreens.h"
 #include "utils/loghook.h"
 #include "vertical/enemiesvertical.h"
+#include "vertical/powerups.h"
 #include "vertical/verticallevel.h"
 #include "vertical/wavefile.h"
 #include "velko_c/windowmanager.h"
@@ -120,6 +121,19 @@ void runNextLoop(int)
         verticalTimelineNextLoop();
 }
 
+// One power-up per player column, above the view.
+void runPowerUp(int _code)
+{
+    const auto type = static_cast<std::int8_t>(_code - 150);
+    const int players = getPlayerCount();
+    if (players == 1) {
+        powerUpSpawn(960.0f, -100.0f, type);
+    } else if (players == 2) {
+        powerUpSpawn(480.0f, -100.0f, type);
+        powerUpSpawn(1440.0f, -100.0f, type);
+    }
+}
+
 void runLevelDone(int)
 {
     verticalBossVideoDone();
@@ -141,6 +155,7 @@ constexpr EventRange kDispatch[] = {
     {100, 100, runMiniBoss},
     {101, 101, runBoss},
     {127, 127, runNextLoop},
+    {150, 153, runPowerUp},
     {253, 253, runLevelDone},
     {254, 254, runThirdLevel},
 };

@@ -15,7 +15,9 @@
 #include "vertical/enemiesvertical.h"
 #include "vertical/hudvertical.h"
 #include "vertical/mapvertical.h"
+#include "vertical/minibossvertical.h"
 #include "vertical/playervertical.h"
+#include "vertical/powerups.h"
 #include "vertical/shotsvertical.h"
 #include "vertical/timelinevertical.h"
 #include "velko/graphic/animation/basics/animation.h"
@@ -286,9 +288,13 @@ void playLogic()
 {
     if (bossVideoPlayingFlag() == 0) {
         shotsUpdate();
+        for (VerticalPlayer* player = verticalPlayersFirst(); player != nullptr; player = player->next)
+            if (player->active == 1)
+                player->updateCallback(player);
         mapVerticalUpdate();
         g1aUpdate();
         verticalTimelineUpdate();
+        powerUpsUpdate();
         if (velko::Sprite* digit = livesDigit()) {
             const velkp::Vector2<int> size = windowGetSize();
             const float height = spriteGetScaledSize(digit).getY();
@@ -327,8 +333,13 @@ void playDraw()
     }
     mapVerticalDraw();
     bossesDraw();
+    for (VerticalPlayer* player = verticalPlayersFirst(); player != nullptr; player = player->next)
+        if (player->active == 1)
+            player->drawCallback(player);
+    miniBossShadowDraw();
     shotsDraw();
     enemiesDraw();
+    powerUpsDraw();
     verticalUpdatePlayerMode();
     explosionsDraw();
     screenSpriteDraw(livesDigit());
@@ -366,9 +377,11 @@ void loadLevel()
     g_level.gameOverBackground = screenSpritePlaced("loose_state", 0.0f, 0.0f);
     g_level.banner = screenSpritePlaced("bandeauGameover", 0.0f, kBannerY);
 
+    playersVerticalLoad();
     shotsLoad();
     mapVerticalLoad();
     g1aLoad();
+    powerUpsLoad();
 }
 
 } // namespace
@@ -440,8 +453,10 @@ void verticalUpdate()
 
 void verticalInput()
 {
-    if (g_level.subState == VerticalPlay)
+    if (g_level.subState == VerticalPlay) {
         setMouseCursorVisible(false);
+        playersVerticalInput();
+    }
     if (g_level.subState == VerticalPlay || g_level.subState == VerticalPause) {
         if (pressed(kEscape) || pressed(kP) || padStart(0) || padStart(1)) {
             if (g_level.subState == VerticalPlay) {
@@ -506,8 +521,13 @@ void verticalRestart(VerticalRestartBy _by)
     playMusicSlot(1);
     g1aReset();
     verticalTimelineFree();
+    if (_by != VerticalRestartBy::Keyboard) {
+        powerUpsFree();
+        powerUpsLoad();
+    }
     verticalTimelineStart();
     playersVerticalClear();
+    playerShotsClear();
     enemyShotsClear();
     if (g_level.gameOverSprite != nullptr) {
         spriteDestroy(g_level.gameOverSprite);
@@ -521,17 +541,17 @@ void verticalRestart(VerticalRestartBy _by)
     }
     for (VerticalPlayer* player = verticalPlayersFirst(); player != nullptr; player = player->next)
         player->hud = hudVerticalCreate(player);
-    (void)_by;
 }
 
 void verticalExit()
 {
-    playersVerticalClear();
+    playersVerticalFree();
     shotsFree();
     g1aFree();
     rumbleStopAll();
     stopMusicSlot(1);
     verticalTimelineFree();
+    powerUpsFree();
     for (MenuButton*& button : g_level.pauseButtons)
         screenButtonRelease(button);
     for (MenuButton*& button : g_level.gameOverButtons)

@@ -389,9 +389,10 @@ void addHud(Catalog& _c)
             drawText(c, "P" + std::to_string(p), 30, 15, 20, solid(hex(0xffffff)));
             return c;
         });
-        _c.image("../data/animation/HUD/Score/Fond_J" + std::to_string(p) + ".png", 300, 60, "hudscoreJ" + std::to_string(p) + ": score plate", [t] {
-            Canvas c(300, 60);
-            panel(c, 4, 4, 292, 52, 18, t, 0.85f, false);
+        // Narrow enough for the horizontal level's bar too.
+        _c.image("../data/animation/HUD/Score/Fond_J" + std::to_string(p) + ".png", 180, 60, "hudscoreJ" + std::to_string(p) + ": score plate", [t] {
+            Canvas c(180, 60);
+            panel(c, 4, 4, 172, 52, 18, t, 0.85f, false);
             return c;
         });
     }
@@ -441,7 +442,7 @@ void addShots(Catalog& _c)
         AnimationSpec muzzle;
         muzzle.path = "../data/animation/Tir/Joueur/Tir_J" + std::to_string(p) + ".anm";
         muzzle.name = "Tir_j" + std::to_string(p);
-        muzzle.purpose = "muzzle flash, the bullet appears when it ends";
+        muzzle.purpose = "muzzle flash, the bullet appears when it ends; its last frame is a bolt pointing right";
         muzzle.loops = 1;
         muzzle.frames = 3;
         muzzle.width = 64;
@@ -450,6 +451,12 @@ void addShots(Catalog& _c)
         const Rgba col = p == 1 ? hex(0x39c6ff) : hex(0xff4a5e);
         _c.animation(muzzle, [col](int _i, int _n) {
             Canvas c(64, 64);
+            if (_i == _n - 1) {
+                const Path body{{4, 26}, {45, 24}, {61, 32}, {45, 40}, {4, 38}};
+                c.glow({body}, col, 5, 1.0f);
+                c.fill(body, linear(0, 0, 64, 0, withAlpha(col, 0.6f), hex(0xffffff)));
+                return c;
+            }
             const float t = frac(_i, _n);
             const Path burst = star(32, 32, 28 - 8 * t, 8, 6, 0.0f);
             c.glow({burst}, withAlpha(col, 1.0f - 0.5f * t), 6, 1.0f);
