@@ -37,7 +37,7 @@ export DEBIAN_FRONTEND=noninteractive
 # the locks: wait for them instead of failing at once. apt's lock timeout
 # covers the dpkg lock only; the package lists' and the downloads' locks fail
 # at once, so a run that fails on a lock is tried again.
-lock_wait=600
+lock_wait=${ZMARA_APT_LOCK_WAIT:-600} # seconds in all
 waited=0
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT

@@ -65,9 +65,9 @@ archives="Could not get lock /var/cache/apt/archives/lock. It is held by process
 check "held downloads lock: exit" 0 "$(run install 2 "$archives")"
 check "held downloads lock: installs again until it is free" "update install sleep install sleep install" "$(verbs)"
 
-check "lock never freed: exit" 1 "$(run update 1000 "$lists")"
-check "lock never freed: gives up after ten minutes of waits, no install" \
-  "120 0" "$(grep -c '^sleep 5' "$work/calls") $(grep -c ' install ' "$work/calls")"
+check "lock never freed: exit" 1 "$(ZMARA_APT_LOCK_WAIT=30 run update 1000 "$lists")"
+check "lock never freed: gives up after the wait in all, no install" \
+  "6 0" "$(grep -c '^sleep 5' "$work/calls") $(grep -c ' install ' "$work/calls")"
 
 check "other failure: exit" 1 "$(run update 1 "Unable to fetch some archives")"
 check "other failure: no retry, no install" "update" "$(verbs)"
