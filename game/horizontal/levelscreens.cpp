@@ -292,6 +292,12 @@ void levelScreensDeleteAll()
     g_userCount = 0;
 }
 
+void levelThumbnailsDeleteAll()
+{
+    for (int n = 0; n < g_userCount; ++n)
+        std::remove(thumbnailPath(n).c_str());
+}
+
 void levelScreenDelete(int _index)
 {
     levelScreenCountRead();

@@ -99,6 +99,8 @@ void levelEditorSetSaveCount(int _count);
 // Deletes the user screens 0 .. count - 1 and their counter file; the count
 // becomes 0, so the next save starts again at 0.
 void levelScreensDeleteAll();
+// Deletes the thumbnails 0 .. count - 1 (the screens stay).
+void levelThumbnailsDeleteAll();
 // Deletes user screen i (0 <= i < count) and its thumbnail, and closes the gap.
 void levelScreenDelete(int _index);
 

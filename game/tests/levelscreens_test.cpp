@@ -219,6 +219,13 @@ TEST_F(LevelScreenFiles, SavesCountReadBackDeleteAndStartAgain)
     EXPECT_EQ(readBytes("data/Screenshots/Screenshots_Story_1.jpg"), "two");
     EXPECT_FALSE(std::filesystem::exists(path("data/Screenshots/Screenshots_Story_2.jpg")));
 
+    writeBytes("data/Screenshots/Screenshots_Story_0.jpg", "zero");
+    writeBytes("data/Screenshots/Screenshots_Story_2.jpg", "beyond the count");
+    levelThumbnailsDeleteAll();
+    EXPECT_FALSE(std::filesystem::exists(path("data/Screenshots/Screenshots_Story_0.jpg")));
+    EXPECT_FALSE(std::filesystem::exists(path("data/Screenshots/Screenshots_Story_1.jpg")));
+    EXPECT_TRUE(std::filesystem::exists(path("data/Screenshots/Screenshots_Story_2.jpg")));
+    EXPECT_TRUE(std::filesystem::exists(path("data/save/modeStory_1"))) << "the screens stay";
     levelScreensDeleteAll();
     EXPECT_EQ(getUserScreenCount(), 0);
     EXPECT_FALSE(std::filesystem::exists(path("data/save/Nombre_de_save")));
