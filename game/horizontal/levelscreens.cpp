@@ -1,7 +1,11 @@
 #include "horizontal/levelscreens.h"
 
+#include "platform/filesystem.h"
+
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <type_traits>
 
@@ -115,22 +119,198 @@ bool levelCounterParse(std::string_view _bytes, std::int32_t& _count)
 }
 
 namespace {
-int g_saveCount = 0;
+
+EditorObject* g_editorObjects = nullptr;
+std::int32_t g_userCount = 0;
+std::int32_t g_devCount = 0;
+
+constexpr const char* kUserCounter = "../data/save/Nombre_de_save";
+constexpr const char* kDevCounter = "../data/savedevstory/Nombre_de_save";
+
+std::string thumbnailPath(int _index)
+{
+    return "../data/Screenshots/Screenshots_Story_" + std::to_string(_index) + ".jpg";
+}
+
+bool readWhole(const std::string& _path, std::string& _bytes)
+{
+    std::ifstream in(_path, std::ios::binary);
+    if (!in)
+        return false;
+    _bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+void countRead(const char* _path, std::int32_t& _count)
+{
+    std::string bytes;
+    if (!readWhole(_path, bytes) || !levelCounterParse(bytes, _count))
+        std::printf("erreur de chargement\n");
+}
+
+bool screenWrite(const std::string& _path, const char* _counter, std::int32_t& _count)
+{
+    if (!platform::writeFileAtomically(_path, levelScreenBytes(g_editorObjects))) {
+        std::printf("level screen %s could not be saved: the canvas is kept\n", _path.c_str());
+        return false;
+    }
+    if (!platform::writeFileAtomically(_counter, levelCounterBytes(_count + 1))) {
+        std::printf("level screen counter %s could not be saved: the canvas is kept\n", _counter);
+        std::remove(_path.c_str());
+        return false;
+    }
+    ++_count;
+    editorObjectsFree();
+    return true;
+}
+
+void screenRead(const std::string& _path, std::int32_t _offsetX)
+{
+    std::string bytes;
+    if (!readWhole(_path, bytes))
+        return;
+    bool damaged = false;
+    for (const EditorObject& read : levelScreenParse(bytes, _offsetX, damaged))
+        editorObjectPush(new EditorObject(read));
+    if (damaged)
+        std::printf("level screen %s is damaged: only its whole, valid records were kept\n", _path.c_str());
+}
+
+} // namespace
+
+EditorObject* editorObjectsFirst()
+{
+    return g_editorObjects;
+}
+
+void editorObjectPush(EditorObject* _object)
+{
+    _object->next = g_editorObjects;
+    g_editorObjects = _object;
+}
+
+EditorObject* editorObjectRemove(EditorObject* _object)
+{
+    EditorObject* following = _object->next;
+    EditorObject** link = &g_editorObjects;
+    while (*link != nullptr && *link != _object)
+        link = &(*link)->next;
+    if (*link == _object)
+        *link = following;
+    delete _object;
+    return following;
+}
+
+void editorObjectsFree()
+{
+    while (g_editorObjects != nullptr)
+        editorObjectRemove(g_editorObjects);
+}
+
+int editorObjectCount()
+{
+    int count = 0;
+    for (const EditorObject* object = g_editorObjects; object != nullptr; object = object->next)
+        ++count;
+    return count;
+}
+
+std::string userScreenPath(int _index)
+{
+    return "../data/save/modeStory_" + std::to_string(_index);
+}
+
+std::string devScreenPath(int _index)
+{
+    return "../data/savedevstory/modeStorydev_" + std::to_string(_index);
+}
+
+std::int32_t getUserScreenCount()
+{
+    return g_userCount;
+}
+
+std::int32_t getDevScreenCount()
+{
+    return g_devCount;
+}
+
+bool levelScreenWrite()
+{
+    return screenWrite(userScreenPath(g_userCount), kUserCounter, g_userCount);
+}
+
+bool devLevelScreenWrite()
+{
+    return screenWrite(devScreenPath(g_devCount), kDevCounter, g_devCount);
+}
+
+void levelScreenCountRead()
+{
+    countRead(kUserCounter, g_userCount);
+}
+
+void devLevelScreenCountRead()
+{
+    countRead(kDevCounter, g_devCount);
+}
+
+void levelScreenRead(int _n)
+{
+    levelScreenCountRead();
+    screenRead(userScreenPath(static_cast<std::int16_t>(_n)), 0);
+}
+
+void levelScreenReadForStream(int _n)
+{
+    levelScreenCountRead();
+    screenRead(userScreenPath(_n - 1), 1920);
+}
+
+void devLevelScreenRead(int _n)
+{
+    devLevelScreenCountRead();
+    editorObjectsFree();
+    screenRead(devScreenPath(_n - 1), 1920);
 }
 
 int levelEditorGetSaveCount()
 {
-    return g_saveCount;
+    return g_userCount;
 }
 
 void levelEditorSetSaveCount(int _count)
 {
-    g_saveCount = _count;
+    g_userCount = _count;
 }
 
 void levelScreensDeleteAll()
 {
-    for (int n = 0; n < g_saveCount; ++n)
-        std::remove(("../data/save/modeStory_" + std::to_string(n)).c_str());
-    std::remove("../data/save/Nombre_de_save");
+    for (int n = 0; n < g_userCount; ++n)
+        std::remove(userScreenPath(n).c_str());
+    std::remove(kUserCounter);
+    g_userCount = 0;
+}
+
+void levelThumbnailsDeleteAll()
+{
+    for (int n = 0; n < g_userCount; ++n)
+        std::remove(thumbnailPath(n).c_str());
+}
+
+void levelScreenDelete(int _index)
+{
+    levelScreenCountRead();
+    if (_index < 0 || _index >= g_userCount)
+        return;
+    std::remove(thumbnailPath(_index).c_str());
+    std::remove(userScreenPath(_index).c_str());
+    --g_userCount;
+    if (!platform::writeFileAtomically(kUserCounter, levelCounterBytes(g_userCount)))
+        std::printf("erreur de chargement\n");
+    // Each target was just emptied by the delete or the rename before it.
+    for (int k = _index; k < g_userCount; ++k) {
+        std::rename(thumbnailPath(k + 1).c_str(), thumbnailPath(k).c_str());
+        std::rename(userScreenPath(k + 1).c_str(), userScreenPath(k).c_str());
+    }
 }

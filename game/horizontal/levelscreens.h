@@ -63,12 +63,45 @@ std::int32_t canvasToLevelY(std::int32_t _y);
 std::string levelCounterBytes(std::int32_t _count);
 bool levelCounterParse(std::string_view _bytes, std::int32_t& _count);
 
-// The level editor's count of saved level screens (0 at start).
+// The canvas's objects (newest first); the list owns them.
+EditorObject* editorObjectsFirst();
+void editorObjectPush(EditorObject* _object);
+// Unlinks and frees one object; returns the one that followed it.
+EditorObject* editorObjectRemove(EditorObject* _object);
+void editorObjectsFree();
+int editorObjectCount();
+
+// The user set ("../data/save/modeStory_<n>", streamed in arcade mode) and
+// the developer set ("../data/savedevstory/modeStorydev_<n>", the story),
+// each counted by its "Nombre_de_save" file.
+std::string userScreenPath(int _index);
+std::string devScreenPath(int _index);
+std::int32_t getUserScreenCount();
+std::int32_t getDevScreenCount();
+// Saves the canvas as the set's next screen, counts it and empties the
+// canvas; a save that fails is reported and keeps the canvas and the count.
+bool levelScreenWrite();
+bool devLevelScreenWrite();
+// An unreadable counter prints "erreur de chargement" and keeps the count.
+void levelScreenCountRead();
+void devLevelScreenCountRead();
+// Add a screen's objects to the canvas list in level coordinates: user
+// screen n; user screen n - 1 one screen to the right (the stream); the
+// developer's screen n - 1 one screen to the right, on an emptied list.
+void levelScreenRead(int _n);
+void levelScreenReadForStream(int _n);
+void devLevelScreenRead(int _n);
+
+// The level editor's count of saved level screens (the user set's).
 int levelEditorGetSaveCount();
 void levelEditorSetSaveCount(int _count);
 
-// Deletes the saved level screens "../data/save/modeStory_<n>" for n from 0
-// up to the editor's count, then their counter file; results are ignored.
+// Deletes the user screens 0 .. count - 1 and their counter file; the count
+// becomes 0, so the next save starts again at 0.
 void levelScreensDeleteAll();
+// Deletes the thumbnails 0 .. count - 1 (the screens stay).
+void levelThumbnailsDeleteAll();
+// Deletes user screen i (0 <= i < count) and its thumbnail, and closes the gap.
+void levelScreenDelete(int _index);
 
 #endif

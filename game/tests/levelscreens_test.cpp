@@ -1,8 +1,11 @@
 #include "horizontal/levelscreens.h"
 
+#include "filetestdir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -149,6 +152,129 @@ TEST(LevelScreenFile, CountersOutsideTheirRangeAreUnreadable)
         EXPECT_EQ(levelCounterParse(c.bytes, count), c.readable) << hex(c.bytes);
         EXPECT_EQ(count, c.count) << hex(c.bytes);
     }
+}
+
+// The user and developer sets in a scratch data folder.
+class LevelScreenFiles : public FileTestDir {
+protected:
+    void SetUp() override
+    {
+        FileTestDir::SetUp();
+        std::filesystem::create_directories(path("data/savedevstory"));
+        std::filesystem::create_directories(path("data/Screenshots"));
+        levelEditorSetSaveCount(0);
+    }
+    void TearDown() override
+    {
+        editorObjectsFree();
+        levelEditorSetSaveCount(0);
+        FileTestDir::TearDown();
+    }
+    static void place(std::int32_t _x, std::int32_t _y, std::uint16_t _type)
+    {
+        editorObjectPush(new EditorObject(placed(_x, _y, _type)));
+    }
+    static std::vector<std::uint16_t> canvasTypes()
+    {
+        std::vector<std::uint16_t> types;
+        for (const EditorObject* object = editorObjectsFirst(); object != nullptr; object = object->next)
+            types.push_back(object->type);
+        return types;
+    }
+};
+
+TEST_F(LevelScreenFiles, SavesCountReadBackDeleteAndStartAgain)
+{
+    for (std::uint16_t type : {9, 10, 11}) {
+        place(200, 60, type);
+        place(1728, 918, static_cast<std::uint16_t>(type + 3));
+        EXPECT_TRUE(levelScreenWrite());
+        EXPECT_EQ(editorObjectsFirst(), nullptr) << "a save empties the canvas";
+    }
+    EXPECT_EQ(readBytes("data/save/Nombre_de_save"), levelCounterBytes(3));
+    for (int n = 0; n < 3; ++n)
+        EXPECT_EQ(readBytes("data/save/modeStory_" + std::to_string(n)).size(), 2u + 22u * 2u) << n;
+    // The file holds the list's order; reading pushes again, so the canvas order turns round.
+    levelEditorSetSaveCount(0);
+    levelScreenRead(1);
+    EXPECT_EQ(getUserScreenCount(), 3) << "the reader reads the counter";
+    EXPECT_EQ(canvasTypes(), (std::vector<std::uint16_t>{10, 13}));
+    editorObjectsFree();
+    levelScreenReadForStream(1);
+    ASSERT_NE(editorObjectsFirst(), nullptr);
+    EXPECT_EQ(editorObjectsFirst()->type, 9);
+    EXPECT_EQ(editorObjectsFirst()->x, 1920 + 10);
+    editorObjectsFree();
+
+    writeBytes("data/Screenshots/Screenshots_Story_1.jpg", "one");
+    writeBytes("data/Screenshots/Screenshots_Story_2.jpg", "two");
+    const std::string third = readBytes("data/save/modeStory_2");
+    for (int stale : {-1, 3, 7})
+        levelScreenDelete(stale);
+    EXPECT_EQ(readBytes("data/save/Nombre_de_save"), levelCounterBytes(3)) << "a stale index deletes nothing";
+    levelScreenDelete(1);
+    EXPECT_EQ(readBytes("data/save/Nombre_de_save"), levelCounterBytes(2));
+    EXPECT_EQ(readBytes("data/save/modeStory_1"), third);
+    EXPECT_FALSE(std::filesystem::exists(path("data/save/modeStory_2")));
+    EXPECT_EQ(readBytes("data/Screenshots/Screenshots_Story_1.jpg"), "two");
+    EXPECT_FALSE(std::filesystem::exists(path("data/Screenshots/Screenshots_Story_2.jpg")));
+
+    writeBytes("data/Screenshots/Screenshots_Story_0.jpg", "zero");
+    writeBytes("data/Screenshots/Screenshots_Story_2.jpg", "beyond the count");
+    levelThumbnailsDeleteAll();
+    EXPECT_FALSE(std::filesystem::exists(path("data/Screenshots/Screenshots_Story_0.jpg")));
+    EXPECT_FALSE(std::filesystem::exists(path("data/Screenshots/Screenshots_Story_1.jpg")));
+    EXPECT_TRUE(std::filesystem::exists(path("data/Screenshots/Screenshots_Story_2.jpg")));
+    EXPECT_TRUE(std::filesystem::exists(path("data/save/modeStory_1"))) << "the screens stay";
+    levelScreensDeleteAll();
+    EXPECT_EQ(getUserScreenCount(), 0);
+    EXPECT_FALSE(std::filesystem::exists(path("data/save/Nombre_de_save")));
+    place(300, 300, 12);
+    EXPECT_TRUE(levelScreenWrite());
+    EXPECT_TRUE(std::filesystem::exists(path("data/save/modeStory_0"))) << "after a reset the next save is screen 0";
+    EXPECT_EQ(readBytes("data/save/Nombre_de_save"), levelCounterBytes(1));
+}
+
+TEST_F(LevelScreenFiles, FailuresKeepTheCanvasAndTheCount)
+{
+    // The developer set: its reader empties the canvas first.
+    place(500, 500, 15);
+    EXPECT_TRUE(devLevelScreenWrite());
+    EXPECT_EQ(getDevScreenCount(), 1);
+    place(600, 600, 9);
+    devLevelScreenRead(1);
+    EXPECT_EQ(canvasTypes(), (std::vector<std::uint16_t>{15}));
+    editorObjectsFree();
+
+    std::filesystem::remove_all(path("data/save"));
+    place(400, 400, 9);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(levelScreenWrite());
+    levelScreenCountRead();
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("could not be saved"), std::string::npos);
+    EXPECT_NE(said.find("erreur de chargement"), std::string::npos);
+    EXPECT_EQ(canvasTypes(), (std::vector<std::uint16_t>{9})) << "the canvas is kept";
+    EXPECT_EQ(getUserScreenCount(), 0);
+
+    std::filesystem::create_directories(path("data/save"));
+    for (const std::string& counter : {std::string("\x03\x00", 2), levelCounterBytes(-2), levelCounterBytes(123456)}) {
+        levelEditorSetSaveCount(4);
+        writeBytes("data/save/Nombre_de_save", counter);
+        testing::internal::CaptureStdout();
+        levelScreenCountRead();
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("erreur de chargement"), std::string::npos);
+        EXPECT_EQ(getUserScreenCount(), 4) << "an unreadable counter keeps the count";
+    }
+    // A damaged screen adds its good records and says so once.
+    writeBytes("data/save/modeStory_0", screenOf(3, {placed(200, 60, 30), placed(200, 60, 11)}));
+    editorObjectsFree();
+    testing::internal::CaptureStdout();
+    levelScreenRead(0);
+    const std::string warned = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(canvasTypes(), (std::vector<std::uint16_t>{11}));
+    EXPECT_NE(warned.find("damaged"), std::string::npos);
+    EXPECT_EQ(warned.find("damaged"), warned.rfind("damaged"));
 }
 
 } // namespace
