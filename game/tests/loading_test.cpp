@@ -175,16 +175,15 @@ TEST_F(LoadingWithoutWindowTest, ThreadWaitsForTheEndInsteadOfSpinning)
     ASSERT_EQ(velko::SFMLManager::getInstance()->getWindow(), nullptr);
     loadingSetFlag(1);
     std::thread thread(loadingThreadMain);
-    // Let the thread get past its start, however slow the machine: it has
-    // settled once 100 ms pass without it using time (or after 5 s).
+    // Let the thread get past its start (making its textures' context is
+    // slow under the sanitizers): it has settled once three samples 100 ms
+    // apart show it used no time (a spinning one never does; 30 s at most).
     double before = threadSeconds(thread);
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0, quiet = 0; i < 300 && quiet < 3; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const double now = threadSeconds(thread);
-        const bool settled = now - before < 0.001;
+        quiet = now - before < 0.001 ? quiet + 1 : 0;
         before = now;
-        if (settled)
-            break;
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const double used = threadSeconds(thread) - before;
