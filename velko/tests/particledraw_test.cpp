@@ -126,8 +126,9 @@ TEST_F(ParticleDrawTest, RainStaysInItsColumnFallsAndExpires)
                 }
             }
         }
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(lit, 0) << i;
+        }
         for (std::uint32_t n = 0; n < system->getParticleCount(); ++n)
             lowest = std::max(lowest, system->getParticle(n)->m_position.getY() - 150.0f);
     }
