@@ -45,34 +45,34 @@ void Catalog::image(const std::string& _path, int _width, int _height, const std
     m_entries.push_back(std::move(e));
 }
 
-void Catalog::animation(const AnimationSpec& _spec, FramePainter _painter)
+void Catalog::animation(const AnimationEntry& _entry, FramePainter _painter)
 {
-    const std::string dir = folderOf(_spec.path);
-    const std::string prefix = _spec.framePrefix.empty() ? _spec.name : _spec.framePrefix;
+    const std::string dir = folderOf(_entry.path);
+    const std::string prefix = _entry.framePrefix.empty() ? _entry.name : _entry.framePrefix;
     std::vector<std::string> words;
-    for (int i = 0; i < _spec.frames; ++i) {
+    for (int i = 0; i < _entry.frames; ++i) {
         char word[256];
         std::snprintf(word, sizeof(word), "%s_%05d.png", prefix.c_str(), i);
         words.emplace_back(word);
         Entry f;
         f.path = dir + word;
         f.kind = Kind::Frame;
-        f.purpose = _spec.name + " frame";
-        f.width = _spec.width;
-        f.height = _spec.height;
-        f.make = [_painter, i, n = _spec.frames] { return _painter(i, n).png(); };
+        f.purpose = _entry.name + " frame";
+        f.width = _entry.width;
+        f.height = _entry.height;
+        f.make = [_painter, i, n = _entry.frames] { return _painter(i, n).png(); };
         m_entries.push_back(std::move(f));
     }
     Entry e;
-    e.path = _spec.path;
+    e.path = _entry.path;
     e.kind = Kind::Animation;
-    e.purpose = _spec.purpose;
-    e.width = _spec.width;
-    e.height = _spec.height;
-    e.animation = _spec.name;
-    e.loops = _spec.loops;
+    e.purpose = _entry.purpose;
+    e.width = _entry.width;
+    e.height = _entry.height;
+    e.animation = _entry.name;
+    e.loops = _entry.loops;
     e.frames = words;
-    e.make = [name = _spec.name, loops = _spec.loops, words, pause = _spec.pauseMs] {
+    e.make = [name = _entry.name, loops = _entry.loops, words, pause = _entry.pauseMs] {
         return animationText(name, loops, words, pause);
     };
     m_entries.push_back(std::move(e));

@@ -46,7 +46,7 @@ using Painter = std::function<Canvas()>;
 // Paints frame _index of _count.
 using FramePainter = std::function<Canvas(int _index, int _count)>;
 
-struct AnimationSpec {
+struct AnimationEntry {
     std::string path;     // the .anm file
     std::string name;     // the key declared on its first line
     std::string purpose;
@@ -65,7 +65,7 @@ public:
     void link(const std::string& _path, const std::string& _target, const std::string& _purpose);
     void image(const std::string& _path, int _width, int _height, const std::string& _purpose, Painter _painter);
     // Adds the frame pictures and the .anm file.
-    void animation(const AnimationSpec& _spec, FramePainter _painter);
+    void animation(const AnimationEntry& _entry, FramePainter _painter);
     void file(const std::string& _path, Kind _kind, const std::string& _purpose, std::function<std::string()> _make);
     void video(const std::string& _path, int _width, int _height, const std::string& _purpose,
         std::function<std::string()> _make);

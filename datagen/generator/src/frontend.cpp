@@ -227,7 +227,7 @@ void addMainMenu(Catalog& _c)
         c.fill(bar, linear(0, 20, 0, 104, hex(0x2a9dff, 0.55f), hex(0x0a3a80, 0.55f)));
         return c;
     });
-    AnimationSpec egg;
+    AnimationEntry egg;
     egg.path = dir + "animOeuf.anm";
     egg.name = "Oeuf";
     egg.purpose = "egg at (24,-112), looping";
@@ -249,7 +249,7 @@ void addMainMenu(Catalog& _c)
         c.fill(ellipse(200, 240, 40 + 12 * pulse, 58 + 14 * pulse), radial(200, 240, 70, hex(0xeaffb0, 0.8f), hex(0x6aff9a, 0.0f)), Blend::Add);
         return c;
     });
-    AnimationSpec eyes;
+    AnimationEntry eyes;
     eyes.path = dir + "animYeux.anm";
     eyes.name = "Yeux";
     eyes.purpose = "eyes over the egg, played once then again after 3 s";

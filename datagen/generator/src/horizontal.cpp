@@ -598,17 +598,17 @@ void addShipPicturesAndShots(Catalog& _c)
         {"../Data/animation/Tir/Ennemi/Laser/TE_laser_fin.anm", "Tir_laser_fin", "laser beam fading", 1, 6, 1200, 64, 80},
     };
     for (const Shot& shot : shots) {
-        AnimationSpec spec;
-        spec.path = shot.path;
-        spec.name = shot.name;
-        spec.purpose = shot.purpose;
-        spec.loops = shot.loops;
-        spec.frames = shot.frames;
-        spec.width = shot.width;
-        spec.height = shot.height;
-        spec.pauseMs = shot.pauseMs;
+        AnimationEntry entry;
+        entry.path = shot.path;
+        entry.name = shot.name;
+        entry.purpose = shot.purpose;
+        entry.loops = shot.loops;
+        entry.frames = shot.frames;
+        entry.width = shot.width;
+        entry.height = shot.height;
+        entry.pauseMs = shot.pauseMs;
         const std::string name = shot.name;
-        _c.animation(spec, [name](int _i, int _n) {
+        _c.animation(entry, [name](int _i, int _n) {
             const float t = frac(_i, _n);
             const float phase = cycle(_i, _n);
             if (name == "Tir_pink")

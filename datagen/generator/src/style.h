@@ -61,7 +61,7 @@ struct SpaceSpec {
     int offsetX = 0;
     int offsetY = 0;
 };
-Canvas space(const SpaceSpec& _spec);
+Canvas space(const SpaceSpec& _entry);
 
 // Ships, seen from above and pointing up inside a _size square, then rotated.
 struct ShipSpec {
@@ -74,7 +74,7 @@ struct ShipSpec {
     bool engineGlow = true;
     float squashY = 1.0f;  // isometric look
 };
-Canvas ship(const ShipSpec& _spec);
+Canvas ship(const ShipSpec& _entry);
 
 // An explosion at time t (0..1): grows, then fades.
 Canvas explosion(int _size, float _t, std::uint32_t _seed, Rgba _hot, Rgba _cool);

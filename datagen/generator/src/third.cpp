@@ -128,16 +128,16 @@ Canvas textPanel(int _w, int _h, const std::string& _title, const std::vector<st
 void addAnimation(Catalog& _c, const std::string& _path, const std::string& _name, const std::string& _purpose, int _loops,
     int _frames, int _w, int _h, int _pauseMs, FramePainter _painter)
 {
-    AnimationSpec spec;
-    spec.path = kDir + _path;
-    spec.name = _name;
-    spec.purpose = _purpose;
-    spec.loops = _loops;
-    spec.frames = _frames;
-    spec.width = _w;
-    spec.height = _h;
-    spec.pauseMs = _pauseMs;
-    _c.animation(spec, std::move(_painter));
+    AnimationEntry entry;
+    entry.path = kDir + _path;
+    entry.name = _name;
+    entry.purpose = _purpose;
+    entry.loops = _loops;
+    entry.frames = _frames;
+    entry.width = _w;
+    entry.height = _h;
+    entry.pauseMs = _pauseMs;
+    _c.animation(entry, std::move(_painter));
 }
 
 void addPicture(Catalog& _c, const std::string& _path, int _w, int _h, const std::string& _purpose, Painter _painter)

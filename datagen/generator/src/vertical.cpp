@@ -81,7 +81,7 @@ void addStateScreens(Catalog& _c)
                 drawGlowText(c, std::to_string(d), 32, 32, 52, linear(0, 8, 0, 56, hex(0xffffff), hex(0x9fe0ff)), hex(0x39c6ff, 0.9f), 6);
                 return c;
             });
-    AnimationSpec appear;
+    AnimationEntry appear;
     appear.path = "../data/Animations/Vertical/Gameoveranim/animApparitionGameover.anm";
     appear.name = "Gameover_Apparition";
     appear.purpose = "game-over title appearing";
@@ -97,7 +97,7 @@ void addStateScreens(Catalog& _c)
         drawGlowText(c, "GAME OVER", 985, 150, size, solid(withAlpha(hex(0xffffff), t)), hex(0xff3b4a, 0.9f * t), 10 + 20 * t);
         return c;
     });
-    AnimationSpec loop;
+    AnimationEntry loop;
     loop.path = "../data/Animations/Vertical/Gameoveranim/animLoopGameover.anm";
     loop.name = "Loop_Gameover";
     loop.purpose = "game-over title pulsing, remade when it ends";
@@ -170,7 +170,7 @@ void addShips(Catalog& _c)
             return c;
         });
 
-    AnimationSpec boom;
+    AnimationEntry boom;
     boom.path = "../data/Animations/Vertical/ExplosionVaisseau/explosionVaisseau.anm";
     boom.name = "Explosion_Vaisseau_Vertical";
     boom.purpose = "player ship explosion (loaded, unused)";
@@ -181,7 +181,7 @@ void addShips(Catalog& _c)
     boom.pauseMs = 60;
     _c.animation(boom, [](int _i, int _n) { return explosion(256, frac(_i, _n), 701, hex(0xffe08a), hex(0x39a0ff)); });
     for (int red = 0; red < 2; ++red) {
-        AnimationSpec hit;
+        AnimationEntry hit;
         hit.path = red != 0 ? "../data/Animations/Vertical/shieldRougeAnim/animShieldRougeHit.anm" : "../data/Animations/Vertical/shieldAnim/animShieldHit.anm";
         hit.name = red != 0 ? "CollisionTirAlienShieldRouge" : "CollisionTirAlienShield";
         hit.purpose = "enemy shot hitting a shield";
@@ -222,7 +222,7 @@ void addShips(Catalog& _c)
                 std::string root = std::string("../data/Animation/Vertical/") + (heavy ? "Vaisseau_Lourd/" : "Vaisseau_Leger/");
                 if (!heavy && std::string(b.base) == "RetourDroitej")
                     root = "../data/animation/Vertical/Vaisseau_Leger/";
-                AnimationSpec a;
+                AnimationEntry a;
                 a.path = root + b.folder + "/" + b.file + std::to_string(player) + ".anm";
                 a.name = std::string(b.base) + std::to_string(player) + "_" + std::to_string(type);
                 a.purpose = "ship banking";
@@ -243,7 +243,7 @@ void addShips(Catalog& _c)
                 });
             }
     for (int player = 1; player <= 2; ++player) {
-        AnimationSpec wave;
+        AnimationEntry wave;
         wave.path = "../data/animation/Tir/Joueur/Onde/Tir_J" + std::to_string(player) + "_Onde.anm";
         wave.name = "Tir_J" + std::to_string(player) + "_Onde";
         wave.purpose = "bomb blast";
@@ -280,7 +280,7 @@ void addShips(Catalog& _c)
         {"PropulseurBoostGauche/animPropulseurBoostGauche.anm", "PropulseurBoostGauche", 1.0f, 0.5f, 1.3f},
     };
     for (const Prop& p : props) {
-        AnimationSpec a;
+        AnimationEntry a;
         a.path = std::string("../data/animation/Propulseur_Vaisseaux_Verti/") + p.folder;
         a.name = p.name;
         a.purpose = "engine flame drawn over the ship";
@@ -307,7 +307,7 @@ void addShips(Catalog& _c)
         {"../data/Sprites/Vaisseaux_Verti/Vaisseau2/animFlashVaisseauLegerJ2.anm", "Flash_Vaisseau1J2", false, 2},
     };
     for (const Flash& f : flashes) {
-        AnimationSpec a;
+        AnimationEntry a;
         a.path = f.path;
         a.name = f.name;
         a.purpose = "respawn blink";
@@ -354,7 +354,7 @@ void addHud(Catalog& _c)
         {"../data/animation/HUD/Lourd/Etatjaune/jaunebouclier.anm", "JauneBouclierLourdVie", 0xffc247, 0.55f, true},
     };
     for (const Gauge& g : gauges) {
-        AnimationSpec a;
+        AnimationEntry a;
         a.path = g.path;
         a.name = g.name;
         a.purpose = "energy gauge";
@@ -414,7 +414,7 @@ void addShots(Catalog& _c)
     _c.image("../data/animation/Tir/Joueur/shoot_05.png", 64, 24, "tirleger: player 1 bullet (drawn pointing right)", [] { return bolt(64, 24, hex(0x39c6ff), true); });
     _c.image("../data/animation/Tir/Joueur/shoot_red05.png", 64, 24, "tirlourd: player 2 bullet", [] { return bolt(64, 24, hex(0xff4a5e), true); });
     _c.image("../data/Sprites//Tir_Verti/Tir_Ennemi/tir_alien1.png", 24, 40, "TirEnnemiLeger: light enemy shot", [] { return bolt(24, 40, hex(0x8aff3a), false); });
-    AnimationSpec impact;
+    AnimationEntry impact;
     impact.path = "../data/animation/hit_anime/animCollisionTir.anm";
     impact.name = "CollisionTirJoueurAlien";
     impact.purpose = "player shot impact";
@@ -439,7 +439,7 @@ void addShots(Catalog& _c)
         return c;
     });
     for (int p = 1; p <= 2; ++p) {
-        AnimationSpec muzzle;
+        AnimationEntry muzzle;
         muzzle.path = "../data/animation/Tir/Joueur/Tir_J" + std::to_string(p) + ".anm";
         muzzle.name = "Tir_j" + std::to_string(p);
         muzzle.purpose = "muzzle flash, the bullet appears when it ends; its last frame is a bolt pointing right";
@@ -464,7 +464,7 @@ void addShots(Catalog& _c)
             return c;
         });
     }
-    AnimationSpec adds;
+    AnimationEntry adds;
     adds.path = "../data/Animations/Vertical/Ennemis/Boss/tire_add/animTirAdds.anm";
     adds.name = "Tir_Adds";
     adds.purpose = "dodger, add and canon shot";
@@ -544,7 +544,7 @@ void addEnemies(Catalog& _c)
         {"Dodger/G1A_Dodger.anm", "G1A_Dodger", 64, 0x2a8ab0, 0x7affff, 2, 0.8f},
     };
     for (const Bug& b : bugs) {
-        AnimationSpec a;
+        AnimationEntry a;
         a.path = e + b.path;
         a.name = b.name;
         a.purpose = "enemy";
@@ -573,7 +573,7 @@ void addEnemies(Catalog& _c)
         {"Dodger/Explosion/G1A_DodgerExplosion.anm", "G1A_DodgerExplosion", 128, 0xfff0a0, 0x5affff},
     };
     for (const Boom& b : booms) {
-        AnimationSpec a;
+        AnimationEntry a;
         a.path = e + b.path;
         a.name = b.name;
         a.purpose = "explosion";
@@ -588,7 +588,7 @@ void addEnemies(Catalog& _c)
     _c.image(e + "Lourd/Shoot_Alien_Lourd.png", 32, 48, "G1A_TirsEnnemisLourds: heavy enemy shot", [] { return bolt(32, 48, hex(0xff5ad8), false); });
 
     // Mini-boss.
-    AnimationSpec body;
+    AnimationEntry body;
     body.path = e + "MiniBoss/Corps/CorpsMiniBoss.anm";
     body.name = "G1A_MiniBossCorps";
     body.purpose = "mini-boss body, centred";
@@ -612,7 +612,7 @@ void addEnemies(Catalog& _c)
         c.fill(circle(120, 400, 36), radial(120, 400, 40, hex(0xffe07a), hex(0xff3a1a)));
         return c;
     });
-    AnimationSpec head;
+    AnimationEntry head;
     head.path = e + "MiniBoss/Tete/TeteMiniBoss.anm";
     head.name = "G1A_MiniBossTete";
     head.purpose = "mini-boss head; origin (0.49, 0.79), hit circle 45 px below it";
@@ -650,7 +650,7 @@ void addEnemies(Catalog& _c)
                 return c;
             });
     }
-    AnimationSpec explo;
+    AnimationEntry explo;
     explo.path = e + "MiniBoss/explosion/G1AExploMiniBoss.anm";
     explo.name = "G1A_ExploMiniBoss";
     explo.framePrefix = "miniboss";
@@ -670,7 +670,7 @@ void addEnemies(Catalog& _c)
         c.fill(m, solid(hex(0x000000, 0.55f)));
         return c;
     };
-    AnimationSpec shade;
+    AnimationEntry shade;
     shade.path = e + "MiniBoss/Ombre/G1A_AnimMiniBossOmbre.anm";
     shade.name = "G1A_AnimMiniBossOmbre";
     shade.purpose = "mini-boss shadow";
@@ -722,7 +722,7 @@ void addEnemies(Catalog& _c)
         const char upper = static_cast<char>('A' + k);
         char num[8];
         std::snprintf(num, sizeof(num), "%02d", k + 1);
-        AnimationSpec p;
+        AnimationEntry p;
         p.path = e + "Boss/pustule_" + letter + "/Pustule" + upper + ".anm";
         p.name = std::string("G1A_Pustule_") + num;
         p.purpose = "boss pustule";
@@ -738,7 +738,7 @@ void addEnemies(Catalog& _c)
             c.fill(circle(20, 20, 11 + 2 * pulse), radial(17, 17, 15, hex(0xf0ffb0), hex(0x5a8a1a)));
             return c;
         });
-        AnimationSpec x;
+        AnimationEntry x;
         x.path = e + "Boss/pustule_" + letter + "_explosion/Pustule" + upper + "Explosion.anm";
         x.name = std::string("G1A_Pustule_") + num + "_Explosion";
         x.purpose = "pustule burst";
@@ -749,7 +749,7 @@ void addEnemies(Catalog& _c)
         x.pauseMs = 50;
         _c.animation(x, [k](int _i, int _n) { return explosion(96, frac(_i, _n), 950u + static_cast<std::uint32_t>(k), hex(0xf0ffb0), hex(0x8aff3a)); });
     }
-    AnimationSpec laser;
+    AnimationEntry laser;
     laser.path = e + "Boss/Laser/LaserBossG1A.anm";
     laser.name = "G1A_LaserBoss";
     laser.purpose = "boss laser beam";
@@ -768,7 +768,7 @@ void addEnemies(Catalog& _c)
         c.fill(rect(220, 0, half * 0.35f, 1300), linear(220, 0, 220 + half * 0.35f, 0, hex(0xffffff, 1.0f), hex(0xffd0f0, 0.2f)), Blend::Add);
         return c;
     });
-    AnimationSpec charge;
+    AnimationEntry charge;
     charge.path = e + "Boss/ChargeLaser/ChargeLaserBossG1A.anm";
     charge.name = "G1A_ChargeLaserBoss";
     charge.purpose = "boss laser charging; the laser fires when it ends";
@@ -975,7 +975,7 @@ void addDialogues(Catalog& _c)
         });
     }
     for (int reverse = 0; reverse < 2; ++reverse) {
-        AnimationSpec a;
+        AnimationEntry a;
         a.path = dir + (reverse != 0 ? "fenetre/reversefond.anm" : "fenetre/fond.anm");
         a.name = reverse != 0 ? "FondDialoguesReverse" : "FondDialogues";
         a.purpose = reverse != 0 ? "dialogue box closing" : "dialogue box opening; pages show after it";
