@@ -1,6 +1,7 @@
 #ifndef VELKO_GRAPHIC_PARTICLE_BASICS_PARTICLEMANAGER_H
 #define VELKO_GRAPHIC_PARTICLE_BASICS_PARTICLEMANAGER_H
 
+#include <map>
 #include <string>
 
 namespace velko {
@@ -26,6 +27,9 @@ public:
     // Deletes the object (null is ignored).
     void destroyEmitter(ParticleEmitter* _emitter);
     void destroyAffector(ParticleAffector* _affector);
+    // Marks removed the systems the manager holds under one of the names;
+    // the manager holds no system of its own yet, so nothing is marked.
+    void removeSystems(const std::map<std::string, ParticleSystem*>& _systems);
 
 private:
     ParticleManager() : m_initialised(false) {}

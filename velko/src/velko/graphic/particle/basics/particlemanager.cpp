@@ -45,4 +45,6 @@ void ParticleManager::destroyAffector(ParticleAffector* _affector)
     delete _affector;
 }
 
+void ParticleManager::removeSystems(const std::map<std::string, ParticleSystem*>&) {}
+
 } // namespace velko
