@@ -153,6 +153,11 @@ private:
     // The map position plus the zone's parallax offset of this layer.
     velkp::Vector2<float> drawOffset() const;
     void takeOffDrawList(const sf::Drawable* _drawable);
+    // Stores, moves when asked (only with a map), lists and links a graphic.
+    template <typename T>
+    bool fileGraphic(std::map<std::int32_t, T*>& _map, T* _graphic, bool _move, const velkp::Vector2<float>& _offset);
+    template <typename T>
+    void removeGraphic(std::map<std::int32_t, T*>& _map, T* _graphic);
     void drawShifted(sf::RenderTarget& _target, sf::Drawable* _drawable, bool _shift,
                      const velkp::Vector2<float>& _offset) const;
     // Takes out a graphic that asked to leave; false when it stays.

@@ -66,20 +66,6 @@ void drawEach(sf::RenderTarget& _target, const std::map<std::int32_t, T*>& _map)
         _target.draw(*entry.second);
 }
 
-const char* blendModeName(std::int32_t _mode)
-{
-    switch (_mode) {
-    case 0:
-        return "Alpha";
-    case 1:
-        return "Add";
-    case 2:
-        return "Multiply";
-    default:
-        return "None";
-    }
-}
-
 } // namespace
 
 MapLayer::MapLayer() : MapLayer(0, nullptr) {}
@@ -148,43 +134,34 @@ void MapLayer::reportDuplicate(std::uint64_t _id) const
 
 // Adding.
 
+template <typename T>
+bool MapLayer::fileGraphic(std::map<std::int32_t, T*>& _map, T* _graphic, bool _move,
+                           const velkp::Vector2<float>& _offset)
+{
+    if (!_graphic || _map.count(lowId(_graphic->getId())) != 0)
+        return false;
+    _map[lowId(_graphic->getId())] = _graphic;
+    if (m_map && _move)
+        _graphic->move(_offset);
+    m_drawList.push_back(_graphic);
+    _graphic->setParent(m_map);
+    _graphic->setLayer(this);
+    return true;
+}
+
 bool MapLayer::addSprite(Sprite* _sprite, bool _inMapCoordinates)
 {
-    if (!_sprite || m_sprites.count(lowId(_sprite->getId())) != 0)
-        return false;
-    m_sprites[lowId(_sprite->getId())] = _sprite;
-    if (m_map && !_inMapCoordinates)
-        _sprite->move(-positionOf(m_map));
-    m_drawList.push_back(_sprite);
-    _sprite->setParent(m_map);
-    _sprite->setLayer(this);
-    return true;
+    return fileGraphic(m_sprites, _sprite, !_inMapCoordinates, -positionOf(m_map));
 }
 
 bool MapLayer::addShape(Shape* _shape, bool _shift)
 {
-    if (!_shape || m_shapes.count(lowId(_shape->getId())) != 0)
-        return false;
-    m_shapes[lowId(_shape->getId())] = _shape;
-    if (m_map && _shift)
-        _shape->move(positionOf(m_map) + positionOf(this));
-    m_drawList.push_back(_shape);
-    _shape->setParent(m_map);
-    _shape->setLayer(this);
-    return true;
+    return fileGraphic(m_shapes, _shape, _shift, positionOf(m_map) + positionOf(this));
 }
 
 bool MapLayer::addText(Text* _text, bool _inMapCoordinates)
 {
-    if (!_text || m_texts.count(lowId(_text->getId())) != 0)
-        return false;
-    m_texts[lowId(_text->getId())] = _text;
-    if (m_map && !_inMapCoordinates)
-        _text->move(positionOf(m_map) - positionOf(this));
-    m_drawList.push_back(_text);
-    _text->setParent(m_map);
-    _text->setLayer(this);
-    return true;
+    return fileGraphic(m_texts, _text, !_inMapCoordinates, positionOf(m_map) - positionOf(this));
 }
 
 void MapLayer::addEntity(Entity* _entity)
@@ -245,34 +222,30 @@ void MapLayer::setBackground(Background* _background)
 
 // Removing.
 
+template <typename T>
+void MapLayer::removeGraphic(std::map<std::int32_t, T*>& _map, T* _graphic)
+{
+    if (!_graphic)
+        return;
+    _map.erase(lowId(_graphic->getId()));
+    _graphic->setParent(nullptr);
+    _graphic->setLayer(nullptr);
+    takeOffDrawList(_graphic);
+}
+
 void MapLayer::removeSprite(Sprite* _sprite)
 {
-    if (!_sprite)
-        return;
-    m_sprites.erase(lowId(_sprite->getId()));
-    _sprite->setParent(nullptr);
-    _sprite->setLayer(nullptr);
-    takeOffDrawList(_sprite);
+    removeGraphic(m_sprites, _sprite);
 }
 
 void MapLayer::removeShape(Shape* _shape)
 {
-    if (!_shape)
-        return;
-    m_shapes.erase(lowId(_shape->getId()));
-    _shape->setParent(nullptr);
-    _shape->setLayer(nullptr);
-    takeOffDrawList(_shape);
+    removeGraphic(m_shapes, _shape);
 }
 
 void MapLayer::removeText(Text* _text)
 {
-    if (!_text)
-        return;
-    m_texts.erase(lowId(_text->getId()));
-    _text->setParent(nullptr);
-    _text->setLayer(nullptr);
-    takeOffDrawList(_text);
+    removeGraphic(m_texts, _text);
 }
 
 void MapLayer::removePhysicGroup(velkp::PhysicGroup* _group)
