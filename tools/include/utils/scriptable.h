@@ -96,6 +96,10 @@ private:
 // was read is kept). Every block reader calls it when it meets the end early.
 void warnTruncatedScript(std::istream& _in);
 
+// "Error while loading <type> : unexpected end of file": a block reader of
+// the world classes met the end of its input (what it read is kept).
+void reportUnexpectedEnd(const std::string& _type);
+
 } // namespace tools
 
 #endif

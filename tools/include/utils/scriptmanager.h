@@ -65,6 +65,11 @@ public:
     // reads its body.
     tools::Scriptable* parseScriptObject(std::istream& _in, const std::string& _header, bool* _handled = nullptr);
 
+    // Reads the body of an object whose "{" line has just been read, the
+    // plain way: key and value lines to setParameter, nested objects to
+    // addChild, up to the closing "}" (true) or the end of the input (false).
+    bool readObjectBody(std::istream& _in, tools::Scriptable* _object);
+
     bool registerTemplate(const std::string& _name, tools::Scriptable* _object);
     std::size_t unregisterTemplate(const std::string& _name);
     tools::Scriptable* createUserObject(const std::string& _name) const;
@@ -98,7 +103,8 @@ private:
     ScriptManager& operator=(const ScriptManager&) = delete;
     ~ScriptManager() = default;
 
-    void readGenericBody(std::istream& _in, tools::Scriptable* _object, std::uintptr_t _handle,
+    // False when the input ended before the closing "}".
+    bool readGenericBody(std::istream& _in, tools::Scriptable* _object, std::uintptr_t _handle,
                          const std::string& _typeWord);
     void skipBlock(std::istream& _in);
     std::string resolveAlias(const std::string& _word) const;

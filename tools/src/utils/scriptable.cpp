@@ -51,6 +51,11 @@ void warnTruncatedScript(std::istream& _in)
     logWarning("Script ended inside a block, the rest of the block is missing.\n");
 }
 
+void reportUnexpectedEnd(const std::string& _type)
+{
+    logError("Error while loading %s : unexpected end of file\n", _type.c_str());
+}
+
 void Scriptable::beginLoad() {}
 
 void Scriptable::endLoad() {}

@@ -247,14 +247,19 @@ Scriptable* ScriptManager::parseScriptObject(std::istream& _in, const std::strin
     return object;
 }
 
-void ScriptManager::readGenericBody(std::istream& _in, Scriptable* _object, std::uintptr_t _handle,
+bool ScriptManager::readObjectBody(std::istream& _in, Scriptable* _object)
+{
+    return readGenericBody(_in, _object, 0, _object ? _object->getTypeName() : std::string());
+}
+
+bool ScriptManager::readGenericBody(std::istream& _in, Scriptable* _object, std::uintptr_t _handle,
                                     const std::string& _typeWord)
 {
     std::string current;
     while (true) {
         if (!_in && current.empty()) {
             tools::warnTruncatedScript(_in);
-            return;
+            return false;
         }
         std::streampos position = _in.good() ? _in.tellg() : std::streampos(-1);
         Scriptable* child = nullptr;
@@ -264,7 +269,7 @@ void ScriptManager::readGenericBody(std::istream& _in, Scriptable* _object, std:
             dropObject(child);
             if (position != std::streampos(-1))
                 _in.seekg(position);
-            return;
+            return true;
         }
         if (child) {
             std::string words[2];

@@ -14,6 +14,8 @@ class Identifiable;
 class IdentifiableManager {
 public:
     static IdentifiableManager* getInstance();
+    // The registry when one exists; never makes one.
+    static IdentifiableManager* findInstance() { return s_instance; }
     static void release();
 
     // A null object or a name already registered changes nothing. An object

@@ -33,6 +33,8 @@ typedef void (*GraphicHook)(Graphic*);
 
 // The media library's blend mode of an engine blend mode (0 to 3).
 sf::BlendMode toSfBlendMode(std::int32_t _mode);
+// "Alpha", "Add", "Multiply", and "None" for any other mode.
+const char* blendModeName(std::int32_t _mode);
 
 // The engine half of every drawable: blend mode, visibility, depth, layer
 // and parent, activation hooks, the per-frame step and the property block.

@@ -13,11 +13,19 @@ Map::WarpZone* Map::WarpZone::clone() const
 
 Map::Map() = default;
 
+Map::Map(const Map& _other)
+    : sf::Drawable(), sf::Transformable(_other), EventObservable(), tools::Scriptable(_other), m_zone(_other.m_zone),
+      m_trackedEntity(_other.m_trackedEntity)
+{
+}
+
 Map::~Map() = default;
 
 Map* Map::clone() const
 {
     return new Map(*this);
 }
+
+void Map::draw(sf::RenderTarget&, sf::RenderStates) const {}
 
 } // namespace velko

@@ -1,14 +1,944 @@
 #include "velko/environment/maplayer.h"
 
+#include "utils/loghook.h"
+#include "utils/scriptmanager.h"
+#include "utils/utils.h"
+#include "velko/core/sfmlmanager.h"
+#include "velko/environment/background.h"
+#include "velko/environment/entity.h"
+#include "velko/environment/entitygroup.h"
+#include "velko/environment/map.h"
+#include "velko/environment/zone.h"
+#include "velko/environment/zonelayerparallax.h"
+#include "velko/graphic/particle/basics/particlemanager.h"
+#include "velko/graphic/particle/basics/particlesystem.h"
+#include "velko/graphic/shape.h"
+#include "velko/graphic/sprite.h"
+#include "velko/graphic/text.h"
+#include "velkp/physics/boundingshape.h"
+#include "velkp/physics/physicgroup.h"
+#include "velkp/physics/physicmanager.h"
+#include "velkp/physics/physicobject.h"
+
+#include <SFML/Graphics/RenderTarget.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
 namespace velko {
 
-MapLayer::MapLayer() = default;
+namespace {
 
-MapLayer::~MapLayer() = default;
-
-MapLayer* MapLayer::clone() const
+std::int32_t lowId(std::uint64_t _id)
 {
-    return new MapLayer(*this);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(_id));
+}
+
+velkp::Vector2<float> positionOf(const sf::Transformable* _transformable)
+{
+    return _transformable ? velkp::Vector2<float>(_transformable->getPosition().x, _transformable->getPosition().y)
+                          : velkp::Vector2<float>();
+}
+
+// The first graphic of _map whose bounds contain _point, in id order;
+// _recentre puts the bounds' centre on the graphic's own position.
+template <typename T>
+T* graphicAt(const std::map<std::int32_t, T*>& _map, const velkp::Vector2<float>& _point, bool _recentre)
+{
+    for (const auto& entry : _map) {
+        tools::SharedPtr<velkp::Convex<float>> bounds = entry.second->getBounds();
+        if (!bounds.get())
+            continue;
+        if (_recentre)
+            bounds->setCenter(velkp::PoundedPoint<float>(entry.second->sf::Transformable::getPosition().x,
+                                                         entry.second->sf::Transformable::getPosition().y, 1.0f));
+        if (bounds->contains(velkp::Point<float>(_point)))
+            return entry.second;
+    }
+    return nullptr;
+}
+
+template <typename T>
+void drawEach(sf::RenderTarget& _target, const std::map<std::int32_t, T*>& _map)
+{
+    for (const auto& entry : _map)
+        _target.draw(*entry.second);
+}
+
+} // namespace
+
+MapLayer::MapLayer() : MapLayer(0, nullptr) {}
+
+MapLayer::MapLayer(std::int32_t _index, Map* _map)
+    : m_index(_index), m_map(_map), m_background(nullptr), m_initialised(false)
+{
+}
+
+MapLayer::MapLayer(const MapLayer& _other)
+    : sf::Drawable(), sf::Transformable(_other), tools::Scriptable(_other), m_index(_other.m_index),
+      m_map(_other.m_map), m_background(nullptr), m_initialised(_other.m_initialised)
+{
+}
+
+MapLayer::~MapLayer()
+{
+    applyPendingChanges();
+    delete m_background;
+    m_background = nullptr;
+    // A graphic asked to leave without deletion belongs to someone else.
+    auto deleteOwned = [](auto& _map) {
+        for (auto& entry : _map)
+            if (!entry.second->isRemoveRequested() || entry.second->isDeleteOnRemove())
+                delete entry.second;
+        _map.clear();
+    };
+    deleteOwned(m_sprites);
+    deleteOwned(m_shapes);
+    deleteOwned(m_texts);
+    for (PhysicGroupMap::value_type& entry : m_physicGroups)
+        delete entry.second;
+    m_physicGroups.clear();
+    for (ParticleSystemMap::value_type& entry : m_particleSystems)
+        delete entry.second;
+    m_particleSystems.clear();
+    m_entityGroups.clear();
+    m_entities.clear();
+    m_drawList.clear();
+}
+
+Zone* MapLayer::getZone() const
+{
+    return m_map ? m_map->getZone() : nullptr;
+}
+
+velkp::Vector2<float> MapLayer::drawOffset() const
+{
+    velkp::Vector2<float> offset = positionOf(m_map);
+    if (Zone* zone = getZone())
+        if (ZoneLayerParallax* parallax = zone->findParallax(m_index))
+            offset += parallax->getCurrentOffset();
+    return offset;
+}
+
+void MapLayer::takeOffDrawList(const sf::Drawable* _drawable)
+{
+    m_drawList.erase(std::remove(m_drawList.begin(), m_drawList.end(), _drawable), m_drawList.end());
+}
+
+void MapLayer::reportDuplicate(std::uint64_t _id) const
+{
+    tools::logError("Error while loading Layer %d : duplicate id %llu\n", m_index,
+                    static_cast<unsigned long long>(_id));
+}
+
+// Adding.
+
+template <typename T>
+bool MapLayer::fileGraphic(std::map<std::int32_t, T*>& _map, T* _graphic, bool _move,
+                           const velkp::Vector2<float>& _offset)
+{
+    if (!_graphic || _map.count(lowId(_graphic->getId())) != 0)
+        return false;
+    _map[lowId(_graphic->getId())] = _graphic;
+    if (m_map && _move)
+        _graphic->move(_offset);
+    m_drawList.push_back(_graphic);
+    _graphic->setParent(m_map);
+    _graphic->setLayer(this);
+    return true;
+}
+
+bool MapLayer::addSprite(Sprite* _sprite, bool _inMapCoordinates)
+{
+    return fileGraphic(m_sprites, _sprite, !_inMapCoordinates, -positionOf(m_map));
+}
+
+bool MapLayer::addShape(Shape* _shape, bool _shift)
+{
+    return fileGraphic(m_shapes, _shape, _shift, positionOf(m_map) + positionOf(this));
+}
+
+bool MapLayer::addText(Text* _text, bool _inMapCoordinates)
+{
+    return fileGraphic(m_texts, _text, !_inMapCoordinates, positionOf(m_map) - positionOf(this));
+}
+
+void MapLayer::addEntity(Entity* _entity)
+{
+    if (!_entity)
+        return;
+    m_entities[lowId(_entity->getId())] = _entity;
+    if (m_map)
+        _entity->move(positionOf(m_map) + positionOf(this));
+    m_drawList.push_back(_entity);
+    _entity->setParent(m_map);
+}
+
+void MapLayer::addEntityGroup(EntityGroup* _group)
+{
+    if (!_group)
+        return;
+    m_entityGroups[_group->getId()] = _group;
+    if (m_map)
+        _group->moveEntities(positionOf(m_map) + positionOf(this));
+    _group->setEntitiesParent(m_map);
+}
+
+bool MapLayer::addPhysicGroup(velkp::PhysicGroup* _group)
+{
+    if (!_group || m_physicGroups.count(_group->getId()) != 0)
+        return false;
+    m_physicGroups[_group->getId()] = _group;
+    if (m_map)
+        _group->translate(positionOf(m_map) + positionOf(this));
+    if (m_initialised) {
+        velkp::PhysicGroup* copy = new velkp::PhysicGroup(*_group);
+        if (!velkp::PhysicManager::getInstance()->addGroup(copy))
+            delete copy;
+    }
+    return true;
+}
+
+bool MapLayer::addParticleSystem(ParticleSystem* _system)
+{
+    if (!_system || m_particleSystems.count(_system->getName()) != 0)
+        return false;
+    m_particleSystems[_system->getName()] = _system;
+    _system->setLayer(this);
+    return true;
+}
+
+void MapLayer::setBackground(Background* _background)
+{
+    if (m_background != _background)
+        delete m_background;
+    m_background = _background;
+    if (m_background) {
+        m_background->setParent(m_map);
+        m_background->setLayer(this);
+    }
+}
+
+// Removing.
+
+template <typename T>
+void MapLayer::removeGraphic(std::map<std::int32_t, T*>& _map, T* _graphic)
+{
+    if (!_graphic)
+        return;
+    _map.erase(lowId(_graphic->getId()));
+    _graphic->setParent(nullptr);
+    _graphic->setLayer(nullptr);
+    takeOffDrawList(_graphic);
+}
+
+void MapLayer::removeSprite(Sprite* _sprite)
+{
+    removeGraphic(m_sprites, _sprite);
+}
+
+void MapLayer::removeShape(Shape* _shape)
+{
+    removeGraphic(m_shapes, _shape);
+}
+
+void MapLayer::removeText(Text* _text)
+{
+    removeGraphic(m_texts, _text);
+}
+
+void MapLayer::removePhysicGroup(velkp::PhysicGroup* _group)
+{
+    if (_group)
+        m_physicGroups.erase(_group->getId());
+}
+
+void MapLayer::unregisterPhysicGroups()
+{
+    velkp::PhysicManager* world = velkp::PhysicManager::getInstance();
+    for (PhysicGroupMap::value_type& entry : m_physicGroups)
+        world->removeGroup(entry.first);
+}
+
+void MapLayer::removePhysicObject(velkp::PhysicObject* _object)
+{
+    if (!_object)
+        return;
+    if (velkp::PhysicGroup* group = getPhysicGroup(_object->getGroupId()))
+        group->removeObject(_object, false);
+}
+
+void MapLayer::removeParticleSystem(ParticleSystem* _system)
+{
+    if (_system)
+        m_particleSystems.erase(_system->getName());
+}
+
+// Lookups.
+
+Sprite* MapLayer::getSprite(std::int32_t _id) const
+{
+    const SpriteMap::const_iterator found = m_sprites.find(_id);
+    return found == m_sprites.end() ? nullptr : found->second;
+}
+
+Shape* MapLayer::getShape(std::int32_t _id) const
+{
+    const ShapeMap::const_iterator found = m_shapes.find(_id);
+    return found == m_shapes.end() ? nullptr : found->second;
+}
+
+Text* MapLayer::getText(std::int32_t _id) const
+{
+    const TextMap::const_iterator found = m_texts.find(_id);
+    return found == m_texts.end() ? nullptr : found->second;
+}
+
+velkp::PhysicGroup* MapLayer::getPhysicGroup(std::int32_t _id) const
+{
+    const PhysicGroupMap::const_iterator found = m_physicGroups.find(_id);
+    return found == m_physicGroups.end() ? nullptr : found->second;
+}
+
+ParticleSystem* MapLayer::getParticleSystem(const std::string& _name) const
+{
+    const ParticleSystemMap::const_iterator found = m_particleSystems.find(_name);
+    return found == m_particleSystems.end() ? nullptr : found->second;
+}
+
+velkp::PhysicObject* MapLayer::findPhysicObject(std::int32_t _objectId, std::int32_t _groupId) const
+{
+    for (const PhysicGroupMap::value_type& entry : m_physicGroups) {
+        if (_groupId != -1 && entry.first != _groupId)
+            continue;
+        if (velkp::PhysicObject* object = entry.second->getObject(_objectId))
+            return object;
+    }
+    return nullptr;
+}
+
+// Replacing and moving.
+
+void MapLayer::setSprites(const SpriteMap& _sprites)
+{
+    m_sprites = _sprites;
+    for (SpriteMap::value_type& entry : m_sprites)
+        entry.second->move(positionOf(this));
+}
+
+void MapLayer::setShapes(const ShapeMap& _shapes)
+{
+    m_shapes = _shapes;
+    for (ShapeMap::value_type& entry : m_shapes)
+        entry.second->move(positionOf(this));
+}
+
+void MapLayer::setTexts(const TextMap& _texts)
+{
+    m_texts = _texts;
+    for (TextMap::value_type& entry : m_texts)
+        entry.second->move(positionOf(this));
+}
+
+void MapLayer::setPhysicGroups(const PhysicGroupMap& _groups)
+{
+    m_physicGroups = _groups;
+    for (PhysicGroupMap::value_type& entry : m_physicGroups)
+        for (const auto& object : entry.second->getObjects())
+            object.second->translate(positionOf(this));
+}
+
+void MapLayer::move(const velkp::Vector2<float>& _offset)
+{
+    for (SpriteMap::value_type& entry : m_sprites)
+        entry.second->move(_offset);
+    for (ShapeMap::value_type& entry : m_shapes)
+        entry.second->move(_offset);
+    for (TextMap::value_type& entry : m_texts)
+        entry.second->move(_offset);
+    for (PhysicGroupMap::value_type& entry : m_physicGroups)
+        entry.second->translate(_offset);
+}
+
+// Queues.
+
+void MapLayer::queueAddSprite(Sprite* _sprite)
+{
+    if (!_sprite)
+        return;
+    std::lock_guard<std::mutex> lock(m_additionsMutex);
+    m_pendingAdditions.emplace(lowId(_sprite->getId()), _sprite);
+}
+
+void MapLayer::queueRemoveSprite(Sprite* _sprite)
+{
+    if (!_sprite)
+        return;
+    std::lock_guard<std::mutex> lock(m_removalsMutex);
+    m_pendingRemovals.emplace(lowId(_sprite->getId()), _sprite);
+}
+
+void MapLayer::applyPendingRemovals()
+{
+    std::map<std::int32_t, Sprite*> removals;
+    {
+        std::lock_guard<std::mutex> lock(m_removalsMutex);
+        removals.swap(m_pendingRemovals);
+    }
+    for (std::map<std::int32_t, Sprite*>::value_type& entry : removals) {
+        const velkp::Vector2<float> world = entry.second->getPosition(PositionWorld);
+        removeSprite(entry.second);
+        entry.second->setPosition(world, PositionWorld);
+    }
+}
+
+void MapLayer::applyPendingAdditions()
+{
+    std::map<std::int32_t, Sprite*> additions;
+    {
+        std::lock_guard<std::mutex> lock(m_additionsMutex);
+        additions.swap(m_pendingAdditions);
+    }
+    for (std::map<std::int32_t, Sprite*>::value_type& entry : additions) {
+        addSprite(entry.second, false);
+        if (m_initialised)
+            entry.second->activate();
+    }
+}
+
+void MapLayer::applyPendingChanges()
+{
+    applyPendingRemovals();
+    applyPendingAdditions();
+}
+
+// Life cycle.
+
+template <typename T>
+bool MapLayer::takeOutRequested(std::map<std::int32_t, T*>& _map, typename std::map<std::int32_t, T*>::iterator& _it,
+                                bool _callDeactivate)
+{
+    T* graphic = _it->second;
+    if (!graphic->isRemoveRequested())
+        return false;
+    if (_callDeactivate)
+        graphic->onDeactivate();
+    takeOffDrawList(graphic);
+    _it = _map.erase(_it);
+    if (graphic->isDeleteOnRemove()) {
+        delete graphic;
+    } else {
+        graphic->setRemoveRequested(false);
+        graphic->setLayer(nullptr);
+    }
+    return true;
+}
+
+void MapLayer::init()
+{
+    if (m_initialised)
+        return;
+    applyPendingChanges();
+    if (m_background)
+        m_background->activate();
+    const Entity* tracked = m_map ? m_map->getTrackedEntity() : nullptr;
+    for (SpriteMap::iterator it = m_sprites.begin(); it != m_sprites.end();) {
+        if (it->second != tracked)
+            it->second->activate();
+        if (!takeOutRequested(m_sprites, it, false))
+            ++it;
+    }
+    for (EntityMap::value_type& entry : m_entities)
+        if (entry.second != tracked)
+            entry.second->activate();
+    for (EntityGroupMap::value_type& entry : m_entityGroups)
+        entry.second->activateEntities();
+    for (ParticleSystemMap::value_type& entry : m_particleSystems)
+        entry.second->start();
+    m_initialised = true;
+}
+
+void MapLayer::deinit()
+{
+    if (!m_initialised)
+        return;
+    m_initialised = false;
+    for (SpriteMap::iterator it = m_sprites.begin(); it != m_sprites.end();) {
+        it->second->deactivate();
+        if (!takeOutRequested(m_sprites, it, false))
+            ++it;
+    }
+    for (ParticleSystemMap::value_type& entry : m_particleSystems)
+        entry.second->stop();
+    if (m_background)
+        m_background->deactivate();
+    applyPendingChanges();
+}
+
+void MapLayer::update()
+{
+    if (m_background && (m_background->isRemoveRequested() || m_background->isDeleteOnRemove())) {
+        m_background->deactivate();
+        delete m_background;
+        m_background = nullptr;
+    }
+    for (SpriteMap::iterator it = m_sprites.begin(); it != m_sprites.end();) {
+        if (takeOutRequested(m_sprites, it, m_initialised))
+            continue;
+        if (m_initialised)
+            it->second->step();
+        ++it;
+    }
+    for (ShapeMap::iterator it = m_shapes.begin(); it != m_shapes.end();)
+        if (!takeOutRequested(m_shapes, it, m_initialised))
+            ++it;
+    for (TextMap::iterator it = m_texts.begin(); it != m_texts.end();) {
+        if (takeOutRequested(m_texts, it, m_initialised))
+            continue;
+        if (m_initialised)
+            it->second->step();
+        ++it;
+    }
+    applyPendingChanges();
+}
+
+// Drawing.
+
+void MapLayer::draw(sf::RenderTarget& _target, sf::RenderStates) const
+{
+    if (m_initialised)
+        drawLayerBackground(_target, false);
+}
+
+void MapLayer::drawLayerBackground(sf::RenderTarget& _target, bool _placeAtOffset) const
+{
+    if (!m_initialised || !m_background)
+        return;
+    const sf::Vector2f saved = m_background->getPosition();
+    sf::RenderStates states;
+    if (_placeAtOffset) {
+        const velkp::Vector2<float> offset = drawOffset();
+        m_background->setPosition(saved + sf::Vector2f(offset.getX(), offset.getY()));
+    } else {
+        states.transform = getTransform();
+    }
+    _target.draw(*m_background, states);
+    if (_placeAtOffset)
+        m_background->setPosition(saved);
+}
+
+void MapLayer::drawShifted(sf::RenderTarget& _target, sf::Drawable* _drawable, bool _shift,
+                           const velkp::Vector2<float>& _offset) const
+{
+    sf::Transformable* transformable = _shift ? dynamic_cast<sf::Transformable*>(_drawable) : nullptr;
+    if (!transformable) {
+        _target.draw(*_drawable);
+        return;
+    }
+    const sf::Vector2f saved = transformable->getPosition();
+    transformable->setPosition(saved + sf::Vector2f(_offset.getX(), _offset.getY()));
+    _target.draw(*_drawable);
+    transformable->setPosition(saved);
+}
+
+void MapLayer::drawContents(sf::RenderTarget& _target, bool _shift)
+{
+    if (!m_initialised)
+        return;
+    sortDrawList();
+    const velkp::Vector2<float> offset = drawOffset();
+    // Texts go last, once each, above the rest of the layer.
+    for (sf::Drawable* drawable : m_drawList)
+        if (!dynamic_cast<Text*>(drawable))
+            drawShifted(_target, drawable, _shift, offset);
+    for (TextMap::value_type& entry : m_texts)
+        drawShifted(_target, entry.second, _shift, offset);
+    const float frameTime = SFMLManager::getInstance()->getFrameTime();
+    for (ParticleSystemMap::value_type& entry : m_particleSystems)
+        entry.second->update(frameTime);
+}
+
+void MapLayer::drawBackground(sf::RenderTarget& _target) const
+{
+    if (m_background)
+        _target.draw(*m_background);
+}
+
+void MapLayer::drawPhysicObjects(sf::RenderTarget& _target) const
+{
+    for (const PhysicGroupMap::value_type& group : m_physicGroups) {
+        for (const auto& object : group.second->getObjects()) {
+            if (const velkp::BoundingShape* bounding = object.second->getBoundingShape())
+                if (bounding->getShape())
+                    _target.draw(Shape(bounding->getShape()));
+        }
+    }
+}
+
+void MapLayer::drawAll(sf::RenderTarget& _target) const
+{
+    drawPhysicObjects(_target);
+    drawBackground(_target);
+    drawSprites(_target);
+    drawShapes(_target);
+    drawTexts(_target);
+}
+
+void MapLayer::drawSprites(sf::RenderTarget& _target) const
+{
+    drawEach(_target, m_sprites);
+}
+
+void MapLayer::drawShapes(sf::RenderTarget& _target) const
+{
+    drawEach(_target, m_shapes);
+}
+
+void MapLayer::drawTexts(sf::RenderTarget& _target) const
+{
+    drawEach(_target, m_texts);
+}
+
+void MapLayer::drawEntities(sf::RenderTarget& _target) const
+{
+    drawEach(_target, m_entities);
+}
+
+void MapLayer::drawEntityGroups(sf::RenderTarget& _target) const
+{
+    for (const EntityGroupMap::value_type& entry : m_entityGroups) {
+        entry.second->prepareDraw();
+        drawEach(_target, entry.second->getEntities());
+    }
+}
+
+void MapLayer::sortDrawList()
+{
+    std::stable_sort(m_drawList.begin(), m_drawList.end(), &MapLayer::compareDepth);
+}
+
+void MapLayer::withdrawParticleSystems()
+{
+    ParticleManager::getInstance()->removeSystems(ParticleSystemMap(m_particleSystems));
+}
+
+// Picking.
+
+Sprite* MapLayer::getSpriteAt(const velkp::Vector2<float>& _point) const
+{
+    return graphicAt(m_sprites, _point, true);
+}
+
+Text* MapLayer::getTextAt(const velkp::Vector2<float>& _point) const
+{
+    return graphicAt(m_texts, _point, true);
+}
+
+Shape* MapLayer::getShapeAt(const velkp::Vector2<float>& _point) const
+{
+    return graphicAt(m_shapes, _point, false);
+}
+
+velkp::PhysicObject* MapLayer::getPhysicObjectAt(const velkp::Vector2<float>& _point) const
+{
+    for (const PhysicGroupMap::value_type& group : m_physicGroups) {
+        for (const auto& object : group.second->getObjects()) {
+            const velkp::BoundingShape* bounding = object.second->getBoundingShape();
+            if (!bounding || !bounding->getShape())
+                continue;
+            tools::SharedPtr<velkp::Convex<float>> convex = bounding->getConvex();
+            if (!convex.get())
+                continue;
+            convex->rotate(bounding->getAngle());
+            if (convex->contains(velkp::Point<float>(_point)))
+                return object.second;
+        }
+    }
+    return nullptr;
+}
+
+// Ordering.
+
+bool MapLayer::compareLayers(const MapLayer* _first, const MapLayer* _second)
+{
+    return _first->m_index < _second->m_index;
+}
+
+bool MapLayer::compareLayersDescending(const MapLayer* _first, const MapLayer* _second)
+{
+    return _first->m_index > _second->m_index;
+}
+
+bool MapLayer::compareDepth(const sf::Drawable* _first, const sf::Drawable* _second)
+{
+    return DepthLess()(_first, _second);
+}
+
+// Script form.
+
+void writeDrawableProperties(std::ostream& _out, const sf::Drawable* _target, int _indent)
+{
+    const std::string tabs(static_cast<std::string::size_type>(std::max(0, _indent)), '\t');
+    if (const sf::Transformable* transform = dynamic_cast<const sf::Transformable*>(_target)) {
+        _out << tabs << "position ";
+        writeVector2(_out, positionOf(transform)) << '\n';
+        _out << tabs << "scale ";
+        writeVector2(_out, velkp::Vector2<float>(transform->getScale().x, transform->getScale().y)) << '\n';
+        _out << tabs << "origin ";
+        writeVector2(_out, velkp::Vector2<float>(transform->getOrigin().x, transform->getOrigin().y)) << '\n';
+        _out << tabs << "rotation " << transform->getRotation() << '\n';
+    }
+    if (const sf::Sprite* sprite = dynamic_cast<const sf::Sprite*>(_target)) {
+        const sf::Color color = sprite->getColor();
+        _out << tabs << "color " << int(color.r) << ' ' << int(color.g) << ' ' << int(color.b) << ' ' << int(color.a)
+             << ' ' << '\n';
+    }
+    if (const Graphic* graphic = dynamic_cast<const Graphic*>(_target))
+        _out << tabs << "blendMode " << blendModeName(graphic->getBlendMode()) << '\n';
+}
+
+std::ostream& MapLayer::write(std::ostream& _out) const
+{
+    _out << "\t\tMapLayer " << m_index << "\n\t\t{\n";
+    if (m_background)
+        m_background->write(_out);
+    ScriptManager* scripts = ScriptManager::getInstance();
+    for (const SpriteMap::value_type& entry : m_sprites) {
+        if (m_map) {
+            std::string file = scripts->getDefinitionFile(entry.second->getTypeName());
+            if (file.empty())
+                file = scripts->getDefinitionFile(entry.second->getHeaderName());
+            if (!file.empty())
+                m_map->addDependency(file);
+        }
+        entry.second->write(_out);
+    }
+    for (const ShapeMap::value_type& entry : m_shapes)
+        entry.second->write(_out);
+    for (const TextMap::value_type& entry : m_texts)
+        entry.second->write(_out);
+    for (const PhysicGroupMap::value_type& entry : m_physicGroups)
+        entry.second->write(_out);
+    for (const ParticleSystemMap::value_type& entry : m_particleSystems)
+        entry.second->write(_out);
+    writeUnknownParameters(_out, 3);
+    writeUnknownBlocks(_out);
+    writeDrawableProperties(_out, this, 0);
+    return _out << "\t\t}\n";
+}
+
+bool MapLayer::readEntryBrace(std::istream& _in, const std::string& _type, bool _wordAllowed, std::string& _word)
+{
+    _word.clear();
+    std::string next;
+    if (!(_in >> next))
+        return false;
+    if (next != "{" && _wordAllowed) {
+        _word = next;
+        if (!(_in >> next))
+            return false;
+    }
+    if (next == "{")
+        return true;
+    tools::logError("Error while loading Layer %d : invalid syntax near %s, '{' missing\n", m_index, _type.c_str());
+    return false;
+}
+
+std::istream& MapLayer::read(std::istream& _in)
+{
+    std::string word;
+    while (true) {
+        if (!(_in >> word)) {
+            tools::reportUnexpectedEnd("MapLayer");
+            break;
+        }
+        if (word == "}")
+            break;
+        std::string header;
+        if (word == "Background") {
+            Background* background = new Background();
+            if (readEntryBrace(_in, word, true, header))
+                background->read(_in);
+            setBackground(background);
+        } else if (word == "Sprite") {
+            Sprite* sprite = new Sprite();
+            if (readEntryBrace(_in, word, true, header)) {
+                if (!header.empty())
+                    sprite->setId(std::strtoull(header.c_str(), nullptr, 10), true);
+                readSprite(_in, *sprite);
+            }
+            if (!addSprite(sprite, true)) {
+                reportDuplicate(sprite->getId());
+                delete sprite;
+            }
+        } else if (word == "Shape") {
+            Shape* shape = new Shape();
+            if (readEntryBrace(_in, word, true, header))
+                readShape(_in, *shape);
+            if (!addShape(shape, true)) {
+                reportDuplicate(shape->getId());
+                delete shape;
+            }
+        } else if (word == "Text") {
+            const bool braced = readEntryBrace(_in, word, true, header);
+            Text* text = new Text(static_cast<std::int32_t>(std::atol(header.c_str())));
+            if (braced)
+                readText(_in, *text);
+            if (!addText(text, true)) {
+                reportDuplicate(text->getId());
+                delete text;
+            }
+        } else if (word == "EntityGroup") {
+            const bool braced = readEntryBrace(_in, word, true, header);
+            EntityGroup* group = new EntityGroup(static_cast<std::int32_t>(std::atol(header.c_str())));
+            if (braced)
+                readEntityGroup(_in, *group);
+            addEntityGroup(group);
+            if (group->getPhysicGroup())
+                addPhysicGroup(group->getPhysicGroup());
+        } else if (word == "PhysicGroup") {
+            velkp::PhysicGroup* group = new velkp::PhysicGroup();
+            group->setTypeName("PhysicGroup");
+            if (readEntryBrace(_in, word, true, header)) {
+                if (!header.empty() && std::atol(header.c_str()) >= 0)
+                    group->setId(static_cast<int>(std::atol(header.c_str())));
+                group->read(_in);
+            }
+            if (!addPhysicGroup(group))
+                delete group;
+        } else {
+            readDrawableProperties(_in, word);
+            if (word == "}")
+                break;
+        }
+        if (!_in) {
+            tools::reportUnexpectedEnd("MapLayer");
+            break;
+        }
+    }
+    return _in;
+}
+
+void MapLayer::fileUnknownLine(const std::string& _line)
+{
+    if (_line.empty())
+        return;
+    std::string line = _line;
+    tools::trim(line);
+    const std::string::size_type blank = line.find(' ');
+    setParameter(line.substr(0, blank), blank == std::string::npos ? std::string() : line.substr(blank + 1));
+}
+
+void MapLayer::readDrawableProperties(std::istream& _in, std::string& _word)
+{
+    ScriptManager* scripts = ScriptManager::getInstance();
+    std::string previous;
+    while (_word != "}") {
+        if (_word == "position" || _word == "scale" || _word == "origin") {
+            fileUnknownLine(previous);
+            previous.clear();
+            velkp::Vector2<float> value;
+            readVector2(_in, value);
+            if (_word == "position")
+                setPosition(value.getX(), value.getY());
+            else if (_word == "scale")
+                setScale(value.getX(), value.getY());
+            else
+                setOrigin(value.getX(), value.getY());
+        } else if (_word == "rotation" || _word == "color" || _word == "blendMode") {
+            fileUnknownLine(previous);
+            previous.clear();
+            std::string value;
+            for (int i = 0; i < (_word == "color" ? 4 : 1); ++i)
+                _in >> value;
+            if (_word == "rotation")
+                setRotation(static_cast<float>(std::atof(value.c_str())));
+        } else {
+            // The word's whole line is read again as a statement.
+            _in.seekg(-static_cast<std::streamoff>(_word.size()), std::ios_base::cur);
+            tools::Scriptable* object = nullptr;
+            bool handled = false;
+            std::string line = scripts->readScriptStatement(_in, &object, previous, &handled);
+            if (object || handled) {
+                if (object && !scripts->ownsObject(object)) {
+                    addChild(object->getTypeName(), object);
+                    if (tools::Scriptable::takeRejectedChild(object))
+                        delete object;
+                }
+                // The run ends after a filed object; a word that is not the
+                // closing brace is left for the layer's reader.
+                if (!(_in >> _word))
+                    return;
+                if (_word[0] != '}') {
+                    _in.seekg(-static_cast<std::streamoff>(_word.size()), std::ios_base::cur);
+                    _word.clear();
+                }
+                return;
+            }
+            if (!previous.empty() && line == "{") {
+                std::string name = previous;
+                tools::trim(name);
+                const std::string::size_type blank = name.find(' ');
+                const std::string value = blank == std::string::npos ? std::string() : name.substr(blank + 1);
+                captureUnknownBlock(_in, name.substr(0, blank), value);
+                line.clear();
+            } else {
+                fileUnknownLine(previous);
+            }
+            previous = line;
+        }
+        if (!(_in >> _word)) {
+            fileUnknownLine(previous);
+            return;
+        }
+    }
+    fileUnknownLine(previous);
+}
+
+void MapLayer::addChild(const std::string& _name, tools::Scriptable* _child)
+{
+    if (_name == "EntityGroup") {
+        if (EntityGroup* group = dynamic_cast<EntityGroup*>(_child)) {
+            addEntityGroup(group);
+            return;
+        }
+    }
+    if (_name == "Entity") {
+        if (Sprite* sprite = dynamic_cast<Sprite*>(_child)) {
+            if (!addSprite(sprite, true)) {
+                reportDuplicate(sprite->getId());
+                delete sprite;
+            }
+            return;
+        }
+    }
+    if (EntityGroup* group = dynamic_cast<EntityGroup*>(_child)) {
+        addEntityGroup(group);
+    } else if (Sprite* sprite = dynamic_cast<Sprite*>(_child)) {
+        if (!addSprite(sprite, false)) {
+            reportDuplicate(sprite->getId());
+            delete sprite;
+        }
+    } else if (Text* text = dynamic_cast<Text*>(_child)) {
+        if (!addText(text, false)) {
+            reportDuplicate(text->getId());
+            delete text;
+        }
+    } else if (Background* background = dynamic_cast<Background*>(_child)) {
+        setBackground(background);
+    } else if (velkp::PhysicGroup* group = dynamic_cast<velkp::PhysicGroup*>(_child)) {
+        if (!addPhysicGroup(group))
+            delete group;
+    } else if (ParticleSystem* system = dynamic_cast<ParticleSystem*>(_child)) {
+        if (!addParticleSystem(system))
+            delete system;
+    } else if (dynamic_cast<Shape*>(_child)) {
+        // A shape is not filed from here: nobody would own it.
+        delete _child;
+    } else {
+        tools::Scriptable::addChild(_name, _child);
+    }
 }
 
 } // namespace velko

@@ -50,6 +50,11 @@ velkp::Vector2<float> fromSf(const sf::Vector2f& _v)
 
 } // namespace
 
+const char* blendModeName(std::int32_t _mode)
+{
+    return blendModeWord(_mode);
+}
+
 sf::BlendMode toSfBlendMode(std::int32_t _mode)
 {
     switch (_mode) {

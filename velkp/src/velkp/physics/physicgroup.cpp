@@ -32,10 +32,12 @@ PhysicGroup::~PhysicGroup()
     ObjectMap objects;
     objects.swap(m_objects);
     m_keys.clear();
+    // A member with an outside owner is released: its owner deletes it.
     for (ObjectMap::value_type& entry : objects) {
         entry.second->setGroupId(-1);
         entry.second->setGrouped(false);
-        delete entry.second;
+        if (!entry.second->hasOutsideOwner())
+            delete entry.second;
     }
 }
 

@@ -1,0 +1,79 @@
+#include "velko/ai/seek.h"
+
+#include "velko/graphic/sprite.h"
+
+#include <cstdlib>
+
+namespace velko {
+
+Seek::Seek() : m_targetSprite(nullptr), m_activateDistance(0.0f), m_stepNumber(0.0f), m_reached(false) {}
+
+Seek::Seek(Sprite* _target, float _activateDistance, float _stepNumber)
+    : m_targetSprite(_target), m_target(_target ? _target->getPosition(PositionWorld) : velkp::Vector2<float>()),
+      m_activateDistance(_activateDistance), m_stepNumber(_stepNumber), m_reached(false)
+{
+}
+
+Seek::Seek(const velkp::Vector2<float>& _target, float _activateDistance, float _stepNumber)
+    : m_targetSprite(nullptr), m_target(_target), m_activateDistance(_activateDistance), m_stepNumber(_stepNumber),
+      m_reached(false)
+{
+}
+
+Seek::Seek(const Seek& _other)
+    : Behavior(_other), m_targetSprite(_other.m_targetSprite), m_target(_other.m_target),
+      m_activateDistance(_other.m_activateDistance), m_stepNumber(_other.m_stepNumber), m_reached(_other.m_reached)
+{
+}
+
+Seek::~Seek() = default;
+
+void Seek::steer(Sprite* _sprite, velkp::Vector2<float>& _out)
+{
+    if (m_targetSprite)
+        m_target = m_targetSprite->getPosition(PositionWorld);
+    _out = m_target - (_sprite ? _sprite->getPosition(PositionWorld) : velkp::Vector2<float>());
+    const float distance = _out.normalize();
+    m_reached = distance < m_activateDistance / 2.0f;
+}
+
+void Seek::copyFrom(const Behavior& _source)
+{
+    if (const Seek* seek = dynamic_cast<const Seek*>(&_source)) {
+        m_targetSprite = seek->m_targetSprite;
+        m_target = seek->m_target;
+        m_activateDistance = seek->m_activateDistance;
+        m_stepNumber = seek->m_stepNumber;
+    }
+}
+
+std::ostream& Seek::write(std::ostream& _out) const
+{
+    _out << "Seek\n{\n\tcurrentTarget ";
+    writeVector2(_out, m_targetSprite ? m_targetSprite->getPosition(PositionWorld) : m_target) << '\n';
+    _out << "\tactivateDistance " << m_activateDistance << '\n';
+    _out << "\tstepNumber " << m_stepNumber << '\n';
+    return _out << "}\n";
+}
+
+std::istream& Seek::read(std::istream& _in)
+{
+    std::string token;
+    while (token != "}") {
+        if (!(_in >> token)) {
+            tools::reportUnexpectedEnd("Seek");
+            break;
+        }
+        std::string value;
+        if (token == "currentTarget") {
+            readVector2(_in, m_target);
+        } else if (token == "activateDistance" && _in >> value) {
+            m_activateDistance = static_cast<float>(std::atof(value.c_str()));
+        } else if (token == "stepNumber" && _in >> value) {
+            m_stepNumber = static_cast<float>(std::atof(value.c_str()));
+        }
+    }
+    return _in;
+}
+
+} // namespace velko

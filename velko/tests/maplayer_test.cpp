@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include "particletesthelpers.h"
+#include "resourcetesthelpers.h"
+#include "velko/core/sfmlmanager.h"
+#include "velko/environment/background.h"
+#include "velko/environment/entity.h"
+#include "velko/environment/entitygroup.h"
+#include "velko/environment/map.h"
+#include "velko/environment/maplayer.h"
+#include "velko/graphic/shape.h"
+#include "velko/graphic/sprite.h"
+#include "velko/graphic/text.h"
+#include "velko/resources/datamanager.h"
+#include "velkp/physics/boundingconvex.h"
+#include "velkp/physics/dynamicobject.h"
+#include "velkp/physics/physicgroup.h"
+#include "velkp/physics/physicmanager.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace {
+
+using Vec = velkp::Vector2<float>;
+
+struct CountedSprite : velko::Sprite {
+    explicit CountedSprite(int& _deleted) : deleted(_deleted) {}
+    ~CountedSprite() override { ++deleted; }
+    int& deleted;
+};
+
+Vec positionOf(const sf::Transformable& _object)
+{
+    return Vec(_object.getPosition().x, _object.getPosition().y);
+}
+
+// Engine script types and the physics world (which registers the body and
+// shape types); both released at the end, with the managers layers reach.
+class MapLayerTest : public ::testing::Test {
+protected:
+    void SetUp() override { velkp::PhysicManager::getInstance(); }
+    void TearDown() override
+    {
+        velkp::PhysicManager::destroyInstance();
+        velko::SFMLManager::destroyInstance();
+        velko::DataManager::releaseInstance();
+    }
+
+    EngineScripts m_scripts;
+};
+
+TEST_F(MapLayerTest, AddingStoresMovesAndLinks)
+{
+    velko::Map map;
+    map.setPosition(100, 50);
+    velko::MapLayer layer(1, &map);
+    layer.setPosition(10, 5);
+
+    velko::Sprite* inMap = new velko::Sprite();
+    velko::Sprite* inWorld = new velko::Sprite();
+    velko::Shape* shape = new velko::Shape();
+    velko::Text* text = new velko::Text(3);
+    struct Case {
+        const char* what;
+        bool added;
+        sf::Transformable* object;
+        Vec position;
+    };
+    const Case cases[] = {
+        {"sprite in map terms", layer.addSprite(inMap, true), inMap, {0, 0}},
+        {"sprite in world terms", layer.addSprite(inWorld, false), inWorld, {-100, -50}},
+        {"shifted shape", layer.addShape(shape, true), shape, {110, 55}},
+        {"text", layer.addText(text, false), text, {90, 45}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(c.added) << c.what;
+        EXPECT_EQ(positionOf(*c.object).getX(), c.position.getX()) << c.what;
+        EXPECT_EQ(positionOf(*c.object).getY(), c.position.getY()) << c.what;
+        const velko::Graphic* graphic = dynamic_cast<const velko::Graphic*>(c.object);
+        EXPECT_EQ(graphic->getParent(), &map) << c.what;
+        EXPECT_EQ(graphic->getLayer(), &layer) << c.what;
+    }
+    EXPECT_EQ(layer.getDrawList().size(), 4u);
+
+    // A taken key leaves the layer and the newcomer as they were.
+    velko::Sprite twin;
+    twin.setId(inMap->getId(), false);
+    EXPECT_FALSE(layer.addSprite(&twin, false));
+    EXPECT_EQ(layer.getSprite(static_cast<std::int32_t>(inMap->getId())), inMap);
+    EXPECT_EQ(twin.getParent(), nullptr);
+    EXPECT_EQ(twin.getLayer(), nullptr);
+    EXPECT_EQ(positionOf(twin).getX(), 0.0f);
+    EXPECT_EQ(layer.getDrawList().size(), 4u);
+
+    // Removing hands back: no links, off the draw list.
+    layer.removeShape(shape);
+    EXPECT_EQ(shape->getLayer(), nullptr);
+    EXPECT_EQ(std::count(layer.getDrawList().begin(), layer.getDrawList().end(), shape), 0);
+    delete shape;
+
+    // A physic group is translated by map and layer positions.
+    velkp::PhysicGroup* group = new velkp::PhysicGroup(2);
+    velkp::DynamicObject* body = new velkp::DynamicObject(new velkp::BoundingConvex(4.0f, 4.0f));
+    group->addObject(body);
+    EXPECT_TRUE(layer.addPhysicGroup(group));
+    EXPECT_EQ(body->getPosition().getX(), 110.0f);
+    velkp::PhysicGroup other(2);
+    EXPECT_FALSE(layer.addPhysicGroup(&other));
+}
+
+TEST_F(MapLayerTest, RemovalFlagsAtUpdateInitAndDeinit)
+{
+    int deleted = 0;
+    velko::MapLayer layer;
+    CountedSprite* kept = new CountedSprite(deleted);
+    CountedSprite* dropped = new CountedSprite(deleted);
+    CountedSprite* leaving = new CountedSprite(deleted);
+    for (velko::Sprite* sprite : {static_cast<velko::Sprite*>(kept), static_cast<velko::Sprite*>(dropped),
+                                  static_cast<velko::Sprite*>(leaving)})
+        ASSERT_TRUE(layer.addSprite(sprite, true));
+    velko::Background* background = new velko::Background();
+    layer.setBackground(background);
+
+    kept->setRemoveRequested(true);
+    dropped->setRemoveRequested(true);
+    dropped->setDeleteOnRemove(true);
+    background->setDeleteOnRemove(true);
+    layer.update();
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(layer.getBackground(), nullptr);
+    EXPECT_FALSE(kept->isRemoveRequested());
+    EXPECT_EQ(layer.getSprites().size(), 1u);
+    EXPECT_EQ(layer.getDrawList().size(), 1u);
+    delete kept;
+
+    // init and deinit take out what asked to leave, too.
+    layer.init();
+    EXPECT_TRUE(leaving->isActive());
+    leaving->setRemoveRequested(true);
+    leaving->setDeleteOnRemove(true);
+    layer.deinit();
+    EXPECT_FALSE(layer.isInitialised());
+    EXPECT_TRUE(layer.getSprites().empty());
+    EXPECT_EQ(deleted, 3);
+}
+
+TEST_F(MapLayerTest, QueuedRemovalAndAdditionInOneFrame)
+{
+    velko::Map map;
+    map.setPosition(100, 50);
+    velko::MapLayer layer(0, &map);
+    velko::Sprite* first = new velko::Sprite();
+    velko::Sprite* moving = new velko::Sprite();
+    layer.addSprite(moving, false);
+    layer.addSprite(first, false);
+    moving->setPosition(Vec(30, 40), velko::PositionWorld);
+    layer.queueRemoveSprite(moving);
+    layer.queueAddSprite(moving);
+    layer.queueAddSprite(nullptr);
+    layer.update();
+    ASSERT_EQ(layer.getDrawList().size(), 2u);
+    EXPECT_EQ(layer.getDrawList().back(), moving);
+    EXPECT_EQ(moving->getPosition(velko::PositionWorld).getX(), 30.0f);
+    EXPECT_EQ(moving->getPosition(velko::PositionWorld).getY(), 40.0f);
+    EXPECT_EQ(moving->getParent(), &map);
+}
+
+TEST_F(MapLayerTest, LookupsAndPicking)
+{
+    velko::MapLayer layer;
+    velkp::PhysicGroup* low = new velkp::PhysicGroup(1);
+    velkp::PhysicGroup* high = new velkp::PhysicGroup(5);
+    velkp::DynamicObject* a = new velkp::DynamicObject(new velkp::BoundingConvex(10.0f, 10.0f));
+    velkp::DynamicObject* b = new velkp::DynamicObject(new velkp::BoundingConvex(10.0f, 10.0f));
+    a->setId(4);
+    b->setId(4);
+    high->addObject(b);
+    low->addObject(a);
+    b->setPosition(Vec(100, 0), false);
+    layer.addPhysicGroup(high);
+    layer.addPhysicGroup(low);
+    EXPECT_EQ(layer.findPhysicObject(4), a);
+    EXPECT_EQ(layer.findPhysicObject(4, 5), b);
+    EXPECT_EQ(layer.findPhysicObject(4, 3), nullptr);
+    EXPECT_EQ(layer.getPhysicObjectAt(Vec(98, 3)), b);
+    EXPECT_EQ(layer.getPhysicObjectAt(Vec(50, 0)), nullptr);
+    layer.removePhysicObject(a);
+    EXPECT_EQ(layer.findPhysicObject(4), b);
+    delete a;
+
+    // Overlapping shapes: the lowest id wins.
+    velko::Shape* under = velko::createRectangleShape(0, 0, 20, 20, velko::Color(), velko::Color(), true);
+    velko::Shape* over = velko::createRectangleShape(0, 0, 20, 20, velko::Color(), velko::Color(), true);
+    layer.addShape(over, false);
+    layer.addShape(under, false);
+    velko::Shape* expected = under->getId() < over->getId() ? under : over;
+    EXPECT_EQ(layer.getShapeAt(Vec(5, 5)), expected);
+}
+
+std::string writeLayer(const velko::MapLayer& _layer)
+{
+    std::ostringstream out;
+    _layer.write(out);
+    return out.str();
+}
+
+TEST_F(MapLayerTest, ScriptBlocks)
+{
+    resourcetest::LogCapture log;
+    velko::Map map;
+    map.setPosition(100, 50);
+    struct Case {
+        const char* block;
+        std::function<void(const velko::MapLayer&)> check;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Sprite {\n}\n}\n",
+         [](const velko::MapLayer& _l) {
+             ASSERT_EQ(_l.getSprites().size(), 1u);
+             EXPECT_EQ(positionOf(*_l.getSprites().begin()->second).getX(), 0.0f);
+         },
+         ""},
+        {"Sprite 123456 {\n}\n}\n", [](const velko::MapLayer& _l) { EXPECT_NE(_l.getSprite(123456), nullptr); }, ""},
+        {"Text 5 {\n}\n}\n",
+         [](const velko::MapLayer& _l) {
+             ASSERT_EQ(_l.getTexts().size(), 1u);
+             EXPECT_EQ(_l.getTexts().begin()->second->getUtf8String(), "5");
+         },
+         ""},
+        {"Text\n{\nstring hello\n}\n}\n",
+         [](const velko::MapLayer& _l) {
+             ASSERT_EQ(_l.getTexts().size(), 1u);
+             EXPECT_EQ(_l.getTexts().begin()->second->getUtf8String(), "hello");
+         },
+         ""},
+        {"Shape\n{\n}\n}\n", [](const velko::MapLayer& _l) { EXPECT_EQ(_l.getShapes().size(), 1u); }, ""},
+        {"PhysicGroup\n{\nphysicGroupId 6\n}\n}\n",
+         [](const velko::MapLayer& _l) { EXPECT_NE(_l.getPhysicGroup(6), nullptr); }, ""},
+        {"PhysicGroup 3\n{\n}\n}\n", [](const velko::MapLayer& _l) { EXPECT_NE(_l.getPhysicGroup(3), nullptr); }, ""},
+        {"blendMode Add\nrotation 12.3456789\n}\n",
+         [](const velko::MapLayer& _l) {
+             EXPECT_NE(writeLayer(_l).find("rotation 12.3457\n"), std::string::npos);
+             EXPECT_TRUE(_l.getUnknownParameters().empty());
+         },
+         ""},
+        {"speed fast\nkind 3\n}\n",
+         [](const velko::MapLayer& _l) {
+             EXPECT_EQ(_l.getUnknownParameters().at("speed"), "fast");
+             EXPECT_EQ(_l.getUnknownParameters().at("kind"), "3");
+         },
+         ""},
+        // A typed entry after a property line is filed through addChild:
+        // moved by minus the map position.
+        {"position { x 1 y 2 }\nSprite 7\n{\n}\n}\n",
+         [](const velko::MapLayer& _l) {
+             ASSERT_EQ(_l.getSprites().size(), 1u);
+             EXPECT_EQ(positionOf(*_l.getSprites().begin()->second).getX(), -100.0f);
+             EXPECT_EQ(positionOf(_l).getX(), 1.0f);
+         },
+         ""},
+        {"Sprite 99 Shape {\n}\n}\n", [](const velko::MapLayer& _l) { EXPECT_EQ(_l.getSprites().size(), 1u); },
+         "Error while loading Layer 2 : invalid syntax near Sprite, '{' missing"},
+        {"Sprite 77 {\n}\nSprite 77 {\n}\n}\n", [](const velko::MapLayer& _l) { EXPECT_EQ(_l.getSprites().size(), 1u); },
+         "Error while loading Layer 2 : duplicate id 77"},
+        {"Sprite {\n", [](const velko::MapLayer& _l) { EXPECT_EQ(_l.getSprites().size(), 1u); },
+         "Error while loading MapLayer : unexpected end of file"},
+        {"Mystery\n{\nline one\n}\n}\n",
+         [](const velko::MapLayer& _l) { EXPECT_FALSE(_l.getUnknownBlockLines().empty()); }, ""},
+    };
+    for (const Case& c : cases) {
+        log.text().clear();
+        velko::MapLayer layer(2, &map);
+        std::istringstream in(c.block);
+        layer.read(in);
+        c.check(layer);
+        if (*c.message)
+            EXPECT_NE(log.text().find(c.message), std::string::npos) << c.block << log.text();
+        else
+            EXPECT_EQ(log.text().find("Error"), std::string::npos) << c.block << log.text();
+    }
+}
+
+TEST_F(MapLayerTest, EveryKindOfChildSurvivesWriteAndRead)
+{
+    resourcetest::TempDir dir;
+    const std::string templates = dir.write("ships.txt", "template Sprite ship\n{\n}\n");
+    ScriptManager* scripts = ScriptManager::getInstance();
+    tools::Scriptable* loaded = scripts->loadScriptFile(templates);
+    if (!scripts->ownsObject(loaded))
+        delete loaded;
+    ASSERT_NE(scripts->getDefinitionFile("ship"), "");
+
+    const std::string block = "ship\n{\nflipX 1\n}\n"
+                              "Sprite 40\n{\nflipY 1\n}\n"
+                              "Shape\n{\nthickness 2\n}\n"
+                              "Text 8\n{\nstring label\n}\n"
+                              "EntityGroup 12\n{\nEntity 1\n{\nDynamicObject 0\n{\nmaxSpeed 80\n}\n}\n}\n"
+                              "PhysicGroup 4\n{\nselfTesting 1\n}\n"
+                              "weather rain\n"
+                              "Legacy\n{\nold 1\n}\n"
+                              "rotation 3\n}\n";
+    velko::Map map;
+    velko::MapLayer layer(1, &map);
+    std::istringstream in(block);
+    layer.read(in);
+    EXPECT_EQ(layer.getSprites().size(), 2u);
+    EXPECT_EQ(layer.getEntityGroups().size(), 1u);
+    ASSERT_NE(layer.getPhysicGroup(12), nullptr);
+    EXPECT_EQ(layer.getPhysicGroup(12)->getObjects().size(), 1u);
+
+    const std::string written = writeLayer(layer);
+    EXPECT_EQ(map.getDependencies().count(templates), 1u);
+    EXPECT_NE(written.find("weather rain"), std::string::npos);
+    EXPECT_NE(written.find("Legacy"), std::string::npos);
+    EXPECT_NE(written.find("string label"), std::string::npos);
+
+    velko::Map other;
+    velko::MapLayer again(1, &other);
+    std::istringstream writtenIn(written.substr(written.find('{') + 1));
+    again.read(writtenIn);
+    EXPECT_EQ(writeLayer(again), written);
+    EXPECT_EQ(again.getShapes().size(), 1u);
+    EXPECT_EQ(again.getTexts().size(), 1u);
+
+    // The group's entity is not the layer's: its owner deletes it.
+    for (const auto& entry : velko::EntityGroup::EntityMap(layer.getEntityGroups().begin()->second->getEntities()))
+        layer.getEntityGroups().begin()->second->removeEntity(entry.second);
+    delete layer.getEntityGroups().begin()->second;
+}
+
+} // namespace
