@@ -1,11 +1,14 @@
-// 10,000 textured sprites drawn per frame into a 1920x1080 render texture,
-// as engine sprites and as the media library's sprites of the same image
+// 1,000, 10,000 and 50,000 textured sprites drawn per frame into a
+// 1920x1080 render texture, as engine sprites and as the media library's sprites of the same image
 // and places; one vertex array holding every quad is the ideal. Rounds of
 // all three run alternately; the counters are the engine sprites' time per
 // frame over the media library's ("ratio", 1.0 = as fast) and the batch's
 // over the media library's ("batchRatio"). 200 texts per frame, clipped and
 // unclipped: "clippedRatio" is the clipped texts' time over the unclipped.
 // Run under Xvfb.
+#include "velko/core/sfmlmanager.h"
+#include "velko/graphic/animation/basics/animation.h"
+#include "velko/graphic/animation/basics/animationframe.h"
 #include "velko/graphic/image.h"
 #include "velko/graphic/sprite.h"
 #include "velko/graphic/text.h"
@@ -14,6 +17,7 @@
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/VertexArray.hpp>
+#include <SFML/Window/Context.hpp>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,7 +27,6 @@
 
 namespace {
 
-constexpr int kSprites = 10000;
 constexpr int kTexts = 200;
 constexpr int kFramesPerRound = 5;
 
@@ -54,6 +57,9 @@ bool makeTarget(benchmark::State& _state, sf::RenderTexture& _target)
         _state.SkipWithError("no display");
         return false;
     }
+    // One display connection for the whole run: the display server may
+    // reset when the last one closes between two benchmarks.
+    static const sf::Context s_context;
     if (!_target.create(1920, 1080)) {
         _state.SkipWithError("no render texture");
         return false;
@@ -72,10 +78,11 @@ void drawSprites(benchmark::State& _state)
     image->loadFromImage(pixels);
     velko::ResourcePtr handle(static_cast<velko::Resource*>(image));
 
+    const int count = static_cast<int>(_state.range(0));
     std::vector<std::unique_ptr<velko::Sprite>> ours;
     std::vector<sf::Sprite> theirs;
     sf::VertexArray batch(sf::Quads);
-    for (int i = 0; i < kSprites; ++i) {
+    for (int i = 0; i < count; ++i) {
         const float x = static_cast<float>((i * 37) % 1890);
         const float y = static_cast<float>((i * 53) % 1050);
         ours.push_back(std::make_unique<velko::Sprite>(handle));
@@ -106,6 +113,91 @@ void drawSprites(benchmark::State& _state)
     }
     _state.counters["ratio"] = oursTime / baselineTime;
     _state.counters["batchRatio"] = batchTime / baselineTime;
+}
+
+// Six 32x32 cells of a strip, each shown for its own time.
+constexpr int kCells = 6;
+constexpr float kPauses[kCells] = {40.0f, 60.0f, 50.0f, 80.0f, 30.0f, 70.0f};
+constexpr float kStep = 0.016f;
+
+struct PlainAnimated {
+    sf::Sprite sprite;
+    float elapsed = 0.0f;
+    int cell = 0;
+};
+
+// What a game pays for animated sprites: 10,000 engine sprites, each with
+// an animation cursor, stepped and drawn per frame, against media library
+// sprites whose texture rectangle a hand-written loop switches on the same
+// timings. The counter "ratio" is the engine's time over the loop's.
+void drawAnimatedSprites(benchmark::State& _state)
+{
+    sf::RenderTexture target;
+    if (!makeTarget(_state, target))
+        return;
+    sf::Image pixels;
+    pixels.create(32 * kCells, 32, sf::Color(40, 160, 220, 255));
+    auto* image = new velko::Image("strip", "");
+    image->loadFromImage(pixels);
+    velko::ResourcePtr handle(static_cast<velko::Resource*>(image));
+    velko::Animation animation;
+    animation.setLoops(-1);
+    sf::IntRect cells[kCells];
+    for (int c = 0; c < kCells; ++c) {
+        cells[c] = sf::IntRect(32 * c, 0, 32, 32);
+        auto* frame = new velko::AnimationFrame();
+        frame->setImage(handle);
+        frame->setTextureRect(cells[c]);
+        frame->setPause(kPauses[c]);
+        animation.addFrame(c, frame);
+    }
+    velko::SFMLManager* manager = velko::SFMLManager::getInstance();
+    manager->setFixedFrameStep(kStep);
+
+    const int count = static_cast<int>(_state.range(0));
+    std::vector<std::unique_ptr<velko::Sprite>> ours;
+    std::vector<PlainAnimated> theirs;
+    for (int i = 0; i < count; ++i) {
+        const float x = static_cast<float>((i * 37) % 1890);
+        const float y = static_cast<float>((i * 53) % 1050);
+        ours.push_back(std::make_unique<velko::Sprite>(handle));
+        ours.back()->setAnimation(&animation);
+        ours.back()->setPosition(x, y);
+        PlainAnimated plain;
+        plain.sprite.setTexture(*image);
+        plain.sprite.setTextureRect(cells[0]);
+        plain.sprite.setPosition(x, y);
+        theirs.push_back(plain);
+    }
+    double oursTime = 0.0;
+    double baselineTime = 0.0;
+    for (auto _ : _state) {
+        const double time = frames(target, [&] {
+            manager->tick();
+            for (const auto& sprite : ours)
+                target.draw(*sprite);
+        });
+        baselineTime += frames(target, [&] {
+            const float milliseconds = kStep * 1000.0f;
+            for (PlainAnimated& plain : theirs) {
+                plain.elapsed += milliseconds;
+                bool changed = false;
+                while (plain.elapsed > kPauses[plain.cell]) {
+                    plain.elapsed -= kPauses[plain.cell];
+                    plain.cell = plain.cell + 1 == kCells ? 0 : plain.cell + 1;
+                    changed = true;
+                }
+                if (changed)
+                    plain.sprite.setTextureRect(cells[plain.cell]);
+                target.draw(plain.sprite);
+            }
+        });
+        oursTime += time;
+        _state.SetIterationTime(time / kFramesPerRound);
+    }
+    _state.counters["ratio"] = oursTime / baselineTime;
+    ours.clear();
+    velko::SFMLManager::destroyInstance();
 }
 
 void drawTexts(benchmark::State& _state)
@@ -148,7 +240,8 @@ void drawTexts(benchmark::State& _state)
     velko::Text::releaseDefaultFont();
 }
 
-BENCHMARK(drawSprites)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(drawSprites)->Arg(1000)->Arg(10000)->Arg(50000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(drawAnimatedSprites)->Arg(10000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(drawTexts)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
