@@ -1,9 +1,10 @@
 // 1,000, 10,000 and 50,000 textured sprites drawn per frame into a
-// 1920x1080 render texture, as engine sprites and as the media library's sprites of the same image
-// and places; one vertex array holding every quad is the ideal. Rounds of
-// all three run alternately; the counters are the engine sprites' time per
-// frame over the media library's ("ratio", 1.0 = as fast) and the batch's
-// over the media library's ("batchRatio"). 200 texts per frame, clipped and
+// 1920x1080 render texture, as engine sprites and as the media library's
+// sprites of the same image and places; one vertex array holding every quad
+// is the ideal. Rounds of all three run alternately; the counters are the
+// medians over the rounds of the engine sprites' time per frame over the
+// media library's ("ratio", 1.0 = as fast) and of the batch's over the
+// media library's ("batchRatio"). 200 texts per frame, clipped and
 // unclipped: "clippedRatio" is the clipped texts' time over the unclipped.
 // Run under Xvfb.
 #include "velko/core/sfmlmanager.h"
@@ -20,6 +21,7 @@
 #include <SFML/Window/Context.hpp>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -49,6 +51,15 @@ double frames(sf::RenderTexture& _target, Draw _draw)
         }
         _target.getTexture().copyToImage();
     });
+}
+
+// The middle of the rounds' ratios: one round slowed by the machine's load
+// does not move it.
+double median(std::vector<double> _values)
+{
+    std::sort(_values.begin(), _values.end());
+    const std::size_t middle = _values.size() / 2;
+    return _values.size() % 2 ? _values[middle] : (_values[middle - 1] + _values[middle]) / 2.0;
 }
 
 bool makeTarget(benchmark::State& _state, sf::RenderTexture& _target)
@@ -95,24 +106,24 @@ void drawSprites(benchmark::State& _state)
         batch.append(sf::Vertex(sf::Vector2f(x + 32, y + 32), sf::Vector2f(32, 32)));
         batch.append(sf::Vertex(sf::Vector2f(x + 32, y), sf::Vector2f(32, 0)));
     }
-    double oursTime = 0.0;
-    double baselineTime = 0.0;
-    double batchTime = 0.0;
+    std::vector<double> ratios;
+    std::vector<double> batchRatios;
     for (auto _ : _state) {
         const double time = frames(target, [&] {
             for (const auto& sprite : ours)
                 target.draw(*sprite);
         });
-        baselineTime += frames(target, [&] {
+        const double baselineTime = frames(target, [&] {
             for (const sf::Sprite& sprite : theirs)
                 target.draw(sprite);
         });
-        batchTime += frames(target, [&] { target.draw(batch, sf::RenderStates(image)); });
-        oursTime += time;
+        const double batchTime = frames(target, [&] { target.draw(batch, sf::RenderStates(image)); });
+        ratios.push_back(time / baselineTime);
+        batchRatios.push_back(batchTime / baselineTime);
         _state.SetIterationTime(time / kFramesPerRound);
     }
-    _state.counters["ratio"] = oursTime / baselineTime;
-    _state.counters["batchRatio"] = batchTime / baselineTime;
+    _state.counters["ratio"] = median(ratios);
+    _state.counters["batchRatio"] = median(batchRatios);
 }
 
 // Six 32x32 cells of a strip, each shown for its own time.
@@ -169,15 +180,14 @@ void drawAnimatedSprites(benchmark::State& _state)
         plain.sprite.setPosition(x, y);
         theirs.push_back(plain);
     }
-    double oursTime = 0.0;
-    double baselineTime = 0.0;
+    std::vector<double> ratios;
     for (auto _ : _state) {
         const double time = frames(target, [&] {
             manager->tick();
             for (const auto& sprite : ours)
                 target.draw(*sprite);
         });
-        baselineTime += frames(target, [&] {
+        const double baselineTime = frames(target, [&] {
             const float milliseconds = kStep * 1000.0f;
             for (PlainAnimated& plain : theirs) {
                 plain.elapsed += milliseconds;
@@ -192,10 +202,10 @@ void drawAnimatedSprites(benchmark::State& _state)
                 target.draw(plain.sprite);
             }
         });
-        oursTime += time;
+        ratios.push_back(time / baselineTime);
         _state.SetIterationTime(time / kFramesPerRound);
     }
-    _state.counters["ratio"] = oursTime / baselineTime;
+    _state.counters["ratio"] = median(ratios);
     ours.clear();
     velko::SFMLManager::destroyInstance();
 }
@@ -240,8 +250,8 @@ void drawTexts(benchmark::State& _state)
     velko::Text::releaseDefaultFont();
 }
 
-BENCHMARK(drawSprites)->Arg(1000)->Arg(10000)->Arg(50000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(drawAnimatedSprites)->Arg(10000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(drawSprites)->Arg(1000)->Arg(10000)->Arg(50000)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(drawAnimatedSprites)->Arg(10000)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(drawTexts)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
