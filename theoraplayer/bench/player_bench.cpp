@@ -1,25 +1,28 @@
 // Our player (demux, decode ahead on one worker, RGBA conversion, and on the
 // main thread a texture upload per frame) against a bare libtheora decode
-// loop with a plain copy of each frame, on a 10-second 1920x1080 clip.
+// loop with a plain copy of each frame, on a 10-second 1920x1080 clip; the
+// two run alternately. "fps" is our frames per second at 1080p.
 #include "theoraplayer/theoravideomanager.h"
 
 #include "../tests/testclips.h"
 #include "platform/filesystem.h"
 
-#include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Texture.hpp>
 #include <SFML/Window/Context.hpp>
 #include <benchmark/benchmark.h>
 #include <ogg/ogg.h>
 #include <theora/theoradec.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -128,7 +131,48 @@ double rawDecodeSeconds(const std::string& _bytes)
     return seconds(start);
 }
 
+// One run of our player over the clip; with _texture, each frame is
+// uploaded straight from the player's buffer.
+double playerSeconds(const std::string& _bytes, sf::Texture* _texture, int* _shown)
+{
+    const auto start = std::chrono::steady_clock::now();
+    TheoraVideoManager manager(1);
+    testclips::BytesSource source(_bytes);
+    TheoraVideoClip* videoClip = manager.createVideoClip(&source);
+    int shown = 0;
+    for (;;) {
+        TheoraVideoFrame* frame = videoClip->getNextFrame();
+        if (!frame) {
+            if (videoClip->isDone())
+                break;
+            std::this_thread::yield();
+            continue;
+        }
+        if (_texture)
+            _texture->update(frame->getBuffer());
+        else
+            benchmark::DoNotOptimize(frame->getBuffer()[0]);
+        videoClip->popFrame();
+        ++shown;
+        // Every frame becomes due as soon as the previous one is shown.
+        videoClip->getTimer()->seek((shown + 0.5f) / kFps);
+    }
+    manager.destroyVideoClip(videoClip);
+    *_shown = shown;
+    return seconds(start);
+}
+
+double median(std::vector<double> _values)
+{
+    std::sort(_values.begin(), _values.end());
+    const std::size_t middle = _values.size() / 2;
+    return _values.size() % 2 ? _values[middle] : (_values[middle - 1] + _values[middle]) / 2.0;
+}
+
 // state.range(0): 1 uploads each frame to a texture (needs a display).
+// Each iteration decodes the clip with libtheora alone and then plays it,
+// so that load on the machine falls on both alike; "ratio" is the median
+// of the iterations' ratios.
 void BM_PlayerAgainstRawDecode(benchmark::State& _state)
 {
     const bool upload = _state.range(0) != 0;
@@ -137,8 +181,6 @@ void BM_PlayerAgainstRawDecode(benchmark::State& _state)
         return;
     }
     const std::string& bytes = clip();
-    double baseline = rawDecodeSeconds(bytes);
-    baseline = std::min(baseline, rawDecodeSeconds(bytes));
 
     // Made only when uploading: SFML opens the display for them.
     std::unique_ptr<sf::Context> context;
@@ -146,48 +188,37 @@ void BM_PlayerAgainstRawDecode(benchmark::State& _state)
     if (upload) {
         context = std::make_unique<sf::Context>();
         texture = std::make_unique<sf::Texture>();
+        if (!texture->create(kWidth, kHeight)) {
+            _state.SkipWithError("no texture");
+            return;
+        }
     }
     double total = 0.0;
+    double baselineTotal = 0.0;
     long frames = 0;
+    std::vector<double> ratios;
     for (auto _ : _state) {
-        const auto start = std::chrono::steady_clock::now();
-        TheoraVideoManager manager(1);
-        testclips::BytesSource source(bytes);
-        TheoraVideoClip* videoClip = manager.createVideoClip(&source);
+        const double baseline = rawDecodeSeconds(bytes);
         int shown = 0;
-        for (;;) {
-            TheoraVideoFrame* frame = videoClip->getNextFrame();
-            if (!frame) {
-                if (videoClip->isDone())
-                    break;
-                std::this_thread::yield();
-                continue;
-            }
-            if (upload) {
-                sf::Image image;
-                image.create(static_cast<unsigned>(frame->getWidth()), static_cast<unsigned>(frame->getHeight()),
-                             frame->getBuffer());
-                texture->loadFromImage(image);
-            } else {
-                benchmark::DoNotOptimize(frame->getBuffer()[0]);
-            }
-            videoClip->popFrame();
-            ++shown;
-            // Every frame becomes due as soon as the previous one is shown.
-            videoClip->getTimer()->seek((shown + 0.5f) / kFps);
-        }
-        manager.destroyVideoClip(videoClip);
-        total += seconds(start);
-        frames += shown;
+        const double ours = playerSeconds(bytes, texture.get(), &shown);
         if (shown != kFrames)
             _state.SkipWithError("frames were lost");
+        _state.SetIterationTime(ours);
+        ratios.push_back(ours / baseline);
+        total += ours;
+        baselineTotal += baseline;
+        frames += shown;
     }
-    const double perRun = total / static_cast<double>(_state.iterations());
-    _state.counters["ratio"] = perRun / baseline;
+    _state.counters["ratio"] = median(ratios);
     _state.counters["fps"] = static_cast<double>(frames) / total;
-    _state.counters["raw_fps"] = kFrames / baseline;
+    _state.counters["raw_fps"] = static_cast<double>(kFrames) * static_cast<double>(_state.iterations()) / baselineTotal;
 }
 
-BENCHMARK(BM_PlayerAgainstRawDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PlayerAgainstRawDecode)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseManualTime();
 
 } // namespace

@@ -5,9 +5,11 @@
 //   frame delivers (the queue's update), draws 200 sprites and displays.
 // - "p99_ratio": the 99th-percentile of the frames' working time (the frame
 //   without its wait for the next tick) over the same loop with nothing
-//   queued (goal: at most 1.25).
+//   queued (goal: at most 1.25); idle frames and loads of the 50 files
+//   alternate, in rounds, until each side has at least 2,000 frames.
 // - "load_ratio": the time from the first request to the last delivery over
-//   sf::Texture::loadFromFile of the same 50 files one after the other.
+//   sf::Texture::loadFromFile of the same 50 files one after the other,
+//   summed over the rounds.
 // Needs a display (run under Xvfb).
 #include <benchmark/benchmark.h>
 
@@ -37,6 +39,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kFiles = 50;
 constexpr unsigned kSize = 1024;
 constexpr int kIdleFrames = 240;
+constexpr std::size_t kMinFrames = 2000;
+constexpr int kMaxRounds = 100;
 
 const std::vector<std::string>& files()
 {
@@ -107,7 +111,10 @@ void backgroundLoadDuringFrames(benchmark::State& _state)
     }
     velko::initDisplayThreads();
     const std::vector<std::string>& paths = files();
-    double idleP99 = 0.0, busyP99 = 0.0, background = 0.0, direct = 0.0;
+    double background = 0.0, direct = 0.0;
+    std::vector<double> idle;
+    std::vector<double> busy;
+    int rounds = 0;
 
     for (auto _ : _state) {
         velko::SFMLManager* manager = velko::SFMLManager::getInstance();
@@ -117,44 +124,55 @@ void backgroundLoadDuringFrames(benchmark::State& _state)
         sf::RenderWindow& window = *manager->getWindow();
         window.setFramerateLimit(0);
         window.setVerticalSyncEnabled(false);
-        velko::DataManager* data = velko::DataManager::getInstance();
-        velko::ResourceBackgroundQueue* queue = velko::ResourceBackgroundQueue::getInstance();
-        queue->init();
-        queue->startWorkers();
-        const sf::Sprite sprite(*data->getDefaultTexture());
-        Counter counter;
+        sf::Texture texture;
+        texture.create(16, 16);
+        const sf::Sprite sprite(texture);
 
-        std::vector<double> idle;
-        Clock::time_point tick = Clock::now();
-        for (int i = 0; i < kIdleFrames; ++i)
-            idle.push_back(frame(window, sprite, tick));
+        // Rounds of idle frames then a load of the 50 files, until each
+        // side has enough frames for its 99th percentile to mean something.
+        int idleFrames = kIdleFrames;
+        while ((idle.size() < kMinFrames || busy.size() < kMinFrames) && rounds < kMaxRounds) {
+            ++rounds;
+            velko::DataManager* data = velko::DataManager::getInstance();
+            velko::ResourceBackgroundQueue* queue = velko::ResourceBackgroundQueue::getInstance();
+            queue->init();
+            queue->startWorkers();
+            Counter counter;
 
-        std::vector<double> busy;
-        const Clock::time_point start = Clock::now();
-        for (int f = 0; f < kFiles; ++f)
-            data->loadImage("art" + std::to_string(f), paths[f], &counter, true, "General");
-        tick = Clock::now();
-        while (counter.delivered < kFiles)
-            busy.push_back(frame(window, sprite, tick));
-        background += std::chrono::duration<double>(Clock::now() - start).count();
+            Clock::time_point tick = Clock::now();
+            for (int i = 0; i < idleFrames; ++i)
+                idle.push_back(frame(window, sprite, tick));
 
-        velko::ResourceBackgroundQueue::releaseInstance();
-        velko::DataManager::releaseInstance();
+            const std::size_t busyBefore = busy.size();
+            const Clock::time_point start = Clock::now();
+            for (int f = 0; f < kFiles; ++f)
+                data->loadImage("art" + std::to_string(f), paths[f], &counter, true, "General");
+            tick = Clock::now();
+            while (counter.delivered < kFiles)
+                busy.push_back(frame(window, sprite, tick));
+            background += std::chrono::duration<double>(Clock::now() - start).count();
+            // As many idle frames next round as this round's loading took.
+            idleFrames = std::max(1, static_cast<int>(busy.size() - busyBefore));
 
-        const Clock::time_point begin = Clock::now();
-        for (const std::string& path : paths) {
-            sf::Texture texture;
-            benchmark::DoNotOptimize(texture.loadFromFile(path));
+            velko::ResourceBackgroundQueue::releaseInstance();
+            velko::DataManager::releaseInstance();
+
+            const Clock::time_point begin = Clock::now();
+            for (const std::string& path : paths) {
+                sf::Texture loaded;
+                benchmark::DoNotOptimize(loaded.loadFromFile(path));
+            }
+            direct += std::chrono::duration<double>(Clock::now() - begin).count();
         }
-        direct += std::chrono::duration<double>(Clock::now() - begin).count();
         velko::SFMLManager::destroyInstance();
-
-        idleP99 += percentile99(idle);
-        busyP99 += percentile99(busy);
     }
-    _state.counters["p99_ratio"] = busyP99 / idleP99;
+    const double idleP99 = percentile99(idle);
+    _state.counters["p99_ratio"] = percentile99(busy) / idleP99;
     _state.counters["load_ratio"] = background / direct;
-    _state.counters["idle_p99_ms"] = 1000.0 * idleP99 / static_cast<double>(_state.iterations());
+    _state.counters["idle_p99_ms"] = 1000.0 * idleP99;
+    _state.counters["idle_frames"] = static_cast<double>(idle.size());
+    _state.counters["busy_frames"] = static_cast<double>(busy.size());
+    _state.counters["rounds"] = rounds;
 }
 
 BENCHMARK(backgroundLoadDuringFrames)->Iterations(1)->Unit(benchmark::kMillisecond);

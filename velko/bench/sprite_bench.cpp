@@ -1,11 +1,15 @@
-// 10,000 textured sprites drawn per frame into a 1920x1080 render texture,
-// as engine sprites and as the media library's sprites of the same image
-// and places; one vertex array holding every quad is the ideal. Rounds of
-// all three run alternately; the counters are the engine sprites' time per
-// frame over the media library's ("ratio", 1.0 = as fast) and the batch's
-// over the media library's ("batchRatio"). 200 texts per frame, clipped and
+// 1,000, 10,000 and 50,000 textured sprites drawn per frame into a
+// 1920x1080 render texture, as engine sprites and as the media library's
+// sprites of the same image and places; one vertex array holding every quad
+// is the ideal. Rounds of all three run alternately; the counters are the
+// medians over the rounds of the engine sprites' time per frame over the
+// media library's ("ratio", 1.0 = as fast) and of the batch's over the
+// media library's ("batchRatio"). 200 texts per frame, clipped and
 // unclipped: "clippedRatio" is the clipped texts' time over the unclipped.
 // Run under Xvfb.
+#include "velko/core/sfmlmanager.h"
+#include "velko/graphic/animation/basics/animation.h"
+#include "velko/graphic/animation/basics/animationframe.h"
 #include "velko/graphic/image.h"
 #include "velko/graphic/sprite.h"
 #include "velko/graphic/text.h"
@@ -14,8 +18,10 @@
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/VertexArray.hpp>
+#include <SFML/Window/Context.hpp>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -23,7 +29,6 @@
 
 namespace {
 
-constexpr int kSprites = 10000;
 constexpr int kTexts = 200;
 constexpr int kFramesPerRound = 5;
 
@@ -48,12 +53,24 @@ double frames(sf::RenderTexture& _target, Draw _draw)
     });
 }
 
+// The middle of the rounds' ratios: one round slowed by the machine's load
+// does not move it.
+double median(std::vector<double> _values)
+{
+    std::sort(_values.begin(), _values.end());
+    const std::size_t middle = _values.size() / 2;
+    return _values.size() % 2 ? _values[middle] : (_values[middle - 1] + _values[middle]) / 2.0;
+}
+
 bool makeTarget(benchmark::State& _state, sf::RenderTexture& _target)
 {
     if (!std::getenv("DISPLAY")) {
         _state.SkipWithError("no display");
         return false;
     }
+    // One display connection for the whole run: the display server may
+    // reset when the last one closes between two benchmarks.
+    static const sf::Context s_context;
     if (!_target.create(1920, 1080)) {
         _state.SkipWithError("no render texture");
         return false;
@@ -72,10 +89,11 @@ void drawSprites(benchmark::State& _state)
     image->loadFromImage(pixels);
     velko::ResourcePtr handle(static_cast<velko::Resource*>(image));
 
+    const int count = static_cast<int>(_state.range(0));
     std::vector<std::unique_ptr<velko::Sprite>> ours;
     std::vector<sf::Sprite> theirs;
     sf::VertexArray batch(sf::Quads);
-    for (int i = 0; i < kSprites; ++i) {
+    for (int i = 0; i < count; ++i) {
         const float x = static_cast<float>((i * 37) % 1890);
         const float y = static_cast<float>((i * 53) % 1050);
         ours.push_back(std::make_unique<velko::Sprite>(handle));
@@ -88,24 +106,108 @@ void drawSprites(benchmark::State& _state)
         batch.append(sf::Vertex(sf::Vector2f(x + 32, y + 32), sf::Vector2f(32, 32)));
         batch.append(sf::Vertex(sf::Vector2f(x + 32, y), sf::Vector2f(32, 0)));
     }
-    double oursTime = 0.0;
-    double baselineTime = 0.0;
-    double batchTime = 0.0;
+    std::vector<double> ratios;
+    std::vector<double> batchRatios;
     for (auto _ : _state) {
         const double time = frames(target, [&] {
             for (const auto& sprite : ours)
                 target.draw(*sprite);
         });
-        baselineTime += frames(target, [&] {
+        const double baselineTime = frames(target, [&] {
             for (const sf::Sprite& sprite : theirs)
                 target.draw(sprite);
         });
-        batchTime += frames(target, [&] { target.draw(batch, sf::RenderStates(image)); });
-        oursTime += time;
+        const double batchTime = frames(target, [&] { target.draw(batch, sf::RenderStates(image)); });
+        ratios.push_back(time / baselineTime);
+        batchRatios.push_back(batchTime / baselineTime);
         _state.SetIterationTime(time / kFramesPerRound);
     }
-    _state.counters["ratio"] = oursTime / baselineTime;
-    _state.counters["batchRatio"] = batchTime / baselineTime;
+    _state.counters["ratio"] = median(ratios);
+    _state.counters["batchRatio"] = median(batchRatios);
+}
+
+// Six 32x32 cells of a strip, each shown for its own time.
+constexpr int kCells = 6;
+constexpr float kPauses[kCells] = {40.0f, 60.0f, 50.0f, 80.0f, 30.0f, 70.0f};
+constexpr float kStep = 0.016f;
+
+struct PlainAnimated {
+    sf::Sprite sprite;
+    float elapsed = 0.0f;
+    int cell = 0;
+};
+
+// What a game pays for animated sprites: 10,000 engine sprites, each with
+// an animation cursor, stepped and drawn per frame, against media library
+// sprites whose texture rectangle a hand-written loop switches on the same
+// timings. The counter "ratio" is the engine's time over the loop's.
+void drawAnimatedSprites(benchmark::State& _state)
+{
+    sf::RenderTexture target;
+    if (!makeTarget(_state, target))
+        return;
+    sf::Image pixels;
+    pixels.create(32 * kCells, 32, sf::Color(40, 160, 220, 255));
+    auto* image = new velko::Image("strip", "");
+    image->loadFromImage(pixels);
+    velko::ResourcePtr handle(static_cast<velko::Resource*>(image));
+    velko::Animation animation;
+    animation.setLoops(-1);
+    sf::IntRect cells[kCells];
+    for (int c = 0; c < kCells; ++c) {
+        cells[c] = sf::IntRect(32 * c, 0, 32, 32);
+        auto* frame = new velko::AnimationFrame();
+        frame->setImage(handle);
+        frame->setTextureRect(cells[c]);
+        frame->setPause(kPauses[c]);
+        animation.addFrame(c, frame);
+    }
+    velko::SFMLManager* manager = velko::SFMLManager::getInstance();
+    manager->setFixedFrameStep(kStep);
+
+    const int count = static_cast<int>(_state.range(0));
+    std::vector<std::unique_ptr<velko::Sprite>> ours;
+    std::vector<PlainAnimated> theirs;
+    for (int i = 0; i < count; ++i) {
+        const float x = static_cast<float>((i * 37) % 1890);
+        const float y = static_cast<float>((i * 53) % 1050);
+        ours.push_back(std::make_unique<velko::Sprite>(handle));
+        ours.back()->setAnimation(&animation);
+        ours.back()->setPosition(x, y);
+        PlainAnimated plain;
+        plain.sprite.setTexture(*image);
+        plain.sprite.setTextureRect(cells[0]);
+        plain.sprite.setPosition(x, y);
+        theirs.push_back(plain);
+    }
+    std::vector<double> ratios;
+    for (auto _ : _state) {
+        const double time = frames(target, [&] {
+            manager->tick();
+            for (const auto& sprite : ours)
+                target.draw(*sprite);
+        });
+        const double baselineTime = frames(target, [&] {
+            const float milliseconds = kStep * 1000.0f;
+            for (PlainAnimated& plain : theirs) {
+                plain.elapsed += milliseconds;
+                bool changed = false;
+                while (plain.elapsed > kPauses[plain.cell]) {
+                    plain.elapsed -= kPauses[plain.cell];
+                    plain.cell = plain.cell + 1 == kCells ? 0 : plain.cell + 1;
+                    changed = true;
+                }
+                if (changed)
+                    plain.sprite.setTextureRect(cells[plain.cell]);
+                target.draw(plain.sprite);
+            }
+        });
+        ratios.push_back(time / baselineTime);
+        _state.SetIterationTime(time / kFramesPerRound);
+    }
+    _state.counters["ratio"] = median(ratios);
+    ours.clear();
+    velko::SFMLManager::destroyInstance();
 }
 
 void drawTexts(benchmark::State& _state)
@@ -148,7 +250,8 @@ void drawTexts(benchmark::State& _state)
     velko::Text::releaseDefaultFont();
 }
 
-BENCHMARK(drawSprites)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(drawSprites)->Arg(1000)->Arg(10000)->Arg(50000)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(drawAnimatedSprites)->Arg(10000)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(drawTexts)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,6 +7,8 @@
 // - workerBudget: loads with the resource worker's budget, 0.0167 s of work
 //   per 0.033 s; the counter "slice_ratio" is the longest stretch of work
 //   between two sleeps over the budget (1.0 = exactly one budget).
+// - smallSet: 216 small files (16x16 to 256x256) and the game's generated
+//   pictures, each set decoded by us and by stb_image: "ratio_stb".
 #include "velko/tools/stbithreadedload.h"
 
 #include "../tests/pngwriter.h"
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -157,8 +160,96 @@ void workerBudget(benchmark::State& _state)
     _state.counters["slice_ratio"] = longest / workBudget;
 }
 
+// Small files: 16x16 to 256x256, RGBA and palette, written once.
+const std::vector<std::string>& smallFiles()
+{
+    static std::vector<std::string> paths;
+    if (paths.empty()) {
+        const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velko_png_bench_small";
+        std::filesystem::create_directories(dir);
+        int index = 0;
+        for (std::uint32_t size : {16u, 24u, 32u, 48u, 64u, 96u, 128u, 192u, 256u})
+            for (int kind = 0; kind < 2; ++kind)
+                for (int copy = 0; copy < 12; ++copy, ++index) {
+                    pngtest::Image image;
+                    image.width = image.height = size;
+                    image.colourType = kind == 1 ? 3 : 6;
+                    const int channels = pngtest::samplesPerPixel(image.colourType);
+                    image.samples.resize(std::size_t(size) * size * channels);
+                    std::uint32_t state = 777u + std::uint32_t(index);
+                    for (std::uint8_t& sample : image.samples) {
+                        state = state * 1664525u + 1013904223u;
+                        sample = std::uint8_t(kind == 1 ? (state >> 26) : ((&sample - image.samples.data()) / 7 + (state >> 29)));
+                    }
+                    pngtest::Options options;
+                    if (kind == 1)
+                        options.palette = pngtest::makePalette(64);
+                    const pngtest::Bytes bytes = pngtest::encode(image, options);
+                    paths.push_back((dir / ("small" + std::to_string(index) + ".png")).string());
+                    std::FILE* file = std::fopen(paths.back().c_str(), "wb");
+                    std::fwrite(bytes.data(), 1, bytes.size(), file);
+                    std::fclose(file);
+                }
+    }
+    return paths;
+}
+
+// The game's generated pictures: <exe>/../../data, or the folder named by
+// ZMARA_GAME_DATA.
+const std::vector<std::string>& gameFiles()
+{
+    static std::vector<std::string> paths;
+    if (paths.empty()) {
+        const char* given = std::getenv("ZMARA_GAME_DATA");
+        const std::filesystem::path data =
+            given ? std::filesystem::path(given)
+                  : std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "data";
+        std::error_code error;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(data, error))
+            if (entry.is_regular_file() && entry.path().extension() == ".png")
+                paths.push_back(entry.path().string());
+        std::sort(paths.begin(), paths.end());
+    }
+    return paths;
+}
+
+// Every file of a set decoded by us, then by stb_image, alternately; the
+// counter "ratio_stb" is our total over stb_image's (1.0 = as fast).
+void smallSet(benchmark::State& _state)
+{
+    const std::vector<std::string>& paths = _state.range(0) == 0 ? smallFiles() : gameFiles();
+    if (paths.empty()) {
+        _state.SkipWithError("no generated data (build the gamedata target or set ZMARA_GAME_DATA)");
+        return;
+    }
+    double ours = 0.0, stb = 0.0;
+    for (auto _ : _state) {
+        const double time = timed([&] {
+            for (const std::string& path : paths) {
+                int width = 0, height = 0;
+                unsigned char* pixels = velko::loadPngThrottled(path.c_str(), &width, &height, nullptr, 4, {});
+                if (!pixels)
+                    _state.SkipWithError((path + ": " + velko::getPngFailureReason()).c_str());
+                std::free(pixels);
+            }
+        });
+        stb += timed([&] {
+            for (const std::string& path : paths) {
+                int width = 0, height = 0, channels = 0;
+                stbi_image_free(stbi_load(path.c_str(), &width, &height, &channels, 4));
+            }
+        });
+        ours += time;
+        _state.SetIterationTime(time);
+    }
+    _state.SetLabel(_state.range(0) == 0 ? "small" : "game");
+    _state.counters["files"] = static_cast<double>(paths.size());
+    _state.counters["ratio_stb"] = ours / stb;
+}
+
 } // namespace
 
 BENCHMARK(unlimitedBudget)->ArgName("image")->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(smallSet)->ArgName("set")->DenseRange(0, 1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(workerBudget)->ArgName("image")->DenseRange(0, 2)->UseManualTime()->Iterations(3)->Unit(
     benchmark::kMillisecond);

@@ -41,6 +41,20 @@ private:
     bool* m_destroyed;
 };
 
+// Appends its name to a list when deleted.
+class OrderedAnimation : public Animation {
+public:
+    OrderedAnimation(std::string _name, std::vector<std::string>* _deleted)
+        : m_name(std::move(_name)), m_deleted(_deleted)
+    {
+    }
+    ~OrderedAnimation() override { m_deleted->push_back(m_name); }
+
+private:
+    std::string m_name;
+    std::vector<std::string>* m_deleted;
+};
+
 class DataManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -207,6 +221,39 @@ TEST_F(DataManagerTest, UnloadingOneKindDropsTheSharedRegistration)
     ASSERT_TRUE(m_manager->loadSound("y", m_dir.wav("y.wav"), "g"));
     EXPECT_EQ(m_manager->unloadImage("y", nullptr, false), 0);
     EXPECT_NE(m_manager->getSound("y", "g"), nullptr);
+}
+
+TEST_F(DataManagerTest, ImageGetFollowsTheNameRegistrationEitherSide)
+{
+    Image* image = new Image("x", "x.png");
+    ASSERT_TRUE(m_manager->addImage("x", image));
+    EXPECT_EQ(m_manager->getImage("x", "g").get(), nullptr);
+    // Registered after it was catalogued (a sound of the same name).
+    ASSERT_TRUE(m_manager->loadSound("x", m_dir.wav("x.wav"), "g"));
+    EXPECT_EQ(m_manager->getImage("x", "g").get(), image);
+    m_manager->removeGroupMapping("x");
+    EXPECT_EQ(m_manager->getImage("x", "g").get(), nullptr);
+    // Registered before it is catalogued.
+    ASSERT_TRUE(m_manager->loadSound("y", m_dir.wav("y.wav"), "g"));
+    Image* other = new Image("y", "y.png");
+    ASSERT_TRUE(m_manager->addImage("y", other));
+    EXPECT_EQ(m_manager->getImage("y", "g").get(), other);
+    // Dropped from the catalogue, then catalogued again under a kept name.
+    m_manager->discardImage("y", other, false);
+    EXPECT_EQ(m_manager->getImage("y", "g").get(), nullptr);
+    Image* again = new Image("y", "y.png");
+    ASSERT_TRUE(m_manager->addImage("y", again));
+    EXPECT_EQ(m_manager->getImage("y", "g").get(), again);
+}
+
+TEST_F(DataManagerTest, AnimationsAreReleasedInNameOrder)
+{
+    std::vector<std::string> deleted;
+    for (const char* name : {"walk", "b", "jump", "a", "idle", "zz", "c"})
+        ASSERT_TRUE(m_manager->addAnimation(name, new OrderedAnimation(name, &deleted)));
+    m_manager->releaseAll();
+    EXPECT_EQ(deleted, (std::vector<std::string>{"a", "b", "c", "idle", "jump", "walk", "zz"}));
+    EXPECT_EQ(m_manager->getAnimationCount(), 0u);
 }
 
 TEST_F(DataManagerTest, ImmediateImageLoads)

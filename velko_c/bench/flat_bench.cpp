@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kKeys = 1000;
 constexpr int kLookups = 1000000;
 constexpr int kVectorOps = 10000000;
 
@@ -27,29 +26,34 @@ double timed(Body _body)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
-// 1,000,000 look-ups by key among 1,000 animations against a hash map of
-// the same keys.
+// 1,000,000 look-ups by key among 100 to 1,000,000 animations against a
+// hash map of the same keys.
 void lookUpByKey(benchmark::State& _state)
 {
+    const std::size_t count = static_cast<std::size_t>(_state.range(0));
     std::vector<std::string> keys;
     std::unordered_map<std::string, velko::Animation*> baseline;
-    for (int i = 0; i < kKeys; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         keys.push_back("animation_" + std::to_string(i));
         velko::Animation* animation = new velko::Animation();
         animationRegister(keys.back().c_str(), animation);
         baseline[keys.back()] = animation;
     }
+    // The keys looked up, spread over the whole catalogue.
+    std::vector<std::size_t> order;
+    for (int i = 0; i < kLookups; ++i)
+        order.push_back(static_cast<std::size_t>(i) * 7919 % count);
     double oursTime = 0.0;
     double baselineTime = 0.0;
     for (auto _ : _state) {
         std::size_t found = 0;
         oursTime += timed([&] {
             for (int i = 0; i < kLookups; ++i)
-                found += animationGet(keys[static_cast<std::size_t>(i % kKeys)].c_str()) != nullptr;
+                found += animationGet(keys[order[static_cast<std::size_t>(i)]].c_str()) != nullptr;
         });
         baselineTime += timed([&] {
             for (int i = 0; i < kLookups; ++i) {
-                auto it = baseline.find(keys[static_cast<std::size_t>(i % kKeys)].c_str());
+                auto it = baseline.find(keys[order[static_cast<std::size_t>(i)]].c_str());
                 found += it != baseline.end() && it->second != nullptr;
             }
         });
@@ -58,7 +62,7 @@ void lookUpByKey(benchmark::State& _state)
     _state.counters["ratio"] = oursTime / baselineTime;
     velko::DataManager::releaseInstance();
 }
-BENCHMARK(lookUpByKey)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(lookUpByKey)->RangeMultiplier(10)->Range(100, 1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 struct Plain {
     float x, y;

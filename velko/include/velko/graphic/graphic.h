@@ -98,6 +98,7 @@ public:
     std::int32_t getUserValue() const { return m_userValue; }
     void setActivateHook(GraphicHook _hook) { m_activateHook = _hook; }
     void setStepHook(GraphicHook _hook) { m_stepHook = _hook; }
+    bool hasStepHook() const { return m_stepHook != nullptr; }
     void setDeactivateHook(GraphicHook _hook) { m_deactivateHook = _hook; }
 
     // The property block lines of _drawable (this graphic's own drawable).

@@ -89,7 +89,7 @@ public:
                                         Resource::Callback _callback, bool _async, const std::string& _group);
     ResourcePtr loadRequestNow(const ResourceRequest& _request);
     ResourcePtr loadRequestThrottled(const ResourceRequest& _request, float _budget, float _period);
-    bool registerImage(std::string _name, ResourcePtr _resource);
+    bool registerImage(const std::string& _name, ResourcePtr _resource);
     // Removes the catalogue entry of _name when it holds _resource (and,
     // with _unregister, the name's registration): the end of a background
     // load that was refused or that failed.
@@ -160,11 +160,18 @@ private:
     GroupMap m_groups;
     sf::Texture m_defaultTexture;
     std::multimap<std::string, std::string> m_groupMapping;
-    // Looked up for every get of every kind: hashed. The image catalogue is
-    // hashed too; its release still goes by name order.
+    // Looked up for every get of every kind: hashed. The image and
+    // animation catalogues are hashed too; their release still goes by name
+    // order.
     std::unordered_map<std::string, std::string> m_invGroupMapping;
-    std::unordered_map<std::string, ResourcePtr> m_images;
-    std::map<std::string, Animation*> m_anims;
+    // An image and whether its name is registered in a group, so that a get
+    // takes one look-up.
+    struct ImageEntry {
+        ResourcePtr image;
+        bool registered = false;
+    };
+    std::unordered_map<std::string, ImageEntry> m_images;
+    std::unordered_map<std::string, Animation*> m_anims;
     std::map<std::string, AnimationModel*> m_animModels;
     std::map<std::string, sf::SoundBuffer*> m_sounds;
     std::map<std::string, sf::Music*> m_musics;

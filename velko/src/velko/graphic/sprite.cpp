@@ -492,7 +492,9 @@ void Sprite::onDeactivate()
 
 void Sprite::draw(sf::RenderTarget& _target, sf::RenderStates _states) const
 {
-    if (!getLayer())
+    // A sprite without a layer steps as it is drawn; one with nothing to
+    // step (no animation, no hook) skips the call.
+    if (!getLayer() && isUpdatable() && (m_cursor || hasStepHook()))
         const_cast<Sprite*>(this)->step();
     // Without an image, a texture given to the media sprite alone (a render
     // texture's) is shown as it is.

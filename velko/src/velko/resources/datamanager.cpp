@@ -24,8 +24,8 @@ namespace {
 
 // Inserts _object under _name unless the name is taken; a refused object
 // is deleted.
-template <typename T>
-bool catalogue(std::map<std::string, T*>& _catalogue, const std::string& _name, T* _object)
+template <typename Map, typename T>
+bool catalogue(Map& _catalogue, const std::string& _name, T* _object)
 {
     if (_catalogue.emplace(_name, _object).second)
         return true;
@@ -33,7 +33,7 @@ bool catalogue(std::map<std::string, T*>& _catalogue, const std::string& _name, 
     return false;
 }
 
-// Empties a catalogue by repeatedly taking its first entry.
+// Empties a catalogue by repeatedly taking its first entry by name.
 template <typename T, typename Deleter>
 void emptyCatalogue(std::map<std::string, T*>& _catalogue, Deleter _delete)
 {
@@ -44,6 +44,29 @@ void emptyCatalogue(std::map<std::string, T*>& _catalogue, Deleter _delete)
         _catalogue.erase(first);
         if (object)
             _delete(object);
+    }
+}
+
+// The same for a hashed catalogue, in name order too; names that deleting
+// an object adds are taken on the next pass.
+template <typename T, typename Deleter>
+void emptyCatalogue(std::unordered_map<std::string, T*>& _catalogue, Deleter _delete)
+{
+    while (!_catalogue.empty()) {
+        std::vector<std::string> names;
+        names.reserve(_catalogue.size());
+        for (const auto& entry : _catalogue)
+            names.push_back(entry.first);
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names) {
+            auto found = _catalogue.find(name);
+            if (found == _catalogue.end())
+                continue;
+            T* object = found->second;
+            _catalogue.erase(found);
+            if (object)
+                _delete(object);
+        }
     }
 }
 
@@ -147,6 +170,9 @@ void DataManager::registerName(const std::string& _group, const std::string& _na
         m_invGroupMapping[_name] = _group;
     else
         m_invGroupMapping.emplace(_name, _group);
+    auto image = m_images.find(_name);
+    if (image != m_images.end())
+        image->second.registered = true;
 }
 
 void DataManager::removeGroupMapping(std::string _name)
@@ -162,6 +188,9 @@ void DataManager::removeGroupMapping(std::string _name)
         }
     }
     m_invGroupMapping.erase(registered);
+    auto image = m_images.find(_name);
+    if (image != m_images.end())
+        image->second.registered = false;
 }
 
 void DataManager::releaseAll()
@@ -301,7 +330,7 @@ std::intptr_t DataManager::loadImage(const std::string& _name, const std::string
 
     auto found = m_images.find(_name);
     if (found != m_images.end())
-        return reinterpret_cast<std::intptr_t>(resourceToImageUnchecked(found->second));
+        return reinterpret_cast<std::intptr_t>(resourceToImageUnchecked(found->second.image));
 
     Image* image = new Image(_name, path);
     if (_listener)
@@ -319,7 +348,7 @@ std::intptr_t DataManager::loadImageWithCallback(const std::string& _name, const
 {
     auto found = m_images.find(_name);
     if (found != m_images.end())
-        return reinterpret_cast<std::intptr_t>(resourceToImageUnchecked(found->second));
+        return reinterpret_cast<std::intptr_t>(resourceToImageUnchecked(found->second.image));
 
     Image* image = new Image(_name, _path);
     if (_callback)
@@ -348,17 +377,18 @@ ResourcePtr DataManager::loadRequestThrottled(const ResourceRequest& _request, f
     return _request.resource;
 }
 
-bool DataManager::registerImage(std::string _name, ResourcePtr _resource)
+bool DataManager::registerImage(const std::string& _name, ResourcePtr _resource)
 {
-    return m_images.emplace(_name, _resource).second;
+    const bool registered = m_invGroupMapping.find(_name) != m_invGroupMapping.end();
+    return m_images.emplace(_name, ImageEntry{std::move(_resource), registered}).second;
 }
 
 void DataManager::discardImage(const std::string& _name, const Resource* _resource, bool _unregister)
 {
     auto found = m_images.find(_name);
-    if (found == m_images.end() || found->second.get() != _resource)
+    if (found == m_images.end() || found->second.image.get() != _resource)
         return;
-    ResourcePtr keep = found->second;
+    ResourcePtr keep = found->second.image;
     m_images.erase(found);
     if (_unregister)
         removeGroupMapping(_name);
@@ -366,8 +396,7 @@ void DataManager::discardImage(const std::string& _name, const Resource* _resour
 
 bool DataManager::addImage(const std::string& _name, Resource* _resource)
 {
-    ResourcePtr handle(_resource);
-    return m_images.emplace(_name, handle).second;
+    return registerImage(_name, ResourcePtr(_resource));
 }
 
 std::int32_t DataManager::unloadImage(std::string _name, Resource::Listener* _listener, bool _async)
@@ -382,7 +411,7 @@ std::int32_t DataManager::unloadCataloguedImage(const std::string& _name, Resour
     auto found = m_images.find(_name);
     if (found == m_images.end())
         return 0;
-    ResourcePtr handle = found->second;
+    ResourcePtr handle = found->second.image;
     if (_listener)
         handle->addListener(_listener);
     // Out of the catalogue before its regions go, so that no region's
@@ -399,7 +428,7 @@ std::int32_t DataManager::unloadImageWithCallback(std::string _name, Resource::C
     auto found = m_images.find(_name);
     if (found == m_images.end())
         return 0;
-    ResourcePtr handle = found->second;
+    ResourcePtr handle = found->second.image;
     if (_callback)
         handle->setCallback(_callback);
     m_images.erase(found);
@@ -415,10 +444,8 @@ bool DataManager::unloadRequest(const ResourceRequest& _request)
 
 ResourcePtr DataManager::getImage(const std::string& _name, const std::string&)
 {
-    if (m_invGroupMapping.find(_name) == m_invGroupMapping.end())
-        return ResourcePtr();
     auto found = m_images.find(_name);
-    return found == m_images.end() ? ResourcePtr() : found->second;
+    return found == m_images.end() || !found->second.registered ? ResourcePtr() : found->second.image;
 }
 
 std::map<std::string, ResourcePtr> DataManager::getImages(const std::string& _group)
