@@ -4,6 +4,7 @@
 #include "horizontal/framesets.h"
 #include "horizontal/playerhorizontal.h"
 #include "horizontal/shakes.h"
+#include "vertical/powerups.h"
 
 #include "velko/graphic/sprite.h"
 #include "velko_c/sprite.h"
@@ -27,8 +28,11 @@ constexpr float kCullDistanceSquared = 1920.0f * 1920.0f;
 constexpr float kPi = 3.1415927f;
 constexpr int kShipStillSet = 22;
 
-void noDrop(int, int, int) {}
-void (*g_dropPowerUp)(int, int, int) = noDrop;
+void dropPowerUp(int _x, int _y, int _type)
+{
+    powerUpSpawn(static_cast<float>(_x), static_cast<float>(_y), static_cast<std::int8_t>(_type));
+}
+void (*g_dropPowerUp)(int, int, int) = dropPowerUp;
 
 void touchOne(HorizontalEnemy* _enemy, HorizontalPlayer* _player)
 {
@@ -459,7 +463,7 @@ EnemyGroup* enemyGroupsFirst()
 
 void enemyGroupSetPowerUpDrop(void (*_drop)(int, int, int))
 {
-    g_dropPowerUp = _drop != nullptr ? _drop : noDrop;
+    g_dropPowerUp = _drop != nullptr ? _drop : dropPowerUp;
 }
 
 DrawEntry*& enemyDrawList()

@@ -133,7 +133,8 @@ void enemyLeaveGroup(HorizontalEnemy* _enemy);
 EnemyGroup* enemyGroupUpdate(EnemyGroup* _group);
 EnemyGroup* enemyGroupRemove(EnemyGroup* _group);
 EnemyGroup* enemyGroupsFirst();
-// Where a finished wave's power-up goes; tests record it.
+// Where a finished wave's power-up goes (the shared power-up list unless a
+// test records it; null restores that).
 void enemyGroupSetPowerUpDrop(void (*_drop)(int _x, int _y, int _type));
 
 // The two draw lists; the lists own their entries.

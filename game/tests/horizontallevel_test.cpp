@@ -14,6 +14,7 @@
 #include "horizontal/levelstream.h"
 #include "horizontal/playerhorizontal.h"
 #include "horizontal/shotshorizontal.h"
+#include "vertical/powerups.h"
 #include "frontend/rumble.h"
 
 #include "gamerunfixture.h"
@@ -94,7 +95,6 @@ std::string describe(const HorizontalPlayer* _ship)
 }
 
 int g_kills = 0;
-std::vector<std::tuple<int, int, int>> g_powerUpDrops;
 
 // A target for the game runs: a wasp's frames, still, shot down by the
 // ships; it dies in an explosion and goes two updates later.
@@ -793,11 +793,11 @@ TEST_F(HorizontalLevelRun, EnemiesAreShotDownExplodeScoreAndPayTheirWave)
 {
     writeProgress(6);
     g_kills = 0;
-    g_powerUpDrops.clear();
-    enemyGroupSetPowerUpDrop([](int _x, int _y, int _type) { g_powerUpDrops.emplace_back(_x, _y, _type); });
     std::map<std::string, bool> checks;
     std::string scoreText, secondText;
     int livesShown = -1, livesAfterDeath = -1, score = -1;
+    int dropType = -1, weaponBefore = -1, weaponAfter = -1;
+    float dropY = 0.0f;
     float boomX = 0.0f, boomY = 0.0f;
     HorizontalEnemy* still = nullptr;
     HorizontalEnemy* shaken = nullptr;
@@ -814,7 +814,7 @@ TEST_F(HorizontalLevelRun, EnemiesAreShotDownExplodeScoreAndPayTheirWave)
         enemyWaveBegin();
         for (float x : {900.0f, 1100.0f, 1300.0f})
             spawnTarget(x, 515.0f);
-        enemyWaveEnd(1);
+        enemyWaveEnd(3);
         checks["group"] = enemyGroupsFirst() != nullptr && enemyGroupsFirst()->count == 3 && enemyGroupsFirst()->bonus == 15;
         injectKey(sf::Keyboard::Space);
     }));
@@ -836,6 +836,21 @@ TEST_F(HorizontalLevelRun, EnemiesAreShotDownExplodeScoreAndPayTheirWave)
     steps.push_back(act([&] {
         injectKey(sf::Keyboard::Space, false);
         score = ship()->score;
+        // The wave's power-up drifts with the ground; the ship flies onto it.
+        const PowerUp* dropped = powerUpsFirst();
+        if (dropped != nullptr && powerUpsCount() == 1) {
+            dropType = dropped->type;
+            dropY = dropped->y;
+            weaponBefore = ship()->weapon;
+            ship()->x = dropped->x - 20.0f;
+            ship()->y = dropped->y;
+        }
+    }));
+    steps.push_back([] { return powerUpsCount() == 0; });
+    steps.push_back(act([&] {
+        weaponAfter = ship()->weapon;
+        ship()->x = 300.0f;
+        ship()->y = 500.0f;
     }));
     steps.push_back(act([&] {
         scoreText = hudScoreText(1) != nullptr ? hudScoreText(1)->getString().toAnsiString() : "";
@@ -868,16 +883,16 @@ TEST_F(HorizontalLevelRun, EnemiesAreShotDownExplodeScoreAndPayTheirWave)
     steps.push_back(waitFor(StateMainMenu));
 
     const std::string console = runScript(steps, 1500);
-    enemyGroupSetPowerUpDrop(nullptr);
     EXPECT_EQ(missingLines(console), "");
     for (const char* name : {"group", "explosion", "death sound", "undamped", "damped", "shield flash", "ship explosion"})
         EXPECT_TRUE(checks[name]) << name;
     EXPECT_EQ(score, 3 * 10 + 15) << "three kills and the wave's bonus";
     EXPECT_EQ(scoreText, "   000000045");
     EXPECT_EQ(secondText, "000000000") << "no second score in a one-player game";
-    ASSERT_EQ(g_powerUpDrops.size(), 1u);
-    EXPECT_EQ(std::get<2>(g_powerUpDrops[0]), 1);
-    EXPECT_EQ(std::get<1>(g_powerUpDrops[0]), 515);
+    EXPECT_EQ(dropType, 3) << "the wave's power-up";
+    EXPECT_EQ(dropY, 515.0f) << "dropped where its last member died";
+    EXPECT_EQ(weaponBefore, 0);
+    EXPECT_EQ(weaponAfter, 1) << "the ship took the shots power-up";
     EXPECT_EQ(livesShown, 3);
     EXPECT_EQ(livesAfterDeath, 2);
 
