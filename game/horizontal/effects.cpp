@@ -257,6 +257,12 @@ void fxClear()
         fxRemove(g_effects);
 }
 
+void fxForgetEnemy(const HorizontalEnemy* _enemy)
+{
+    for (Effect* effect = g_effects; effect != nullptr;)
+        effect = effect->enemy == _enemy ? fxRemove(effect) : effect->next;
+}
+
 Effect* fxFirst()
 {
     return g_effects;

@@ -37,8 +37,10 @@ struct HorizontalEnemy {
     // Centre, view pixels.
     float x;
     float y;
-    // Kind-specific values, owned by the node.
+    // Kind-specific values, owned by the node; auxCount of them when made by
+    // enemyAuxAlloc (guns firing from them go with the node).
     float* aux;
+    std::int32_t auxCount;
     std::uint8_t collides;
     std::uint8_t flipY;
     std::uint8_t flipX;
@@ -106,7 +108,13 @@ HorizontalEnemy* enemyListFirst();
 // A zero-filled node pushed at the head of the enemy list, which owns it.
 HorizontalEnemy* enemyCreate();
 void enemyPush(HorizontalEnemy* _enemy);
-// Unlinks and frees a node (leaving its group); returns the one that followed.
+// A kind's node, not yet in any list: health and maxHealth, scale 1, frame 0
+// of the set in its slot (no sprite when the slot is empty).
+HorizontalEnemy* enemyNodeMake(int _slot, float _x, float _y, float _heading, float _health);
+// Zero-filled kind values owned by the node.
+float* enemyAuxAlloc(HorizontalEnemy* _enemy, int _count);
+// Unlinks and frees a node (leaving its group, taking down the guns that fire
+// from it and the glow that follows it); returns the one that followed.
 HorizontalEnemy* enemyRemove(HorizontalEnemy* _enemy);
 // The removal state's count-down: the node goes on the second update after
 // entering it. Returns the node to update next.

@@ -6,6 +6,7 @@
 #include "frontend/statemachine.h"
 #include "frontend/videoscreens.h"
 #include "horizontal/backgroundhorizontal.h"
+#include "horizontal/bulbchain.h"
 #include "horizontal/effects.h"
 #include "horizontal/enemieshorizontal.h"
 #include "horizontal/framesets.h"
@@ -14,6 +15,7 @@
 #include "horizontal/levelstream.h"
 #include "horizontal/playerhorizontal.h"
 #include "horizontal/shotshorizontal.h"
+#include "horizontal/wasps.h"
 #include "vertical/powerups.h"
 #include "frontend/rumble.h"
 
@@ -899,6 +901,104 @@ TEST_F(HorizontalLevelRun, EnemiesAreShotDownExplodeScoreAndPayTheirWave)
     sf::Image picture;
     ASSERT_TRUE(picture.loadFromFile(boom.string()));
     EXPECT_GT(bestAround(picture, boomX, boomY, 30, brightness), 450) << "the explosion shows";
+}
+
+bool enemyListed(const HorizontalEnemy* _enemy)
+{
+    for (const HorizontalEnemy* node = enemyListFirst(); node != nullptr; node = node->next)
+        if (node == _enemy)
+            return true;
+    return false;
+}
+
+// The kinds spawned into the running level: a wasp and a bombardier shot
+// down; a bulb chain, a sniper (its laser pictured), an orbiter, a hopper and
+// a turret taken by a bomb; an acid drop bursting on the (blinking) ship.
+TEST_F(HorizontalLevelRun, EnemyKindsFlyFireAndComeDown)
+{
+    writeProgress(6);
+    std::map<std::string, bool> checks;
+    int scoreShot = -1, scoreEnd = -1;
+    float beamX = 0.0f, beamY = 0.0f;
+    HorizontalEnemy* sniper = nullptr;
+    HorizontalEnemy* acid = nullptr;
+    const fs::path beam = file("beam.png");
+    auto ship = [] { return horizontalPlayersFirst(); };
+    // Enemy fire and touches cost the ship nothing while it blinks.
+    auto hold = [&] {
+        ship()->x = 300.0f;
+        ship()->y = 540.0f;
+        ship()->blinkTimer = 1000.0f;
+    };
+
+    std::vector<Step> steps;
+    skipIntro(steps);
+    enterLevel(steps, false);
+    steps.push_back(act([&] {
+        hold();
+        HorizontalEnemy* wasp = spawnRedWasp(1100.0f, 540.0f, 180.0f, 0);
+        wasp->aux[4] = 0.0f;
+        spawnBombardier(1450.0f, 540.0f, 180.0f, 0);
+        injectKey(sf::Keyboard::Space);
+    }));
+    steps.push_back([&] {
+        hold();
+        checks["bombardier fires"] = checks["bombardier fires"] || horizontal::enemyShotsFirst() != nullptr;
+        return ship()->score >= 60;
+    });
+    steps.push_back(act([&] {
+        injectKey(sf::Keyboard::Space, false);
+        scoreShot = ship()->score;
+        hold();
+        spawnBulbChain(300.0f, 300.0f, 180.0f, 0);
+        spawnOrbiter(600.0f, 540.0f, 180.0f, 0);
+        sniper = spawnSniper(650.0f, 700.0f, 180.0f, 0);
+        sniper->aux[0] = 650.0f;
+        sniper->aux[1] = 700.0f;
+        acid = spawnAcidDrop(300.0f, 300.0f, 90.0f, 0);
+    }));
+    // The sniper settles, aims, glows and fires its laser.
+    steps.push_back([&] {
+        hold();
+        if (enemyListed(acid) && acid->state == 3)
+            checks["acid bursts"] = true;
+        const ShotNode* laser = horizontal::enemyShotsFirst();
+        while (laser != nullptr && laser->kind != 7)
+            laser = laser->next;
+        if (laser == nullptr || !enemyListed(sniper) || sniper->state != 7)
+            return false;
+        const float radians = (laser->angle - 180.0f) * 3.1415927f / 180.0f;
+        beamX = sniper->aux[2] + 150.0f * std::cos(radians);
+        beamY = sniper->aux[3] + 150.0f * std::sin(radians);
+        m_game->requestScreenshot(beam.string(), 1920, 1080);
+        return true;
+    });
+    steps.push_back(act([&] {
+        hold();
+        spawnGroundTurret(340.0f, 910.0f, 180.0f, 0);
+        spawnHopper(500.0f, 700.0f, 180.0f, 0);
+        injectKey(sf::Keyboard::J);
+    }));
+    steps.push_back(act([] { injectKey(sf::Keyboard::J, false); }));
+    steps.push_back([&] {
+        hold();
+        return enemyListFirst() == nullptr;
+    });
+    steps.push_back(act([&] { scoreEnd = ship()->score; }));
+    press(steps, sf::Keyboard::Escape);
+    click(steps, 1300, 760);
+    steps.push_back(waitFor(StateMainMenu));
+
+    const std::string console = runScript(steps, 3000);
+    EXPECT_EQ(missingLines(console), "");
+    for (const char* name : {"bombardier fires", "acid bursts"})
+        EXPECT_TRUE(checks[name]) << name;
+    EXPECT_EQ(scoreShot, 10 + 50) << "the wasp and the bombardier shot down";
+    EXPECT_EQ(scoreEnd, scoreShot + 8 * 10 + 50 + 50 + 50) << "the chain's head and bulbs, sniper, turret and hopper";
+
+    sf::Image picture;
+    ASSERT_TRUE(picture.loadFromFile(beam.string()));
+    EXPECT_GT(bestAround(picture, beamX, beamY, 20, brightness), 400) << "the sniper's beam shows";
 }
 
 // The mask cache in a folder of its own: the first start writes every mask,
