@@ -37,6 +37,7 @@
 #include <functional>
 #include <tuple>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -919,6 +920,7 @@ TEST_F(HorizontalLevelRun, EnemyKindsFlyFireAndComeDown)
     writeProgress(6);
     std::map<std::string, bool> checks;
     int scoreShot = -1, scoreEnd = -1;
+    std::set<HorizontalEnemy* (*)(HorizontalEnemy*)> dying;
     float beamX = 0.0f, beamY = 0.0f;
     HorizontalEnemy* sniper = nullptr;
     HorizontalEnemy* acid = nullptr;
@@ -980,8 +982,12 @@ TEST_F(HorizontalLevelRun, EnemyKindsFlyFireAndComeDown)
         injectKey(sf::Keyboard::J);
     }));
     steps.push_back(act([] { injectKey(sf::Keyboard::J, false); }));
+    // A bomb's blast kills without marking a killer: each kind is seen dying.
     steps.push_back([&] {
         hold();
+        for (const HorizontalEnemy* node = enemyListFirst(); node != nullptr; node = node->next)
+            if (node->state == 3)
+                dying.insert(node->update);
         return enemyListFirst() == nullptr;
     });
     steps.push_back(act([&] { scoreEnd = ship()->score; }));
@@ -994,7 +1000,12 @@ TEST_F(HorizontalLevelRun, EnemyKindsFlyFireAndComeDown)
     for (const char* name : {"bombardier fires", "acid bursts"})
         EXPECT_TRUE(checks[name]) << name;
     EXPECT_EQ(scoreShot, 10 + 50) << "the wasp and the bombardier shot down";
-    EXPECT_EQ(scoreEnd, scoreShot + 8 * 10 + 50 + 50 + 50) << "the chain's head and bulbs, sniper, turret and hopper";
+    EXPECT_EQ(scoreEnd, scoreShot) << "a blast scores nothing";
+    const std::pair<const char*, HorizontalEnemy* (*)(HorizontalEnemy*)> kinds[] = {
+        {"chain head", bulbHeadUpdate}, {"chain link", bulbLinkUpdate}, {"sniper", sniperUpdate},
+        {"orbiter", orbiterUpdate},     {"hopper", hopperUpdate},       {"turret", turretBodyUpdate}};
+    for (const auto& [name, update] : kinds)
+        EXPECT_EQ(dying.count(update), 1u) << name << " seen dying";
 
     sf::Image picture;
     ASSERT_TRUE(picture.loadFromFile(beam.string()));
