@@ -399,7 +399,7 @@ TEST_F(EnemyKindsTest, ABodyLeavingByDeathOrCullTakesItsParts)
     }
 }
 
-TEST_F(EnemyKindsTest, TurretCannonAimsAndFiresBombsAndItsGunGoesWithIt)
+TEST_F(EnemyKindsTest, TurretCannonAimsAndFiresBombsAndGunsAndGlowsGoWithTheirEnemy)
 {
     ship(400.0f, 900.0f);
     HorizontalEnemy* turret = spawnGroundTurret(1200.0f, 910.0f, 180.0f, 0);
@@ -419,6 +419,17 @@ TEST_F(EnemyKindsTest, TurretCannonAimsAndFiresBombsAndItsGunGoesWithIt)
     EXPECT_TRUE(gunsOfType(2).empty());
     enemyGunsUpdate();
     EXPECT_EQ(horizontal::enemyGunsFirst(), nullptr);
+
+    // A laser fired from a sniper's emitter values and its glow go with it too.
+    HorizontalEnemy* sniper = spawnSniper(1000.0f, 500.0f, 180.0f, 0);
+    enemyFire(sniper->aux[2], sniper->aux[3], 180.0f, 7);
+    fxEnemyGlow(sniper, 1.5f);
+    const Effect* explosion = fxExplosion(100.0f, 100.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    enemyReleaseParts(sniper);
+    enemyRemove(sniper);
+    EXPECT_TRUE(gunsOfType(7).empty());
+    EXPECT_EQ(fxFirst(), explosion) << "only the glow went";
+    EXPECT_EQ(explosion->next, nullptr);
 }
 
 TEST_F(EnemyKindsTest, AcidDropsBurstOnAShipOrFallThrough)
