@@ -13,7 +13,24 @@ struct DrawEntry;
 
 // Every enemy of the horizontal level, and every separately drawn piece of a
 // large one, is one node of the enemy list; its frames belong to its set.
-struct HorizontalEnemy {
+struct alignas(64) HorizontalEnemy {
+    // The fields every hit test reads share the first cache line.
+    HorizontalEnemy* next;
+    FrameSet* set;
+    // Centre, view pixels.
+    float x;
+    float y;
+    // Degrees, 0 right, 90 down; also the drawn rotation.
+    float heading;
+    std::int32_t frame;
+    std::uint32_t state;
+    std::uint8_t collides;
+    std::uint8_t flipY;
+    std::uint8_t flipX;
+    std::uint8_t inGroup;
+    std::uint8_t shakeable;
+    // The current frame, owned by the set.
+    velko::Sprite* sprite;
     float health;
     float maxHealth;
     // Damage taken since the last update; the kind's update applies it.
@@ -24,8 +41,6 @@ struct HorizontalEnemy {
     float vy;
     float acceleration;
     float speed;
-    // Degrees, 0 right, 90 down; also the drawn rotation.
-    float heading;
     float turnRate;
     float fireTimer;
     float animTimer;
@@ -34,28 +49,14 @@ struct HorizontalEnemy {
     float shakeX;
     float shakeY;
     float flashTimer;
-    // Centre, view pixels.
-    float x;
-    float y;
     // Kind-specific values, owned by the node; auxCount of them when made by
     // enemyAuxAlloc (guns firing from them go with the node).
     float* aux;
     std::int32_t auxCount;
-    std::uint8_t collides;
-    std::uint8_t flipY;
-    std::uint8_t flipX;
-    std::uint8_t inGroup;
-    std::uint8_t shakeable;
     std::int32_t scoreValue;
-    std::int32_t frame;
     // Slot of the death animation; 0: an explosion instead.
     std::int32_t deathSet;
     EnemyGroup* group;
-    std::uint32_t state;
-    // The current frame, owned by the set.
-    velko::Sprite* sprite;
-    FrameSet* set;
-    HorizontalEnemy* next;
     HorizontalEnemy* linkA;
     HorizontalEnemy* linkB;
     HorizontalEnemy* (*update)(HorizontalEnemy*);
