@@ -921,7 +921,7 @@ TEST_F(HorizontalLevelRun, EnemyKindsFlyFireAndComeDown)
     std::map<std::string, bool> checks;
     int scoreShot = -1, scoreEnd = -1;
     std::set<HorizontalEnemy* (*)(HorizontalEnemy*)> dying;
-    float beamX = 0.0f, beamY = 0.0f;
+    float beamX = 0.0f, beamY = 0.0f, headX = -100.0f, headY = -100.0f;
     HorizontalEnemy* sniper = nullptr;
     HorizontalEnemy* acid = nullptr;
     const fs::path beam = file("beam.png");
@@ -972,6 +972,11 @@ TEST_F(HorizontalLevelRun, EnemyKindsFlyFireAndComeDown)
         const float radians = (laser->angle - 180.0f) * 3.1415927f / 180.0f;
         beamX = sniper->aux[2] + 150.0f * std::cos(radians);
         beamY = sniper->aux[3] + 150.0f * std::sin(radians);
+        for (const HorizontalEnemy* node = enemyListFirst(); node != nullptr; node = node->next)
+            if (node->update == bulbHeadUpdate && node->state == 1) {
+                headX = node->x;
+                headY = node->y;
+            }
         m_game->requestScreenshot(beam.string(), 1920, 1080);
         return true;
     });
@@ -1010,6 +1015,8 @@ TEST_F(HorizontalLevelRun, EnemyKindsFlyFireAndComeDown)
     sf::Image picture;
     ASSERT_TRUE(picture.loadFromFile(beam.string()));
     EXPECT_GT(bestAround(picture, beamX, beamY, 20, brightness), 400) << "the sniper's beam shows";
+    EXPECT_GT(bestAround(picture, headX, headY, 24, [](sf::Color _c) { return _c.g - _c.r; }), 40)
+        << "the chain's green head";
 }
 
 // The mask cache in a folder of its own: the first start writes every mask,
