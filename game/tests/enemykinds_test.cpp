@@ -73,7 +73,8 @@ struct SlotFrames {
 };
 constexpr SlotFrames kSlots[] = {{0, 1},  {1, 3},  {2, 4},  {3, 3},  {5, 3},  {6, 3},  {7, 3},
                                  {8, 3},  {9, 4},  {10, 3}, {11, 3}, {12, 3}, {13, 3}, {14, 1},
-                                 {22, 1}, {30, 1}, {50, 4}, {51, 3}, {52, 23}, {53, 3}};
+                                 {22, 1}, {30, 1}, {44, 20}, {46, 20}, {47, 1}, {48, 40}, {49, 14},
+                                 {50, 4}, {51, 3}, {52, 23}, {53, 3}};
 
 class EnemyKindsTest : public ::testing::Test {
 protected:
@@ -683,7 +684,7 @@ TEST_F(EnemyKindsTest, LevelScreenTypesSpawnTheirKinds)
     };
     const Case cases[] = {
         {0, false, 0, -1},  {8, false, 0, -1},  {9, true, 1, 5},    {10, true, 15, 13}, {11, true, 3, 9},
-        {12, false, 0, -1}, {14, true, 2, 2},   {15, false, 0, -1}, {16, true, 3, 50},  {17, false, 0, -1},
+        {12, false, 0, -1}, {14, true, 2, 2},   {15, true, 4, 48},  {16, true, 3, 50},  {17, false, 0, -1},
         {-1, false, 0, -1}, {18, false, 0, -1},
     };
     ship(200.0f, 500.0f);
@@ -693,11 +694,12 @@ TEST_F(EnemyKindsTest, LevelScreenTypesSpawnTheirKinds)
         std::vector<HorizontalEnemy*> nodes = enemyOrder();
         EXPECT_EQ(nodes.size(), c.nodes);
         if (!nodes.empty()) {
-            // The first node pushed: the body, or the chain's tail bulb.
+            // The first node pushed: the body, the chain's tail bulb or the
+            // mini-boss's tail (on the ground line).
             const HorizontalEnemy* main = nodes.back();
             EXPECT_EQ(slotOf(main), c.set);
             EXPECT_EQ(nodes.front()->heading, 180.0f);
-            EXPECT_EQ(main->y, c.type == 14 ? 910.0f : 300.0f);
+            EXPECT_EQ(main->y, c.type == 14 ? 910.0f : c.type == 15 ? 812.5f : 300.0f);
         }
         enemiesHorizontalFree();
         SetUp();
