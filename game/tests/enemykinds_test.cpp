@@ -10,6 +10,7 @@
 #include "velko/core/sfmlmanager.h"
 
 #include "horizontalclock.h"
+#include "horizontalenemylists.h"
 
 #include <gtest/gtest.h>
 
@@ -18,30 +19,6 @@
 #include <vector>
 
 namespace {
-
-bool listed(const HorizontalEnemy* _enemy)
-{
-    for (const HorizontalEnemy* node = enemyListFirst(); node != nullptr; node = node->next)
-        if (node == _enemy)
-            return true;
-    return false;
-}
-
-std::vector<HorizontalEnemy*> enemyOrder()
-{
-    std::vector<HorizontalEnemy*> order;
-    for (HorizontalEnemy* node = enemyListFirst(); node != nullptr; node = node->next)
-        order.push_back(node);
-    return order;
-}
-
-std::vector<HorizontalEnemy*> drawOrder()
-{
-    std::vector<HorizontalEnemy*> order;
-    for (DrawEntry* entry = enemyDrawList(); entry != nullptr; entry = entry->next)
-        order.push_back(entry->enemy);
-    return order;
-}
 
 int slotOf(const HorizontalEnemy* _enemy)
 {
