@@ -73,23 +73,30 @@ velko::ActionDialog readDialog(const std::string& _block)
     return dialog;
 }
 
-// Return bound to the validation action; the GUI, input and catalogue
-// released after each test.
+// Return bound to the validation action, which closes dialogues.
+void bindValidation()
+{
+    velko::InputManager* input = velko::InputManager::getInstance();
+    input->init();
+    ASSERT_NE(input->insertBinding(velko::InputBinding(kValidate, 2, 0, sf::Keyboard::Return)), nullptr);
+    velko::addValidationAction(kValidate);
+}
+
+void releaseInput()
+{
+    velko::clearValidationActions();
+    velko::InputManager::destroyInstance();
+    velko::EventManager::destroyInstance();
+}
+
+// The validation action bound; the GUI and input released after each test.
 class DialogueTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        velko::InputManager* input = velko::InputManager::getInstance();
-        input->init();
-        ASSERT_NE(input->insertBinding(velko::InputBinding(kValidate, 2, 0, sf::Keyboard::Return)), nullptr);
-        velko::addValidationAction(kValidate);
-    }
+    void SetUp() override { bindValidation(); }
     void TearDown() override
     {
-        velko::clearValidationActions();
+        releaseInput();
         velko::GUIManager::release();
-        velko::InputManager::destroyInstance();
-        velko::EventManager::destroyInstance();
         velko::DataManager::releaseInstance();
     }
 };
@@ -328,16 +335,11 @@ protected:
         guitest::GUIDrawTest::SetUp();
         if (IsSkipped())
             return;
-        velko::InputManager::getInstance()->init();
-        velko::InputManager::getInstance()->insertBinding(
-            velko::InputBinding(kValidate, 2, 0, sf::Keyboard::Return));
-        velko::addValidationAction(kValidate);
+        bindValidation();
     }
     void TearDown() override
     {
-        velko::clearValidationActions();
-        velko::InputManager::destroyInstance();
-        velko::EventManager::destroyInstance();
+        releaseInput();
         guitest::GUIDrawTest::TearDown();
     }
 };

@@ -31,6 +31,19 @@ bool readActionNumber(std::istream& _in, T& _value)
     return true;
 }
 
+// Reads the tokens of a block up to its "}", handing each to _key, which
+// reads the value of a key it knows; other tokens are passed over.
+template <typename KeyReader>
+void readActionBlock(std::istream& _in, const char* _className, KeyReader _key)
+{
+    std::string token;
+    while (token != "}") {
+        if (!readActionToken(_in, token, _className))
+            return;
+        _key(token);
+    }
+}
+
 // True only for the token "1".
 bool readActionFlag(std::istream& _in);
 

@@ -17,13 +17,10 @@ std::ostream& ActionBreak::write(std::ostream& _out) const
 
 std::istream& ActionBreak::read(std::istream& _in)
 {
-    std::string token;
-    while (token != "}") {
-        if (!readActionToken(_in, token, "ActionBreak"))
-            break;
-        if (token == "time")
+    readActionBlock(_in, "ActionBreak", [&](const std::string& _key) {
+        if (_key == "time")
             readActionNumber(_in, m_timeLeft);
-    }
+    });
     return _in;
 }
 

@@ -90,24 +90,21 @@ std::ostream& ActionDialog::write(std::ostream& _out) const
 
 std::istream& ActionDialog::read(std::istream& _in)
 {
-    std::string token;
-    while (token != "}") {
-        if (!readActionToken(_in, token, "ActionDialog"))
-            break;
-        if (token == "text") {
+    readActionBlock(_in, "ActionDialog", [&](const std::string& _key) {
+        if (_key == "text") {
             m_text = readQuotedValue(_in);
-        } else if (token == "iconImageName") {
+        } else if (_key == "iconImageName") {
             m_iconImageName = readQuotedValue(_in);
-        } else if (token == "translation") {
+        } else if (_key == "translation") {
             std::string key;
             int id = m_translationId;
             _in >> key;
             readActionNumber(_in, id);
             setTranslation(key, id);
-        } else if (token == "customTextbox") {
+        } else if (_key == "customTextbox") {
             _in >> m_customTextbox;
         }
-    }
+    });
     return _in;
 }
 

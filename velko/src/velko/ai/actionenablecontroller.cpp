@@ -19,13 +19,10 @@ std::ostream& ActionEnableController::write(std::ostream& _out) const
 
 std::istream& ActionEnableController::read(std::istream& _in)
 {
-    std::string token;
-    while (token != "}") {
-        if (!readActionToken(_in, token, "ActionEnableController"))
-            break;
-        if (token == "enable")
+    readActionBlock(_in, "ActionEnableController", [&](const std::string& _key) {
+        if (_key == "enable")
             m_enable = readActionFlag(_in);
-    }
+    });
     return _in;
 }
 

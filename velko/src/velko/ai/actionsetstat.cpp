@@ -4,6 +4,8 @@
 #include "velko/ai/actionscript.h"
 #include "velko/core/statmanager.h"
 
+#include <utility>
+
 namespace velko {
 
 namespace {
@@ -39,19 +41,14 @@ std::ostream& ActionSetStat::write(std::ostream& _out) const
 
 std::istream& ActionSetStat::read(std::istream& _in)
 {
-    std::string token;
-    while (token != "}") {
-        if (!readActionToken(_in, token, "ActionSetStat"))
-            break;
-        if (token == "statType")
-            m_type = readQuotedValue(_in);
-        else if (token == "statSection")
-            m_section = readQuotedValue(_in);
-        else if (token == "statName")
-            m_name = readQuotedValue(_in);
-        else if (token == "statValue")
-            m_value = readQuotedValue(_in);
-    }
+    const std::pair<const char*, std::string*> keys[] = {
+        {"statType", &m_type}, {"statSection", &m_section}, {"statName", &m_name}, {"statValue", &m_value}};
+    readActionBlock(_in, "ActionSetStat", [&](const std::string& _key) {
+        for (const auto& [key, field] : keys) {
+            if (_key == key)
+                *field = readQuotedValue(_in);
+        }
+    });
     return _in;
 }
 

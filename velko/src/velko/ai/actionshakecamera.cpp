@@ -4,6 +4,8 @@
 #include "velko/core/event.h"
 #include "velko/core/eventmanager.h"
 
+#include <utility>
+
 namespace velko {
 
 namespace {
@@ -23,27 +25,24 @@ std::ostream& ActionShakeCamera::write(std::ostream& _out) const
 
 std::istream& ActionShakeCamera::read(std::istream& _in)
 {
-    std::string token;
-    while (token != "}") {
-        if (!readActionToken(_in, token, "ActionShakeCamera"))
-            break;
-        if (token == "amplificationR")
-            readActionNumber(_in, m_shake.amplificationR);
-        else if (token == "amplificationOffset")
-            readActionNumber(_in, m_shake.amplificationOffset);
-        else if (token == "shakeTime")
-            readActionNumber(_in, m_shake.shakeTime);
-        else if (token == "frequency")
+    const std::pair<const char*, float*> reals[] = {
+        {"amplificationR", &m_shake.amplificationR}, {"amplificationOffset", &m_shake.amplificationOffset},
+        {"shakeTime", &m_shake.shakeTime},           {"minRotation", &m_shake.minRotation},
+        {"maxRotation", &m_shake.maxRotation}};
+    const std::pair<const char*, velkp::Vector2<float>*> vectors[] = {{"minXY", &m_shake.minXY},
+                                                                      {"maxXY", &m_shake.maxXY}};
+    readActionBlock(_in, "ActionShakeCamera", [&](const std::string& _key) {
+        for (const auto& [key, field] : reals) {
+            if (_key == key)
+                readActionNumber(_in, *field);
+        }
+        for (const auto& [key, field] : vectors) {
+            if (_key == key)
+                velkp::readVector2(_in, *field);
+        }
+        if (_key == "frequency")
             readActionNumber(_in, m_shake.frequency);
-        else if (token == "minRotation")
-            readActionNumber(_in, m_shake.minRotation);
-        else if (token == "maxRotation")
-            readActionNumber(_in, m_shake.maxRotation);
-        else if (token == "minXY")
-            velkp::readVector2(_in, m_shake.minXY);
-        else if (token == "maxXY")
-            velkp::readVector2(_in, m_shake.maxXY);
-    }
+    });
     return _in;
 }
 
