@@ -1,0 +1,34 @@
+#ifndef VELKO_AI_ACTIONBREAK_H
+#define VELKO_AI_ACTIONBREAK_H
+
+#include "utils/scriptable.h"
+#include "velko/ai/action.h"
+
+namespace velko {
+
+// A cutscene pause: done once its time has run out.
+class ActionBreak : public Action, public tools::Scriptable {
+public:
+    ActionBreak();
+    explicit ActionBreak(float _time);
+    ActionBreak(const ActionBreak& _other) = default;
+    ~ActionBreak() override;
+
+    ActionBreak* clone() const override { return new ActionBreak(*this); }
+    // Writes no key: read back, the break has no time.
+    std::ostream& write(std::ostream& _out) const override;
+    // "time": seconds.
+    std::istream& read(std::istream& _in) override;
+
+    void update(float _dt) override;
+
+    float getTimeLeft() const { return m_timeLeft; }
+    void setTimeLeft(float _time) { m_timeLeft = _time; }
+
+private:
+    float m_timeLeft;
+};
+
+} // namespace velko
+
+#endif

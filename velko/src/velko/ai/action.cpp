@@ -1,0 +1,7 @@
+#include "velko/ai/action.h"
+
+namespace velko {
+
+Action::~Action() = default;
+
+} // namespace velko
