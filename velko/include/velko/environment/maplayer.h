@@ -171,6 +171,8 @@ private:
     // A pending unknown line of the properties reader.
     void fileUnknownLine(const std::string& _line);
     void reportDuplicate(std::uint64_t _id) const;
+    // Files a group read in the layer's block with its bodies' physic group.
+    void fileEntityGroup(EntityGroup* _group);
 
     std::int32_t m_index;
     Map* m_map;

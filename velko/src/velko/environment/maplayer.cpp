@@ -794,9 +794,7 @@ std::istream& MapLayer::read(std::istream& _in)
             EntityGroup* group = new EntityGroup(static_cast<std::int32_t>(std::atol(header.c_str())));
             if (braced)
                 readEntityGroup(_in, *group);
-            addEntityGroup(group);
-            if (group->getPhysicGroup())
-                addPhysicGroup(group->getPhysicGroup());
+            fileEntityGroup(group);
         } else if (word == "PhysicGroup") {
             velkp::PhysicGroup* group = new velkp::PhysicGroup();
             group->setTypeName("PhysicGroup");
@@ -896,13 +894,26 @@ void MapLayer::readDrawableProperties(std::istream& _in, std::string& _word)
     fileUnknownLine(previous);
 }
 
+void MapLayer::fileEntityGroup(EntityGroup* _group)
+{
+    // A group whose id or physic group id is taken would be held by no
+    // one: it goes with its entities.
+    velkp::PhysicGroup* bodies = _group->getPhysicGroup();
+    if (m_entityGroups.count(_group->getId()) != 0 || (bodies && m_physicGroups.count(bodies->getId()) != 0)) {
+        reportDuplicate(static_cast<std::uint32_t>(_group->getId()));
+        deleteEntityGroup(_group, true);
+        return;
+    }
+    addEntityGroup(_group);
+    if (bodies)
+        addPhysicGroup(bodies);
+}
+
 void MapLayer::addChild(const std::string& _name, tools::Scriptable* _child)
 {
-    if (_name == "EntityGroup") {
-        if (EntityGroup* group = dynamic_cast<EntityGroup*>(_child)) {
-            addEntityGroup(group);
-            return;
-        }
+    if (EntityGroup* group = dynamic_cast<EntityGroup*>(_child)) {
+        fileEntityGroup(group);
+        return;
     }
     if (_name == "Entity") {
         if (Sprite* sprite = dynamic_cast<Sprite*>(_child)) {
@@ -913,9 +924,7 @@ void MapLayer::addChild(const std::string& _name, tools::Scriptable* _child)
             return;
         }
     }
-    if (EntityGroup* group = dynamic_cast<EntityGroup*>(_child)) {
-        addEntityGroup(group);
-    } else if (Sprite* sprite = dynamic_cast<Sprite*>(_child)) {
+    if (Sprite* sprite = dynamic_cast<Sprite*>(_child)) {
         if (!addSprite(sprite, false)) {
             reportDuplicate(sprite->getId());
             delete sprite;
