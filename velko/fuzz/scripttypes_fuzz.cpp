@@ -19,7 +19,6 @@
 #include "utils/scriptmanager.h"
 #include "velko/core/scripttypes.h"
 #include "velko/environment/entitygroup.h"
-#include "velko/environment/maplayer.h"
 #include "velko/graphic/text.h"
 #include "velko/resources/datamanager.h"
 #include "velkp/physics/physicmanager.h"
@@ -47,19 +46,14 @@ const std::set<std::string>& roundTripWords()
     return s_words;
 }
 
-// Deletes what _text made, with the entity groups that a layer refers to
-// and the entities of a group, which neither deletes.
+// Deletes what _text made, with the entities of a group, which a group
+// does not delete.
 void deleteMade(tools::Scriptable* _object)
 {
-    if (velko::MapLayer* layer = dynamic_cast<velko::MapLayer*>(_object)) {
-        const velko::MapLayer::EntityGroupMap groups = layer->getEntityGroups();
-        for (const auto& entry : groups)
-            velko::deleteEntityGroup(entry.second, false);
-    } else if (velko::EntityGroup* group = dynamic_cast<velko::EntityGroup*>(_object)) {
+    if (velko::EntityGroup* group = dynamic_cast<velko::EntityGroup*>(_object))
         velko::deleteEntityGroup(group, true);
-        return;
-    }
-    delete _object;
+    else
+        delete _object;
 }
 
 // The text of what _text makes, or empty; the object's type word in _word.

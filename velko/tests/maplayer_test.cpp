@@ -286,9 +286,6 @@ TEST_F(MapLayerTest, ScriptBlocks)
         std::istringstream in(c.block);
         layer.read(in);
         c.check(layer);
-        const velko::MapLayer::EntityGroupMap groups = layer.getEntityGroups();
-        for (const auto& entry : groups)
-            velko::deleteEntityGroup(entry.second, false);
         if (*c.message)
             EXPECT_NE(log.text().find(c.message), std::string::npos) << c.block << log.text();
         else
@@ -338,8 +335,6 @@ TEST_F(MapLayerTest, EveryKindOfChildSurvivesWriteAndRead)
     EXPECT_EQ(again.getShapes().size(), 1u);
     EXPECT_EQ(again.getTexts().size(), 1u);
 
-    // The group and its entity are not the layer's: their owner deletes them.
-    velko::deleteEntityGroup(layer.getEntityGroups().begin()->second, false);
 }
 
 } // namespace

@@ -32,7 +32,8 @@ class Zone;
 
 // One layer of a map: the sprites, shapes, texts and background drawn at
 // one depth of the world, with its physic groups and particle systems. Owns
-// all of these; entities and entity groups are only referred to. Any thread
+// all of these and the entity groups it read; entities and entity groups
+// added from code are only referred to. Any thread
 // may queue sprite additions and removals; the rest is main thread only.
 class MapLayer : public sf::Drawable, public sf::Transformable, public tools::Scriptable {
 public:
@@ -183,6 +184,8 @@ private:
     TextMap m_texts;
     PhysicGroupMap m_physicGroups;
     EntityGroupMap m_entityGroups;
+    // The groups the layer read: it deletes them with their entities.
+    std::vector<EntityGroup*> m_readGroups;
     ParticleSystemMap m_particleSystems;
     EntityMap m_entities;
     std::map<std::int32_t, Sprite*> m_pendingAdditions;

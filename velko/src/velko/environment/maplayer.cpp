@@ -96,6 +96,10 @@ MapLayer::~MapLayer()
     deleteOwned(m_sprites);
     deleteOwned(m_shapes);
     deleteOwned(m_texts);
+    // Before the physic groups that hold their entities' bodies.
+    for (EntityGroup* group : m_readGroups)
+        deleteEntityGroup(group, false);
+    m_readGroups.clear();
     for (PhysicGroupMap::value_type& entry : m_physicGroups)
         delete entry.second;
     m_physicGroups.clear();
@@ -905,6 +909,7 @@ void MapLayer::fileEntityGroup(EntityGroup* _group)
         return;
     }
     addEntityGroup(_group);
+    m_readGroups.push_back(_group);
     if (bodies)
         addPhysicGroup(bodies);
 }
