@@ -245,6 +245,19 @@ TEST_F(SceneTest, SceneFileBytesAndNames)
                   "\t\tZoneLayerParallax\n\t\t{\n\t\t\tlayer 3\n\t\t\tratio { x 0.5 y 0 }\n\t\t\tresetOffset 1\n"
                   "\t\t}\n\t\tMap dock.map maps/dock.map\n\t}\n}\n\n");
 
+    // Read back, the same scene (its map file does not exist: left out).
+    std::unique_ptr<velko::Scene> loaded(
+        dynamic_cast<velko::Scene*>(ScriptManager::getInstance()->loadScriptFile("out/scenes/harbour")));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->getName(), "harbour");
+    EXPECT_TRUE(loaded->hasResourceGroup("boats"));
+    ASSERT_EQ(loaded->getZones().size(), 1u);
+    EXPECT_EQ(loaded->getZones()[0]->getName(), "docks");
+    ASSERT_NE(loaded->getZones()[0]->findParallax(3), nullptr);
+    EXPECT_EQ(xy(loaded->getZones()[0]->findParallax(3)->getRatio()), std::make_pair(0.5f, 0.0f));
+    EXPECT_NE(log.text().find("Failed to load map \"maps/dock.map\""), std::string::npos) << log.text();
+    log.text().clear();
+
     // With a file path the scene is saved there; a name that could leave
     // the folder is refused.
     scene.setFilePath("kept.scene");

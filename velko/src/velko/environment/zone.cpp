@@ -144,6 +144,9 @@ std::ostream& Zone::write(std::ostream& _out) const
             cut = path.rfind('/');
         const std::string file = cut == std::string::npos ? map->getName() : path.substr(cut + 1);
         const std::string directory = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+        // A map of no file and no name could not be loaded from its line.
+        if (file.empty())
+            continue;
         _out << "Map " << file << ' ' << directory << file << '\n';
     }
     return _out;
