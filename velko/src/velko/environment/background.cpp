@@ -14,7 +14,7 @@
 
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/Texture.hpp>
-#include <SFML/Graphics/VertexArray.hpp>
+#include <SFML/Graphics/Vertex.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -306,12 +306,13 @@ void Background::draw(sf::RenderTarget& _target, sf::RenderStates _states) const
         const float y0 = th - offY;
 
         const sf::Color color = getColor();
-        sf::VertexArray quads(sf::Quads);
+        sf::Vertex quads[16];
+        std::size_t count = 0;
         auto quad = [&](float _x0, float _y0, float _x1, float _y1, float _u0, float _v0, float _u1, float _v1) {
-            quads.append(sf::Vertex(sf::Vector2f(_x0, _y0), color, sf::Vector2f(_u0, _v0)));
-            quads.append(sf::Vertex(sf::Vector2f(_x0, _y1), color, sf::Vector2f(_u0, _v1)));
-            quads.append(sf::Vertex(sf::Vector2f(_x1, _y1), color, sf::Vector2f(_u1, _v1)));
-            quads.append(sf::Vertex(sf::Vector2f(_x1, _y0), color, sf::Vector2f(_u1, _v0)));
+            quads[count++] = sf::Vertex(sf::Vector2f(_x0, _y0), color, sf::Vector2f(_u0, _v0));
+            quads[count++] = sf::Vertex(sf::Vector2f(_x0, _y1), color, sf::Vector2f(_u0, _v1));
+            quads[count++] = sf::Vertex(sf::Vector2f(_x1, _y1), color, sf::Vector2f(_u1, _v1));
+            quads[count++] = sf::Vertex(sf::Vector2f(_x1, _y0), color, sf::Vector2f(_u1, _v0));
         };
         quad(0.0f, 0.0f, qw, qh, a0, b0, a1, b1);
         if (loopX && loopY && m_looping.getX() && m_looping.getY())
@@ -320,7 +321,7 @@ void Background::draw(sf::RenderTarget& _target, sf::RenderStates _states) const
             quad(x0, 0.0f, x0 + rw, qh, 0.0f, b0, w - s1, b1);
         if (loopY && m_looping.getY())
             quad(0.0f, y0, qw, y0 + rh, a0, 0.0f, a1, h - t1);
-        _target.draw(quads, _states);
+        _target.draw(quads, count, sf::Quads, _states);
     }
     // Scrolling goes on while hidden.
     const_cast<Background*>(this)->updateAnimation();
