@@ -162,6 +162,10 @@ TEST_F(BackgroundTest, MapDrawsItsLayersFromTheHighestIndex)
 
     EXPECT_EQ(texelAt(drawn(map), 100, 100), std::make_pair(-1, -1));  // not initialised
     map.init();
+    // Without a file name, activation only marks the background.
+    EXPECT_TRUE(sky->isActivated());
+    EXPECT_EQ(sky->getPendingRequest(), 0);
+    EXPECT_TRUE(sky->isVisible());
     const sf::Image frame = drawn(map);
     EXPECT_EQ(frame.getPixel(40, 40), sf::Color::Green);
     EXPECT_EQ(frame.getPixel(60, 60), sf::Color::Red);
@@ -250,8 +254,9 @@ TEST_F(BackgroundTest, ScriptBlockReadsAndWritesBack)
         std::istringstream caseIn(c.block);
         read.read(caseIn);
         EXPECT_EQ(read.getLooping().getX(), c.loopX) << c.block;
-        if (*c.message)
+        if (*c.message) {
             EXPECT_NE(log.text().find(c.message), std::string::npos) << c.block << log.text();
+        }
     }
 }
 

@@ -165,10 +165,11 @@ TEST_F(MapTest, BrokenBlocksAreReportedAndReadingGoesOn)
         Map map;
         readBlock(map, c.block);
         c.check(map);
-        if (*c.message)
+        if (*c.message) {
             EXPECT_NE(log.text().find(c.message), std::string::npos) << c.block << "\n" << log.text();
-        else
+        } else {
             EXPECT_EQ(log.text().find("Error"), std::string::npos) << c.block << "\n" << log.text();
+        }
     }
 }
 

@@ -110,10 +110,12 @@ TEST_F(SceneTest, ZoneMapLines)
         std::unique_ptr<velko::Zone> zone = loadScriptText<velko::Zone>(std::string("Zone\n{\n") + c.line + "\n}\n");
         ASSERT_TRUE(zone) << c.line;
         EXPECT_EQ(mapPaths(*zone), c.paths) << c.line;
-        if (*c.message)
+        if (*c.message) {
             EXPECT_NE(log.text().find(c.message), std::string::npos) << c.line << "\n" << log.text();
-        for (velko::Map* map : zone->getMaps())
+        }
+        for (velko::Map* map : zone->getMaps()) {
             EXPECT_EQ(map->getZone(), zone.get());
+        }
         deleteMaps(*zone);
     }
     // The object of a file that holds no map was deleted (nothing leaks).
