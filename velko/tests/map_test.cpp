@@ -62,10 +62,7 @@ protected:
     void SetUp() override { velkp::PhysicManager::getInstance(); }
     void TearDown() override
     {
-        velko::MapManager::destroyInstance();
-        velkp::PhysicManager::destroyInstance();
-        velko::SFMLManager::destroyInstance();
-        velko::DataManager::releaseInstance();
+        worldtest::releaseWorldManagers();
     }
 
     EngineScripts m_scripts;

@@ -62,11 +62,7 @@ protected:
     }
     void TearDown() override
     {
-        MapManager::destroyInstance();
-        velko::ResourceBackgroundQueue::releaseInstance();
-        velkp::PhysicManager::destroyInstance();
-        velko::SFMLManager::destroyInstance();
-        velko::DataManager::releaseInstance();
+        worldtest::releaseWorldManagers();
     }
 
     // A map of that id, registered, with its neighbours' ids by direction.

@@ -53,10 +53,7 @@ protected:
     void SetUp() override { velkp::PhysicManager::getInstance(); }
     void TearDown() override
     {
-        velko::MapManager::destroyInstance();
-        velkp::PhysicManager::destroyInstance();
-        velko::SFMLManager::destroyInstance();
-        velko::DataManager::releaseInstance();
+        worldtest::releaseWorldManagers();
     }
 
     worldtest::WorldFolder m_folder;

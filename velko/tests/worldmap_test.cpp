@@ -44,10 +44,7 @@ protected:
     void TearDown() override
     {
         m_world.clear();
-        velko::MapManager::destroyInstance();
-        velkp::PhysicManager::destroyInstance();
-        velko::SFMLManager::destroyInstance();
-        velko::DataManager::releaseInstance();
+        worldtest::releaseWorldManagers();
     }
 
     worldtest::WorldFolder m_folder;

@@ -2,6 +2,11 @@
 #define VELKO_TESTS_WORLDTESTHELPERS_H
 
 #include "velko/ai/behavior.h"
+#include "velko/core/mapmanager.h"
+#include "velko/core/sfmlmanager.h"
+#include "velko/resources/datamanager.h"
+#include "velko/resources/resourcebackgroundqueue.h"
+#include "velkp/physics/physicmanager.h"
 
 #include <unistd.h>
 
@@ -65,6 +70,16 @@ private:
     std::filesystem::path m_previous;
     std::filesystem::path m_path;
 };
+
+// Releases the managers that the world's classes bring up.
+inline void releaseWorldManagers()
+{
+    velko::MapManager::destroyInstance();
+    velko::ResourceBackgroundQueue::releaseInstance();
+    velkp::PhysicManager::destroyInstance();
+    velko::SFMLManager::destroyInstance();
+    velko::DataManager::releaseInstance();
+}
 
 inline std::string readFile(const std::string& _path)
 {

@@ -132,6 +132,8 @@ private:
     void drawActiveLayers();
     // Releases the map as it leaves: unregistered, forgotten, deinitialised.
     void dropMap(Map* _map);
+    // Deletes the scene's zones and their maps, each map released first.
+    void deleteZones(Scene* _scene);
     // Every map held by the registry or by a registered scene's zones, once.
     std::vector<Map*> ownedMaps() const;
     bool belongsToScene(const Map* _map, const std::string& _name) const;

@@ -214,6 +214,12 @@ private:
 // Whether a file name taken from a name read in a file stays in its folder.
 bool isSafeFileName(const std::string& _name);
 
+// Where an editor file goes: _directory (made when missing) and the file
+// name, or _name when it is empty; empty, with one error line, when _name
+// would choose a path outside the folder.
+std::string editorFilePath(const std::string& _directory, const std::string& _fileName, const std::string& _name,
+                           const char* _type);
+
 // The seven comment lines and the empty line that open an editor file.
 std::string editorBanner(const std::string& _title);
 

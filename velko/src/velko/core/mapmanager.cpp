@@ -253,16 +253,10 @@ void MapManager::dropMap(Map* _map)
     }
 }
 
-void MapManager::unloadScene(const std::string& _name)
+void MapManager::deleteZones(Scene* _scene)
 {
-    const SceneTable::iterator found = m_scenes.find(_name);
-    if (found == m_scenes.end())
-        return;
-    Scene* scene = found->second;
-    if (belongsToScene(m_currentMap, _name))
-        flush();
-    for (Zone* zone : scene->getZones()) {
-        scene->removeZone(zone);
+    for (Zone* zone : _scene->getZones()) {
+        _scene->removeZone(zone);
         if (m_currentZone == zone)
             m_currentZone = nullptr;
         // The zone's list, kept before the zone goes.
@@ -273,6 +267,17 @@ void MapManager::unloadScene(const std::string& _name)
             delete map;
         }
     }
+}
+
+void MapManager::unloadScene(const std::string& _name)
+{
+    const SceneTable::iterator found = m_scenes.find(_name);
+    if (found == m_scenes.end())
+        return;
+    Scene* scene = found->second;
+    if (belongsToScene(m_currentMap, _name))
+        flush();
+    deleteZones(scene);
     m_scenes.erase(_name);
     delete scene;
     applyWorldChanges();
@@ -713,19 +718,8 @@ void MapManager::clearScenes()
 {
     flush();
     for (SceneTable::value_type& entry : m_scenes) {
-        Scene* scene = entry.second;
-        for (Zone* zone : scene->getZones()) {
-            scene->removeZone(zone);
-            if (m_currentZone == zone)
-                m_currentZone = nullptr;
-            const Zone::MapList maps = zone->getMaps();
-            delete zone;
-            for (Map* map : maps) {
-                dropMap(map);
-                delete map;
-            }
-        }
-        delete scene;
+        deleteZones(entry.second);
+        delete entry.second;
     }
     m_scenes.clear();
     m_currentMap = nullptr;

@@ -63,6 +63,24 @@ bool isSafeFileName(const std::string& _name)
            _name.find("..") == std::string::npos;
 }
 
+std::string editorFilePath(const std::string& _directory, const std::string& _fileName, const std::string& _name,
+                           const char* _type)
+{
+    std::string fileName = _fileName;
+    if (fileName.empty()) {
+        if (!isSafeFileName(_name)) {
+            tools::logError("Error while saving %s : the name \"%s\" is no file name\n", _type, _name.c_str());
+            return std::string();
+        }
+        fileName = _name;
+    }
+    if (!_directory.empty()) {
+        std::error_code ignored;
+        std::filesystem::create_directories(_directory, ignored);
+    }
+    return _directory.empty() ? fileName : _directory + "/" + fileName;
+}
+
 std::string editorBanner(const std::string& _title)
 {
     const std::string rule = "//" + std::string(63, '_') + "\n";
@@ -794,20 +812,9 @@ void Map::readDrawableProperties(std::istream& _in, std::string& _word)
 
 bool Map::save(const std::string& _directory, const std::string& _fileName)
 {
-    std::string fileName = _fileName;
-    if (fileName.empty()) {
-        if (!isSafeFileName(m_name)) {
-            tools::logError("Error while saving Map %d : the name \"%s\" is no file name\n", m_id, m_name.c_str());
-            return false;
-        }
-        fileName = m_name;
-    }
-    if (!_directory.empty()) {
-        std::error_code ignored;
-        std::filesystem::create_directories(_directory, ignored);
-    }
-    const std::string path = _directory.empty() ? fileName : _directory + "/" + fileName;
-
+    const std::string path = editorFilePath(_directory, _fileName, m_name, "Map");
+    if (path.empty())
+        return false;
     // The layers record their template files while the map is written.
     std::ostringstream body;
     writeMap(body);

@@ -8,7 +8,6 @@
 #include "velko/resources/datamanager.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <sstream>
 
 namespace velko {
@@ -102,19 +101,9 @@ std::ostream& Scene::write(std::ostream& _out) const
 
 bool Scene::save(const std::string& _directory, const std::string& _fileName)
 {
-    std::string fileName = _fileName.empty() ? m_filePath : _fileName;
-    if (fileName.empty()) {
-        if (!isSafeFileName(m_name)) {
-            tools::logError("Error while saving Scene : the name \"%s\" is no file name\n", m_name.c_str());
-            return false;
-        }
-        fileName = m_name;
-    }
-    if (!_directory.empty()) {
-        std::error_code ignored;
-        std::filesystem::create_directories(_directory, ignored);
-    }
-    const std::string path = _directory.empty() ? fileName : _directory + "/" + fileName;
+    const std::string path = editorFilePath(_directory, _fileName.empty() ? m_filePath : _fileName, m_name, "Scene");
+    if (path.empty())
+        return false;
     std::ostringstream text;
     text << editorBanner("Velko Scene from Editor") << "Scene\n{\n";
     write(text);
