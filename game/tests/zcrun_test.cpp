@@ -260,14 +260,7 @@ protected:
     }
 
     // A pad button pressed or released (held in between).
-    static void padHold(unsigned _button, unsigned _pad, bool _pressed)
-    {
-        sf::Event event;
-        event.type = _pressed ? sf::Event::JoystickButtonPressed : sf::Event::JoystickButtonReleased;
-        event.joystickButton.joystickId = _pad;
-        event.joystickButton.button = _button;
-        inject(event);
-    }
+    static void padHold(unsigned _button, unsigned _pad, bool _pressed) { inject(inputevents::padButton(_pad, _button, _pressed)); }
 
     // Each screenshot with its watched sprites: how many show well.
     int spritesShown(const std::string& _name)
