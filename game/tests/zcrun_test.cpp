@@ -870,6 +870,9 @@ TEST_F(ZcRunTest, TwoPlayersFightTheWholeLevelToItsEndingVideos)
     }));
     s.push_back(until([] { return zcSlowMotionCounter > 160 && zcSlowMotionCounter < 240 && zcSlowMotionCounter % 20 > 2 && zcSlowMotionCounter % 20 < 8; }));
     s.push_back(keep("boss_down"));
+    // Player 1 goes down to the low layer (the height input holds), where the
+    // rail pieces still on the road do not touch it on the way out.
+    hold(s, {sf::Keyboard::B}, 4);
     s.push_back(until([] { return zcAutopilot == 1; }));
     // The autopilot flies player 1 out: the first ending video.
     s.push_back(until([] { return zcVideoKind == 1; }));
