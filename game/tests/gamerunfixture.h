@@ -4,6 +4,8 @@
 #include "frontend/gamemain.h"
 #include "frontend/statemachine.h"
 
+#include "inputevents.h"
+
 #include "velko/core/displaythreads.h"
 #include "velko/core/eventmanager.h"
 #include "velko/core/game.h"
@@ -161,13 +163,7 @@ protected:
 
     static void inject(const sf::Event& _event) { velko::EventManager::getInstance()->injectEvent(_event); }
 
-    static void injectKey(sf::Keyboard::Key _key, bool _pressed = true)
-    {
-        sf::Event pressed;
-        pressed.type = _pressed ? sf::Event::KeyPressed : sf::Event::KeyReleased;
-        pressed.key = sf::Event::KeyEvent{_key, false, false, false, false};
-        inject(pressed);
-    }
+    static void injectKey(sf::Keyboard::Key _key, bool _pressed = true) { inject(inputevents::key(_key, _pressed)); }
 
     static void injectClick(int _x, int _y)
     {
@@ -279,33 +275,16 @@ protected:
         moved.mouseMove = sf::Event::MouseMoveEvent{_x, _y};
         inject(moved);
     }
-    static void padConnect(unsigned _pad = 0)
-    {
-        sf::Event connected;
-        connected.type = sf::Event::JoystickConnected;
-        connected.joystickConnect.joystickId = _pad;
-        inject(connected);
-    }
+    static void padConnect(unsigned _pad = 0) { inject(inputevents::padConnected(_pad)); }
     static void padButton(std::vector<Step>& _steps, unsigned _button, unsigned _pad = 0)
     {
         for (bool pressed : {true, false})
-            _steps.push_back(act([_button, pressed, _pad] {
-                sf::Event event;
-                event.type = pressed ? sf::Event::JoystickButtonPressed : sf::Event::JoystickButtonReleased;
-                event.joystickButton.joystickId = _pad;
-                event.joystickButton.button = _button;
-                inject(event);
-            }));
+            _steps.push_back(act([_button, pressed, _pad] { inject(inputevents::padButton(_pad, _button, pressed)); }));
     }
     // Axis 6 (the pad's horizontal hat) is passed through as the game's axis 6.
     static void padAxis(float _position, unsigned _axis = 6, unsigned _pad = 0)
     {
-        sf::Event moved;
-        moved.type = sf::Event::JoystickMoved;
-        moved.joystickMove.joystickId = _pad;
-        moved.joystickMove.axis = static_cast<sf::Joystick::Axis>(_axis);
-        moved.joystickMove.position = _position;
-        inject(moved);
+        inject(inputevents::padAxis(_pad, static_cast<sf::Joystick::Axis>(_axis), _position));
     }
 
     // Runs the game from its first frame through the steps, one per frame,

@@ -12,6 +12,7 @@
 #include "vertical/shotsvertical.h"
 #include "vertical/verticallevel.h"
 
+#include "inputevents.h"
 #include "verticaltestdata.h"
 #include "velko/core/eventmanager.h"
 #include "velko/core/inputmanager.h"
@@ -33,6 +34,12 @@
 #include <vector>
 
 namespace {
+
+using inputevents::inputStep;
+using inputevents::key;
+using inputevents::padAxis;
+using inputevents::padButton;
+using inputevents::padConnected;
 
 constexpr float kDt = 1.0f / 60.0f;
 
@@ -134,47 +141,13 @@ protected:
     {
         velko::SFMLManager::getInstance()->setFixedFrameStep(kDt);
         velko::SFMLManager::getInstance()->tick();
-        velko::InputManager::getInstance()->update();
-        velko::EventManager* events = velko::EventManager::getInstance();
-        events->clearEvents();
-        for (const sf::Event& event : _events)
-            events->injectEvent(event);
-        events->pollEvents(nullptr);
+        inputStep(_events);
         if (_only != nullptr)
             _only->inputCallback(_only);
         else if (_input)
             playersVerticalInput();
         for (VerticalPlayer* player = verticalPlayersFirst(); player != nullptr; player = player->next)
             player->updateCallback(player);
-    }
-
-    static sf::Event key(sf::Keyboard::Key _key, bool _pressed = true)
-    {
-        sf::Event event;
-        event.type = _pressed ? sf::Event::KeyPressed : sf::Event::KeyReleased;
-        event.key = sf::Event::KeyEvent{_key, false, false, false, false};
-        return event;
-    }
-    static sf::Event connected(unsigned _pad, bool _connected = true)
-    {
-        sf::Event event;
-        event.type = _connected ? sf::Event::JoystickConnected : sf::Event::JoystickDisconnected;
-        event.joystickConnect = {_pad};
-        return event;
-    }
-    static sf::Event axis(unsigned _pad, sf::Joystick::Axis _axis, float _position)
-    {
-        sf::Event event;
-        event.type = sf::Event::JoystickMoved;
-        event.joystickMove = {_pad, _axis, _position};
-        return event;
-    }
-    static sf::Event button(unsigned _pad, unsigned _button, bool _pressed)
-    {
-        sf::Event event;
-        event.type = _pressed ? sf::Event::JoystickButtonPressed : sf::Event::JoystickButtonReleased;
-        event.joystickButton = {_pad, _button};
-        return event;
     }
 
     static float halfWidth(const VerticalPlayer& _player)
@@ -318,7 +291,7 @@ TEST_F(VerticalPlayersTest, PadSticksDeadZonesTriggerBombAndUnplugging)
 {
     ships({{0, 0}});
     VerticalPlayer& player = ship(1);
-    frame({connected(0)});
+    frame({padConnected(0)});
     ASSERT_EQ(player.inputCallback, &playerPadInput);
     struct Case {
         float x;
@@ -334,31 +307,31 @@ TEST_F(VerticalPlayersTest, PadSticksDeadZonesTriggerBombAndUnplugging)
         {-21.0f, 24.0f, -21.0f / 30000.0f * 450.0f, 26.0f / 30000.0f * 400.0f / 1.5f},
     };
     for (const Case& c : cases) {
-        frame({axis(0, sf::Joystick::X, c.x), axis(0, sf::Joystick::Y, c.y)});
+        frame({padAxis(0, sf::Joystick::X, c.x), padAxis(0, sf::Joystick::Y, c.y)});
         EXPECT_NEAR(player.velocity.getX(), c.vx, 1e-5) << c.x;
         EXPECT_NEAR(player.velocity.getY(), c.vy, 1e-5) << c.y;
     }
     // The pulled right trigger fires; button 2 bombs.
     EXPECT_EQ(playerShotsCount(), 0);
-    frame({axis(0, sf::Joystick::R, 100.0f), button(0, 2, true)});
+    frame({padAxis(0, sf::Joystick::R, 100.0f), padButton(0, 2, true)});
     EXPECT_EQ(playerShotsCount(), 1);
     EXPECT_EQ(player.bombs, 2);
     EXPECT_EQ(animationOf(player.bombWave), "Tir_J1_Onde");
-    frame({axis(0, sf::Joystick::R, -100.0f), button(0, 2, false)});
+    frame({padAxis(0, sf::Joystick::R, -100.0f), padButton(0, 2, false)});
     player.shotCooldown = 0.0f;
     frame();
     EXPECT_EQ(playerShotsCount(), 1);
 
     // Unplugged: one line, then the keyboard steers the ship.
     testing::internal::CaptureStdout();
-    frame({connected(0, false)});
+    frame({padConnected(0, false)});
     frame({key(sf::Keyboard::Right)});
     const std::string said = testing::internal::GetCapturedStdout();
     EXPECT_EQ(said, "Controller 0 is not connected. Try to reconnect it\n\n");
     EXPECT_EQ(player.inputCallback, &playerKeyboardInput);
     frame();
     EXPECT_FLOAT_EQ(player.velocity.getX(), 1.5f);
-    frame({key(sf::Keyboard::Right, false), connected(0)});
+    frame({key(sf::Keyboard::Right, false), padConnected(0)});
     EXPECT_EQ(player.inputCallback, &playerPadInput);
 }
 

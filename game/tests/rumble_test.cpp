@@ -6,6 +6,8 @@
 #include "velko/core/sfmlmanager.h"
 #include "velko_c/windowmanager.h"
 
+#include "inputevents.h"
+
 #include <SFML/Window/Event.hpp>
 #include <gtest/gtest.h>
 
@@ -19,6 +21,10 @@
 #include <vector>
 
 namespace {
+
+using inputevents::inputStep;
+using inputevents::padAxis;
+using inputevents::padConnected;
 
 typedef std::tuple<int, int, int> Sent;
 
@@ -120,46 +126,15 @@ protected:
         velko::SFMLManager::destroyInstance();
         RumbleTest::TearDown();
     }
-
-    static void frame(const std::vector<sf::Event>& _events)
-    {
-        velko::InputManager::getInstance()->update();
-        velko::EventManager* events = velko::EventManager::getInstance();
-        events->clearEvents();
-        for (const sf::Event& event : _events)
-            events->injectEvent(event);
-        events->pollEvents(nullptr);
-    }
-    static sf::Event connected(unsigned _id)
-    {
-        sf::Event event;
-        event.type = sf::Event::JoystickConnected;
-        event.joystickConnect = {_id};
-        return event;
-    }
-    static sf::Event disconnected(unsigned _id)
-    {
-        sf::Event event;
-        event.type = sf::Event::JoystickDisconnected;
-        event.joystickConnect = {_id};
-        return event;
-    }
-    static sf::Event moved(unsigned _id, sf::Joystick::Axis _axis, float _position)
-    {
-        sf::Event event;
-        event.type = sf::Event::JoystickMoved;
-        event.joystickMove = {_id, _axis, _position};
-        return event;
-    }
 };
 
 TEST_F(PadEventsTest, PadsCountFromIdZeroWithoutAGap)
 {
-    frame({connected(1)});
+    inputStep({padConnected(1)});
     EXPECT_EQ(padCount(), 0);
     rumbleStopAll();
     EXPECT_TRUE(m_sent.empty());
-    frame({connected(0)});
+    inputStep({padConnected(0)});
     EXPECT_EQ(padCount(), 2);
     rumbleStart(0, 0.5f, nullptr);
     rumbleStart(1, 0.5f, nullptr);
@@ -170,10 +145,10 @@ TEST_F(PadEventsTest, PadsCountFromIdZeroWithoutAGap)
 
 TEST_F(PadEventsTest, SnapshotsHoldBothPadsInTheGameLayout)
 {
-    frame({connected(0), connected(1)});
+    inputStep({padConnected(0), padConnected(1)});
     // Linux reports the hat's up at -100 and the triggers resting at -100.
-    frame({moved(0, sf::Joystick::X, -60.0f), moved(0, sf::Joystick::PovY, -100.0f),
-        moved(0, sf::Joystick::Z, -100.0f), moved(1, sf::Joystick::Y, 40.0f), moved(1, sf::Joystick::U, 25.0f)});
+    inputStep({padAxis(0, sf::Joystick::X, -60.0f), padAxis(0, sf::Joystick::PovY, -100.0f),
+        padAxis(0, sf::Joystick::Z, -100.0f), padAxis(1, sf::Joystick::Y, 40.0f), padAxis(1, sf::Joystick::U, 25.0f)});
     padAxesSnapshotHorizontal();
     const PadAxesSnapshot& horizontal = padAxesHorizontal();
     // X, Y, Z, R, U, PovX, PovY of pad 0, then of pad 1.
@@ -182,7 +157,7 @@ TEST_F(PadEventsTest, SnapshotsHoldBothPadsInTheGameLayout)
         EXPECT_EQ(horizontal.axes[i], expected[i]) << i;
 
     // Each level's snapshot is taken on its own.
-    frame({moved(0, sf::Joystick::X, 10.0f)});
+    inputStep({padAxis(0, sf::Joystick::X, 10.0f)});
     EXPECT_EQ(padAxesHorizontal().axes[0], -60.0f);
     padAxesSnapshotZc();
     EXPECT_EQ(padAxesZc().axes[0], 10.0f);
@@ -255,13 +230,13 @@ TEST_F(PadEventsTest, PadsThatComeAndGoReachTheirDevicesWhileFollowed)
     PadDevices pads;
     pads.plugged = {0};
     rumbleFollowPads();
-    frame({connected(0)});
+    inputStep({padConnected(0)});
     EXPECT_TRUE(rumbleLinuxIsOpen(0));
     rumbleStart(0, 0.5f, nullptr);
-    frame({disconnected(0)});
+    inputStep({padConnected(0, false)});
     EXPECT_FALSE(rumbleLinuxIsOpen(0));
     // Back again, the pad starts from stopped motors: the same pulse is sent.
-    frame({connected(0)});
+    inputStep({padConnected(0)});
     EXPECT_TRUE(rumbleLinuxIsOpen(0));
     rumbleStart(0, 0.5f, nullptr);
     EXPECT_EQ(m_sent, (std::vector<Sent>{{0, 32767, 32767}, {0, 32767, 32767}}));
@@ -269,7 +244,7 @@ TEST_F(PadEventsTest, PadsThatComeAndGoReachTheirDevicesWhileFollowed)
     rumbleRelease();
     EXPECT_EQ(pads.openDevices(), 0);
     pads.opened.clear();
-    frame({connected(1)});
+    inputStep({padConnected(1)});
     EXPECT_TRUE(pads.opened.empty());
 }
 

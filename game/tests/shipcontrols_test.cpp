@@ -10,12 +10,20 @@
 #include "velko/core/inputmanager.h"
 #include "velko/core/sfmlmanager.h"
 
+#include "inputevents.h"
+
 #include <SFML/Window/Event.hpp>
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
+
+using inputevents::inputStep;
+using inputevents::key;
+using inputevents::padAxis;
+using inputevents::padButton;
+using inputevents::padConnected;
 
 // The controls on injected keys and pad events, one frame of 1/60 s at a
 // time, without a window.
@@ -44,42 +52,9 @@ protected:
     void frame(const std::vector<sf::Event>& _events = {})
     {
         velko::SFMLManager::getInstance()->tick();
-        velko::InputManager::getInstance()->update();
-        velko::EventManager* events = velko::EventManager::getInstance();
-        events->clearEvents();
-        for (const sf::Event& event : _events)
-            events->injectEvent(event);
-        events->pollEvents(nullptr);
+        inputStep(_events);
         padAxesSnapshotHorizontal();
         playersHorizontalControls();
-    }
-    static sf::Event key(sf::Keyboard::Key _key, bool _pressed = true)
-    {
-        sf::Event event;
-        event.type = _pressed ? sf::Event::KeyPressed : sf::Event::KeyReleased;
-        event.key = sf::Event::KeyEvent{_key, false, false, false, false};
-        return event;
-    }
-    static sf::Event connected(unsigned _pad)
-    {
-        sf::Event event;
-        event.type = sf::Event::JoystickConnected;
-        event.joystickConnect = {_pad};
-        return event;
-    }
-    static sf::Event axis(unsigned _pad, sf::Joystick::Axis _axis, float _position)
-    {
-        sf::Event event;
-        event.type = sf::Event::JoystickMoved;
-        event.joystickMove = {_pad, _axis, _position};
-        return event;
-    }
-    static sf::Event button(unsigned _pad, unsigned _button, bool _pressed)
-    {
-        sf::Event event;
-        event.type = _pressed ? sf::Event::JoystickButtonPressed : sf::Event::JoystickButtonReleased;
-        event.joystickButton = {_pad, _button};
-        return event;
     }
 
     // A ship at the middle of the view, steered by the keyboard or a pad.
@@ -160,7 +135,7 @@ TEST_F(ShipControlsTest, SpaceFiresEveryPeriodAndJOneBombPerPress)
 
 TEST_F(ShipControlsTest, PadSpeedsDeadZoneAndTheSwappedLightShipOfPlayerTwoOnPadZero)
 {
-    frame({connected(0), connected(1)});
+    frame({padConnected(0), padConnected(1)});
     struct Case {
         int number;
         int pad;
@@ -180,21 +155,21 @@ TEST_F(ShipControlsTest, PadSpeedsDeadZoneAndTheSwappedLightShipOfPlayerTwoOnPad
     };
     for (const Case& c : cases) {
         HorizontalPlayer* player = ship(c.number, c.pad, c.shipType);
-        frame({axis(static_cast<unsigned>(c.pad), c.axis, c.position)});
+        frame({padAxis(static_cast<unsigned>(c.pad), c.axis, c.position)});
         EXPECT_NEAR(player->x, 700.0f + c.dx, 1e-3f) << c.number << " pad " << c.pad << " type " << c.shipType << " " << c.position;
         EXPECT_NEAR(player->y, 500.0f + c.dy, 1e-3f) << c.number << " pad " << c.pad << " type " << c.shipType << " " << c.position;
-        frame({axis(static_cast<unsigned>(c.pad), c.axis, 0.0f)});
+        frame({padAxis(static_cast<unsigned>(c.pad), c.axis, 0.0f)});
         playersHorizontalClear();
     }
 }
 
 TEST_F(ShipControlsTest, PadWeaponSwitchTriggerAndBombLatch)
 {
-    frame({connected(0), connected(1)});
+    frame({padConnected(0), padConnected(1)});
     HorizontalPlayer* one = ship(1, 0, 0);
     HorizontalPlayer* two = ship(2, 1, 0);
     // PovX held switches in every frame it is held.
-    frame({axis(0, sf::Joystick::PovX, 100.0f), axis(1, sf::Joystick::PovX, 100.0f)});
+    frame({padAxis(0, sf::Joystick::PovX, 100.0f), padAxis(1, sf::Joystick::PovX, 100.0f)});
     EXPECT_EQ(one->weapon, 1);
     EXPECT_EQ(two->weapon, 5);
     frame();
@@ -202,17 +177,17 @@ TEST_F(ShipControlsTest, PadWeaponSwitchTriggerAndBombLatch)
     EXPECT_EQ(two->weapon, 4);
     EXPECT_EQ(getWeaponP1(), 0);
     EXPECT_EQ(getWeaponP2(), 4);
-    frame({axis(0, sf::Joystick::PovX, 0.0f), axis(1, sf::Joystick::PovX, 0.0f)});
+    frame({padAxis(0, sf::Joystick::PovX, 0.0f), padAxis(1, sf::Joystick::PovX, 0.0f)});
     // Button 2 held drops one bomb until it is let go.
     one->bombs = 3;
     two->bombs = 3;
-    frame({button(0, 2, true), button(1, 2, true)});
+    frame({padButton(0, 2, true), padButton(1, 2, true)});
     frame();
     frame();
     EXPECT_EQ(one->bombs, 2);
     EXPECT_EQ(two->bombs, 2);
-    frame({button(0, 2, false)});
-    frame({button(0, 2, true)});
+    frame({padButton(0, 2, false)});
+    frame({padButton(0, 2, true)});
     EXPECT_EQ(one->bombs, 1);
     EXPECT_EQ(two->bombs, 2);
     int bombsOfTwo = 0;
@@ -222,9 +197,9 @@ TEST_F(ShipControlsTest, PadWeaponSwitchTriggerAndBombLatch)
     // The right trigger pulled (the game's Z below -20) fires; the left one does not.
     shotsHorizontalFree();
     one->fireDelay = 0.0f;
-    frame({axis(0, sf::Joystick::Z, 100.0f)});
+    frame({padAxis(0, sf::Joystick::Z, 100.0f)});
     EXPECT_EQ(guns(), 0);
-    frame({axis(0, sf::Joystick::Z, -100.0f), axis(0, sf::Joystick::R, 100.0f)});
+    frame({padAxis(0, sf::Joystick::Z, -100.0f), padAxis(0, sf::Joystick::R, 100.0f)});
     EXPECT_EQ(guns(), 1);
 }
 

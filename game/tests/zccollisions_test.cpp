@@ -211,8 +211,9 @@ TEST_F(ZcCollisionsTest, PlayerShotsWoundTheObjectsOfTheirLayer)
         EXPECT_EQ(node->hp, c.hpAfter) << c.what;
         EXPECT_EQ(s->state, c.explodes ? -1 : 1) << c.what;
         EXPECT_EQ(zcWaveStep, c.waveAfter) << c.what;
-        if (c.waveAfter == 12)
+        if (c.waveAfter == 12) {
             EXPECT_EQ(zcShip1.score, static_cast<float>(zcScoreOf(c.type))) << c.what;
+        }
     }
     // Below 11 the wave step stays.
     clearAll();

@@ -46,7 +46,7 @@ protected:
     // The engine's input step with these events, then one level frame.
     static void frame(const std::vector<sf::Event>& _events = {})
     {
-        input(_events);
+        inputStep(_events);
         zcFrame();
     }
 };

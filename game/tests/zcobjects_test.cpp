@@ -748,16 +748,20 @@ TEST_F(ZcBossTest, TheCommonCycleOpensSpitsClosesAndRains)
             EXPECT_EQ(made.flames, f > 100 && f < 200 ? 12 : 0) << at;
             EXPECT_EQ(zcBossFlameOn, f > 100 && f < 206 ? 1 : 0) << at;
             EXPECT_EQ(made.cannon, f > 249 && f < 449 && f % 20 == 0 ? 1 : 0) << at;
-            if (f == 101)
+            if (f == 101) {
                 EXPECT_EQ(pictureOf(zcBossFlameSprite), "AnimFlammeBoss");
-            if (f == 60)
+            }
+            if (f == 60) {
                 EXPECT_EQ(pictureOf(m_boss->headSprite), "AnimTeteouvertO");
-            if (f == 225)
+            }
+            if (f == 225) {
                 EXPECT_EQ(pictureOf(m_boss->headSprite), "AnimTeteFermetO");
+            }
             rains += made.bombs > 0 ? 1 : 0;
             divers += made.divers;
-            if (made.divers > 0)
+            if (made.divers > 0) {
                 EXPECT_EQ(f, 525) << hp;
+            }
         }
         EXPECT_EQ(rains, hp < 400 ? 1 : 0) << hp;
         EXPECT_EQ(divers, hp < 400 ? 0 : 5) << hp;

@@ -260,14 +260,7 @@ protected:
     }
 
     // A pad button pressed or released (held in between).
-    static void padHold(unsigned _button, unsigned _pad, bool _pressed)
-    {
-        sf::Event event;
-        event.type = _pressed ? sf::Event::JoystickButtonPressed : sf::Event::JoystickButtonReleased;
-        event.joystickButton.joystickId = _pad;
-        event.joystickButton.button = _button;
-        inject(event);
-    }
+    static void padHold(unsigned _button, unsigned _pad, bool _pressed) { inject(inputevents::padButton(_pad, _button, _pressed)); }
 
     // Each screenshot with its watched sprites: how many show well.
     int spritesShown(const std::string& _name)
@@ -877,6 +870,9 @@ TEST_F(ZcRunTest, TwoPlayersFightTheWholeLevelToItsEndingVideos)
     }));
     s.push_back(until([] { return zcSlowMotionCounter > 160 && zcSlowMotionCounter < 240 && zcSlowMotionCounter % 20 > 2 && zcSlowMotionCounter % 20 < 8; }));
     s.push_back(keep("boss_down"));
+    // Player 1 goes down to the low layer (the height input holds), where the
+    // rail pieces still on the road do not touch it on the way out.
+    hold(s, {sf::Keyboard::B}, 4);
     s.push_back(until([] { return zcAutopilot == 1; }));
     // The autopilot flies player 1 out: the first ending video.
     s.push_back(until([] { return zcVideoKind == 1; }));

@@ -71,13 +71,13 @@ TEST_F(ZcScreensTest, TheEndingVideosRunOnePerReturnPressThenTheMainMenu)
     ASSERT_NE(zcVideoGet(), nullptr);
     int kind = 1;
     for (int i = 0; i < 5; ++i) {
-        input();
+        inputStep();
         kind = zcVideoStep(kind);
     }
     EXPECT_EQ(kind, 1);
 
     // Return: the second video, the progress at the level.
-    input({key(sf::Keyboard::Return)});
+    inputStep({key(sf::Keyboard::Return)});
     kind = zcVideoStep(kind);
     EXPECT_EQ(kind, 3);
     EXPECT_NE(zcVideoGet(), nullptr);
@@ -87,15 +87,15 @@ TEST_F(ZcScreensTest, TheEndingVideosRunOnePerReturnPressThenTheMainMenu)
     EXPECT_EQ(getState(), StateZc);
     // Held, it skips nothing more.
     for (int i = 0; i < 3; ++i) {
-        input();
+        inputStep();
         kind = zcVideoStep(kind);
     }
     EXPECT_EQ(kind, 3);
-    input({key(sf::Keyboard::Return, false)});
+    inputStep({key(sf::Keyboard::Return, false)});
     kind = zcVideoStep(kind);
     EXPECT_EQ(kind, 3);
     // Escape ends the second one: the main menu.
-    input({key(sf::Keyboard::Escape)});
+    inputStep({key(sf::Keyboard::Escape)});
     kind = zcVideoStep(kind);
     EXPECT_EQ(kind, 0);
     EXPECT_EQ(zcVideoGet(), nullptr);
@@ -105,9 +105,9 @@ TEST_F(ZcScreensTest, TheEndingVideosRunOnePerReturnPressThenTheMainMenu)
 TEST_F(ZcScreensTest, TheGameOverVideoEndsIntoTheLevel)
 {
     zcVideoStart(ZcVideoGameOver);
-    input();
+    inputStep();
     EXPECT_EQ(zcVideoStep(2), 2);
-    input({key(sf::Keyboard::Return)});
+    inputStep({key(sf::Keyboard::Return)});
     EXPECT_EQ(zcVideoStep(2), 0);
     EXPECT_EQ(zcVideoGet(), nullptr);
     EXPECT_EQ(getState(), StateZc);
@@ -185,7 +185,7 @@ TEST_F(ZcScreensTest, TheShipMenuRunsOnThePads)
     image.create(4, 4, sf::Color::Blue);
     for (const auto& picture : pictures)
         ASSERT_TRUE(image.saveToFile("ZC_Images/Menu/" + picture.second));
-    input({padConnected(0), padConnected(1)});
+    inputStep({padConnected(0), padConnected(1)});
     zcShipTypeP1 = 0;
     zcCoopSelected = 1;
     changeState(StateZcMenu, zcShipMenuInit);
@@ -198,7 +198,7 @@ TEST_F(ZcScreensTest, TheShipMenuRunsOnThePads)
     zcShipMenuCounter2 = 100;
 
     auto frame = [](const std::vector<sf::Event>& _events = {}) {
-        input(_events);
+        inputStep(_events);
         zcShipMenuUpdate();
     };
     frame();

@@ -21,7 +21,7 @@ protected:
     {
         ZcLogicTest::SetUp();
         openMask();
-        input({padConnected(0), padConnected(1)});
+        inputStep({padConnected(0), padConnected(1)});
         std::vector<std::string> keys;
         for (const char* prefix : {"ZC_ImageVaiseau", "ZC_ImageVaiseau2", "ZC_ImageVaiseauJ2", "ZC_ImageVaiseau2J2", "ZC_ImageDrone", "ZC_ImageDroner"})
             for (const char* side : {"G", "D"})
@@ -64,7 +64,7 @@ protected:
     static void step(int _count = 1)
     {
         for (int i = 0; i < _count; ++i) {
-            input();
+            inputStep();
             zcPlayersUpdate();
         }
     }
@@ -98,7 +98,7 @@ TEST_F(ZcShipsTest, KeysAndPadsMoveTheShipsAtTheirSpeeds)
         fresh(zcShip1, 1, c.player == 1 ? c.type : 1, 900.0f, 600.0f);
         fresh(zcShip2, 2, c.player == 2 ? c.type : 1, 600.0f, 300.0f);
         zcTwoPlayers = c.player == 2 ? 1 : 0;
-        input(c.pad);
+        inputStep(c.pad);
         hold(c.keys);
         ZcShip& ship = c.player == 1 ? zcShip1 : zcShip2;
         const float x = ship.x, y = ship.y;
@@ -110,7 +110,7 @@ TEST_F(ZcShipsTest, KeysAndPadsMoveTheShipsAtTheirSpeeds)
         for (unsigned pad : {0u, 1u})
             for (sf::Joystick::Axis a : {sf::Joystick::X, sf::Joystick::Y})
                 centred.push_back(padAxis(pad, a, 0));
-        input(centred);
+        inputStep(centred);
     }
 }
 
@@ -121,7 +121,7 @@ TEST_F(ZcShipsTest, HeightsStepByTenBetweenTheLayers)
     for (int i = 0; i < 7; ++i) {
         zcPlayersUpdate();
         heights.push_back(zcShip1.z);
-        input();
+        inputStep();
     }
     // The input is kept until another height key sets it.
     EXPECT_EQ(heights, (std::vector<float>{0, 10, 20, 30, 40, 50, 50}));
@@ -137,7 +137,7 @@ TEST_F(ZcShipsTest, HeightsStepByTenBetweenTheLayers)
     // Player 2's stick changes the height at once as well: twice as fast.
     zcTwoPlayers = 1;
     fresh(zcShip2, 2, 1, 600.0f, 300.0f);
-    input({padAxis(1, sf::Joystick::V, 100)});
+    inputStep({padAxis(1, sf::Joystick::V, 100)});
     std::vector<float> second;
     for (int i = 0; i < 4; ++i) {
         step();
@@ -154,7 +154,7 @@ TEST_F(ZcShipsTest, ShipsBankStepByStepAndFlickerWhenLevel)
     for (int i = 0; i < 12; ++i) {
         zcPlayersUpdate();
         left.push_back(keyOf(zcShip1.shipSprite));
-        input();
+        inputStep();
     }
     EXPECT_EQ(left, (std::vector<std::string>{"ZC_ImageVaiseauG1", "ZC_ImageVaiseauG1", "ZC_ImageVaiseauG2", "ZC_ImageVaiseauG2",
                          "ZC_ImageVaiseauG3", "ZC_ImageVaiseauG3", "ZC_ImageVaiseauG4", "ZC_ImageVaiseauG4", "ZC_ImageVaiseauG5",
@@ -185,11 +185,11 @@ TEST_F(ZcShipsTest, ShipsBankStepByStepAndFlickerWhenLevel)
     // Player 2 does not bank on up and down.
     zcTwoPlayers = 1;
     zcBossFrame = 1;
-    input({padAxis(1, sf::Joystick::Y, -100)});
+    inputStep({padAxis(1, sf::Joystick::Y, -100)});
     step(6);
     EXPECT_EQ(zcShip2.lean, 0);
     EXPECT_EQ(keyOf(zcShip2.shipSprite), "none");
-    input({padAxis(1, sf::Joystick::Y, 100)});
+    inputStep({padAxis(1, sf::Joystick::Y, 100)});
     step(6);
     EXPECT_EQ(keyOf(zcShip2.shipSprite), "none");
 }
@@ -204,7 +204,7 @@ TEST_F(ZcShipsTest, TheLoopPlaysItsFramesAndHoldsTheShip)
         zcPlayersUpdate();
         pictures.push_back(keyOf(zcShip1.shipSprite));
         offsets.push_back(zcLoopDx[0]);
-        input();
+        inputStep();
         if (i == 0)
             release({sf::Keyboard::K});
     }
@@ -237,7 +237,7 @@ TEST_F(ZcShipsTest, TheLoopPlaysItsFramesAndHoldsTheShip)
     zcPlayersUpdate();
     EXPECT_EQ(zcShip1.bubbleTimer, -151);
     EXPECT_EQ(zcShip1.loopTimer, -2);
-    input();
+    inputStep();
     zcPlayersUpdate();
     EXPECT_EQ(zcShip1.bubbleTimer, 199);
     step(150);
@@ -248,7 +248,7 @@ TEST_F(ZcShipsTest, TheLoopPlaysItsFramesAndHoldsTheShip)
     zcTwoPlayers = 1;
     zcShip2.shipType = 0;
     zcShip2.bubbleTimer = -151;
-    input({padButton(1, 3)});
+    inputStep({padButton(1, 3)});
     zcPlayersUpdate();
     EXPECT_EQ(zcShip2.bubbleTimer, 199);
 }
@@ -271,7 +271,7 @@ TEST_F(ZcShipsTest, BombsAreFreeDuringTheBananaWave)
     // Player 2 has no such wave.
     zcTwoPlayers = 1;
     zcShip2.bombCooldown = -1.0f;
-    input({padButton(1, 2)});
+    inputStep({padButton(1, 2)});
     zcPlayersUpdate();
     EXPECT_EQ(zcShip2.bombs, 0);
     EXPECT_EQ(zcShip2.bombCooldown, -1.0f);

@@ -53,7 +53,7 @@ protected:
         zcSlowMotionCounter = 300;
         zcShakeAmpX = 0.0f;
         zcShakeAmpY = 0.0f;
-        input({padConnected(0), padConnected(1)});
+        inputStep({padConnected(0), padConnected(1)});
     }
 
     static std::vector<ZcShot*> all()

@@ -8,6 +8,7 @@
 #include "third/zcworld.h"
 
 #include "filetestdir.h"
+#include "inputevents.h"
 #include "velko/core/eventmanager.h"
 #include "velko/core/inputmanager.h"
 #include "velko/core/sfmlmanager.h"
@@ -25,6 +26,12 @@
 #include <map>
 #include <string>
 #include <vector>
+
+using inputevents::inputStep;
+using inputevents::key;
+using inputevents::padAxis;
+using inputevents::padButton;
+using inputevents::padConnected;
 
 class ZcLogicTest : public FileTestDir {
 protected:
@@ -49,59 +56,14 @@ protected:
         FileTestDir::TearDown();
     }
 
-    // The engine's input step with these events.
-    static void input(const std::vector<sf::Event>& _events = {})
-    {
-        velko::InputManager::getInstance()->update();
-        velko::EventManager* events = velko::EventManager::getInstance();
-        events->clearEvents();
-        for (const sf::Event& event : _events)
-            events->injectEvent(event);
-        events->pollEvents(nullptr);
-    }
-
-    static sf::Event key(sf::Keyboard::Key _key, bool _pressed = true)
-    {
-        sf::Event event;
-        event.type = _pressed ? sf::Event::KeyPressed : sf::Event::KeyReleased;
-        event.key = sf::Event::KeyEvent{_key, false, false, false, false};
-        return event;
-    }
-
-    static sf::Event padButton(unsigned _pad, unsigned _button, bool _pressed = true)
-    {
-        sf::Event event;
-        event.type = _pressed ? sf::Event::JoystickButtonPressed : sf::Event::JoystickButtonReleased;
-        event.joystickButton = {_pad, _button};
-        return event;
-    }
-
-    static sf::Event padConnected(unsigned _pad)
-    {
-        sf::Event event;
-        event.type = sf::Event::JoystickConnected;
-        event.joystickConnect = {_pad};
-        return event;
-    }
-
-    // A platform axis position (Linux layout: the right trigger on R, the
-    // right stick's vertical on V).
-    static sf::Event padAxis(unsigned _pad, sf::Joystick::Axis _axis, float _position)
-    {
-        sf::Event event;
-        event.type = sf::Event::JoystickMoved;
-        event.joystickMove = {_pad, _axis, _position};
-        return event;
-    }
-
     // Keys pressed in one input step are held from the next one.
     static void hold(const std::vector<sf::Keyboard::Key>& _keys)
     {
         std::vector<sf::Event> pressed;
         for (sf::Keyboard::Key k : _keys)
             pressed.push_back(key(k));
-        input(pressed);
-        input();
+        inputStep(pressed);
+        inputStep();
     }
 
     static void release(const std::vector<sf::Keyboard::Key>& _keys)
@@ -109,8 +71,8 @@ protected:
         std::vector<sf::Event> released;
         for (sf::Keyboard::Key k : _keys)
             released.push_back(key(k, false));
-        input(released);
-        input();
+        inputStep(released);
+        inputStep();
     }
 
     // Small distinct pictures under these keys; keyOf tells them apart.

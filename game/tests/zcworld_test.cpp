@@ -35,7 +35,7 @@ protected:
             clearShip(*ship);
         zcShip1.lives = 3;
         emptyScenery();
-        input({padConnected(0), padConnected(1)});
+        inputStep({padConnected(0), padConnected(1)});
     }
 
     void TearDown() override
@@ -153,7 +153,7 @@ TEST_F(ZcWorldTest, PadOneBackJoinsPlayerTwoAndFlipsItsShipEveryFiftyOneFrames)
     zcShip2.shipType = 1;
     zcShip2.health = 0;
     zcShip2.hasDrones = 1;
-    input({padButton(1, 6)});
+    inputStep({padButton(1, 6)});
     std::vector<int> flips;
     int type = zcShip2.shipType;
     for (int frame = 0; frame < 110; ++frame) {
@@ -166,14 +166,14 @@ TEST_F(ZcWorldTest, PadOneBackJoinsPlayerTwoAndFlipsItsShipEveryFiftyOneFrames)
             EXPECT_EQ(zcShip2.health, 6);
             EXPECT_EQ(zcShip2.hasDrones, 0);
         }
-        input();
+        inputStep();
     }
     EXPECT_EQ(flips, (std::vector<int>{0, 51, 102}));
     // Pad 0's Back switches player 1 without a join.
     zcTwoPlayers = 0;
     zcShip1.switchCounter = 60;
     zcShip1.shipType = 0;
-    input({padButton(1, 6, false), padButton(0, 6)});
+    inputStep({padButton(1, 6, false), padButton(0, 6)});
     zcWorldUpdate();
     EXPECT_EQ(zcShip1.shipType, 1);
     EXPECT_EQ(zcTwoPlayers, 0);
