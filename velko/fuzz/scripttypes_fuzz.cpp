@@ -2,7 +2,8 @@
 // prototype factory: every engine type and the physics manager's shape types
 // are registered, as at start-up. Whatever a text makes is written back and
 // deleted; no input may crash, hang or leak, and a type whose writer
-// round-trips writes the same text again from what it wrote. The seeds are
+// round-trips writes the same text again from what it wrote, as does every
+// action of a cutscene. The seeds are
 // grouped by type word, one folder per word. Relative file names in the text
 // are read from the working directory: run the fuzzer from a scratch folder.
 // Needs a display (images and texts make textures).
@@ -17,12 +18,15 @@
 
 #include "utils/loghook.h"
 #include "utils/scriptmanager.h"
+#include "velko/ai/action.h"
+#include "velko/ai/cutscene.h"
 #include "velko/core/scripttypes.h"
 #include "velko/environment/entitygroup.h"
 #include "velko/environment/map.h"
 #include "velko/environment/scene.h"
 #include "velko/environment/zone.h"
 #include "velko/graphic/text.h"
+#include "velko/gui/guimanager.h"
 #include "velko/resources/datamanager.h"
 #include "velkp/physics/physicmanager.h"
 
@@ -81,6 +85,27 @@ void deleteMade(tools::Scriptable* _object)
     delete _object;
 }
 
+// What an action writes, read into a new action of its class and written
+// again, must come out the same.
+void checkActions(const velko::Cutscene& _cutscene)
+{
+    for (const velko::Action* action : _cutscene.getActions()) {
+        std::ostringstream first;
+        dynamic_cast<const tools::Scriptable&>(*action).write(first);
+        std::istringstream in(first.str());
+        std::string word;
+        in >> word;
+        std::unique_ptr<velko::Action> again(velko::Cutscene::makeAction(word));
+        if (!again)
+            std::abort();
+        dynamic_cast<tools::Scriptable&>(*again).read(in);
+        std::ostringstream second;
+        dynamic_cast<const tools::Scriptable&>(*again).write(second);
+        if (second.str() != first.str())
+            std::abort();
+    }
+}
+
 // The text of what _text makes, or empty; the object's type word in _word.
 std::string writeRead(ScriptManager& _manager, const std::string& _text, std::string* _word)
 {
@@ -88,6 +113,8 @@ std::string writeRead(ScriptManager& _manager, const std::string& _text, std::st
     tools::Scriptable* object = _manager.loadScriptStream(in, "fuzz.txt");
     if (!object)
         return std::string();
+    if (const auto* cutscene = dynamic_cast<const velko::Cutscene*>(object))
+        checkActions(*cutscene);
     std::ostringstream out;
     const bool bodyOnly = writesBodyOnly(object->getTypeName());
     if (bodyOnly)
@@ -123,6 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _data, std::size_t _si
         std::abort();
 
     ScriptManager::destroyInstance();
+    // Dialogue actions build their box under the GUI root.
+    velko::GUIManager::release();
     velkp::PhysicManager::destroyInstance();
     velko::DataManager::getInstance()->releaseAll();
     velko::DataManager::releaseInstance();

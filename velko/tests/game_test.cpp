@@ -1,16 +1,30 @@
 #include "velko/core/game.h"
 #include "defaultconfig.h"
+#include "drawtesthelpers.h"
 
+#include "utils/loghook.h"
+#include "utils/utils.h"
+#include "velko/ai/actiondialog.h"
 #include "velko/ai/cutscene.h"
+#include "velko/ai/finitestatemachine.h"
+#include "velko/ai/mind.h"
+#include "velko/ai/textbox.h"
+#include "velko/ai/validationactions.h"
 #include "velko/core/event.h"
 #include "velko/core/eventmanager.h"
+#include "velko/core/identifiablemanager.h"
+#include "velko/core/inputmanager.h"
 #include "velko/core/screenpostfx.h"
 #include "velko/core/sfmlmanager.h"
 #include "velko/core/statmanager.h"
 #include "velko/core/textmanager.h"
+#include "velko/environment/entity.h"
+#include "velko/gui/guimanager.h"
+#include "velko/gui/textelement.h"
 #include "velko/light/lightmanager.h"
 #include "velko/resources/datamanager.h"
 #include "velkp/physics/boundingcircle.h"
+#include "velkp/physics/boundingconvex.h"
 #include "velkp/physics/dynamicobject.h"
 #include "velkp/physics/physicgroup.h"
 #include "velkp/physics/physicmanager.h"
@@ -24,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
@@ -560,7 +575,7 @@ TEST_F(GameTest, FinishedCutsceneIsDeletedInTheUpdateThatFinishedIt)
         current.push_back(velko::Game::getCurrentCutscene() != nullptr);
         if (_frame == 1) {
             velko::Cutscene* cutscene = new velko::Cutscene();
-            cutscene->start();
+            cutscene->play();
             velko::Game::setCurrentCutscene(cutscene);
         }
     };
@@ -672,6 +687,283 @@ TEST_F(GameTest, LightsShadeTheFrameBehindTheWallsOfAPhysicGroup)
                     << int(found.r) << "," << int(found.g) << "," << int(found.b);
         }
     }
+}
+
+// Cutscene files played by event 160 from "../../data/cutscenes/", the
+// working folder two levels below a private root that holds them.
+class GameCutsceneTest : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        writeDefaultConfig();
+        fs::create_directories(m_dir / "data/cutscenes");
+        for (const char* file : {"dialogues.txt", "scene_actions.txt", "entity_actions.txt"})
+            fs::copy_file(fs::path(ZMARA_TEST_DATA) / "cutscenes" / file, m_dir / "data/cutscenes" / file);
+        std::ofstream(m_dir / "data/cutscenes/notacutscene.txt") << "Color\n{\n\tr 3\n}\n";
+        fs::create_directories(m_dir / "run/bin");
+        m_previous = fs::current_path();
+        fs::current_path(m_dir / "run/bin");
+    }
+    void TearDown() override
+    {
+        velko::clearValidationActions();
+        fs::current_path(m_previous);
+        GameTest::TearDown();
+    }
+
+    static void play(std::string _name)
+    {
+        velko::Event event(nullptr, 160, &_name);
+        velko::EventManager::getInstance()->notify(event);
+    }
+
+    fs::path m_previous;
+};
+
+// An entity with states: it leaves state 4 after 0.1 s in it.
+struct StatefulGuard : velko::Entity, velko::FiniteStateMachine {
+    void onState(StatePhase _phase, State _state) override
+    {
+        if (_phase == Running && _state == 4 && getStateTime(4) >= 0.1f)
+            leaveState(4);
+        if (_phase == Entering)
+            entered.push_back(_state);
+    }
+    std::vector<int> entered;
+};
+
+// The lines printed through the log hook while it lives.
+struct PrintedLines {
+    PrintedLines()
+    {
+        text().clear();
+        tools::getLogHook().setPrintFunction(&print);
+    }
+    ~PrintedLines() { tools::getLogHook().setPrintFunction(nullptr); }
+    static std::string& text()
+    {
+        static std::string printed;
+        return printed;
+    }
+    static int print(FILE*, const char* _format, ...)
+    {
+        char line[1024];
+        va_list args;
+        va_start(args, _format);
+        const int written = std::vsnprintf(line, sizeof(line), _format, args);
+        va_end(args);
+        text() += line;
+        return written;
+    }
+};
+
+// Records the camera-shake and controller events.
+struct SceneEventRecorder : velko::EventObserver {
+    void onEvent(velko::Event& _event) override { types.push_back(_event.getType()); }
+    std::vector<int> types;
+};
+
+const int kValidate = 900;
+
+sf::Event padButton(bool _pressed)
+{
+    sf::Event event;
+    event.type = _pressed ? sf::Event::JoystickButtonPressed : sf::Event::JoystickButtonReleased;
+    event.joystickButton = {6, 0};
+    return event;
+}
+
+// White text pixels inside the rectangle.
+int textPixels(const sf::Image& _image, unsigned _left, unsigned _top, unsigned _right, unsigned _bottom)
+{
+    int count = 0;
+    for (unsigned y = _top; y < _bottom; ++y)
+        for (unsigned x = _left; x < _right; ++x)
+            count += _image.getPixel(x, y).r > 128 && _image.getPixel(x, y).g > 128 ? 1 : 0;
+    return count;
+}
+
+// One game run: two dialogues closed by the validation action (a pad
+// button, which keeps working without the window's focus), the scene
+// actions, the entity actions, then quitting while a dialogue shows.
+TEST_F(GameCutsceneTest, CutsceneFilesRunTheirActionsToTheEnd)
+{
+    const sf::Color panel(20, 20, 60, 200);
+    const sf::Color corner(0, 255, 0);
+    const sf::Color edge(255, 255, 0);
+    const sf::Color portrait(255, 0, 0);
+    SceneEventRecorder recorder;
+    velko::Entity hero;
+    StatefulGuard guard;
+    std::vector<std::string> reached;
+    sf::Image shown;
+    std::string secondText;
+    float heroX = 0.0f;
+    bool heldKept = false;
+    std::vector<std::string> stats;
+
+    m_game.setInitHook([&] {
+        velko::SFMLManager::getInstance()->setFixedFrameStep(kStep);
+        velko::DataManager* data = velko::DataManager::getInstance();
+        const std::pair<const char*, sf::Color> pictures[] = {{"textboxBackground.png", panel},
+                                                              {"textbox_border_angle.png", corner},
+                                                              {"textbox_border_bord.png", edge},
+                                                              {"pilot.png", portrait}};
+        for (const auto& [name, color] : pictures) {
+            sf::Image pixels;
+            pixels.create(32, 32, color);
+            const std::string path = (m_dir / name).string();
+            pixels.saveToFile(path);
+            if (data->loadImage(name, path, nullptr, false, "General") <= 0)
+                return false;
+        }
+        if (!data->loadFont("Arial", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "General"))
+            return false;
+        std::ofstream(m_dir / "index.xml") << "<languages>\n  <language id=\"en\" name=\"English\"/>\n"
+                                              "  <language id=\"fr\" name=\"Francais\"/>\n</languages>\n"
+                                              "<traductions>\n  <traduction name=\"cutscene_demo\" file=\""
+                                           << ZMARA_TEST_DATA << "/cutscenes/texts.xml\"/>\n</traductions>\n";
+        TextManager::getInstance().loadLanguages("index.xml", m_dir.string() + "/");
+        TextManager::getInstance().setLanguage("en");
+        // An action of its own, on the pad's first button.
+        velko::InputManager::getInstance()->setBinding(velko::InputBinding(kValidate, 3, 6, 0), true);
+        velko::addValidationAction(kValidate);
+        velko::EventManager::getInstance()->injectEvent([] {
+            sf::Event event;
+            event.type = sf::Event::JoystickConnected;
+            event.joystickConnect = {6};
+            return event;
+        }());
+        for (int type : {140, 170, 171})
+            velko::EventManager::getInstance()->addObserver(type, &recorder);
+        for (velko::Entity* entity : {&hero, static_cast<velko::Entity*>(&guard)}) {
+            entity->setPhysicObject(new velkp::DynamicObject(new velkp::BoundingConvex(16.0f, 16.0f)));
+            entity->getPhysicObject()->setMaxSpeed(100.0f);
+        }
+        velko::IdentifiableManager::getInstance()->registerObject("hero", &hero);
+        velko::IdentifiableManager::getInstance()->registerObject("guard", &guard);
+        return true;
+    });
+
+    // Steps, each waiting for its condition; the frame limit only guards
+    // against a hang.
+    enum Phase { Start, FirstShown, Pressed, SecondShown, Released, Closed, Scene, Entities, Quitting };
+    Phase phase = Start;
+    velko::Textbox* box = nullptr;
+    m_frameLimit = 900;
+    m_onFrame = [&](int) {
+        velko::Cutscene* current = velko::Game::getCurrentCutscene();
+        velko::EventManager* events = velko::EventManager::getInstance();
+        guard.FiniteStateMachine::update();
+        if (hero.getMind()) {
+            heroX += 2.0f;
+            hero.setPosition(velkp::Vector2<float>(heroX, 0.0f), velko::PositionWorld);
+            hero.steer();
+        }
+        switch (phase) {
+        case Start:
+            play("notacutscene.txt");
+            play("dialogues.txt");
+            box = velko::ActionDialog::sharedTextbox();
+            phase = FirstShown;
+            break;
+        case FirstShown:
+            // The texture holds the last frame's drawing of the visible box.
+            if (box->isVisible() && !velko::GUIManager::getInstance()->isBlank()) {
+                LeakCheckPause pause;
+                shown = velko::GUIManager::getInstance()->getTexture()->getTexture().copyToImage();
+                events->injectEvent(padButton(true));
+                phase = Pressed;
+            }
+            break;
+        case Pressed:
+            // The second dialogue shows while the button is held.
+            if (std::string(*box->getTextElement()) == "Understood.") {
+                secondText = *box->getTextElement();
+                phase = SecondShown;
+            }
+            break;
+        case SecondShown:
+            // Updated once with the button held: still showing.
+            heldKept = current != nullptr && box->isVisible();
+            events->injectEvent(padButton(false));
+            phase = Released;
+            break;
+        case Released:
+            events->injectEvent(padButton(true));
+            phase = Closed;
+            break;
+        case Closed:
+            if (!current) {
+                reached.push_back(box->isVisible() ? "box shown" : "dialogues done");
+                events->injectEvent(padButton(false));
+                play("scene_actions.txt");
+                phase = Scene;
+            }
+            break;
+        case Scene:
+            if (!current) {
+                reached.push_back("scene done");
+                const auto& groups = velko::StatManager::getInstance()->getGroups();
+                if (groups.count("cutscene"))
+                    for (const auto& [name, stat] : groups.at("cutscene"))
+                        stats.push_back(name);
+                play("entity_actions.txt");
+                phase = Entities;
+            }
+            break;
+        case Entities:
+            if (!current) {
+                reached.push_back("entities done");
+                play("dialogues.txt");
+                phase = Quitting;
+            }
+            break;
+        case Quitting:
+            if (current && box->isVisible())
+                m_frameLimit = 0;
+            break;
+        }
+    };
+    PrintedLines printed;
+    ASSERT_TRUE(m_game.init(m_config, m_resources));
+    m_game.run();
+    EXPECT_EQ(phase, Quitting);
+    ASSERT_NE(velko::Game::getCurrentCutscene(), nullptr);
+    m_game.quit();
+    EXPECT_EQ(velko::Game::getCurrentCutscene(), nullptr);
+
+    EXPECT_EQ(reached, (std::vector<std::string>{"dialogues done", "scene done", "entities done"}));
+    EXPECT_EQ(tools::countOccurrences(PrintedLines::text(), "notacutscene.txt holds no cutscene"), 1)
+        << PrintedLines::text();
+    // The box at (307, 756), 1267 x 270 on the 1920 x 1080 root: panel,
+    // frame pieces 16 pixels outside, portrait, white text.
+    ASSERT_EQ(shown.getSize(), sf::Vector2u(1920, 1080));
+    EXPECT_EQ(shown.getPixel(291, 740), corner);
+    EXPECT_EQ(shown.getPixel(1590, 1042), corner);
+    EXPECT_EQ(shown.getPixel(940, 740), edge);
+    EXPECT_EQ(shown.getPixel(291, 890), edge);
+    EXPECT_EQ(shown.getPixel(465, 890), portrait);
+    const sf::Color inside = shown.getPixel(1540, 1010);
+    EXPECT_EQ(inside.a, panel.a);
+    EXPECT_NEAR(inside.b, panel.b * panel.a / 255, 2);
+    EXPECT_EQ(shown.getPixel(300, 700), sf::Color(0, 0, 0, 0));
+    EXPECT_GT(textPixels(shown, 624, 783, 1511, 999), 50);
+    EXPECT_EQ(secondText, "Understood.");
+    EXPECT_TRUE(heldKept);
+
+    // The scene actions' events and statistics.
+    EXPECT_EQ(recorder.types, (std::vector<int>{170, 140, 171}));
+    EXPECT_EQ(stats, (std::vector<std::string>{"seen", "time"}));
+    // The entity actions: velocity, flip, state, seek.
+    EXPECT_FLOAT_EQ(guard.getPhysicObject()->getLinearVelocity().getY(), 3.0f);
+    EXPECT_TRUE(hero.isFlippedX());
+    EXPECT_FALSE(hero.isFlippedY());
+    EXPECT_EQ(guard.entered, (std::vector<int>{4}));
+    EXPECT_FALSE(guard.isStateActive(4));
+    EXPECT_GE(heroX, 36.0f);
+    EXPECT_EQ(hero.getMind()->getBehaviorCount(), 0);
 }
 
 } // namespace

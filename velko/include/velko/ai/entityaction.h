@@ -3,6 +3,7 @@
 
 #include "velko/ai/action.h"
 
+#include <istream>
 #include <string>
 
 namespace velko {
@@ -31,6 +32,14 @@ public:
     const std::string& getEntityName() const { return m_entityName; }
     void setEntity(Entity* _entity) { m_entity = _entity; }
     Entity* getEntity() const { return m_entity; }
+
+protected:
+    // After begin: false, with one warning naming the entity, when no
+    // entity is bound.
+    bool checkEntity(const char* _className) const;
+    // Reads the name after the key "entityName"; false, reading nothing,
+    // for another key.
+    bool readEntityName(std::istream& _in, const std::string& _key);
 
 private:
     std::string m_entityName;

@@ -64,8 +64,9 @@ public:
     static void setCurrentCutscene(Cutscene* _cutscene);
 
     // Play cutscene (160), whose data is the cutscene's name as a std::string:
-    // loads "../../data/cutscenes/" + name and starts it; the one playing
-    // before is deleted.
+    // loads "../../data/cutscenes/" + name and plays it; the one playing
+    // before ends its current action and is deleted. A file that yields no
+    // cutscene is reported.
     void onEvent(Event& _event) override;
     // Window closed (0) ends the loop; window resized (1) re-creates a
     // windowed window at the new size in the next update.

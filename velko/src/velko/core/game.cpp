@@ -325,6 +325,7 @@ bool Game::quit()
 {
     trace("exit hook");
     quitHook();
+    deleteCutscene();
 
     trace("resource queue");
     ResourceBackgroundQueue::releaseInstance();
@@ -388,15 +389,25 @@ void Game::onEvent(Event& _event)
     if (_event.getType() != kPlayCutscene || !_event.getData())
         return;
     const std::string& name = *static_cast<const std::string*>(_event.getData());
+    // The replaced cutscene's current action ends first (a dialogue hides
+    // its box).
+    if (s_currentCutscene)
+        s_currentCutscene->endCurrent();
     deleteCutscene();
-    tools::Scriptable* loaded = ScriptManager::getInstance()->loadScriptFile(kCutsceneFolder + name);
-    Cutscene* cutscene = dynamic_cast<Cutscene*>(loaded);
+    const std::string path = kCutsceneFolder + name;
+    ScriptManager* scripts = ScriptManager::getInstance();
+    tools::Scriptable* loaded = scripts->loadScriptFile(path);
+    // A template stays the script manager's.
+    const bool owned = loaded && !scripts->ownsObject(loaded);
+    Cutscene* cutscene = owned ? dynamic_cast<Cutscene*>(loaded) : nullptr;
     if (!cutscene) {
-        delete loaded;
+        tools::logError("Cutscene file %s holds no cutscene\n", path.c_str());
+        if (owned)
+            delete loaded;
         return;
     }
     s_currentCutscene = cutscene;
-    cutscene->start();
+    cutscene->play();
 }
 
 bool Game::initHook()

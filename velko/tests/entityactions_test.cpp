@@ -1,0 +1,375 @@
+// Entity actions on entities found by name: velocity, state, flips, seek
+// and animation, their blocks, and what each does without its entity.
+#include <gtest/gtest.h>
+
+#include "drawtesthelpers.h"
+#include "particletesthelpers.h"
+#include "resourcetesthelpers.h"
+#include "velko/ai/actionchangeentityanimation.h"
+#include "velko/ai/actionentitychangestate.h"
+#include "velko/ai/actionentitychangevelocity.h"
+#include "velko/ai/actionentityflip.h"
+#include "velko/ai/actionentityseek.h"
+#include "velko/ai/finitestatemachine.h"
+#include "velko/ai/mind.h"
+#include "velko/ai/seek.h"
+#include "velko/core/identifiablemanager.h"
+#include "velko/core/sfmlmanager.h"
+#include "velko/environment/entity.h"
+#include "velko/graphic/animation/basics/animation.h"
+#include "velko/graphic/animation/basics/animationcursor.h"
+#include "velko/graphic/animation/basics/animationframe.h"
+#include "velko/graphic/image.h"
+#include "velko/resources/datamanager.h"
+#include "velkp/physics/boundingconvex.h"
+#include "velkp/physics/dynamicobject.h"
+
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/Transformable.hpp>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using Vec = velkp::Vector2<float>;
+using resourcetest::LogCapture;
+
+// An entity that is also a state machine, recording its callbacks.
+struct Guard : velko::Entity, velko::FiniteStateMachine {
+    void onState(StatePhase _phase, State _state) override { calls.emplace_back(_phase, _state); }
+    std::vector<std::pair<int, int>> calls;
+};
+
+velkp::DynamicObject* boxBody(float _maxSpeed)
+{
+    auto* body = new velkp::DynamicObject(new velkp::BoundingConvex(16.0f, 16.0f));
+    body->setMaxSpeed(_maxSpeed);
+    return body;
+}
+
+template <class T>
+std::unique_ptr<T> readAction(const std::string& _block)
+{
+    auto action = std::make_unique<T>();
+    std::istringstream in(_block);
+    action->read(in);
+    return action;
+}
+
+std::string written(const tools::Scriptable& _action)
+{
+    std::ostringstream out;
+    _action.write(out);
+    return out.str();
+}
+
+// "hero" (a body) and "guard" (a body and states) in the registry; a fixed
+// frame step for the machine.
+class EntityActionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        velko::SFMLManager::getInstance()->setFixedFrameStep(0.02f);
+        velko::SFMLManager::getInstance()->tick();
+        hero.setPhysicObject(boxBody(100.0f));
+        guard.setPhysicObject(boxBody(4.0f));
+        velko::IdentifiableManager::getInstance()->registerObject("hero", &hero);
+        velko::IdentifiableManager::getInstance()->registerObject("guard", &guard);
+    }
+    void TearDown() override
+    {
+        velko::IdentifiableManager::release();
+        velko::SFMLManager::destroyInstance();
+        velko::DataManager::releaseInstance();
+    }
+
+    velko::Entity hero;
+    Guard guard;
+};
+
+TEST_F(EntityActionTest, VelocityActionsReplaceTheComponentsTheyName)
+{
+    struct Case {
+        const char* block;
+        Vec before;
+        Vec after;
+    };
+    const Case cases[] = {
+        {"{ entityName hero y_component 3 }", {5, 0}, {5, 3}},
+        {"{ entityName hero x_component -2 y_component 1 }", {5, 7}, {-2, 1}},
+        {"{ entityName hero x_component many }", {5, 7}, {0, 7}},   // does not parse: 0, still replaced
+        {"{ entityName guard y_component 30 }", {0, 0}, {0, 4}},     // clamped to the maximum speed
+        {"{ entityName hero }", {5, 7}, {5, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.block);
+        for (velko::Entity* entity : {static_cast<velko::Entity*>(&hero), static_cast<velko::Entity*>(&guard)})
+            entity->getPhysicObject()->setLinearVelocity(c.before);
+        auto action = readAction<velko::ActionEntityChangeVelocity>(c.block);
+        action->begin();
+        action->update(0.02f);
+        EXPECT_TRUE(action->isDone());
+        velko::Entity* target = action->getEntity();
+        ASSERT_NE(target, nullptr);
+        EXPECT_FLOAT_EQ(target->getPhysicObject()->getLinearVelocity().getX(), c.after.getX());
+        EXPECT_FLOAT_EQ(target->getPhysicObject()->getLinearVelocity().getY(), c.after.getY());
+    }
+}
+
+TEST_F(EntityActionTest, StateActionsHandTheStateToTheMachineAndMayWaitForItsEnd)
+{
+    // Not waiting: done at once; the machine enters the state in its update.
+    auto handed = readAction<velko::ActionEntityChangeState>("{ entityName guard state 260 }");
+    handed->begin();
+    handed->update(0.02f);
+    EXPECT_TRUE(handed->isDone());
+    guard.FiniteStateMachine::update();
+    EXPECT_EQ(guard.calls, (std::vector<std::pair<int, int>>{{2, 4}})); // 260's low eight bits
+
+    // Waiting on a state the machine has not entered yet: done at once.
+    auto early = readAction<velko::ActionEntityChangeState>("{ entityName guard state 7 isDoneWhenLeaveState 1 }");
+    early->begin();
+    early->update(0.02f);
+    EXPECT_TRUE(early->isDone());
+
+    // Waiting on the running state: done in the first update after it left.
+    guard.FiniteStateMachine::update();
+    auto waiting = readAction<velko::ActionEntityChangeState>("{ entityName guard state 7 isDoneWhenLeaveState 1 }");
+    waiting->begin();
+    guard.FiniteStateMachine::update();
+    ASSERT_TRUE(guard.isStateActive(7));
+    waiting->update(0.02f);
+    EXPECT_FALSE(waiting->isDone());
+    guard.leaveState(7);
+    waiting->update(0.02f);
+    EXPECT_FALSE(waiting->isDone()); // leaving, still active
+    guard.FiniteStateMachine::update();
+    waiting->update(0.02f);
+    EXPECT_TRUE(waiting->isDone());
+
+    // "isDoneWhenLeaveState" takes only "1"; an entity without states is not
+    // waited on.
+    EXPECT_FALSE(readAction<velko::ActionEntityChangeState>("{ isDoneWhenLeaveState true }")->isDoneWhenLeaveState());
+    LogCapture log;
+    auto stateless = readAction<velko::ActionEntityChangeState>("{ entityName hero state 2 isDoneWhenLeaveState 1 }");
+    stateless->begin();
+    stateless->update(0.02f);
+    EXPECT_TRUE(stateless->isDone());
+    EXPECT_EQ(tools::countOccurrences(LogCapture::text(), "\"hero\" has no states"), 1) << LogCapture::text();
+}
+
+TEST_F(EntityActionTest, FlipsAreOnUnlessTheKeySaysOne)
+{
+    struct Case {
+        const char* block;
+        bool x, y;
+    };
+    const Case cases[] = {
+        {"{ entityName hero }", true, true},
+        {"{ entityName hero flipX 0 flipY 1 }", false, true},
+        {"{ entityName hero flipX true }", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.block);
+        hero.setFlipX(!c.x);
+        hero.setFlipY(!c.y);
+        auto action = readAction<velko::ActionEntityFlip>(c.block);
+        action->begin();
+        action->update(0.02f);
+        EXPECT_TRUE(action->isDone());
+        EXPECT_EQ(hero.isFlippedX(), c.x);
+        EXPECT_EQ(hero.isFlippedY(), c.y);
+        // Written and read back.
+        auto back = readAction<velko::ActionEntityFlip>(written(*action));
+        EXPECT_EQ(back->getFlipX(), c.x);
+        EXPECT_EQ(back->getFlipY(), c.y);
+    }
+    EXPECT_EQ(written(velko::ActionEntityFlip()), "ActionEntityFlip\n{\n\tflipX 1\n\tflipY 1\n}\n");
+}
+
+TEST_F(EntityActionTest, SeekActionsHandTheirSeekToTheMindUntilTheTargetIsReached)
+{
+    hero.setPosition(Vec(0, 0), velko::PositionWorld);
+    auto action = readAction<velko::ActionEntitySeek>(
+        "{\n entityName hero\n flipLookX 1\n noGravity 1\n Seek\n {\n currentTarget { x 40 y 0 }\n activateDistance 8\n"
+        " }\n}\n");
+    ASSERT_NE(action->getSeek(), nullptr);
+    EXPECT_TRUE(action->isNoGravity()); // the key alone; its "1" is passed over
+    EXPECT_FLOAT_EQ(action->getSeek()->getActivateDistance(), 8.0f);
+    EXPECT_FLOAT_EQ(action->getSeek()->getStepNumber(), 5.0f);
+
+    velkp::DynamicObject* body = hero.getPhysicObject();
+    body->setApplyGravity(true);
+    action->begin();
+    ASSERT_EQ(hero.getMind()->getBehaviorCount(), 1);
+    body->setLinearVelocity(Vec(-3, 0));
+    hero.steer();
+    action->update(0.02f);
+    EXPECT_FALSE(action->isDone());
+    EXPECT_FALSE(body->appliesGravity());
+    EXPECT_TRUE(hero.isFlippedX()); // moving left
+
+    hero.setPosition(Vec(38, 0), velko::PositionWorld);
+    body->setLinearVelocity(Vec(3, 0));
+    hero.steer();
+    action->update(0.02f);
+    EXPECT_TRUE(action->isDone());
+    EXPECT_TRUE(body->appliesGravity());
+    EXPECT_FALSE(hero.isFlippedX());
+    action->end();
+    EXPECT_EQ(hero.getMind()->getBehaviorCount(), 0);
+    // Begun again after its end it does nothing.
+    action->begin();
+    EXPECT_EQ(hero.getMind()->getBehaviorCount(), 0);
+    action->end();
+}
+
+TEST_F(EntityActionTest, SeekBlocksReadBackAndTheLocalBasisFollowsTheParent)
+{
+    auto action = readAction<velko::ActionEntitySeek>(
+        "{ entityName hero destinationBasis LOCAL Seek { currentTarget { x 4 y 5 } stepNumber 3 } "
+        "destinationBasis SIDEWAYS }");
+    EXPECT_EQ(action->getBasis(), velko::ActionEntitySeek::Local);
+    auto back = readAction<velko::ActionEntitySeek>(written(*action));
+    EXPECT_EQ(back->getBasis(), velko::ActionEntitySeek::Local);
+    ASSERT_NE(back->getSeek(), nullptr);
+    EXPECT_FLOAT_EQ(back->getSeek()->getTarget().getX(), 4.0f);
+    EXPECT_FLOAT_EQ(back->getSeek()->getStepNumber(), 3.0f);
+    EXPECT_EQ(written(*back), written(*action));
+    EXPECT_EQ(written(velko::ActionEntitySeek()), "ActionEntitySeek\n{\ndestinationBasis WORLD\n}\n");
+
+    // A second "Seek" replaces the first; a copy takes its own seek.
+    auto twice = readAction<velko::ActionEntitySeek>("{ Seek { activateDistance 2 } Seek { activateDistance 3 } }");
+    EXPECT_FLOAT_EQ(twice->getSeek()->getActivateDistance(), 3.0f);
+    std::unique_ptr<tools::Scriptable> copy(twice->clone());
+    auto& seekCopy = dynamic_cast<velko::ActionEntitySeek&>(*copy);
+    ASSERT_NE(seekCopy.getSeek(), nullptr);
+    EXPECT_NE(seekCopy.getSeek(), twice->getSeek());
+
+    sf::Transformable map;
+    map.setPosition(100, 50);
+    hero.setParent(&map);
+    // No writer writes the entity's name.
+    back->setEntityName("hero");
+    back->begin();
+    EXPECT_FLOAT_EQ(back->getSeek()->getTarget().getX(), 104.0f);
+    EXPECT_FLOAT_EQ(back->getSeek()->getTarget().getY(), 55.0f);
+    back->end();
+    hero.setParent(nullptr);
+}
+
+TEST_F(EntityActionTest, WithoutEntityBodyOrSeekEveryActionEndsAtOnceWithAWarning)
+{
+    LogCapture log;
+    velko::Entity bodiless;
+    velko::IdentifiableManager::getInstance()->registerObject("ghost", &bodiless);
+    std::vector<std::unique_ptr<velko::EntityAction>> actions;
+    actions.push_back(readAction<velko::ActionEntityChangeVelocity>("{ entityName nobody x_component 1 }"));
+    actions.push_back(readAction<velko::ActionEntityChangeVelocity>("{ entityName ghost x_component 1 }"));
+    actions.push_back(readAction<velko::ActionEntityChangeState>("{ entityName nobody isDoneWhenLeaveState 1 }"));
+    actions.push_back(readAction<velko::ActionEntityFlip>("{ entityName nobody }"));
+    actions.push_back(readAction<velko::ActionEntitySeek>("{ entityName nobody Seek { } }"));
+    actions.push_back(readAction<velko::ActionEntitySeek>("{ entityName ghost Seek { } }"));
+    actions.push_back(readAction<velko::ActionEntitySeek>("{ entityName hero }"));
+    actions.push_back(readAction<velko::ActionChangeEntityAnimation>(
+        "{ entityName nobody animationName walk waitAnimationEnd 1 }"));
+    actions.push_back(readAction<velko::ActionChangeEntityAnimation>(
+        "{ entityName hero animationName missing waitAnimationEnd 1 }"));
+    for (auto& action : actions) {
+        action->begin();
+        action->update(0.02f);
+        EXPECT_TRUE(action->isDone()) << action->getEntityName();
+        action->end();
+    }
+    const std::string text = LogCapture::text();
+    EXPECT_EQ(tools::countOccurrences(text, "no entity named \"nobody\""), 5) << text;
+    EXPECT_EQ(tools::countOccurrences(text, "\"ghost\" has no body"), 2) << text;
+    EXPECT_EQ(tools::countOccurrences(text, "no Seek block"), 1) << text;
+    EXPECT_EQ(tools::countOccurrences(text, "has no animation \"missing\""), 1) << text;
+    EXPECT_EQ(hero.getMind(), nullptr);
+}
+
+// Animations need textures: a display.
+class EntityAnimationTest : public EntityActionTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (std::getenv("DISPLAY"))
+            s_created = openTestRenderTexture() != nullptr;
+    }
+    static void TearDownTestSuite() { closeTestWindow(); }
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no display";
+        ASSERT_TRUE(s_created);
+        EntityActionTest::SetUp();
+        sf::Image pixels;
+        pixels.create(4, 4, sf::Color::White);
+        auto* image = new velko::Image("frame", "");
+        image->loadFromImage(pixels);
+        m_image = velko::ResourcePtr(static_cast<velko::Resource*>(image));
+        auto* walk = new velko::Animation();
+        walk->setName("walk");
+        walk->setLoops(1);
+        for (int i = 0; i < 4; ++i) {
+            auto* frame = new velko::AnimationFrame();
+            frame->setPause(10.0f);
+            frame->setImage(m_image);
+            frame->setTextureRect(sf::IntRect(0, 0, 4, 4));
+            walk->addFrame(i, frame);
+        }
+        ASSERT_TRUE(velko::DataManager::getInstance()->addAnimation("walk", walk));
+    }
+
+    velko::ResourcePtr m_image;
+    static inline bool s_created = false;
+};
+
+TEST_F(EntityAnimationTest, AnimationActionsStartTheirRangeAndMayWaitForTheEnd)
+{
+    struct Case {
+        const char* block;
+        int startFrame, endFrame, loops;
+        bool reverse;
+    };
+    const Case cases[] = {
+        {"{ entityName hero animationName walk }", -1, -1, 1, false},
+        {"{ entityName hero animationName walk startFrame 0 loops 0 }", -1, -1, 1, false},
+        {"{ entityName hero animationName walk startFrame 1 endFrame 2 loops 3 reverse yes }", 1, 2, 3, true},
+        {"{ entityName hero animationName walk reverse 0 }", -1, -1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.block);
+        auto action = readAction<velko::ActionChangeEntityAnimation>(c.block);
+        action->begin();
+        velko::AnimationCursor* cursor = hero.getAnimationCursor();
+        ASSERT_NE(cursor, nullptr);
+        EXPECT_EQ(cursor->getStartFrame(), c.startFrame);
+        EXPECT_EQ(cursor->getEndFrame(), c.endFrame);
+        EXPECT_EQ(cursor->getLoops(), c.loops);
+        EXPECT_EQ(cursor->isReverse(), c.reverse);
+        EXPECT_TRUE(cursor->isPlaying());
+        action->update(0.02f);
+        EXPECT_TRUE(action->isDone());
+        cursor->setReverse(false);
+        cursor->setStartFrame(-1);
+        cursor->setEndFrame(-1);
+    }
+
+    // Waiting for the end: done once the cursor stops playing.
+    auto waiting = readAction<velko::ActionChangeEntityAnimation>(
+        "{ entityName hero animationName walk waitAnimationEnd yes }");
+    EXPECT_TRUE(waiting->isWaitingEnd());
+    waiting->begin();
+    waiting->update(0.02f);
+    EXPECT_FALSE(waiting->isDone());
+    hero.getAnimationCursor()->pause();
+    waiting->update(0.02f);
+    EXPECT_TRUE(waiting->isDone());
+    EXPECT_EQ(written(*waiting), "ActionChangeEntityAnimation\n{\n}\n");
+}
+
+} // namespace
