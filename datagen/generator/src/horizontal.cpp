@@ -700,6 +700,7 @@ void addHorizontalLevel(Catalog& _c)
 
     addShipPicturesAndShots(_c);
     addHudAndDeathSounds(_c);
+    addLevelScreenSets(_c);
 
     const std::string fonds = "../Data/Sprites/Background/Fonds/";
     for (int i = 0; i < 2; ++i)

@@ -646,8 +646,11 @@ TEST_F(HorizontalLevelData, EveryFileIsWrittenAtItsSize)
             EXPECT_TRUE(fs::is_directory(p));
             continue;
         }
+        // The user's screens: seeded once, then theirs to delete.
+        if (!e.seedMarker.empty())
+            continue;
         ASSERT_TRUE(fs::is_regular_file(p));
-        if (e.kind == Kind::Animation)
+        if (e.kind == Kind::Animation || e.kind == Kind::Data)
             continue;
         EXPECT_EQ(pngSize(p, 16), static_cast<std::uint32_t>(e.width));
         EXPECT_EQ(pngSize(p, 20), static_cast<std::uint32_t>(e.height));
