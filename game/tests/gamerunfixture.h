@@ -38,8 +38,8 @@ protected:
 
     // The game runs from a private copy of the generated data: the run folder
     // and the data tree link to the build's, except the folders the game
-    // writes in (the save folder and the options file's), which are the
-    // test's own. Tests can then run side by side.
+    // writes in (the save folders, the screenshots' and the options file's),
+    // which are the test's own. Tests can then run side by side.
     void SetUp() override
     {
         const std::filesystem::path build =
@@ -58,10 +58,17 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_root = pattern;
         linkAllBut(run, m_root / "run", {});
-        linkAllBut(data, m_root / "data", {"Sprites", "save"});
+        linkAllBut(data, m_root / "data", {"Sprites", "save", "savedevstory", "Screenshots", "PlayerScreen"});
         linkAllBut(data / "Sprites", m_root / "data/Sprites", {"Option"});
         linkAllBut(data / "Sprites/Option", m_root / "data/Sprites/Option", {"option.txt"});
         std::filesystem::create_directories(m_root / "data/save");
+        // The level editor writes here; the story streams the generated screens.
+        std::filesystem::create_directories(m_root / "data/Screenshots");
+        std::filesystem::create_directories(m_root / "data/PlayerScreen");
+        std::filesystem::create_directories(m_root / "data/savedevstory");
+        std::error_code unseeded;
+        std::filesystem::copy(data / "savedevstory", m_root / "data/savedevstory",
+                              std::filesystem::copy_options::recursive, unseeded);
         // The options overlay's spelling of the data folder.
         std::filesystem::create_directory_symlink("data", m_root / "Data");
         m_previous = std::filesystem::current_path();
