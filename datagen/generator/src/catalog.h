@@ -98,6 +98,11 @@ void addVerticalLevel(Catalog& _catalog);
 void addHorizontalLevel(Catalog& _catalog);
 // The horizontal level's default screens; part of the horizontal level.
 void addLevelScreenSets(Catalog& _catalog);
+// The level editor's pictures and folders; part of the horizontal level.
+void addLevelEditor(Catalog& _catalog);
+// Frame 0 of the horizontal level's frame set in a slot; its landing ground.
+Canvas horizontalFramePicture(int _slot);
+Canvas horizontalGround();
 // Every file of the third level and its ship menu.
 void addThirdLevel(Catalog& _catalog);
 // The whole data set.
