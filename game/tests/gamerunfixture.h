@@ -38,8 +38,8 @@ protected:
 
     // The game runs from a private copy of the generated data: the run folder
     // and the data tree link to the build's, except the folders the game
-    // writes in (the save folders, the screenshots' and the options file's),
-    // which are the test's own. Tests can then run side by side.
+    // writes in (the save folder and the options file's), which are the
+    // test's own. Tests can then run side by side.
     void SetUp() override
     {
         const std::filesystem::path build =
@@ -58,17 +58,10 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_root = pattern;
         linkAllBut(run, m_root / "run", {});
-        linkAllBut(data, m_root / "data", {"Sprites", "save", "savedevstory", "Screenshots", "PlayerScreen"});
+        linkAllBut(data, m_root / "data", {"Sprites", "save"});
         linkAllBut(data / "Sprites", m_root / "data/Sprites", {"Option"});
         linkAllBut(data / "Sprites/Option", m_root / "data/Sprites/Option", {"option.txt"});
         std::filesystem::create_directories(m_root / "data/save");
-        // The level editor writes here; the story streams the generated screens.
-        std::filesystem::create_directories(m_root / "data/Screenshots");
-        std::filesystem::create_directories(m_root / "data/PlayerScreen");
-        std::filesystem::create_directories(m_root / "data/savedevstory");
-        std::error_code unseeded;
-        std::filesystem::copy(data / "savedevstory", m_root / "data/savedevstory",
-                              std::filesystem::copy_options::recursive, unseeded);
         // The options overlay's spelling of the data folder.
         std::filesystem::create_directory_symlink("data", m_root / "Data");
         m_previous = std::filesystem::current_path();
@@ -214,6 +207,15 @@ protected:
             start = end + 1;
         }
         return lines;
+    }
+
+    // The mouse wheel turned by _delta notches (positive: away from the user).
+    static void injectWheel(int _delta)
+    {
+        sf::Event turned;
+        turned.type = sf::Event::MouseWheelScrolled;
+        turned.mouseWheelScroll = sf::Event::MouseWheelScrollEvent{sf::Mouse::VerticalWheel, static_cast<float>(_delta), 0, 0};
+        inject(turned);
     }
 
     // Left button released at the mouse position.
