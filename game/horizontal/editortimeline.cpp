@@ -459,7 +459,7 @@ void timelineKeys()
     if (keyboardGetKey(kF1) == 1)
         timelineValidate();
     if (keyboardGetKey(kF12) == 1)
-        editorSaveFramePicture(kScreenshot);
+        editorRequestFramePicture(kScreenshot);
 }
 
 void timelineValidate()

@@ -334,6 +334,7 @@ void horizontalDraw()
             editorDraw();
         else
             editorSaveScreen();
+        editorSaveRequestedPicture();
         loadingSetFlag(0);
         stateEndOfFrame(StateHorizontal);
         return;

@@ -132,6 +132,7 @@ struct Editor {
 };
 
 Editor g_editor;
+std::string g_requestedPicture;
 
 bool inside(int _v, int _low, int _high)
 {
@@ -363,7 +364,7 @@ void editorKeys()
     if (control && held(KeyX) && pressed(KeyP))
         devLevelScreenWrite();
     if (pressed(KeyF12))
-        editorSaveFramePicture(kScreenshot);
+        editorRequestFramePicture(kScreenshot);
 }
 
 void editorHelpClose()
@@ -709,4 +710,17 @@ bool editorSaveFramePicture(const std::string& _path)
         return false;
     }
     return true;
+}
+
+void editorRequestFramePicture(const std::string& _path)
+{
+    g_requestedPicture = _path;
+}
+
+void editorSaveRequestedPicture()
+{
+    if (g_requestedPicture.empty())
+        return;
+    editorSaveFramePicture(g_requestedPicture);
+    g_requestedPicture.clear();
 }

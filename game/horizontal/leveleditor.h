@@ -75,5 +75,9 @@ int editorClipboardCount();
 // Saves the frame's picture (the render target, 1920 x 1080) through a
 // temporary file; the extension chooses the format. False on failure.
 bool editorSaveFramePicture(const std::string& _path);
+// F12: the frame's picture saved once this frame is drawn, by the call that
+// follows the frame's drawing.
+void editorRequestFramePicture(const std::string& _path);
+void editorSaveRequestedPicture();
 
 #endif

@@ -4,6 +4,7 @@
 #include "frontend/gamemode.h"
 #include "horizontal/editortimeline.h"
 #include "horizontal/levelscreens.h"
+#include "velko_c/input.h"
 
 #include "gamerunfixture.h"
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -37,11 +39,32 @@ protected:
     }
     Step keep(const std::string& _name) { return shot(m_shots / ("editor_" + _name + ".png")); }
 
-    // Palette slot i (of the bar's 15) clicked, then the canvas at (x, y).
-    static void placeFrom(std::vector<Step>& _steps, int _slot, int _x, int _y)
+    // Palette slot i (of the bar's 15) clicked, then the canvas at (x, y);
+    // the view point the game saw for that click is noted.
+    void placeFrom(std::vector<Step>& _steps, int _slot, int _x, int _y)
     {
         click(_steps, 140 + 110 * _slot + 50, 1000);
-        click(_steps, _x, _y);
+        _steps.push_back(act([=] { injectClick(_x, _y); }));
+        _steps.push_back(act([=, this] {
+            noteMouse();
+            injectRelease(_x, _y);
+        }));
+    }
+    void noteMouse()
+    {
+        const velkp::Vector2<float> seen = mouseGetPosition();
+        m_seen.push_back({static_cast<int>(seen.getX()), static_cast<int>(seen.getY())});
+    }
+    // The object a click placed: the seen point less half the 0.8-scaled
+    // 100-pixel picture.
+    EditorObject placedBy(std::size_t _click, std::uint16_t _type) const
+    {
+        EditorObject o{};
+        o.type = _type;
+        o.x = m_seen.at(_click).first - 40;
+        o.y = m_seen.at(_click).second - 40;
+        o.alive = 1;
+        return o;
     }
     static void chord(std::vector<Step>& _steps, sf::Keyboard::Key _key)
     {
@@ -63,6 +86,7 @@ protected:
     }
 
     fs::path m_shots;
+    std::vector<std::pair<int, int>> m_seen;
 };
 
 EditorObject object(std::uint16_t _type, std::int32_t _x, std::int32_t _y, std::int16_t _selected = 0)
@@ -122,6 +146,7 @@ TEST_F(EditorRunTest, PlaceSelectCopySaveThenReorderAndTrashOnTheTimeline)
     chord(steps, sf::Keyboard::C);
     click(steps, 80, 20);
     steps.push_back(act([] { moveMouse(1000, 800); }));
+    steps.push_back(act([this] { noteMouse(); }));
     chord(steps, sf::Keyboard::V);
     steps.push_back(keep("pasted"));
     // Undo the newest (the pasted wasp), then save by the button.
@@ -177,10 +202,15 @@ TEST_F(EditorRunTest, PlaceSelectCopySaveThenReorderAndTrashOnTheTimeline)
     const std::string console = runScript(steps, 2000);
 
     // The pasted bombardier keeps the flag it was copied with; the originals were deselected.
-    const EditorObject wasp = object(9, 460, 260), bombardier = object(11, 760, 360), turret = object(14, 1060, 660),
-                       sniper = object(16, 1360, 260), bulb = object(10, 460, 560), pasted = object(11, 1000, 800, 1);
+    ASSERT_EQ(m_seen.size(), 7u);
+    const EditorObject wasp = placedBy(0, 9), bombardier = placedBy(1, 11), turret = placedBy(2, 14),
+                       sniper = placedBy(3, 16), bulb = placedBy(4, 10), line = placedBy(6, 13);
+    // The pasted group's first object (the bombardier) at the mouse.
+    const EditorObject pasted = object(11, m_seen[5].first, m_seen[5].second, 1);
     EXPECT_EQ(firstScreen, screenBytes({pasted, bulb, sniper, turret, bombardier, wasp}));
-    EXPECT_EQ(secondScreen, screenBytes({object(13, 560, 460)}));
+    EXPECT_EQ(secondScreen, screenBytes({line}));
+    EXPECT_NEAR(wasp.x, 460, 1);
+    EXPECT_NEAR(pasted.x, 1000, 1);
     EXPECT_EQ(counter, levelCounterBytes(2));
 
     sf::Image backdrop;
@@ -191,13 +221,13 @@ TEST_F(EditorRunTest, PlaceSelectCopySaveThenReorderAndTrashOnTheTimeline)
     for (const EditorObject& o : {wasp, bombardier, sniper, bulb, pasted})
         EXPECT_TRUE(showsObject(thumbnails[0], backdrop, canvasToLevelX(o.x), canvasToLevelY(o.y))) << o.type;
     EXPECT_TRUE(showsObject(thumbnails[0], backdrop, canvasToLevelX(turret.x), 840));
-    EXPECT_TRUE(showsObject(thumbnails[1], backdrop, canvasToLevelX(560), canvasToLevelY(460)));
+    EXPECT_TRUE(showsObject(thumbnails[1], backdrop, canvasToLevelX(line.x), canvasToLevelY(line.y)));
     EXPECT_FALSE(showsObject(thumbnails[1], backdrop, canvasToLevelX(wasp.x), canvasToLevelY(wasp.y)));
 
     EXPECT_EQ(swapped[0], secondScreen);
     EXPECT_EQ(swapped[1], firstScreen);
     ASSERT_EQ(reopened.getSize(), sf::Vector2u(1920, 1080));
-    EXPECT_TRUE(showsObject(reopened, backdrop, canvasToLevelX(560), canvasToLevelY(460))) << "the first card shows the other screen";
+    EXPECT_TRUE(showsObject(reopened, backdrop, canvasToLevelX(line.x), canvasToLevelY(line.y))) << "the first card shows the other screen";
     EXPECT_FALSE(showsObject(reopened, backdrop, canvasToLevelX(sniper.x), canvasToLevelY(sniper.y)));
 
     // The trash took the second card's screen (the former first).

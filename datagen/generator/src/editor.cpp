@@ -16,6 +16,13 @@ namespace {
 
 const std::string kFolder = "../Data/sprites/Map_editor_horiz/";
 
+// A filled outline: the outer path less the inner one.
+std::vector<Path> outline(const Path& _outer, Path _inner)
+{
+    std::reverse(_inner.begin(), _inner.end());
+    return {_outer, _inner};
+}
+
 // The picture scaled down (box filter) to fit a square of _size, centred.
 Canvas fitted(const Canvas& _picture, int _size)
 {
@@ -162,18 +169,18 @@ void addLevelEditor(Catalog& _c)
     _c.image(kFolder + "Fleche4.png", 50, 40, "palette back", [] { return arrow(50, 40, true, hex(0xffc040)); });
     _c.image(kFolder + "select.png", 100, 100, "palette slot / cursor frame", [] {
         Canvas c(100, 100);
-        c.fill(std::vector<Path>{roundRect(0, 0, 100, 100, 10), roundRect(5, 5, 90, 90, 7)}, solid(hex(0xffd040)));
+        c.fill(outline(roundRect(0, 0, 100, 100, 10), roundRect(5, 5, 90, 90, 7)), solid(hex(0xffd040)));
         return c;
     });
     _c.image(kFolder + "rec_select.png", 100, 100, "selection rectangle", [] {
         Canvas c(100, 100);
         c.fill(rect(0, 0, 100, 100), solid(hex(0x39c6ff, 0.25f)));
-        c.fill(std::vector<Path>{rect(0, 0, 100, 100), rect(2, 2, 96, 96)}, solid(hex(0x39c6ff, 0.9f)));
+        c.fill(outline(rect(0, 0, 100, 100), rect(2, 2, 96, 96)), solid(hex(0x39c6ff, 0.9f)));
         return c;
     });
     _c.image(kFolder + "contour.png", 1592, 920, "canvas frame", [] {
         Canvas c(1592, 920);
-        c.fill(std::vector<Path>{roundRect(0, 0, 1592, 920, 20), rect(28, 28, 1536, 864)}, linear(0, 0, 0, 920, hex(0x3a4a6a), hex(0x1a2238)));
+        c.fill(outline(roundRect(0, 0, 1592, 920, 20), rect(28, 28, 1536, 864)), linear(0, 0, 0, 920, hex(0x3a4a6a), hex(0x1a2238)));
         c.glow({rect(28, 28, 1536, 864)}, hex(0x39c6ff), 5.0f, 0.4f);
         return c;
     });
@@ -241,7 +248,7 @@ void addLevelEditor(Catalog& _c)
     const std::string timeline = kFolder + "Interface_Timeline/";
     _c.image(timeline + "fond_itl.png", 418, 238, "card frame", [] {
         Canvas c(418, 238);
-        c.fill(std::vector<Path>{roundRect(0, 0, 418, 238, 12), rect(9, 8, 400, 222)}, solid(hex(0x2a3a5a)));
+        c.fill(outline(roundRect(0, 0, 418, 238, 12), rect(9, 8, 400, 222)), solid(hex(0x2a3a5a)));
         c.fill(rect(9, 8, 400, 222), solid(hex(0x000000, 0.6f)));
         return c;
     });
@@ -268,7 +275,7 @@ void addLevelEditor(Catalog& _c)
     });
     _c.image(timeline + "testtab.png", 266, 150, "timeline slot", [] {
         Canvas c(266, 150);
-        c.fill(std::vector<Path>{roundRect(0, 0, 266, 150, 10), roundRect(4, 4, 258, 142, 8)}, solid(hex(0x39c6ff, 0.8f)));
+        c.fill(outline(roundRect(0, 0, 266, 150, 10), roundRect(4, 4, 258, 142, 8)), solid(hex(0x39c6ff, 0.8f)));
         c.fill(roundRect(4, 4, 258, 142, 8), solid(hex(0x0a1024, 0.5f)));
         return c;
     });
