@@ -3,6 +3,7 @@
 #include "frontend/loading.h"
 #include "horizontal/leveleditor.h"
 #include "horizontal/levelscreens.h"
+#include "horizontal/levelsprites.h"
 
 #include "velko/core/sfmlmanager.h"
 #include "velko/graphic/sprite.h"
@@ -83,14 +84,6 @@ bool inside(int _v, int _low, int _high)
     return _low < _v && _v < _high;
 }
 
-void drawAt(velko::Sprite* _sprite, float _x, float _y)
-{
-    if (_sprite == nullptr)
-        return;
-    spriteSetPosition(_sprite, _x, _y);
-    windowDraw(_sprite);
-}
-
 velko::Sprite* spriteOf(const char* _key)
 {
     return imageGetInGroup(_key, kGroup).get() != nullptr ? spriteCreateFromImage(_key) : nullptr;
@@ -144,7 +137,7 @@ void drawScreenObjects(bool _asSpawned)
             y = 615.0f;
         else if (o->type == 15 && _asSpawned)
             y = 812.5f;
-        drawAt(picture, static_cast<float>(o->x), y);
+        levelSpriteDrawAt(picture, static_cast<float>(o->x), y);
     }
 }
 
@@ -281,10 +274,10 @@ void editorSaveScreen()
     if (g_timeline.shared[ShThumbnail] == nullptr)
         g_timeline.shared[ShThumbnail] = spriteOf(kShared[ShThumbnail]);
     levelScreenRead(screen);
-    drawAt(g_timeline.shared[ShThumbnail], 0, 0);
+    levelSpriteDrawAt(g_timeline.shared[ShThumbnail], 0, 0);
     drawScreenObjects(false);
     editorSaveFramePicture(levelThumbnailPath(screen));
-    drawAt(g_timeline.shared[ShThumbnail], 0, 0);
+    levelSpriteDrawAt(g_timeline.shared[ShThumbnail], 0, 0);
     drawScreenObjects(true);
     editorObjectsFree();
     editorObjectsAttach(canvas);
@@ -358,33 +351,33 @@ void timelineBuild()
 
 void timelineDraw()
 {
-    drawAt(g_timeline.shared[ShBackground], 0, 0);
+    levelSpriteDrawAt(g_timeline.shared[ShBackground], 0, 0);
     for (int i = 0; i < kCardsPerPage; ++i)
-        drawAt(g_timeline.pictures[PicFrame], static_cast<float>((i % 4) * 420 + 122),
+        levelSpriteDrawAt(g_timeline.pictures[PicFrame], static_cast<float>((i % 4) * 420 + 122),
                static_cast<float>(rowOf(i) * 262 + 35));
     pageFromSlider();
-    drawAt(g_timeline.shared[ShArrowRight], 1860, 43);
-    drawAt(g_timeline.shared[ShArrowLeft], 10, 43);
-    drawAt(g_timeline.shared[ShValidate], 0, 0);
-    drawAt(g_timeline.pictures[PicGraph], 0, 587);
-    drawAt(g_timeline.pictures[PicBar], 60, 950);
-    drawAt(g_timeline.pictures[PicSlider], static_cast<float>(g_timeline.sliderX), 953);
-    drawAt(g_timeline.pictures[PicTrash], 35, 560);
-    drawAt(g_timeline.shared[ShHelp], 55, 0);
+    levelSpriteDrawAt(g_timeline.shared[ShArrowRight], 1860, 43);
+    levelSpriteDrawAt(g_timeline.shared[ShArrowLeft], 10, 43);
+    levelSpriteDrawAt(g_timeline.shared[ShValidate], 0, 0);
+    levelSpriteDrawAt(g_timeline.pictures[PicGraph], 0, 587);
+    levelSpriteDrawAt(g_timeline.pictures[PicBar], 60, 950);
+    levelSpriteDrawAt(g_timeline.pictures[PicSlider], static_cast<float>(g_timeline.sliderX), 953);
+    levelSpriteDrawAt(g_timeline.pictures[PicTrash], 35, 560);
+    levelSpriteDrawAt(g_timeline.shared[ShHelp], 55, 0);
     const velkp::Vector2<float> mouse = mouseGetPosition();
     const int mx = static_cast<int>(mouse.getX());
     const int my = static_cast<int>(mouse.getY());
     if (inside(mx, 35, 123) && inside(my, 560, 675))
-        drawAt(g_timeline.pictures[PicTrashLit], 35, 560);
+        levelSpriteDrawAt(g_timeline.pictures[PicTrashLit], 35, 560);
     if (inside(mx, 0, 35) && inside(my, 0, 35)) {
-        drawAt(g_timeline.shared[ShValidateLit], 0, 0);
-        drawAt(g_timeline.shared[ShPrevious], 15, 30);
+        levelSpriteDrawAt(g_timeline.shared[ShValidateLit], 0, 0);
+        levelSpriteDrawAt(g_timeline.shared[ShPrevious], 15, 30);
     }
     if (inside(mx, 55, 90) && inside(my, 0, 35))
-        drawAt(g_timeline.shared[ShHelpLit], 55, 0);
+        levelSpriteDrawAt(g_timeline.shared[ShHelpLit], 55, 0);
     for (int j = 0; j < kSlotsPerPage; ++j) {
-        drawAt(g_timeline.pictures[PicSlot], static_cast<float>(140 + 276 * j), 725);
-        drawAt(g_timeline.pictures[PicPoint], static_cast<float>(273 + 276 * j), 800);
+        levelSpriteDrawAt(g_timeline.pictures[PicSlot], static_cast<float>(140 + 276 * j), 725);
+        levelSpriteDrawAt(g_timeline.pictures[PicPoint], static_cast<float>(273 + 276 * j), 800);
     }
     for (TimelineCard* card = g_timeline.cards; card != nullptr; card = card->next) {
         if (card->sprite == nullptr || card->visible == 0)
@@ -392,20 +385,20 @@ void timelineDraw()
         if (card->page == g_timeline.cardPage) {
             if (card->dragged != 0) {
                 spriteSetScale(card->sprite, kSmallScaleX, kSmallScaleY);
-                drawAt(card->sprite, mouse.getX() - 200.0f, mouse.getY() - 111.0f);
+                levelSpriteDrawAt(card->sprite, mouse.getX() - 200.0f, mouse.getY() - 111.0f);
             } else {
-                drawAt(card->sprite, static_cast<float>(card->x), static_cast<float>(card->y));
+                levelSpriteDrawAt(card->sprite, static_cast<float>(card->x), static_cast<float>(card->y));
             }
             spriteSetScale(card->sprite, kCardScaleX, kCardScaleY);
         }
         if (card->onTimeline != 0 && card->timelinePageOfCard == g_timeline.timelinePage) {
             spriteSetScale(card->sprite, kSmallScaleX, kSmallScaleY);
-            drawAt(card->sprite, static_cast<float>(140 + 276 * card->column), 725);
+            levelSpriteDrawAt(card->sprite, static_cast<float>(140 + 276 * card->column), 725);
             spriteSetScale(card->sprite, kCardScaleX, kCardScaleY);
         }
     }
     if (g_timeline.helpShown != 0)
-        drawAt(g_timeline.shared[ShHelpPage], 0, 0);
+        levelSpriteDrawAt(g_timeline.shared[ShHelpPage], 0, 0);
 }
 
 void timelineUpdate()

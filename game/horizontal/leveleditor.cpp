@@ -2,6 +2,7 @@
 
 #include "horizontal/editortimeline.h"
 #include "horizontal/levelscreens.h"
+#include "horizontal/levelsprites.h"
 #include "horizontal/levelstream.h"
 
 #include "velko/core/inputmanager.h"
@@ -154,20 +155,12 @@ void destroy(velko::Sprite*& _sprite)
     _sprite = nullptr;
 }
 
-void drawAt(velko::Sprite* _sprite, float _x, float _y)
-{
-    if (_sprite == nullptr)
-        return;
-    spriteSetPosition(_sprite, _x, _y);
-    windowDraw(_sprite);
-}
-
 void drawScaledAt(velko::Sprite* _sprite, float _x, float _y, float _scale)
 {
     if (_sprite == nullptr)
         return;
     spriteSetScale(_sprite, _scale, _scale);
-    drawAt(_sprite, _x, _y);
+    levelSpriteDrawAt(_sprite, _x, _y);
     spriteSetScale(_sprite, 1.0f, 1.0f);
 }
 
@@ -278,23 +271,23 @@ void drawToolbarHovers()
     const int y = g_editor.mouseY;
     const bool row = inside(y, 5, 40);
     if (row && inside(x, 10, 45)) {
-        drawAt(g_editor.ui[UiGridLit], 10, 5);
-        drawAt(g_editor.ui[UiHintGrid], 25, 35);
+        levelSpriteDrawAt(g_editor.ui[UiGridLit], 10, 5);
+        levelSpriteDrawAt(g_editor.ui[UiHintGrid], 25, 35);
     }
     if ((row && inside(x, 65, 100)) || g_editor.selectMode != 0) {
-        drawAt(g_editor.ui[UiRecLit], 65, 5);
-        drawAt(g_editor.ui[UiHintSelect], 80, 35);
+        levelSpriteDrawAt(g_editor.ui[UiRecLit], 65, 5);
+        levelSpriteDrawAt(g_editor.ui[UiHintSelect], 80, 35);
     }
     if (row && inside(x, 120, 155)) {
-        drawAt(g_editor.ui[UiSaveLit], 120, 5);
-        drawAt(g_editor.ui[UiHintSave], 135, 35);
+        levelSpriteDrawAt(g_editor.ui[UiSaveLit], 120, 5);
+        levelSpriteDrawAt(g_editor.ui[UiHintSave], 135, 35);
     }
     if (row && 176 <= x && x < 210) {
-        drawAt(g_editor.ui[UiTimelineLit], 175, 5);
-        drawAt(g_editor.ui[UiHintNext], 190, 35);
+        levelSpriteDrawAt(g_editor.ui[UiTimelineLit], 175, 5);
+        levelSpriteDrawAt(g_editor.ui[UiHintNext], 190, 35);
     }
     if (row && inside(x, 230, 265))
-        drawAt(g_editor.ui[UiHelpLit], 230, 5);
+        levelSpriteDrawAt(g_editor.ui[UiHelpLit], 230, 5);
 }
 
 } // namespace
@@ -380,25 +373,25 @@ void editorDraw()
 {
     if (sf::RenderTarget* target = windowGetRenderTarget())
         target->clear(sf::Color::Black);
-    drawAt(g_editor.ui[UiBackground], 0, 0);
-    drawAt(g_editor.ui[UiContour], 164, 26);
+    levelSpriteDrawAt(g_editor.ui[UiBackground], 0, 0);
+    levelSpriteDrawAt(g_editor.ui[UiContour], 164, 26);
     drawScaledAt(g_editor.patterns[0], 192, 54, kCanvasScale);
     drawScaledAt(g_editor.patterns[7], 192, 54, kCanvasScale);
     drawScaledAt(g_editor.patterns[8], 192, 54, kCanvasScale);
     drawScaledAt(g_editor.patterns[9], 192, 782, kCanvasScale);
-    drawAt(g_editor.ui[UiHud], 0, 943);
-    drawAt(g_editor.ui[UiArrowLeft], 92, 411);
-    drawAt(g_editor.ui[UiArrowRight], 1778, 411);
-    drawAt(g_editor.ui[UiGrid], 10, 5);
-    drawAt(g_editor.ui[UiPaletteNext], 70, 990);
-    drawAt(g_editor.ui[UiPalettePrevious], 1800, 990);
-    drawAt(g_editor.ui[UiRec], 65, 5);
-    drawAt(g_editor.ui[UiSave], 120, 5);
-    drawAt(g_editor.ui[UiTimeline], 175, 5);
-    drawAt(g_editor.ui[UiHelp], 230, 5);
+    levelSpriteDrawAt(g_editor.ui[UiHud], 0, 943);
+    levelSpriteDrawAt(g_editor.ui[UiArrowLeft], 92, 411);
+    levelSpriteDrawAt(g_editor.ui[UiArrowRight], 1778, 411);
+    levelSpriteDrawAt(g_editor.ui[UiGrid], 10, 5);
+    levelSpriteDrawAt(g_editor.ui[UiPaletteNext], 70, 990);
+    levelSpriteDrawAt(g_editor.ui[UiPalettePrevious], 1800, 990);
+    levelSpriteDrawAt(g_editor.ui[UiRec], 65, 5);
+    levelSpriteDrawAt(g_editor.ui[UiSave], 120, 5);
+    levelSpriteDrawAt(g_editor.ui[UiTimeline], 175, 5);
+    levelSpriteDrawAt(g_editor.ui[UiHelp], 230, 5);
     drawToolbarHovers();
     if (g_editor.gridShown != 0)
-        drawAt(g_editor.ui[UiGridLines], 192, 54);
+        levelSpriteDrawAt(g_editor.ui[UiGridLines], 192, 54);
 
     // The palette bar, each picture's larger side 100 pixels.
     for (int slot = 0; slot < kPaletteSlots; ++slot) {
@@ -408,7 +401,7 @@ void editorDraw()
         if (picture != nullptr && larger > 0.0f)
             drawScaledAt(picture, 140.0f + 110.0f * static_cast<float>(slot), 965.0f, 100.0f / larger);
         if (slot == g_editor.paletteSlot)
-            drawAt(g_editor.ui[UiSelect], 135.0f + 110.0f * static_cast<float>(slot), 960.0f);
+            levelSpriteDrawAt(g_editor.ui[UiSelect], 135.0f + 110.0f * static_cast<float>(slot), 960.0f);
     }
     g_editor.currentType = typeInSlot(g_editor.paletteSlot);
 
@@ -427,7 +420,7 @@ void editorDraw()
         const float h = g_editor.pictureHeight[type];
         if (velko::Sprite* frame = g_editor.ui[UiSelect]) {
             spriteSetScale(frame, 0.8f * w / 100.0f + 0.1f, 0.8f * h / 100.0f + 0.1f);
-            drawAt(frame, g_editor.mouseX - 5.0f - 0.4f * w, g_editor.mouseY - 5.0f - 0.4f * h);
+            levelSpriteDrawAt(frame, g_editor.mouseX - 5.0f - 0.4f * w, g_editor.mouseY - 5.0f - 0.4f * h);
             spriteSetScale(frame, 1.0f, 1.0f);
         }
         drawScaledAt(g_editor.palette[type], g_editor.mouseX - 0.4f * w, g_editor.mouseY - 0.4f * h, kCanvasScale);
@@ -436,11 +429,11 @@ void editorDraw()
         if (velko::Sprite* rectangle = g_editor.ui[UiRecSelect]) {
             spriteSetScale(rectangle, (g_editor.dragEndX - g_editor.dragStartX) / 100.0f,
                            (g_editor.dragEndY - g_editor.dragStartY) / 100.0f);
-            drawAt(rectangle, g_editor.dragStartX, g_editor.dragStartY);
+            levelSpriteDrawAt(rectangle, g_editor.dragStartX, g_editor.dragStartY);
         }
     }
     if (g_editor.helpShown != 0)
-        drawAt(g_editor.ui[UiHelpPage], 0, 0);
+        levelSpriteDrawAt(g_editor.ui[UiHelpPage], 0, 0);
 }
 
 void editorFree()

@@ -215,8 +215,13 @@ void editorObjectPush(EditorObject* _object)
 
 EditorObject* editorObjectRemove(EditorObject* _object)
 {
+    return editorObjectUnlink(g_editorObjects, _object);
+}
+
+EditorObject* editorObjectUnlink(EditorObject*& _head, EditorObject* _object)
+{
     EditorObject* following = _object->next;
-    EditorObject** link = &g_editorObjects;
+    EditorObject** link = &_head;
     while (*link != nullptr && *link != _object)
         link = &(*link)->next;
     if (*link == _object)

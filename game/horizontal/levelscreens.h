@@ -51,6 +51,8 @@ EditorObject* editorObjectsFirst();
 void editorObjectPush(EditorObject* _object);
 // Unlinks and frees one object; returns the one that followed it.
 EditorObject* editorObjectRemove(EditorObject* _object);
+// The same in the list starting at _head (the stream's list too).
+EditorObject* editorObjectUnlink(EditorObject*& _head, EditorObject* _object);
 void editorObjectsFree();
 int editorObjectCount();
 // Takes the whole canvas list out (the caller owns it until it is put back)

@@ -100,6 +100,20 @@ void spawnAndGroup(bool _story, std::int32_t _level)
         enemyWaveEnd(static_cast<std::uint8_t>(std::rand() % 4));
 }
 
+// A screen width scrolled: the next screen, while the set has it, into the stream list.
+void readAtScreenWidth(std::int32_t _count, void (*_read)(int), void (*_copy)())
+{
+    if (g_distance < kScreenWidth || g_screen > kLastScreen)
+        return;
+    g_distance = 0;
+    if (_count >= g_screen) {
+        _read(g_screen);
+        _copy();
+    }
+    editorObjectsFree();
+    ++g_screen;
+}
+
 // A live boss or mini-boss holds the scrolling.
 void scroll()
 {
@@ -177,15 +191,7 @@ void levelStreamReset()
 void levelStreamDev()
 {
     devLevelScreenCountRead();
-    if (g_distance >= kScreenWidth && g_screen <= kLastScreen) {
-        g_distance = 0;
-        if (getDevScreenCount() >= g_screen) {
-            devLevelScreenRead(g_screen);
-            streamObjectsFromDev();
-        }
-        editorObjectsFree();
-        ++g_screen;
-    }
+    readAtScreenWidth(getDevScreenCount(), devLevelScreenRead, streamObjectsFromDev);
     spawnAndGroup(true, getHorizontalLevelBase() + getDifficulty());
     if (g_screen == 1 && g_lifeGiven == 0) {
         powerUpSpawn(1800.0f, 500.0f, 0);
@@ -200,15 +206,7 @@ void levelStreamDev()
 void levelStreamUser()
 {
     levelScreenCountRead();
-    if (g_distance >= kScreenWidth && g_screen <= kLastScreen) {
-        g_distance = 0;
-        if (getUserScreenCount() >= g_screen) {
-            levelScreenReadForStream(g_screen);
-            streamObjectsFromUser();
-        }
-        editorObjectsFree();
-        ++g_screen;
-    }
+    readAtScreenWidth(getUserScreenCount(), levelScreenReadForStream, streamObjectsFromUser);
     spawnAndGroup(false, getHorizontalLevelBase());
     scroll();
     // Arcade loops over the user's screens.
@@ -234,14 +232,7 @@ void streamObjectPush(EditorObject* _object)
 
 EditorObject* streamObjectRemove(EditorObject* _object)
 {
-    EditorObject* following = _object->next;
-    EditorObject** link = &g_stream;
-    while (*link != nullptr && *link != _object)
-        link = &(*link)->next;
-    if (*link == _object)
-        *link = following;
-    delete _object;
-    return following;
+    return editorObjectUnlink(g_stream, _object);
 }
 
 void streamObjectsClear()
