@@ -2,8 +2,11 @@
 // screens with the injected mouse and keys, then the timeline's thumbnails,
 // reordering and trash, through the files the game writes.
 #include "frontend/gamemode.h"
+#include "frontend/lobby.h"
+#include "frontend/optionsoverlay.h"
 #include "horizontal/editortimeline.h"
 #include "horizontal/levelscreens.h"
+#include "horizontal/levelstream.h"
 #include "velko_c/input.h"
 
 #include "gamerunfixture.h"
@@ -13,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -239,6 +243,79 @@ TEST_F(EditorRunTest, PlaceSelectCopySaveThenReorderAndTrashOnTheTimeline)
     ASSERT_TRUE(capture.loadFromFile(file("data/PlayerScreen/test.png").string()));
     EXPECT_EQ(capture.getSize(), sf::Vector2u(1920, 1080));
     EXPECT_GT(distinctSamples(capture), 10);
+    EXPECT_EQ(missingLines(console), "");
+}
+
+struct StreamSpawn {
+    int type;
+    float x;
+    float y;
+};
+std::vector<StreamSpawn> g_streamed;
+
+void recordStreamed(int _type, float _x, float _y, std::int32_t)
+{
+    g_streamed.push_back({_type, _x, _y});
+}
+
+TEST_F(EditorRunTest, ArcadeStreamsTheSavedScreensIntoTheRunningLevel)
+{
+    setenv("LP_NUM_THREADS", "1", 0);
+    setSelectedLevel(0);
+    setPlayerCount(0);
+    setOptionsOverlayOpen(false);
+    // Progress 7: arcade reaches the horizontal level. Two screens saved by the editor's writer.
+    const std::int32_t progress = 7;
+    writeFile("data/save/savegame.bla", std::string(reinterpret_cast<const char*>(&progress), sizeof progress));
+    levelEditorSetSaveCount(0);
+    for (const auto& [type, x, y] : {std::tuple{9, 992, 454}, std::tuple{16, 1500, 200}}) {
+        auto* placed = new EditorObject{};
+        placed->type = static_cast<std::uint16_t>(type);
+        placed->x = x;
+        placed->y = y;
+        placed->alive = 1;
+        editorObjectPush(placed);
+        ASSERT_TRUE(levelScreenWrite());
+    }
+    levelEditorSetSaveCount(0);
+    g_streamed.clear();
+    levelStreamSetSpawner(recordStreamed);
+
+    std::vector<Step> steps;
+    skipIntro(steps);
+    steps.push_back(idle());
+    press(steps, sf::Keyboard::Return);
+    steps.push_back(waitFor(StateLobby));
+    steps.push_back(idle());
+    steps.push_back(act([] { lobbySetFocus(LobbyGroupMode); }));
+    press(steps, sf::Keyboard::Return);
+    steps.push_back(act([] { setSelectedLevel(1); }));
+    click(steps, 1600, 930);
+    steps.push_back(waitFor(StateShipSelect));
+    steps.push_back(idle());
+    press(steps, sf::Keyboard::Return);
+    steps.push_back(act([] { velko::SFMLManager::getInstance()->setFixedFrameStep(0.25f); }));
+    steps.push_back(waitFor(StateHorizontal));
+    steps.push_back(act([] { velko::SFMLManager::getInstance()->setFixedFrameStep(kFrameStep); }));
+    int modeInLevel = -1;
+    steps.push_back(act([&] { modeInLevel = getGameMode(); }));
+    // Both screens come in, then the first again.
+    steps.push_back([] { return g_streamed.size() >= 3; });
+    steps.push_back(keep("arcade_stream"));
+    steps.push_back(idle());
+    const std::string console = runScript(steps, 3000);
+    levelStreamSetSpawner(nullptr);
+
+    EXPECT_EQ(modeInLevel, 1);
+    ASSERT_GE(g_streamed.size(), 3u);
+    // Canvas (992, 454) is level (1000, 500), one screen to the right.
+    EXPECT_EQ(g_streamed[0].type, 9);
+    EXPECT_FLOAT_EQ(g_streamed[0].x, 1920.0f + 1000.0f);
+    EXPECT_FLOAT_EQ(g_streamed[0].y, 500.0f);
+    EXPECT_EQ(g_streamed[1].type, 16);
+    EXPECT_FLOAT_EQ(g_streamed[1].x, 1920.0f + static_cast<float>(canvasToLevelX(1500)));
+    EXPECT_FLOAT_EQ(g_streamed[1].y, static_cast<float>(canvasToLevelY(200)));
+    EXPECT_EQ(g_streamed[2].type, 9) << "arcade starts over after its last screen";
     EXPECT_EQ(missingLines(console), "");
 }
 
