@@ -13,9 +13,12 @@
 #include "frontend/videoscreens.h"
 #include "horizontal/backgroundhorizontal.h"
 #include "horizontal/dialoghorizontal.h"
+#include "horizontal/editortimeline.h"
 #include "horizontal/effects.h"
 #include "horizontal/enemieshorizontal.h"
 #include "horizontal/hudhorizontal.h"
+#include "horizontal/leveleditor.h"
+#include "horizontal/levelscreens.h"
 #include "horizontal/levelsprites.h"
 #include "horizontal/levelstream.h"
 #include "horizontal/playerhorizontal.h"
@@ -84,6 +87,26 @@ bool storyOrArcade()
 {
     const std::uint8_t mode = getGameMode();
     return mode == 0 || mode == 1;
+}
+
+constexpr std::uint8_t kEditorMode = 2;
+
+bool editorMode()
+{
+    return getGameMode() == kEditorMode;
+}
+
+void editorInput()
+{
+    if (editorHelpShown()) {
+        editorHelpClose();
+    } else if (getTimelineMode() != 1) {
+        editorUpdate();
+        editorKeys();
+    } else {
+        timelineUpdate();
+        timelineKeys();
+    }
 }
 
 bool pressed(int _key)
@@ -204,6 +227,8 @@ void horizontalInit()
 {
     loadingScreenBegin();
     if (!storyOrArcade()) {
+        if (editorMode())
+            editorInit();
         loadingScreenEnd();
         return;
     }
@@ -224,8 +249,7 @@ void horizontalInit()
 
 void horizontalUpdate()
 {
-    // The level editor is not built yet.
-    if (!storyOrArcade()) {
+    if (!storyOrArcade() && !editorMode()) {
         pendingLevelStep(StateHorizontal);
         return;
     }
@@ -244,6 +268,8 @@ void horizontalUpdate()
 void horizontalInput()
 {
     padAxesSnapshotHorizontal();
+    if (editorMode())
+        editorInput();
     if (pressed(kEscape) || pressed(kP)) {
         showMouseCursor();
         if (g_subState == HorizontalPlay || g_subState == HorizontalPause) {
@@ -251,6 +277,14 @@ void horizontalInput()
             if (g_subState == HorizontalPlay)
                 playMusicSlot(kLevelMusic);
         }
+    }
+    if (editorMode()) {
+        // Leaving validates a timeline whose every screen is placed.
+        if (pressed(kEscape)) {
+            timelineValidate();
+            changeState(StateMainMenu, mainMenuInit);
+        }
+        return;
     }
     if (g_subState == HorizontalPause)
         pauseInput();
@@ -297,6 +331,18 @@ void horizontalLogic()
 
 void horizontalDraw()
 {
+    if (editorMode()) {
+        if (getTimelineMode() != 0)
+            timelineDraw();
+        else if (getThumbnailMode() == 0)
+            editorDraw();
+        else
+            editorSaveScreen();
+        editorSaveRequestedPicture();
+        loadingSetFlag(0);
+        stateEndOfFrame(StateHorizontal);
+        return;
+    }
     if (loadingGetFlag() == 0)
         levelDraw();
     // The first frame after the loading screen shows nothing of the level.
@@ -321,6 +367,8 @@ void horizontalDraw()
 
 void horizontalExit()
 {
+    if (editorMode())
+        editorFree();
     if (!storyOrArcade()) {
         // The ships the ship selection made go with the state.
         stopSoundSlot(kReactorSound);

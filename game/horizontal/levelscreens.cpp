@@ -127,9 +127,33 @@ std::int32_t g_devCount = 0;
 constexpr const char* kUserCounter = "../data/save/Nombre_de_save";
 constexpr const char* kDevCounter = "../data/savedevstory/Nombre_de_save";
 
-std::string thumbnailPath(int _index)
+std::int32_t g_thumbnailCursor = 0;
+
+// The moves of one kind of file for a reorder: k's file comes from
+// _order[k] through a name no index can take.
+bool reorderFiles(std::string (*_path)(int), const std::vector<std::int32_t>& _order)
 {
-    return "../data/Screenshots/Screenshots_Story_" + std::to_string(_index) + ".jpg";
+    const auto parked = [&](int _k) { return _path(_k) + ".reorder"; };
+    std::vector<int> moved;
+    for (int k = 0; k < static_cast<int>(_order.size()); ++k) {
+        if (_order[k] == k || !platform::exists(_path(_order[k])))
+            continue;
+        if (!platform::renameNoReplace(_path(_order[k]), parked(k))) {
+            std::printf("level screens could not be reordered: %s is in the way\n", parked(k).c_str());
+            for (int back : moved)
+                platform::renameNoReplace(parked(back), _path(_order[back]));
+            return false;
+        }
+        moved.push_back(k);
+    }
+    bool all = true;
+    for (int k : moved)
+        if (!platform::renameNoReplace(parked(k), _path(k))) {
+            std::printf("level screen file %s could not take its place: kept as %s\n", _path(k).c_str(),
+                        parked(k).c_str());
+            all = false;
+        }
+    return all;
 }
 
 bool readWhole(const std::string& _path, std::string& _bytes)
@@ -191,8 +215,13 @@ void editorObjectPush(EditorObject* _object)
 
 EditorObject* editorObjectRemove(EditorObject* _object)
 {
+    return editorObjectUnlink(g_editorObjects, _object);
+}
+
+EditorObject* editorObjectUnlink(EditorObject*& _head, EditorObject* _object)
+{
     EditorObject* following = _object->next;
-    EditorObject** link = &g_editorObjects;
+    EditorObject** link = &_head;
     while (*link != nullptr && *link != _object)
         link = &(*link)->next;
     if (*link == _object)
@@ -205,6 +234,24 @@ void editorObjectsFree()
 {
     while (g_editorObjects != nullptr)
         editorObjectRemove(g_editorObjects);
+}
+
+EditorObject* editorObjectsDetach()
+{
+    EditorObject* first = g_editorObjects;
+    g_editorObjects = nullptr;
+    return first;
+}
+
+void editorObjectsAttach(EditorObject* _first)
+{
+    if (_first == nullptr)
+        return;
+    EditorObject* last = _first;
+    while (last->next != nullptr)
+        last = last->next;
+    last->next = g_editorObjects;
+    g_editorObjects = _first;
 }
 
 int editorObjectCount()
@@ -255,6 +302,14 @@ void devLevelScreenCountRead()
     countRead(kDevCounter, g_devCount);
 }
 
+bool levelScreenCountWrite()
+{
+    if (platform::writeFileAtomically(kUserCounter, levelCounterBytes(g_userCount)))
+        return true;
+    std::printf("erreur de chargement\n");
+    return false;
+}
+
 void levelScreenRead(int _n)
 {
     levelScreenCountRead();
@@ -295,7 +350,7 @@ void levelScreensDeleteAll()
 void levelThumbnailsDeleteAll()
 {
     for (int n = 0; n < g_userCount; ++n)
-        std::remove(thumbnailPath(n).c_str());
+        std::remove(levelThumbnailPath(n).c_str());
 }
 
 void levelScreenDelete(int _index)
@@ -303,14 +358,55 @@ void levelScreenDelete(int _index)
     levelScreenCountRead();
     if (_index < 0 || _index >= g_userCount)
         return;
-    std::remove(thumbnailPath(_index).c_str());
+    std::remove(levelThumbnailPath(_index).c_str());
     std::remove(userScreenPath(_index).c_str());
     --g_userCount;
     if (!platform::writeFileAtomically(kUserCounter, levelCounterBytes(g_userCount)))
         std::printf("erreur de chargement\n");
     // Each target was just emptied by the delete or the rename before it.
     for (int k = _index; k < g_userCount; ++k) {
-        std::rename(thumbnailPath(k + 1).c_str(), thumbnailPath(k).c_str());
-        std::rename(userScreenPath(k + 1).c_str(), userScreenPath(k).c_str());
+        platform::renameNoReplace(levelThumbnailPath(k + 1), levelThumbnailPath(k));
+        platform::renameNoReplace(userScreenPath(k + 1), userScreenPath(k));
     }
+}
+
+bool levelScreensReorder(const std::vector<std::int32_t>& _order)
+{
+    levelScreenCountRead();
+    if (static_cast<std::int32_t>(_order.size()) != g_userCount)
+        return false;
+    std::vector<bool> named(_order.size(), false);
+    for (std::int32_t from : _order) {
+        if (from < 0 || from >= g_userCount || named[static_cast<std::size_t>(from)])
+            return false;
+        named[static_cast<std::size_t>(from)] = true;
+    }
+    if (!reorderFiles(userScreenPath, _order))
+        return false;
+    return reorderFiles(levelThumbnailPath, _order);
+}
+
+std::string levelThumbnailPath(int _index)
+{
+    return "../data/Screenshots/Screenshots_Story_" + std::to_string(_index) + ".jpg";
+}
+
+std::int32_t getThumbnailCursor()
+{
+    return g_thumbnailCursor;
+}
+
+void setThumbnailCursor(std::int32_t _cursor)
+{
+    g_thumbnailCursor = _cursor;
+}
+
+void levelScreenCountReadToCursor()
+{
+    countRead(kUserCounter, g_thumbnailCursor);
+}
+
+void devLevelScreenCountReadToCursor()
+{
+    countRead(kDevCounter, g_thumbnailCursor);
 }

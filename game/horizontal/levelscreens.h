@@ -1,6 +1,8 @@
 #ifndef GAME_HORIZONTAL_LEVELSCREENS_H
 #define GAME_HORIZONTAL_LEVELSCREENS_H
 
+#include "horizontal/levelscreenlayout.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,25 +29,6 @@ struct EditorObject {
     velko::Sprite* picture;
 };
 
-// The file layout, shared by the readers, the writers and the generator.
-struct LevelScreenLayout {
-    static constexpr std::size_t header = 2;
-    static constexpr std::size_t record = 22;
-    static constexpr std::size_t reserved = 0;
-    static constexpr std::size_t x = 2;
-    static constexpr std::size_t y = 6;
-    static constexpr std::size_t selected = 10;
-    static constexpr std::size_t picture = 12;
-    static constexpr std::size_t type = 16;
-    static constexpr std::size_t alive = 18;
-    // Two bytes after alive, written 0 and ignored.
-    static constexpr int paletteSize = 18;
-    static constexpr int canvasLeft = 192;
-    static constexpr int canvasTop = 54;
-    static constexpr int canvasRight = 1728;
-    static constexpr int canvasBottom = 918;
-    static constexpr std::int32_t counterMax = 9999;
-};
 
 // A screen's bytes for the objects from _first on, in list order.
 std::string levelScreenBytes(const EditorObject* _first);
@@ -68,8 +51,14 @@ EditorObject* editorObjectsFirst();
 void editorObjectPush(EditorObject* _object);
 // Unlinks and frees one object; returns the one that followed it.
 EditorObject* editorObjectRemove(EditorObject* _object);
+// The same in the list starting at _head (the stream's list too).
+EditorObject* editorObjectUnlink(EditorObject*& _head, EditorObject* _object);
 void editorObjectsFree();
 int editorObjectCount();
+// Takes the whole canvas list out (the caller owns it until it is put back)
+// and puts such a list back in front of what the canvas holds then.
+EditorObject* editorObjectsDetach();
+void editorObjectsAttach(EditorObject* _first);
 
 // The user set ("../data/save/modeStory_<n>", streamed in arcade mode) and
 // the developer set ("../data/savedevstory/modeStorydev_<n>", the story),
@@ -85,6 +74,8 @@ bool devLevelScreenWrite();
 // An unreadable counter prints "erreur de chargement" and keeps the count.
 void levelScreenCountRead();
 void devLevelScreenCountRead();
+// Writes the user count to its counter file; false (and a message) on failure.
+bool levelScreenCountWrite();
 // Add a screen's objects to the canvas list in level coordinates: user
 // screen n; user screen n - 1 one screen to the right (the stream); the
 // developer's screen n - 1 one screen to the right, on an emptied list.
@@ -103,5 +94,20 @@ void levelScreensDeleteAll();
 void levelThumbnailsDeleteAll();
 // Deletes user screen i (0 <= i < count) and its thumbnail, and closes the gap.
 void levelScreenDelete(int _index);
+// Renames the user screens and their thumbnails so that screen k is the one
+// that was screen _order[k]. _order must name each of 0 .. count - 1 once,
+// else nothing moves. Files move through names outside the index space and
+// never over an existing file; false (and a message) when a move fails, the
+// moves done so far being undone where they can.
+bool levelScreensReorder(const std::vector<std::int32_t>& _order);
+std::string levelThumbnailPath(int _index);
+
+// The thumbnail step's cursor: the screen it renders next.
+std::int32_t getThumbnailCursor();
+void setThumbnailCursor(std::int32_t _cursor);
+// The two counters read into the thumbnail cursor instead of the counts
+// (same messages, cursor unchanged when unreadable).
+void levelScreenCountReadToCursor();
+void devLevelScreenCountReadToCursor();
 
 #endif

@@ -190,7 +190,7 @@ TEST_F(GameRunTest, MainMenuEditorEntryStartsTheEditorLevelAndEscapeComesBack)
     steps.push_back(waitFor(StateHorizontal));
     steps.push_back(act([&] { modeInEditor = getGameMode(); }));
     steps.push_back(idle());
-    // The level is not built yet: Escape goes back to the menu.
+    // Escape goes back to the menu.
     press(steps, sf::Keyboard::Escape);
     steps.push_back(waitFor(StateMainMenu));
     steps.push_back(idle());

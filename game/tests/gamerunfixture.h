@@ -205,6 +205,15 @@ protected:
         return lines;
     }
 
+    // The mouse wheel turned by _delta notches (positive: away from the user).
+    static void injectWheel(int _delta)
+    {
+        sf::Event turned;
+        turned.type = sf::Event::MouseWheelScrolled;
+        turned.mouseWheelScroll = sf::Event::MouseWheelScrollEvent{sf::Mouse::VerticalWheel, static_cast<float>(_delta), 0, 0};
+        inject(turned);
+    }
+
     // Left button released at the mouse position.
     static void injectRelease(int _x, int _y)
     {

@@ -277,4 +277,116 @@ TEST_F(LevelScreenFiles, FailuresKeepTheCanvasAndTheCount)
     EXPECT_EQ(warned.find("damaged"), warned.rfind("damaged"));
 }
 
+// Screens whose bytes name them, and thumbnails for all but the odd ones.
+class LevelScreenReorder : public LevelScreenFiles {
+protected:
+    void makeScreens(int _count)
+    {
+        for (int n = 0; n < _count; ++n) {
+            writeBytes("data/save/modeStory_" + std::to_string(n), "screen " + std::to_string(n));
+            if (n % 2 == 0)
+                writeBytes("data/Screenshots/Screenshots_Story_" + std::to_string(n) + ".jpg", "thumb " + std::to_string(n));
+        }
+        writeBytes("data/save/Nombre_de_save", levelCounterBytes(_count));
+    }
+    std::string screen(int _n) const { return readBytes("data/save/modeStory_" + std::to_string(_n)); }
+    std::string thumb(int _n) const
+    {
+        const std::string name = "data/Screenshots/Screenshots_Story_" + std::to_string(_n) + ".jpg";
+        return std::filesystem::exists(path(name)) ? readBytes(name) : "none";
+    }
+    // Screen k holds former screen _order[k]; thumbnails follow theirs.
+    void expectOrder(const std::vector<std::int32_t>& _order) const
+    {
+        for (std::size_t k = 0; k < _order.size(); ++k) {
+            EXPECT_EQ(screen(static_cast<int>(k)), "screen " + std::to_string(_order[k])) << k;
+            EXPECT_EQ(thumb(static_cast<int>(k)), _order[k] % 2 == 0 ? "thumb " + std::to_string(_order[k]) : "none") << k;
+        }
+    }
+    std::size_t filesIn(const char* _folder) const
+    {
+        std::size_t count = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(path(_folder)))
+            ++count;
+        return count;
+    }
+};
+
+TEST_F(LevelScreenReorder, RenamesIntoTheOrderAndRefusesWhatIsNotAPermutation)
+{
+    struct Case {
+        const char* name;
+        int screens;
+        std::vector<std::int32_t> order;
+        bool done;
+    };
+    const Case cases[] = {
+        {"swap", 2, {1, 0}, true},
+        {"cycle", 3, {2, 0, 1}, true},
+        {"unchanged", 3, {0, 1, 2}, true},
+        {"one short", 3, {1, 0}, false},
+        {"twice the same", 3, {1, 1, 0}, false},
+        {"out of range", 3, {0, 1, 3}, false},
+        {"negative", 2, {-1, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(path("data/save"));
+        std::filesystem::remove_all(path("data/Screenshots"));
+        std::filesystem::create_directories(path("data/save"));
+        std::filesystem::create_directories(path("data/Screenshots"));
+        makeScreens(c.screens);
+        EXPECT_EQ(levelScreensReorder(c.order), c.done);
+        std::vector<std::int32_t> expected(static_cast<std::size_t>(c.screens));
+        for (int k = 0; k < c.screens; ++k)
+            expected[static_cast<std::size_t>(k)] = c.done ? c.order[static_cast<std::size_t>(k)] : k;
+        expectOrder(expected);
+        EXPECT_EQ(filesIn("data/save"), static_cast<std::size_t>(c.screens + 1)) << "no file left under another name";
+        EXPECT_EQ(readBytes("data/save/Nombre_de_save"), levelCounterBytes(c.screens));
+    }
+}
+
+TEST_F(LevelScreenReorder, ManyScreensReversedLoseNothing)
+{
+    // Temporary names inside the index space would land on real screens here.
+    constexpr int count = 130;
+    makeScreens(count);
+    std::vector<std::int32_t> reversed;
+    for (int k = count - 1; k >= 0; --k)
+        reversed.push_back(k);
+    EXPECT_TRUE(levelScreensReorder(reversed));
+    expectOrder(reversed);
+    EXPECT_EQ(filesIn("data/save"), static_cast<std::size_t>(count + 1));
+}
+
+TEST_F(LevelScreenReorder, AFileInTheWayUndoesTheMoves)
+{
+    makeScreens(3);
+    writeBytes("data/save/modeStory_2.reorder", "left by a crash");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(levelScreensReorder({1, 2, 0}));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("could not be reordered"), std::string::npos);
+    expectOrder({0, 1, 2});
+    EXPECT_EQ(readBytes("data/save/modeStory_2.reorder"), "left by a crash");
+}
+
+TEST_F(LevelScreenReorder, TheCursorReadersLeaveTheCountsAlone)
+{
+    makeScreens(5);
+    writeBytes("data/savedevstory/Nombre_de_save", levelCounterBytes(12));
+    levelEditorSetSaveCount(2);
+    setThumbnailCursor(0);
+    levelScreenCountReadToCursor();
+    EXPECT_EQ(getThumbnailCursor(), 5);
+    devLevelScreenCountReadToCursor();
+    EXPECT_EQ(getThumbnailCursor(), 12);
+    EXPECT_EQ(getUserScreenCount(), 2);
+    writeBytes("data/save/Nombre_de_save", levelCounterBytes(-4));
+    testing::internal::CaptureStdout();
+    levelScreenCountReadToCursor();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("erreur de chargement"), std::string::npos);
+    EXPECT_EQ(getThumbnailCursor(), 12);
+    setThumbnailCursor(0);
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
@@ -114,6 +115,22 @@ bool writeFileAtomically(const std::string& _path, std::string_view _bytes)
         return false;
     }
     return syncFolderOf(_path);
+}
+
+bool renameNoReplace(const std::string& _from, const std::string& _to)
+{
+    if (::renameat2(AT_FDCWD, _from.c_str(), AT_FDCWD, _to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the flag: a hard link fails on an existing name.
+    if (::link(_from.c_str(), _to.c_str()) != 0)
+        return false;
+    if (::unlink(_from.c_str()) != 0) {
+        ::unlink(_to.c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace platform

@@ -109,6 +109,39 @@ TEST_F(PlatformFiles, AtomicWriteReplacesWholeFilesAndLeavesNoTemporary)
     EXPECT_EQ(platform::listDirectory(m_root.string()), std::vector<std::string>{"save.bin"});
 }
 
+TEST_F(PlatformFiles, RenameWithoutReplaceNeverOverwrites)
+{
+    struct Case {
+        const char* name;
+        bool sourceExists;
+        bool targetExists;
+        bool renamed;
+    };
+    const Case cases[] = {
+        {"free target", true, false, true},
+        {"taken target", true, true, false},
+        {"missing source", false, false, false},
+        {"missing source, taken target", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(path("from"));
+        fs::remove_all(path("to"));
+        if (c.sourceExists)
+            std::ofstream(path("from")) << "source";
+        if (c.targetExists)
+            std::ofstream(path("to")) << "target";
+        EXPECT_EQ(platform::renameNoReplace(path("from"), path("to")), c.renamed);
+        EXPECT_EQ(platform::exists(path("from")), c.sourceExists && !c.renamed);
+        if (c.renamed)
+            EXPECT_EQ(readAll(path("to")), "source");
+        else if (c.targetExists)
+            EXPECT_EQ(readAll(path("to")), "target");
+        else
+            EXPECT_FALSE(platform::exists(path("to")));
+    }
+}
+
 TEST(PlatformFilesCurrent, CurrentDirectoryIsTheProcessDirectory)
 {
     EXPECT_EQ(platform::currentDirectory(), fs::current_path().string());

@@ -40,7 +40,14 @@ struct Entry {
     std::function<std::string()> make;
     // A folder whose files are deleted when this file is written anew.
     std::string clears;
+    // The user's data: the entries sharing this marker file are written only
+    // when the marker is missing and none of them exists; the marker is
+    // written then, so they are seeded once and never written again.
+    std::string seedMarker;
 };
+
+// The marker of the arcade screens seeded into the save folder.
+inline constexpr const char* kArcadeSeedMarker = "../data/save/.generated-arcade-screens";
 
 using Painter = std::function<Canvas()>;
 // Paints frame _index of _count.
@@ -89,6 +96,13 @@ void addVideos(Catalog& _catalog);
 void addVerticalLevel(Catalog& _catalog);
 // Every file of the horizontal level.
 void addHorizontalLevel(Catalog& _catalog);
+// The horizontal level's default screens; part of the horizontal level.
+void addLevelScreenSets(Catalog& _catalog);
+// The level editor's pictures and folders; part of the horizontal level.
+void addLevelEditor(Catalog& _catalog);
+// Frame 0 of the horizontal level's frame set in a slot; its landing ground.
+Canvas horizontalFramePicture(int _slot);
+Canvas horizontalGround();
 // Every file of the third level and its ship menu.
 void addThirdLevel(Catalog& _catalog);
 // The whole data set.

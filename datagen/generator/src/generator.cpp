@@ -7,6 +7,7 @@
 #include <atomic>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <set>
 #include <system_error>
@@ -49,6 +50,44 @@ fs::path resolve(const fs::path& _root, const std::string& _path)
     return (_root / "run" / _path).lexically_normal();
 }
 
+namespace {
+
+// The user's files of a group: written into a place that never held them,
+// once; a folder holding any of them, or the marker of an earlier seeding,
+// is left alone.
+void seed(const fs::path& _root, const std::string& _marker, const std::vector<const Entry*>& _group, Stats& _stats)
+{
+    std::error_code err;
+    const fs::path marker = resolve(_root, _marker);
+    const char* note = "written once by the data generator; never again\n";
+    if (fs::exists(marker, err)) {
+        _stats.skipped += static_cast<int>(_group.size());
+        return;
+    }
+    // The folder already holds the user's files: they stay, and it counts as seeded.
+    if (std::any_of(_group.begin(), _group.end(), [&](const Entry* _e) { return fs::exists(resolve(_root, _e->path), err); })) {
+        _stats.skipped += static_cast<int>(_group.size());
+        platform::writeFileAtomically(marker.string(), note);
+        return;
+    }
+    bool all = true;
+    for (const Entry* e : _group) {
+        const fs::path where = resolve(_root, e->path);
+        fs::create_directories(where.parent_path(), err);
+        if (platform::writeFileAtomically(where.string(), e->make())) {
+            ++_stats.written;
+        } else {
+            tools::logError("gamedata: cannot write %s\n", where.string().c_str());
+            ++_stats.failed;
+            all = false;
+        }
+    }
+    if (all && !platform::writeFileAtomically(marker.string(), note))
+        ++_stats.failed;
+}
+
+} // namespace
+
 Stats generate(const Catalog& _catalog, const Options& _options)
 {
     Stats stats;
@@ -77,8 +116,11 @@ Stats generate(const Catalog& _catalog, const Options& _options)
     }
 
     std::vector<const Entry*> work;
+    std::map<std::string, std::vector<const Entry*>> seeded;
     for (const Entry& e : entries)
-        if (e.kind != Kind::Folder && e.kind != Kind::Link)
+        if (!e.seedMarker.empty())
+            seeded[e.seedMarker].push_back(&e);
+        else if (e.kind != Kind::Folder && e.kind != Kind::Link)
             work.push_back(&e);
 
     std::atomic<std::size_t> next{0};
@@ -143,6 +185,9 @@ Stats generate(const Catalog& _catalog, const Options& _options)
             if (file.is_regular_file(err))
                 fs::remove(file.path(), err);
     }
+
+    for (const auto& [marker, group] : seeded)
+        seed(_options.root, marker, group, stats);
 
     if (stats.failed == 0 && !_options.stamp.empty() && !stampMatches)
         platform::writeFileAtomically(stampPath.string(), _options.stamp);

@@ -682,6 +682,19 @@ void addHudAndDeathSounds(Catalog& _c)
 
 } // namespace
 
+Canvas horizontalFramePicture(int _slot)
+{
+    for (const SetSpec& s : kSets)
+        if (s.slot == _slot)
+            return paintFrame(s, 0);
+    return Canvas(1, 1);
+}
+
+Canvas horizontalGround()
+{
+    return roadPiece(true);
+}
+
 void addHorizontalLevel(Catalog& _c)
 {
     _c.folder(kMaskCache, "enemy frame masks cached by the game; emptied when a frame picture is rewritten");
@@ -700,6 +713,8 @@ void addHorizontalLevel(Catalog& _c)
 
     addShipPicturesAndShots(_c);
     addHudAndDeathSounds(_c);
+    addLevelScreenSets(_c);
+    addLevelEditor(_c);
 
     const std::string fonds = "../Data/Sprites/Background/Fonds/";
     for (int i = 0; i < 2; ++i)

@@ -642,12 +642,15 @@ TEST_F(HorizontalLevelData, EveryFileIsWrittenAtItsSize)
     for (const Entry& e : g_data->catalog.entries()) {
         SCOPED_TRACE(e.path);
         const fs::path p = where(e.path);
-        if (e.kind == Kind::Folder) {
+        if (e.kind == Kind::Folder || e.kind == Kind::Link) {
             EXPECT_TRUE(fs::is_directory(p));
             continue;
         }
+        // The user's screens: seeded once, then theirs to delete.
+        if (!e.seedMarker.empty())
+            continue;
         ASSERT_TRUE(fs::is_regular_file(p));
-        if (e.kind == Kind::Animation)
+        if (e.kind == Kind::Animation || e.kind == Kind::Data)
             continue;
         EXPECT_EQ(pngSize(p, 16), static_cast<std::uint32_t>(e.width));
         EXPECT_EQ(pngSize(p, 20), static_cast<std::uint32_t>(e.height));
@@ -736,7 +739,8 @@ TEST(HorizontalLevelRewrite, RewrittenFramesEmptyTheMaskCache)
     // The cache folder and the frames of two small sets.
     Catalog few;
     for (const Entry& e : all.entries())
-        if (e.kind == Kind::Folder || e.path.find("/Reacteur/") != std::string::npos)
+        if ((e.kind == Kind::Folder && e.path.find("image_binaire") != std::string::npos) ||
+            e.path.find("/Reacteur/") != std::string::npos)
             few.add(e);
     ASSERT_EQ(few.entries().size(), 5u);
     Generated scratch{fs::temp_directory_path() / ("zmara_gamedata_horizontal_" + std::to_string(::getpid())), std::move(few), {}};

@@ -30,6 +30,10 @@ std::string currentDirectory();
 // with the old file left as it was when the rename did not happen.
 bool writeFileAtomically(const std::string& _path, std::string_view _bytes);
 
+// Renames _from to _to only when nothing is named _to; false (both names left
+// as they were) when _to exists, _from is missing or the rename fails.
+bool renameNoReplace(const std::string& _from, const std::string& _to);
+
 } // namespace platform
 
 #endif

@@ -17,6 +17,8 @@ public:
     // Test seam: seeds rand() with a fixed value now and whenever the table
     // is built, in place of the current time.
     static void setFixedSeed(unsigned _seed);
+    // Whether a test fixed the seed (others then leave rand() alone).
+    static bool isSeedFixed();
 
     TrigTable(const TrigTable&) = delete;
     TrigTable& operator=(const TrigTable&) = delete;

@@ -21,6 +21,11 @@ void TrigTable::setFixedSeed(unsigned _seed)
     std::srand(_seed);
 }
 
+bool TrigTable::isSeedFixed()
+{
+    return g_seedFixed;
+}
+
 TrigTable& TrigTable::getInstance()
 {
     static TrigTable instance;

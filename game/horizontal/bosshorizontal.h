@@ -1,0 +1,11 @@
+#ifndef GAME_HORIZONTAL_BOSSHORIZONTAL_H
+#define GAME_HORIZONTAL_BOSSHORIZONTAL_H
+
+#include <cstdint>
+
+// The horizontal level's boss and mini-boss. Their bodies and attacks are
+// not built yet: spawning makes nothing (the stream still counts them).
+void spawnBoss(float _x, float _y, float _heading, std::int32_t _level);
+void spawnMiniBoss(float _x, float _y, float _heading, std::int32_t _level);
+
+#endif
