@@ -2,4 +2,3 @@
 
 void spawnBoss(float, float, float, std::int32_t) {}
 
-void spawnMiniBoss(float, float, float, std::int32_t) {}

@@ -3,9 +3,8 @@
 
 #include <cstdint>
 
-// The horizontal level's boss and mini-boss. Their bodies and attacks are
-// not built yet: spawning makes nothing (the stream still counts them).
+// The horizontal level's boss. Its body and attacks are not built yet:
+// spawning makes nothing (the stream still counts it).
 void spawnBoss(float _x, float _y, float _heading, std::int32_t _level);
-void spawnMiniBoss(float _x, float _y, float _heading, std::int32_t _level);
 
 #endif

@@ -3,15 +3,12 @@
 #include "frontend/optionsfile.h"
 #include "horizontal/bosshorizontal.h"
 #include "horizontal/enemieshorizontal.h"
+#include "horizontal/enemyspawns.h"
 #include "horizontal/levelscreens.h"
 #include "horizontal/playerhorizontal.h"
 #include "horizontal/shipcontrols.h"
 #include "vertical/powerups.h"
 
-#if __has_include("horizontal/enemyspawns.h")
-#include "horizontal/enemyspawns.h"
-#define ZMARA_HORIZONTAL_KINDS 1
-#endif
 
 #include <cstdlib>
 
@@ -37,12 +34,8 @@ void spawnKind(int _type, float _x, float _y, std::int32_t _level)
 {
     if (_type == TypeBoss)
         spawnBoss(_x, _y, kHeadingLeft, _level);
-    else if (_type == TypeMiniBoss)
-        spawnMiniBoss(_x, _y, kHeadingLeft, _level);
-#ifdef ZMARA_HORIZONTAL_KINDS
     else
         horizontalSpawnByType(_type, _x, _y, _level);
-#endif
 }
 
 void (*g_spawner)(int, float, float, std::int32_t) = spawnKind;
