@@ -24,18 +24,6 @@ namespace {
 
 using Vec = velkp::Vector2<float>;
 
-// Every texel tells where it is: red the column's low byte, blue 255 in the
-// right half of a 512-wide picture, green the row.
-sf::Image coordinatePicture(unsigned _width, unsigned _height)
-{
-    sf::Image image;
-    image.create(_width, _height);
-    for (unsigned y = 0; y < _height; ++y)
-        for (unsigned x = 0; x < _width; ++x)
-            image.setPixel(x, y, sf::Color(x & 0xff, y & 0xff, x >= 256 ? 255 : 0));
-    return image;
-}
-
 sf::Image plainPicture(unsigned _width, unsigned _height, sf::Color _colour)
 {
     sf::Image image;
@@ -43,20 +31,11 @@ sf::Image plainPicture(unsigned _width, unsigned _height, sf::Color _colour)
     return image;
 }
 
-// The texel drawn at a pixel, or (-1, -1) where nothing was drawn.
-std::pair<int, int> texelAt(const sf::Image& _frame, unsigned _x, unsigned _y)
-{
-    const sf::Color colour = _frame.getPixel(_x, _y);
-    if (colour.a == 0)
-        return {-1, -1};
-    return {colour.r + (colour.b > 127 ? 256 : 0), colour.g};
-}
-
 class BackgroundTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_sky.loadFromImage(coordinatePicture(512, 256)));
+        ASSERT_TRUE(m_sky.loadFromImage(worldtest::coordinatePicture(512, 256)));
         ASSERT_TRUE(m_target.create(512, 256));
     }
     void TearDown() override
@@ -110,7 +89,7 @@ TEST_F(BackgroundTest, QuadsScrollWrapAndFlip)
         background.setFlipY(c.flipY);
         const sf::Image frame = drawn(background);
         for (const auto& [column, texel] : c.probes)
-            EXPECT_EQ(texelAt(frame, column, 10), texel) << c.what << " at column " << column;
+            EXPECT_EQ(worldtest::texelAt(frame, column, 10), texel) << c.what << " at column " << column;
     }
 }
 
@@ -125,7 +104,7 @@ TEST_F(BackgroundTest, AutoScrollingAdvancesAtEachDrawEvenWhenHidden)
     background.setAutoScrolling(50, 0);
     background.setScrollingOffset(2, 0);
     const sf::Image frame = drawn(background);
-    EXPECT_EQ(texelAt(frame, 100, 10), std::make_pair(-1, -1));
+    EXPECT_EQ(worldtest::texelAt(frame, 100, 10), std::make_pair(-1, -1));
     // At most 0.1 s counts: -5, and -3 wraps to 509.
     EXPECT_EQ(background.getScrollingOffset().getX(), 509.0f);
     // Downwards on the other axis, above the height: one height less.
@@ -160,7 +139,7 @@ TEST_F(BackgroundTest, MapDrawsItsLayersFromTheHighestIndex)
     sky->setLooping(1, 0);
     layerBackground(1, red);
 
-    EXPECT_EQ(texelAt(drawn(map), 100, 100), std::make_pair(-1, -1));  // not initialised
+    EXPECT_EQ(worldtest::texelAt(drawn(map), 100, 100), std::make_pair(-1, -1));  // not initialised
     map.init();
     // Without a file name, activation only marks the background.
     EXPECT_TRUE(sky->isActivated());
@@ -171,15 +150,15 @@ TEST_F(BackgroundTest, MapDrawsItsLayersFromTheHighestIndex)
     EXPECT_EQ(frame.getPixel(60, 60), sf::Color::Red);
     EXPECT_EQ(frame.getPixel(20, 60), sf::Color::Red);
     // The sky's first column shows at 512 - 100 (within the map's width).
-    EXPECT_EQ(texelAt(frame, 412, 100), std::make_pair(0, 100));
-    EXPECT_EQ(texelAt(frame, 411, 100), std::make_pair(511, 100));
+    EXPECT_EQ(worldtest::texelAt(frame, 412, 100), std::make_pair(0, 100));
+    EXPECT_EQ(worldtest::texelAt(frame, 411, 100), std::make_pair(511, 100));
     map.deinit();
 }
 
 TEST_F(BackgroundTest, MaximizedBackgroundFillsItsMap)
 {
     sf::Texture stars;
-    ASSERT_TRUE(stars.loadFromImage(coordinatePicture(256, 144)));
+    ASSERT_TRUE(stars.loadFromImage(worldtest::coordinatePicture(256, 144)));
     velko::Map map;
     map.setSize(512, 256);
     velko::Background* background = new velko::Background();
@@ -188,9 +167,9 @@ TEST_F(BackgroundTest, MaximizedBackgroundFillsItsMap)
     map.getLayer(0, true)->setBackground(background);
     map.init();
     const sf::Image frame = drawn(map);
-    EXPECT_EQ(texelAt(frame, 0, 0), std::make_pair(0, 0));
-    EXPECT_EQ(texelAt(frame, 511, 255), std::make_pair(255, 143));
-    EXPECT_EQ(texelAt(frame, 256, 128), std::make_pair(128, 72));
+    EXPECT_EQ(worldtest::texelAt(frame, 0, 0), std::make_pair(0, 0));
+    EXPECT_EQ(worldtest::texelAt(frame, 511, 255), std::make_pair(255, 143));
+    EXPECT_EQ(worldtest::texelAt(frame, 256, 128), std::make_pair(128, 72));
     const sf::FloatRect bounds = background->getGlobalBounds();
     EXPECT_EQ(bounds, sf::FloatRect(0, 0, 512, 256));
     background->unmaximize();
@@ -271,7 +250,7 @@ protected:
         m_queue->init();
         m_data = velko::DataManager::getInstance();
         m_path = m_dir.path("sky.png");
-        ASSERT_TRUE(coordinatePicture(512, 256).saveToFile(m_path));
+        ASSERT_TRUE(worldtest::coordinatePicture(512, 256).saveToFile(m_path));
     }
 
     // Takes a request and answers it as the worker would.
@@ -318,7 +297,7 @@ TEST_F(BackgroundLoadingTest, ShownWhenItsImageArrivesAndGivenBackOnDeactivation
     EXPECT_EQ(background.getPendingRequest(), 0);
     EXPECT_TRUE(background.isVisible());
     EXPECT_TRUE(background.isTextureReady());
-    EXPECT_EQ(texelAt(drawn(background), 300, 20), std::make_pair(300, 20));
+    EXPECT_EQ(worldtest::texelAt(drawn(background), 300, 20), std::make_pair(300, 20));
 
     background.deactivate();
     EXPECT_FALSE(background.isVisible());
@@ -388,7 +367,7 @@ TEST_F(BackgroundLoadingTest, DeactivatedOrDeletedBeforeTheImageArrives)
 TEST_F(BackgroundLoadingTest, SceneFileLoadsItsMapWhoseBackgroundFillsIt)
 {
     worldtest::WorldFolder folder;
-    ASSERT_TRUE(coordinatePicture(256, 144).saveToFile("stars.png"));
+    ASSERT_TRUE(worldtest::coordinatePicture(256, 144).saveToFile("stars.png"));
     std::unique_ptr<velko::Scene> scene(
         dynamic_cast<velko::Scene*>(ScriptManager::getInstance()->loadScriptFile("second.scene")));
     ASSERT_TRUE(scene);
@@ -404,8 +383,8 @@ TEST_F(BackgroundLoadingTest, SceneFileLoadsItsMapWhoseBackgroundFillsIt)
     EXPECT_TRUE(map->getLayerBackground(0)->isVisible());
     // Stretched over the map's 1920 x 1080: the target shows its top left.
     const sf::Image frame = drawn(*map);
-    EXPECT_EQ(texelAt(frame, 0, 0), std::make_pair(0, 0));
-    EXPECT_EQ(texelAt(frame, 511, 255), std::make_pair(68, 34));
+    EXPECT_EQ(worldtest::texelAt(frame, 0, 0), std::make_pair(0, 0));
+    EXPECT_EQ(worldtest::texelAt(frame, 511, 255), std::make_pair(68, 34));
     map->deinit();
 }
 

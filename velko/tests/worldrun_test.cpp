@@ -44,24 +44,6 @@ private:
 };
 ::testing::Environment* const g_keepDriver = ::testing::AddGlobalTestEnvironment(new KeepDriverLoaded);
 
-// Every texel tells where it is: red the column's low byte, blue 255 from
-// column 256 on, green the row.
-sf::Image coordinatePicture(unsigned _width, unsigned _height)
-{
-    sf::Image image;
-    image.create(_width, _height);
-    for (unsigned y = 0; y < _height; ++y)
-        for (unsigned x = 0; x < _width; ++x)
-            image.setPixel(x, y, sf::Color(x & 0xff, y & 0xff, x >= 256 ? 255 : 0));
-    return image;
-}
-
-std::pair<int, int> texelAt(const sf::Image& _frame, unsigned _x, unsigned _y)
-{
-    const sf::Color colour = _frame.getPixel(_x, _y);
-    return {colour.r + (colour.b > 127 ? 256 : 0), colour.g};
-}
-
 struct Recorder : velko::EventObserver {
     void onEvent(velko::Event& _event) override
     {
@@ -80,8 +62,8 @@ struct Recorder : velko::EventObserver {
 TEST(WorldRunTest, AnEntityWalksAcrossMapsAndIntoAnotherScene)
 {
     worldtest::WorldFolder folder;
-    ASSERT_TRUE(coordinatePicture(512, 256).saveToFile("sky.png"));
-    ASSERT_TRUE(coordinatePicture(256, 144).saveToFile("stars.png"));
+    ASSERT_TRUE(worldtest::coordinatePicture(512, 256).saveToFile("sky.png"));
+    ASSERT_TRUE(worldtest::coordinatePicture(256, 144).saveToFile("stars.png"));
     std::ofstream("velko.cfg") << "<velko><graphic><screen width=\"1920\" height=\"1080\" /></graphic></velko>\n";
     std::ofstream("resources.cfg") << "<resources></resources>\n";
 
@@ -180,16 +162,16 @@ TEST(WorldRunTest, AnEntityWalksAcrossMapsAndIntoAnotherScene)
     ASSERT_TRUE(sky.loadFromFile("skyshot.png"));
     const int shift = static_cast<int>(std::lround(skyOffset));
     for (int column : {10, 200, 500}) {
-        const std::pair<int, int> texel = texelAt(sky, static_cast<unsigned>(shift + column), 40);
+        const std::pair<int, int> texel = worldtest::texelAt(sky, static_cast<unsigned>(shift + column), 40);
         EXPECT_NEAR(texel.first, column, 1) << "column " << column << " offset " << skyOffset;
         EXPECT_EQ(texel.second, 40);
     }
     // Map 10's background stretched over the whole frame.
     sf::Image space;
     ASSERT_TRUE(space.loadFromFile("space.png"));
-    EXPECT_EQ(texelAt(space, 0, 0), std::make_pair(0, 0));
-    EXPECT_EQ(texelAt(space, 1919, 1079), std::make_pair(255, 143));
-    EXPECT_EQ(texelAt(space, 960, 540), std::make_pair(128, 72));
+    EXPECT_EQ(worldtest::texelAt(space, 0, 0), std::make_pair(0, 0));
+    EXPECT_EQ(worldtest::texelAt(space, 1919, 1079), std::make_pair(255, 143));
+    EXPECT_EQ(worldtest::texelAt(space, 960, 540), std::make_pair(128, 72));
 }
 
 } // namespace

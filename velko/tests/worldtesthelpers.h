@@ -8,6 +8,8 @@
 #include "velko/resources/resourcebackgroundqueue.h"
 #include "velkp/physics/physicmanager.h"
 
+#include <SFML/Graphics/Image.hpp>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -70,6 +72,28 @@ private:
     std::filesystem::path m_previous;
     std::filesystem::path m_path;
 };
+
+// Every texel tells where it is: red the column's low byte, blue 255 from
+// column 256 on, green the row.
+inline sf::Image coordinatePicture(unsigned _width, unsigned _height)
+{
+    sf::Image image;
+    image.create(_width, _height);
+    for (unsigned y = 0; y < _height; ++y)
+        for (unsigned x = 0; x < _width; ++x)
+            image.setPixel(x, y, sf::Color(x & 0xff, y & 0xff, x >= 256 ? 255 : 0));
+    return image;
+}
+
+// The texel of a coordinate picture drawn at a pixel, or (-1, -1) where
+// nothing was drawn (a transparent pixel).
+inline std::pair<int, int> texelAt(const sf::Image& _frame, unsigned _x, unsigned _y)
+{
+    const sf::Color colour = _frame.getPixel(_x, _y);
+    if (colour.a == 0)
+        return {-1, -1};
+    return {colour.r + (colour.b > 127 ? 256 : 0), colour.g};
+}
 
 // Releases the managers that the world's classes bring up.
 inline void releaseWorldManagers()

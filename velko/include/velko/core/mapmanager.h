@@ -128,7 +128,11 @@ private:
         SceneChange record;
     };
 
+    // A tracked move's change: 130 on the current map, then the new one.
+    void changeCurrentMap(Map* _target);
     void buildActiveList();
+    // No current, previous or seen map, no current zone, no active maps.
+    void forgetCurrentMaps();
     void drawActiveLayers();
     // Releases the map as it leaves: unregistered, forgotten, deinitialised.
     void dropMap(Map* _map);

@@ -360,6 +360,15 @@ void joinMap(Map* _target, const MoveStart& _start, bool _deferred)
 
 } // namespace
 
+void MapManager::changeCurrentMap(Map* _target)
+{
+    if (m_currentMap) {
+        Event event(this, MapTargetChanged, _target);
+        m_currentMap->notify(event);
+    }
+    setCurrentMap(_target);
+}
+
 void MapManager::moveToMap(Map* _target, Entity* _entity, std::int32_t _layer, bool _deferred,
                            const velkp::Vector2<float>* _position)
 {
@@ -369,13 +378,8 @@ void MapManager::moveToMap(Map* _target, Entity* _entity, std::int32_t _layer, b
     const MoveStart start = startMove(m_currentMap, _entity, _layer);
     const velkp::Vector2<float> remembered =
         start.entity ? start.entity->getPosition(PositionWorld) : velkp::Vector2<float>();
-    if (start.tracked) {
-        if (m_currentMap) {
-            Event event(this, MapTargetChanged, _target);
-            m_currentMap->notify(event);
-        }
-        setCurrentMap(_target);
-    }
+    if (start.tracked)
+        changeCurrentMap(_target);
     if (!start.entity)
         return;
     leaveLayer(start.source, start.entity, _deferred);
@@ -475,13 +479,8 @@ void MapManager::goToMap(std::int32_t _id, Entity* _entity, std::int32_t _layer,
     }
     const velkp::Vector2<float> remembered =
         start.entity ? start.entity->getPosition(PositionWorld) : velkp::Vector2<float>();
-    if (start.tracked) {
-        if (m_currentMap) {
-            Event event(this, MapTargetChanged, target);
-            m_currentMap->notify(event);
-        }
-        setCurrentMap(target);
-    }
+    if (start.tracked)
+        changeCurrentMap(target);
     leaveLayer(start.source, start.entity, _deferred);
     if (sceneSwitch.entered) {
         finishSceneSwitch(sceneSwitch);
@@ -707,6 +706,11 @@ void MapManager::clear()
     for (SceneTable::value_type& entry : m_scenes)
         delete entry.second;
     m_scenes.clear();
+    forgetCurrentMaps();
+}
+
+void MapManager::forgetCurrentMaps()
+{
     m_currentMap = nullptr;
     m_previousMap = nullptr;
     m_currentZone = nullptr;
@@ -722,11 +726,7 @@ void MapManager::clearScenes()
         delete entry.second;
     }
     m_scenes.clear();
-    m_currentMap = nullptr;
-    m_previousMap = nullptr;
-    m_currentZone = nullptr;
-    m_seenMap = nullptr;
-    m_activeMaps.clear();
+    forgetCurrentMaps();
 }
 
 // Settings.
