@@ -76,8 +76,6 @@ inline constexpr unsigned char kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10}
 inline constexpr std::uint32_t kMaxChunkLength = 0x7fffffffu;
 inline constexpr std::uint32_t kMaxDimension = 1u << 24;
 inline constexpr std::size_t kFirstOutputSize = 16384;
-// Deflate's best case: a 258-byte match in two one-bit codes.
-inline constexpr std::size_t kMaxInflateRatio = 1032;
 // Deflate's window, the room kept for a match and its copy's overrun, and
 // the bytes the inflate buffer holds beyond the scanlines.
 inline constexpr std::size_t kWindow = 32768;
@@ -234,9 +232,8 @@ inline void unfilterFourBytePixels(int _filter, const unsigned char* _in, unsign
 #endif
 
 // Undoes the filter of one scanline, reading _in and writing _out; _out may
-// be _in or lie before it in the same buffer (rows compacted in place), each
-// byte being read before it is written. _above is null on the first row of an
-// image or pass, where the row above counts as zeros.
+// be _in (each byte is read before it is written). _above is null on the
+// first row of an image or pass, where the row above counts as zeros.
 inline void unfilterRow(int _filter, const unsigned char* _in, unsigned char* _out, const unsigned char* _above,
                         std::size_t _length, std::size_t _pixelBytes)
 {
@@ -786,16 +783,6 @@ private:
         return total;
     }
 
-    // The first pixel buffer: all the image needs at once, unless the
-    // compressed data is too short to inflate to that much (a file that
-    // claims a huge image grows its buffer only as its data inflates).
-    std::size_t firstOutputSize() const
-    {
-        const std::size_t reach =
-            m_dataSize > SIZE_MAX / kMaxInflateRatio ? SIZE_MAX : m_dataSize * kMaxInflateRatio;
-        return std::max(kFirstOutputSize, reach);
-    }
-
     // Makes room for the longest match (and its copy's overrun) at m_pos:
     // the buffer grows up to the bytes the image needs plus a window; past
     // those bytes, only the window of the last 32 KB is kept behind them.
@@ -804,7 +791,7 @@ private:
         const std::size_t full = m_required + kSlack;
         while (m_outputCapacity - m_pos < kRoom) {
             if (m_outputCapacity < full) {
-                const std::size_t capacity = m_outputCapacity == 0 ? std::min(firstOutputSize(), m_required) + kSlack
+                const std::size_t capacity = m_outputCapacity == 0 ? std::min(kFirstOutputSize, m_required) + kSlack
                                                                    : std::min(m_outputCapacity * 2, full);
                 void* grown = std::realloc(m_output.get(), capacity);
                 if (!grown)
@@ -1010,10 +997,9 @@ private:
     }
 
     // Undoes the filters of _height scanlines starting at _rows, calling
-    // _emit(row, pixels) for each rebuilt row. With _compact, row y is
-    // rebuilt at _rows + y * (row length), the filter bytes squeezed out.
+    // _emit(row, pixels) for each rebuilt row.
     template <typename Emit>
-    void unfilterRows(unsigned char* _rows, std::size_t _width, std::size_t _height, bool _compact, Emit _emit)
+    void unfilterRows(unsigned char* _rows, std::size_t _width, std::size_t _height, Emit _emit)
     {
         const std::size_t length = _width * std::size_t(m_fileChannels);
         const unsigned char* above = nullptr;
@@ -1022,10 +1008,9 @@ private:
             unsigned char* line = _rows + y * (length + 1);
             if (line[0] > 4)
                 fail("invalid filter");
-            unsigned char* out = _compact ? _rows + y * length : line + 1;
-            unfilterRow(line[0], line + 1, out, above, length, std::size_t(m_fileChannels));
-            _emit(y, out);
-            above = out;
+            unfilterRow(line[0], line + 1, line + 1, above, length, std::size_t(m_fileChannels));
+            _emit(y, line + 1);
+            above = line + 1;
         }
     }
 
@@ -1103,19 +1088,9 @@ private:
     {
         if (m_produced != m_required)
             fail("not enough pixels");
-        if (!m_paletteChannels && !m_hasKey && m_finalChannels == m_fileChannels) {
-            // The pixels are the scanlines without their filter bytes:
-            // rebuilt where they lie and handed out.
-            unfilterRows(m_output.get(), m_width, m_height, true, [](std::size_t, const unsigned char*) {});
-            if (void* shrunk = std::realloc(m_output.get(), pixelCount() * std::size_t(m_finalChannels))) {
-                (void)m_output.release();
-                m_output.reset(static_cast<unsigned char*>(shrunk));
-            }
-            return std::move(m_output);
-        }
         Buffer image = allocateImage(m_finalChannels);
         const std::size_t rowBytes = std::size_t(m_width) * std::size_t(m_finalChannels);
-        unfilterRows(m_output.get(), m_width, m_height, false, [&](std::size_t _y, const unsigned char* _pixels) {
+        unfilterRows(m_output.get(), m_width, m_height, [&](std::size_t _y, const unsigned char* _pixels) {
             emitPixels(_pixels, image.get() + _y * rowBytes, m_width, 1);
         });
         m_output.reset();
@@ -1138,7 +1113,7 @@ private:
             if (p.m_width == 0 || p.m_height == 0)
                 continue;
             unsigned char* rows = m_output.get() + offset;
-            unfilterRows(rows, p.m_width, p.m_height, false, [](std::size_t, const unsigned char*) {});
+            unfilterRows(rows, p.m_width, p.m_height, [](std::size_t, const unsigned char*) {});
             const std::size_t length = p.m_width * std::size_t(m_fileChannels) + 1;
             for (std::size_t y = 0; y < p.m_height; ++y) {
                 throttle();
