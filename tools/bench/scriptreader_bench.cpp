@@ -1,8 +1,10 @@
 // The script reader against a plain std::getline loop that splits the same
-// bytes into key and value. The script holds 10,000 blocks, each with keys and
-// a nested block. Rounds of both run alternately in the same benchmark; the
-// counter "ratio" is the reader's time over the getline loop's (goal: under
-// 3), "MB/s" the reader's throughput and "baseline MB/s" the loop's.
+// bytes into key and value. The script holds N blocks (1,000, 10,000 and
+// 100,000), each with keys and a nested block. Rounds of both run
+// alternately in the same benchmark; the counter "ratio" is the reader's
+// time over the getline loop's (goal: under 3), "MB/s" the reader's
+// throughput and "baseline MB/s" the loop's; "us_per_block" stays flat
+// while the reading stays linear in the script's size.
 #include "utils/loghook.h"
 #include "utils/scriptmanager.h"
 
@@ -16,9 +18,7 @@
 
 namespace {
 
-constexpr int blocks = 10000;
-
-std::string generateScript()
+std::string generateScript(int blocks)
 {
     std::ostringstream out;
     for (int i = 0; i < blocks; ++i) {
@@ -69,7 +69,8 @@ double readWithGetline(const std::string& _script)
 
 void scriptReader(benchmark::State& _state)
 {
-    const std::string script = generateScript();
+    const auto blocks = static_cast<int>(_state.range(0));
+    const std::string script = generateScript(blocks);
     tools::getLogHook().setPrintFunction(&silent);
     ScriptManager::getInstance()->registerType<scripttest::Node>("Node");
 
@@ -85,6 +86,7 @@ void scriptReader(benchmark::State& _state)
     _state.counters["ratio"] = readerTime / baselineTime;
     _state.counters["MB/s"] = megabytes / readerTime;
     _state.counters["baseline MB/s"] = megabytes / baselineTime;
+    _state.counters["us_per_block"] = 1e6 * readerTime / (double(blocks) * double(_state.iterations()));
     _state.SetBytesProcessed(int64_t(script.size()) * _state.iterations());
 
     ScriptManager::destroyInstance();
@@ -93,4 +95,4 @@ void scriptReader(benchmark::State& _state)
 
 } // namespace
 
-BENCHMARK(scriptReader)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(scriptReader)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);

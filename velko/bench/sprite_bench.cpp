@@ -1,7 +1,7 @@
 // 1,000, 10,000 and 50,000 textured sprites drawn per frame into a
-// 1920x1080 render texture, as engine sprites and as the media library's
-// sprites of the same image and places; one vertex array holding every quad
-// is the ideal. Rounds of all three run alternately; the counters are the
+// 1920x1080 render texture and into a 1920x1080 window ("drawSpritesInWindow"),
+// as engine sprites and as the media library's sprites of the same image and
+// places; one vertex array holding every quad is the ideal. Rounds of all three run alternately; the counters are the
 // medians over the rounds of the engine sprites' time per frame over the
 // media library's ("ratio", 1.0 = as fast) and of the batch's over the
 // media library's ("batchRatio"). 200 texts per frame, clipped and
@@ -16,6 +16,7 @@
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/VertexArray.hpp>
 #include <SFML/Window/Context.hpp>
@@ -40,8 +41,23 @@ double timed(Body _body)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
-template <typename Draw>
-double frames(sf::RenderTexture& _target, Draw _draw)
+// Waits for the drawing to be done by reading the pixels back.
+void finish(sf::RenderTexture& _target)
+{
+    _target.getTexture().copyToImage();
+}
+
+void finish(sf::RenderWindow& _window)
+{
+    static sf::Texture s_grab;
+    if (s_grab.getSize() != _window.getSize())
+        s_grab.create(_window.getSize().x, _window.getSize().y);
+    s_grab.update(_window);
+    s_grab.copyToImage();
+}
+
+template <typename Target, typename Draw>
+double frames(Target& _target, Draw _draw)
 {
     return timed([&] {
         for (int f = 0; f < kFramesPerRound; ++f) {
@@ -49,7 +65,7 @@ double frames(sf::RenderTexture& _target, Draw _draw)
             _draw();
             _target.display();
         }
-        _target.getTexture().copyToImage();
+        finish(_target);
     });
 }
 
@@ -62,7 +78,7 @@ double median(std::vector<double> _values)
     return _values.size() % 2 ? _values[middle] : (_values[middle - 1] + _values[middle]) / 2.0;
 }
 
-bool makeTarget(benchmark::State& _state, sf::RenderTexture& _target)
+bool haveDisplay(benchmark::State& _state)
 {
     if (!std::getenv("DISPLAY")) {
         _state.SkipWithError("no display");
@@ -71,6 +87,13 @@ bool makeTarget(benchmark::State& _state, sf::RenderTexture& _target)
     // One display connection for the whole run: the display server may
     // reset when the last one closes between two benchmarks.
     static const sf::Context s_context;
+    return true;
+}
+
+bool makeTarget(benchmark::State& _state, sf::RenderTexture& _target)
+{
+    if (!haveDisplay(_state))
+        return false;
     if (!_target.create(1920, 1080)) {
         _state.SkipWithError("no render texture");
         return false;
@@ -78,11 +101,9 @@ bool makeTarget(benchmark::State& _state, sf::RenderTexture& _target)
     return true;
 }
 
-void drawSprites(benchmark::State& _state)
+template <typename Target>
+void drawSpritesInto(benchmark::State& _state, Target& _target)
 {
-    sf::RenderTexture target;
-    if (!makeTarget(_state, target))
-        return;
     sf::Image pixels;
     pixels.create(32, 32, sf::Color(200, 120, 40, 255));
     auto* image = new velko::Image("bench", "");
@@ -109,21 +130,40 @@ void drawSprites(benchmark::State& _state)
     std::vector<double> ratios;
     std::vector<double> batchRatios;
     for (auto _ : _state) {
-        const double time = frames(target, [&] {
+        const double time = frames(_target, [&] {
             for (const auto& sprite : ours)
-                target.draw(*sprite);
+                _target.draw(*sprite);
         });
-        const double baselineTime = frames(target, [&] {
+        const double baselineTime = frames(_target, [&] {
             for (const sf::Sprite& sprite : theirs)
-                target.draw(sprite);
+                _target.draw(sprite);
         });
-        const double batchTime = frames(target, [&] { target.draw(batch, sf::RenderStates(image)); });
+        const double batchTime = frames(_target, [&] { _target.draw(batch, sf::RenderStates(image)); });
         ratios.push_back(time / baselineTime);
         batchRatios.push_back(batchTime / baselineTime);
         _state.SetIterationTime(time / kFramesPerRound);
     }
     _state.counters["ratio"] = median(ratios);
     _state.counters["batchRatio"] = median(batchRatios);
+}
+
+void drawSprites(benchmark::State& _state)
+{
+    sf::RenderTexture target;
+    if (makeTarget(_state, target))
+        drawSpritesInto(_state, target);
+}
+
+void drawSpritesInWindow(benchmark::State& _state)
+{
+    if (!haveDisplay(_state))
+        return;
+    sf::RenderWindow window(sf::VideoMode(1920, 1080), "sprites", sf::Style::None);
+    if (!window.isOpen()) {
+        _state.SkipWithError("no window");
+        return;
+    }
+    drawSpritesInto(_state, window);
 }
 
 // Six 32x32 cells of a strip, each shown for its own time.
@@ -251,6 +291,13 @@ void drawTexts(benchmark::State& _state)
 }
 
 BENCHMARK(drawSprites)->Arg(1000)->Arg(10000)->Arg(50000)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(drawSpritesInWindow)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Iterations(9)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(drawAnimatedSprites)->Arg(10000)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(drawTexts)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

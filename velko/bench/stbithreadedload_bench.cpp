@@ -8,7 +8,7 @@
 //   per 0.033 s; the counter "slice_ratio" is the longest stretch of work
 //   between two sleeps over the budget (1.0 = exactly one budget).
 // - smallSet: 216 small files (16x16 to 256x256) and the game's generated
-//   pictures, each set decoded by us and by stb_image: "ratio_stb".
+//   pictures, each file decoded by us then by stb_image: "ratio_stb".
 #include "velko/tools/stbithreadedload.h"
 
 #include "../tests/pngwriter.h"
@@ -213,8 +213,9 @@ const std::vector<std::string>& gameFiles()
     return paths;
 }
 
-// Every file of a set decoded by us, then by stb_image, alternately; the
-// counter "ratio_stb" is our total over stb_image's (1.0 = as fast).
+// Every file of a set decoded by us, then by stb_image, file by file (a
+// change of the machine's load hits both alike); the counter "ratio_stb" is
+// our total over stb_image's (1.0 = as fast).
 void smallSet(benchmark::State& _state)
 {
     const std::vector<std::string>& paths = _state.range(0) == 0 ? smallFiles() : gameFiles();
@@ -224,21 +225,20 @@ void smallSet(benchmark::State& _state)
     }
     double ours = 0.0, stb = 0.0;
     for (auto _ : _state) {
-        const double time = timed([&] {
-            for (const std::string& path : paths) {
+        double time = 0.0;
+        for (const std::string& path : paths) {
+            time += timed([&] {
                 int width = 0, height = 0;
                 unsigned char* pixels = velko::loadPngThrottled(path.c_str(), &width, &height, nullptr, 4, {});
                 if (!pixels)
                     _state.SkipWithError((path + ": " + velko::getPngFailureReason()).c_str());
                 std::free(pixels);
-            }
-        });
-        stb += timed([&] {
-            for (const std::string& path : paths) {
+            });
+            stb += timed([&] {
                 int width = 0, height = 0, channels = 0;
                 stbi_image_free(stbi_load(path.c_str(), &width, &height, &channels, 4));
-            }
-        });
+            });
+        }
         ours += time;
         _state.SetIterationTime(time);
     }

@@ -303,11 +303,92 @@ TEST(PngThrottledLoad, RefusesFilesWithTheirReason)
 TEST(PngThrottledLoad, AcceptsExtraInflatedDataOnlyWhenInterlaced)
 {
     const Image image = makeImage(5, 4, 2, 2);
-    Bytes data = scanlines(image, true);
-    data.insert(data.end(), 100, 0);
-    const Decoded extra = decodeOurs(assemble({header(5, 4, 8, 2, 1), {"IDAT", zlibCompress(data)}, {"IEND", {}}}), 0);
-    ASSERT_TRUE(extra.ok) << extra.reason;
-    EXPECT_EQ(extra.pixels, decodeOurs(encode(image), 0).pixels);
+    const Bytes expected = decodeOurs(encode(image), 0).pixels;
+    // A little, and far more than the image (its matches reach back into
+    // the scanlines and over the whole window): the pixels stay the same.
+    for (std::size_t extraBytes : {std::size_t(100), std::size_t(300000)}) {
+        Bytes data = scanlines(image, true);
+        const std::size_t scanlineBytes = data.size();
+        for (std::size_t i = 0; i < extraBytes; ++i)
+            data.push_back(i % 40000 < 39000 ? data[i % scanlineBytes] : std::uint8_t(i * 7));
+        const Decoded extra =
+            decodeOurs(assemble({header(5, 4, 8, 2, 1), {"IDAT", zlibCompress(data)}, {"IEND", {}}}), 0);
+        ASSERT_TRUE(extra.ok) << extra.reason;
+        EXPECT_EQ(extra.pixels, expected) << extraBytes;
+    }
+}
+
+TEST(PngThrottledLoad, InflatesStreamsOfEveryCompressorSetting)
+{
+    // Scanlines (filter None) mixing byte runs, short repeats (distances 2
+    // to 7), rows repeated far back, and noise of very uneven frequencies
+    // (Huffman codes up to 15 bits).
+    const std::uint32_t width = 700, height = 160;
+    const std::size_t rowBytes = width * 4;
+    Bytes pixels;
+    std::uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (std::uint32_t y = 0; y < height; ++y) {
+        if (y % 5 == 4) {
+            const auto from = pixels.end() - std::ptrdiff_t(rowBytes * 3);
+            const Bytes earlier(from, from + std::ptrdiff_t(rowBytes));
+            pixels.insert(pixels.end(), earlier.begin(), earlier.end());
+            continue;
+        }
+        for (std::size_t x = 0; x < rowBytes;) {
+            const std::size_t count = std::min<std::size_t>(rowBytes - x, 4 + next() % 300);
+            const unsigned kind = next() % 4;
+            const unsigned period = 2 + next() % 6;
+            for (std::size_t i = 0; i < count; ++i, ++x) {
+                if (kind == 0)
+                    pixels.push_back(std::uint8_t(y));
+                else if (kind == 1)
+                    pixels.push_back(std::uint8_t(i % period * 37 + y));
+                else
+                    pixels.push_back(std::uint8_t(__builtin_ctz(next() | 0x10000u) * 9 + (kind == 3 ? next() % 2 : 0)));
+            }
+        }
+    }
+    Bytes lines;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        lines.push_back(0);
+        const auto row = pixels.begin() + std::ptrdiff_t(y * rowBytes);
+        lines.insert(lines.end(), row, row + std::ptrdiff_t(rowBytes));
+    }
+    struct Setting {
+        const char* name;
+        int level;
+        int strategy;
+        int windowBits;
+    };
+    const Setting settings[] = {
+        {"stored", 0, Z_DEFAULT_STRATEGY, 15}, {"fastest", 1, Z_DEFAULT_STRATEGY, 15},
+        {"default", 6, Z_DEFAULT_STRATEGY, 15}, {"best", 9, Z_DEFAULT_STRATEGY, 15},
+        {"small window", 9, Z_DEFAULT_STRATEGY, 9}, {"fixed codes", 6, Z_FIXED, 15},
+        {"huffman only", 6, Z_HUFFMAN_ONLY, 15}, {"runs only", 6, Z_RLE, 15},
+        {"filtered", 6, Z_FILTERED, 15},
+    };
+    for (const Setting& setting : settings) {
+        z_stream stream{};
+        ASSERT_EQ(deflateInit2(&stream, setting.level, Z_DEFLATED, setting.windowBits, 8, setting.strategy), Z_OK);
+        Bytes compressed(deflateBound(&stream, uLong(lines.size())));
+        stream.next_in = lines.data();
+        stream.avail_in = uInt(lines.size());
+        stream.next_out = compressed.data();
+        stream.avail_out = uInt(compressed.size());
+        ASSERT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END) << setting.name;
+        compressed.resize(stream.total_out);
+        deflateEnd(&stream);
+
+        const Decoded decoded =
+            decodeOurs(assemble({header(width, height, 8, 6), {"IDAT", compressed}, {"IEND", {}}}), 0);
+        ASSERT_TRUE(decoded.ok) << setting.name << ": " << decoded.reason;
+        EXPECT_EQ(decoded.channels, 4) << setting.name;
+        EXPECT_TRUE(decoded.pixels == pixels) << setting.name;
+    }
 }
 
 TEST(PngThrottledLoad, ReportsZlibFailures)
