@@ -1,5 +1,6 @@
 #include "horizontal/enemyspawns.h"
 
+#include "horizontal/boss.h"
 #include "horizontal/bulbchain.h"
 #include "horizontal/miniboss.h"
 #include "horizontal/playerhorizontal.h"
@@ -18,12 +19,14 @@ struct TypeSpawner {
     void (*spawn)(float _x, float _y, int _level);
 };
 
-// Not built yet: the boss (12); the stream keeps its counters only when
-// something spawned.
+// The boss comes in from one view width further left than its mark.
+constexpr float kBossLead = 3840.0f;
+
 constexpr TypeSpawner kSpawners[] = {
     {9, [](float _x, float _y, int _level) { spawnRedWasp(_x, _y, kLeft, _level); }},
     {10, [](float _x, float _y, int _level) { spawnBulbChain(_x, _y, kLeft, _level); }},
     {11, [](float _x, float _y, int _level) { spawnBombardier(_x, _y, kLeft, _level); }},
+    {12, [](float _x, float _y, int _level) { horizontal::spawnBoss(_x - kBossLead, _y, kLeft, _level); }},
     {13,
      [](float _x, float _y, int _level) {
          const int count = std::rand() % 9 + getHorizontalLevelBase() + 1;

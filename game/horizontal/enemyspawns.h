@@ -5,8 +5,9 @@
 // object of a screen becomes when the stream reaches it (heading 180, left).
 
 // Spawns the enemies of an object of the type at its level coordinates with
-// the level L; true when something was spawned. Blocks (0..8), the reserved
-// type 17 and the kinds not built yet (boss 12, mini-boss 15) spawn nothing.
+// the level L; true when something was spawned. Blocks (0..8) and the
+// reserved type 17 spawn nothing; the boss (12) comes 3840 to the left of
+// its mark (arcade drops it before calling).
 bool horizontalSpawnByType(int _type, float _x, float _y, int _level);
 
 #endif

@@ -50,6 +50,7 @@ struct SlotFrames {
 };
 constexpr SlotFrames kSlots[] = {{0, 1},  {1, 3},  {2, 4},  {3, 3},  {5, 3},  {6, 3},  {7, 3},
                                  {8, 3},  {9, 4},  {10, 3}, {11, 3}, {12, 3}, {13, 3}, {14, 1},
+                                 {15, 1}, {16, 4}, {17, 3}, {18, 3}, {19, 3}, {20, 5}, {21, 5},
                                  {22, 1}, {30, 1}, {44, 20}, {46, 20}, {47, 1}, {48, 40}, {49, 14},
                                  {50, 4}, {51, 3}, {52, 23}, {53, 3}};
 
@@ -661,7 +662,7 @@ TEST_F(EnemyKindsTest, LevelScreenTypesSpawnTheirKinds)
     };
     const Case cases[] = {
         {0, false, 0, -1},  {8, false, 0, -1},  {9, true, 1, 5},    {10, true, 15, 13}, {11, true, 3, 9},
-        {12, false, 0, -1}, {14, true, 2, 2},   {15, true, 4, 48},  {16, true, 3, 50},  {17, false, 0, -1},
+        {12, true, 8, 21},   {14, true, 2, 2},   {15, true, 4, 48},  {16, true, 3, 50},  {17, false, 0, -1},
         {-1, false, 0, -1}, {18, false, 0, -1},
     };
     ship(200.0f, 500.0f);
@@ -675,7 +676,11 @@ TEST_F(EnemyKindsTest, LevelScreenTypesSpawnTheirKinds)
             // mini-boss's tail (on the ground line).
             const HorizontalEnemy* main = nodes.back();
             EXPECT_EQ(slotOf(main), c.set);
-            EXPECT_EQ(nodes.front()->heading, 180.0f);
+            // The boss keeps heading 0 and comes in 3840 left of its mark.
+            EXPECT_EQ(nodes.front()->heading, c.type == 12 ? 0.0f : 180.0f);
+            if (c.type == 12) {
+                EXPECT_EQ(nodes.front()->x, 2500.0f - 3840.0f);
+            }
             EXPECT_EQ(main->y, c.type == 14 ? 910.0f : c.type == 15 ? 812.5f : 300.0f);
         }
         enemiesHorizontalFree();

@@ -34,6 +34,14 @@ struct SlotFrames {
 // The mini-boss's sets and the bombardier's it calls in.
 constexpr SlotFrames kSlots[] = {{9, 4}, {10, 3}, {11, 3}, {12, 3}, {44, 20}, {46, 20}, {47, 1}, {48, 40}, {49, 14}};
 
+// A frame: update, then the draw pass that drops the entries of nodes in
+// removal.
+void step()
+{
+    enemiesUpdateAll();
+    horizontal::enemiesDraw();
+}
+
 class MiniBossTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -72,7 +80,7 @@ protected:
         setStreamMiniBossCount(1);
         HorizontalEnemy* body = enemyOrder()[1];
         for (int i = 0; i < 1000 && body->state == 0; ++i)
-            enemiesUpdateAll();
+            step();
         EXPECT_EQ(body->state, 5u);
         return body;
     }
@@ -122,7 +130,7 @@ TEST_F(MiniBossTest, NoDamageWhileArrivingThenThePlateCountsTwice)
     for (int i = 0; i < 5; ++i) {
         body->pendingDamage = 50.0f;
         plate->pendingDamage = 50.0f;
-        enemiesUpdateAll();
+        step();
     }
     EXPECT_EQ(body->health, 1000.0f);
     EXPECT_EQ(body->state, 0u);
@@ -131,14 +139,14 @@ TEST_F(MiniBossTest, NoDamageWhileArrivingThenThePlateCountsTwice)
     EXPECT_EQ(body->linkB->frame, 10);
 
     for (int i = 0; i < 1000 && body->state == 0; ++i)
-        enemiesUpdateAll();
+        step();
     ASSERT_EQ(body->state, 5u);
-    enemiesUpdateAll();
+    step();
     ASSERT_EQ(plate->state, 1u);
     // One shot where the plate covers the body hits both: the body takes it twice.
     body->pendingDamage = 30.0f;
     plate->pendingDamage = 30.0f;
-    enemiesUpdateAll();
+    step();
     EXPECT_EQ(body->health, 940.0f);
     EXPECT_EQ(plate->y, body->y - horizontal::miniBossBob(body->frame));
 }
@@ -147,14 +155,14 @@ TEST_F(MiniBossTest, PlateFallsAtHalfHealthThenBombardiersEveryTenSeconds)
 {
     HorizontalEnemy* body = arrived();
     HorizontalEnemy* plate = body->linkA;
-    enemiesUpdateAll();
+    step();
     body->pendingDamage = body->maxHealth / 2.0f - 10.0f;
-    enemiesUpdateAll();
+    step();
     EXPECT_EQ(plate->state, 1u) << "still above half";
     body->pendingDamage = 20.0f;
-    enemiesUpdateAll();
+    step();
     ASSERT_LT(body->health, body->maxHealth / 2.0f);
-    enemiesUpdateAll();
+    step();
     EXPECT_EQ(plate->state, 3u);
     EXPECT_EQ(body->linkA, nullptr);
     EXPECT_EQ(plate->linkB, nullptr);
@@ -167,13 +175,13 @@ TEST_F(MiniBossTest, PlateFallsAtHalfHealthThenBombardiersEveryTenSeconds)
 
     // The falling plate goes below the view and is freed.
     for (int i = 0; i < 600 && listed(plate); ++i)
-        enemiesUpdateAll();
+        step();
     EXPECT_FALSE(listed(plate));
     // Then one every 10 s: the timer jumps back up, a new bombardier waits.
     std::vector<int> spawnFrames;
     float timer = body->aux[1];
     for (int frame = 0; frame < 1250; ++frame) {
-        enemiesUpdateAll();
+        step();
         if (body->aux[1] > timer) {
             spawnFrames.push_back(frame);
             bool fresh = false;
@@ -194,7 +202,7 @@ TEST_F(MiniBossTest, StandsStillWithoutALivingPlayer)
     const float x = body->x;
     body->pendingDamage = 5000.0f;
     for (int i = 0; i < 30; ++i)
-        enemiesUpdateAll();
+        step();
     EXPECT_EQ(body->x, x);
     EXPECT_EQ(body->state, 5u);
     EXPECT_EQ(body->health, body->maxHealth);
@@ -207,7 +215,7 @@ TEST_F(MiniBossTest, WalksFiresAndTurnsBackAtTheRightEdge)
     bool bomb = false;
     float lastX = body->x;
     for (int i = 0; i < 600 && body->state == 5; ++i) {
-        enemiesUpdateAll();
+        step();
         EXPECT_GE(body->x, lastX);
         lastX = body->x;
         EXPECT_GE(tail->aux[0], 90.0f);
@@ -219,7 +227,7 @@ TEST_F(MiniBossTest, WalksFiresAndTurnsBackAtTheRightEdge)
     EXPECT_EQ(body->state, 1u);
     EXPECT_GE(body->x, 1800.0f);
     for (int i = 0; i < 1000 && body->state == 1; ++i)
-        enemiesUpdateAll();
+        step();
     EXPECT_EQ(body->state, 5u);
     EXPECT_LE(body->x, 480.0f);
 }
@@ -230,28 +238,28 @@ TEST_F(MiniBossTest, DeathReleasesTheStreamNextUpdateAndThePiecesGo)
     HorizontalEnemy* plate = body->linkA;
     HorizontalEnemy* legs = body->linkB;
     HorizontalEnemy* tail = legs->linkB;
-    enemiesUpdateAll();
+    step();
     body->pendingDamage = 5000.0f;
     body->lastHitBy = 1;
-    enemiesUpdateAll();
+    step();
     EXPECT_EQ(body->state, 3u);
     EXPECT_EQ(body->set, frameSets[49]);
     EXPECT_EQ(player->score, 100);
     EXPECT_EQ(getStreamMiniBossCount(), 1);
-    enemiesUpdateAll();
+    step();
     EXPECT_EQ(getStreamMiniBossCount(), 0) << "released on the first update after the kill";
     EXPECT_EQ(body->state, 3u) << "while the death plays";
     EXPECT_EQ(body->linkA, nullptr);
     EXPECT_EQ(body->linkB, nullptr);
-    enemiesUpdateAll();
-    enemiesUpdateAll();
+    step();
+    step();
     for (const HorizontalEnemy* piece : {legs, tail})
         EXPECT_FALSE(listed(piece));
     EXPECT_TRUE(listed(body));
     EXPECT_TRUE(!listed(plate) || plate->linkB == nullptr);
     // The carcass rides the ground out of view, the count released once.
     for (int i = 0; i < 2000 && (listed(body) || listed(plate)); ++i)
-        enemiesUpdateAll();
+        step();
     EXPECT_FALSE(listed(body));
     EXPECT_FALSE(listed(plate));
     EXPECT_EQ(getStreamMiniBossCount(), 0);
