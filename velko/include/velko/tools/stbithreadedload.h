@@ -3,12 +3,13 @@
 
 // PNG loader that yields to a work throttle between chunks, deflate blocks
 // and scanlines, so that a background thread decodes large images without
-// holding the processor for long. Inflates the image data itself (the
-// deflate format: stored, fixed and dynamic Huffman blocks); reads 8-bit PNG
+// holding the processor for long. Built on zlib's inflate; reads 8-bit PNG
 // files only (grey, grey and alpha, truecolour, truecolour and alpha,
 // palette), plain or Adam7-interlaced.
 
 #include "utils/timer.h"
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <climits>
@@ -76,11 +77,6 @@ inline constexpr unsigned char kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10}
 inline constexpr std::uint32_t kMaxChunkLength = 0x7fffffffu;
 inline constexpr std::uint32_t kMaxDimension = 1u << 24;
 inline constexpr std::size_t kFirstOutputSize = 16384;
-// Deflate's window, the room kept for a match and its copy's overrun, and
-// the bytes the inflate buffer holds beyond the scanlines.
-inline constexpr std::size_t kWindow = 32768;
-inline constexpr std::size_t kRoom = 258 + 8;
-inline constexpr std::size_t kSlack = kWindow + 16384;
 
 constexpr std::uint32_t chunkType(const char (&_name)[5])
 {
@@ -169,7 +165,7 @@ inline int paeth(int _left, int _above, int _aboveLeft)
 #if defined(__SSE2__)
 // Sub, Average and Paeth on four-byte pixels with a row above, one pixel at a
 // time in vector lanes (each pixel depends on the one to its left). Every
-// pixel is read before its result is written, as unfilterRow requires.
+// pixel is read before its result is written, so _out may be _in.
 inline void unfilterFourBytePixels(int _filter, const unsigned char* _in, unsigned char* _out,
                                    const unsigned char* _above, std::size_t _length)
 {
@@ -231,60 +227,51 @@ inline void unfilterFourBytePixels(int _filter, const unsigned char* _in, unsign
 }
 #endif
 
-// Undoes the filter of one scanline, reading _in and writing _out; _out may
-// be _in (each byte is read before it is written). _above is null on the
-// first row of an image or pass, where the row above counts as zeros.
-inline void unfilterRow(int _filter, const unsigned char* _in, unsigned char* _out, const unsigned char* _above,
-                        std::size_t _length, std::size_t _pixelBytes)
+// Undoes the filter of one scanline in place; _above is null on the first
+// row of an image or pass, where the row above counts as zeros.
+inline void unfilterRow(int _filter, unsigned char* _row, const unsigned char* _above, std::size_t _length,
+                        std::size_t _pixelBytes)
 {
 #if defined(__SSE2__)
     if (_pixelBytes == 4 && _above && (_filter == 1 || _filter == 3 || _filter == 4)) {
-        unfilterFourBytePixels(_filter, _in, _out, _above, _length);
+        unfilterFourBytePixels(_filter, _row, _row, _above, _length);
         return;
     }
 #endif
     const std::size_t lead = std::min(_pixelBytes, _length);
-    if (_filter == 0 || (_filter == 2 && !_above)) {
-        if (_out != _in)
-            std::memmove(_out, _in, _length);
-        return;
-    }
     switch (_filter) {
+    case 0:
+        break;
     case 1:
-        for (std::size_t i = 0; i < lead; ++i)
-            _out[i] = _in[i];
         for (std::size_t i = _pixelBytes; i < _length; ++i)
-            _out[i] = std::uint8_t(_in[i] + _out[i - _pixelBytes]);
+            _row[i] = std::uint8_t(_row[i] + _row[i - _pixelBytes]);
         break;
     case 2:
-        for (std::size_t i = 0; i < _length; ++i)
-            _out[i] = std::uint8_t(_in[i] + _above[i]);
+        if (_above)
+            for (std::size_t i = 0; i < _length; ++i)
+                _row[i] = std::uint8_t(_row[i] + _above[i]);
         break;
     case 3:
         if (_above) {
             for (std::size_t i = 0; i < lead; ++i)
-                _out[i] = std::uint8_t(_in[i] + (_above[i] >> 1));
+                _row[i] = std::uint8_t(_row[i] + (_above[i] >> 1));
             for (std::size_t i = _pixelBytes; i < _length; ++i)
-                _out[i] = std::uint8_t(_in[i] + ((_out[i - _pixelBytes] + _above[i]) >> 1));
+                _row[i] = std::uint8_t(_row[i] + ((_row[i - _pixelBytes] + _above[i]) >> 1));
         } else {
-            for (std::size_t i = 0; i < lead; ++i)
-                _out[i] = _in[i];
             for (std::size_t i = _pixelBytes; i < _length; ++i)
-                _out[i] = std::uint8_t(_in[i] + (_out[i - _pixelBytes] >> 1));
+                _row[i] = std::uint8_t(_row[i] + (_row[i - _pixelBytes] >> 1));
         }
         break;
     case 4:
         if (_above) {
             for (std::size_t i = 0; i < lead; ++i)
-                _out[i] = std::uint8_t(_in[i] + _above[i]);
+                _row[i] = std::uint8_t(_row[i] + _above[i]);
             for (std::size_t i = _pixelBytes; i < _length; ++i)
-                _out[i] = std::uint8_t(
-                    _in[i] + paeth(_out[i - _pixelBytes], _above[i], _above[i - _pixelBytes]));
+                _row[i] = std::uint8_t(
+                    _row[i] + paeth(_row[i - _pixelBytes], _above[i], _above[i - _pixelBytes]));
         } else {
-            for (std::size_t i = 0; i < lead; ++i)
-                _out[i] = _in[i];
             for (std::size_t i = _pixelBytes; i < _length; ++i)
-                _out[i] = std::uint8_t(_in[i] + _out[i - _pixelBytes]);
+                _row[i] = std::uint8_t(_row[i] + _row[i - _pixelBytes]);
         }
         break;
     }
@@ -342,202 +329,6 @@ inline void convertPixel(const unsigned char* _in, int _from, unsigned char* _ou
     }
 }
 
-// Reads a deflate stream's bits, low bit first. Past the end of the data it
-// reads zeros, so that a stream running short is caught by overrun().
-class BitReader {
-public:
-    BitReader() = default;
-    BitReader(const unsigned char* _data, std::size_t _size, std::size_t _start)
-        : m_data(_data), m_size(_size), m_next(_start)
-    {
-    }
-
-    // Holds at least 56 bits afterwards (enough for a length and its
-    // distance). Fails once bits past the end of the data were used.
-    void refill()
-    {
-        if (m_next + 8 <= m_size) {
-            std::uint64_t word;
-            std::memcpy(&word, m_data + m_next, 8);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-            word = __builtin_bswap64(word);
-#endif
-            // The bits above the count are the stream's next ones: taking
-            // them again later ORs in the same values.
-            m_bits |= word << m_count;
-            m_next += (63 - m_count) >> 3;
-            m_count |= 56;
-            return;
-        }
-        if (overrun())
-            fail("read past buffer");
-        while (m_count < 56) {
-            const std::uint64_t byte = m_next < m_size ? m_data[m_next] : 0;
-            m_bits |= byte << m_count;
-            ++m_next;
-            m_count += 8;
-        }
-    }
-
-    std::uint64_t peek() const { return m_bits; }
-
-    void drop(unsigned _count)
-    {
-        m_bits >>= _count;
-        m_count -= _count;
-    }
-
-    unsigned take(unsigned _count)
-    {
-        const auto value = unsigned(m_bits & ((std::uint64_t(1) << _count) - 1));
-        drop(_count);
-        return value;
-    }
-
-    // Whether bits past the end of the data have been used.
-    bool overrun() const { return m_next * 8 - m_count > m_size * 8; }
-
-    // Skips to the next byte boundary; the bytes from position() on are
-    // read directly until the reader is made again.
-    void alignToByte()
-    {
-        drop(m_count & 7);
-        m_next -= m_count >> 3;
-        m_bits = 0;
-        m_count = 0;
-    }
-
-    std::size_t position() const { return m_next; }
-
-private:
-    const unsigned char* m_data = nullptr;
-    std::size_t m_size = 0;
-    std::size_t m_next = 0;
-    std::uint64_t m_bits = 0;
-    unsigned m_count = 0;
-};
-
-// A canonical Huffman code of a deflate alphabet, made from its code
-// lengths: a table for the codes of up to kFastBits bits, the symbols by
-// length for the longer ones.
-class HuffmanCode {
-public:
-    static constexpr unsigned kFastBits = 10;
-    static constexpr unsigned kNoSymbol = 0xffff;
-
-    // False when the lengths ask for more codes than there are; a code with
-    // codes missing is taken (decoding a missing one fails).
-    bool build(const std::uint8_t* _lengths, unsigned _count)
-    {
-        std::uint16_t counts[16] = {};
-        for (unsigned i = 0; i < _count; ++i)
-            ++counts[_lengths[i]];
-        counts[0] = 0;
-        int left = 1;
-        for (unsigned length = 1; length < 16; ++length) {
-            left = left * 2 - counts[length];
-            if (left < 0)
-                return false;
-        }
-        std::uint16_t offsets[16] = {};
-        for (unsigned length = 1; length < 15; ++length)
-            offsets[length + 1] = std::uint16_t(offsets[length] + counts[length]);
-        for (unsigned i = 0; i < _count; ++i)
-            if (_lengths[i])
-                m_symbols[offsets[_lengths[i]]++] = std::uint16_t(i);
-        std::memcpy(m_counts, counts, sizeof(counts));
-
-        std::fill(std::begin(m_fast), std::end(m_fast), std::uint16_t(0));
-        unsigned code = 0, index = 0;
-        for (unsigned length = 1; length < 16; ++length, code <<= 1)
-            for (unsigned k = 0; k < counts[length]; ++k, ++code, ++index) {
-                if (length > kFastBits)
-                    continue;
-                // Codes start with their highest bit; the stream is read
-                // from the lowest: the table is indexed by the reversed code.
-                unsigned reversed = 0;
-                for (unsigned b = 0; b < length; ++b)
-                    reversed |= ((code >> b) & 1u) << (length - 1 - b);
-                const auto entry = std::uint16_t((m_symbols[index] << 4) | length);
-                for (unsigned r = reversed; r < (1u << kFastBits); r += 1u << length)
-                    m_fast[r] = entry;
-            }
-        return true;
-    }
-
-    // The next symbol, or kNoSymbol when the bits start no code.
-    unsigned decode(BitReader& _bits) const
-    {
-        const std::uint16_t entry = m_fast[_bits.peek() & ((1u << kFastBits) - 1)];
-        if (entry) {
-            _bits.drop(entry & 15u);
-            return entry >> 4;
-        }
-        const std::uint64_t bits = _bits.peek();
-        int code = 0, first = 0, index = 0;
-        for (unsigned length = 1; length < 16; ++length) {
-            code |= int((bits >> (length - 1)) & 1u);
-            const int count = m_counts[length];
-            if (code - first < count) {
-                _bits.drop(length);
-                return m_symbols[index + code - first];
-            }
-            index += count;
-            first = (first + count) << 1;
-            code <<= 1;
-        }
-        return kNoSymbol;
-    }
-
-private:
-    std::uint16_t m_fast[1u << kFastBits];
-    std::uint16_t m_counts[16] = {};
-    std::uint16_t m_symbols[288] = {};
-};
-
-// Copies a match of _length bytes from _distance bytes back; may write up to
-// seven bytes past the match.
-inline void copyMatch(unsigned char* _out, std::size_t _distance, std::size_t _length)
-{
-    const unsigned char* from = _out - _distance;
-    if (_distance == 1) {
-        std::memset(_out, from[0], _length);
-    } else if (_distance >= 8) {
-        for (std::size_t i = 0; i < _length; i += 8)
-            std::memcpy(_out + i, from + i, 8);
-    } else {
-        for (std::size_t i = 0; i < _length; ++i)
-            _out[i] = from[i];
-    }
-}
-
-inline const HuffmanCode& fixedLiteralCode()
-{
-    static const HuffmanCode code = [] {
-        std::uint8_t lengths[288];
-        std::fill(lengths, lengths + 144, std::uint8_t(8));
-        std::fill(lengths + 144, lengths + 256, std::uint8_t(9));
-        std::fill(lengths + 256, lengths + 280, std::uint8_t(7));
-        std::fill(lengths + 280, lengths + 288, std::uint8_t(8));
-        HuffmanCode built;
-        built.build(lengths, 288);
-        return built;
-    }();
-    return code;
-}
-
-inline const HuffmanCode& fixedDistanceCode()
-{
-    static const HuffmanCode code = [] {
-        std::uint8_t lengths[32];
-        std::fill(lengths, lengths + 32, std::uint8_t(5));
-        HuffmanCode built;
-        built.build(lengths, 32);
-        return built;
-    }();
-    return code;
-}
-
 struct Pass {
     std::size_t m_width;
     std::size_t m_height;
@@ -556,6 +347,12 @@ public:
             m_palette[i * 4 + 0] = m_palette[i * 4 + 1] = m_palette[i * 4 + 2] = 0;
             m_palette[i * 4 + 3] = 255;
         }
+    }
+
+    ~Decoder()
+    {
+        if (m_inflating)
+            inflateEnd(&m_stream);
     }
 
     Decoder(const Decoder&) = delete;
@@ -783,169 +580,62 @@ private:
         return total;
     }
 
-    // Makes room for the longest match (and its copy's overrun) at m_pos:
-    // the buffer grows up to the bytes the image needs plus a window; past
-    // those bytes, only the window of the last 32 KB is kept behind them.
-    void makeRoom()
+    // Gives inflate room to write: the pixel buffer up to the size the image
+    // needs, then a scratch area whose bytes are only counted.
+    void provideOutput()
     {
-        const std::size_t full = m_required + kSlack;
-        while (m_outputCapacity - m_pos < kRoom) {
-            if (m_outputCapacity < full) {
-                const std::size_t capacity = m_outputCapacity == 0 ? std::min(kFirstOutputSize, m_required) + kSlack
-                                                                   : std::min(m_outputCapacity * 2, full);
+        if (m_kept < m_required) {
+            if (m_kept == m_outputCapacity) {
+                const std::size_t capacity = m_outputCapacity == 0
+                                                 ? std::min(kFirstOutputSize, m_required)
+                                                 : std::min(m_outputCapacity * 2, m_required);
                 void* grown = std::realloc(m_output.get(), capacity);
                 if (!grown)
                     fail("outofmem");
                 (void)m_output.release();
                 m_output.reset(static_cast<unsigned char*>(grown));
                 m_outputCapacity = capacity;
-            } else {
-                unsigned char* out = m_output.get();
-                std::memmove(out + m_required, out + m_pos - kWindow, kWindow);
-                m_shift += m_pos - (m_required + kWindow);
-                m_pos = m_required + kWindow;
             }
+            m_outputIsScratch = false;
+            m_stream.next_out = m_output.get() + m_kept;
+            m_stream.avail_out = uInt(std::min<std::size_t>(m_outputCapacity - m_kept, UINT_MAX));
+        } else {
+            m_outputIsScratch = true;
+            m_stream.next_out = m_scratch;
+            m_stream.avail_out = sizeof(m_scratch);
         }
     }
 
-    // Fails with _reason, or with "read past buffer" when the stream ran
-    // past the data's end to get there.
-    [[noreturn]] static void failStream(bool _overrun, const char* _reason)
+    void feedInput()
     {
-        fail(_overrun ? "read past buffer" : _reason);
+        const std::size_t count = std::min<std::size_t>(m_dataSize - m_consumed, UINT_MAX);
+        m_stream.next_in = m_data.get() + m_consumed;
+        m_stream.avail_in = uInt(count);
+        m_consumed += count;
     }
 
-    void storedBlock()
+    static const char* zlibReason(const char* _message)
     {
-        if (m_bits.overrun())
-            fail("read past buffer");
-        m_bits.alignToByte();
-        std::size_t at = m_bits.position();
-        const unsigned char* data = m_data.get();
-        if (m_dataSize - at < 4)
-            fail("read past buffer");
-        const unsigned length = data[at] | (unsigned(data[at + 1]) << 8);
-        const unsigned check = data[at + 2] | (unsigned(data[at + 3]) << 8);
-        if (length != (~check & 0xffffu))
-            fail("zlib corrupt");
-        at += 4;
-        if (m_dataSize - at < length)
-            fail("read past buffer");
-        for (std::size_t left = length; left > 0;) {
-            makeRoom();
-            const std::size_t count = std::min(left, m_outputCapacity - m_pos);
-            std::memcpy(m_output.get() + m_pos, data + at, count);
-            m_pos += count;
-            at += count;
-            left -= count;
-        }
-        m_bits = BitReader(data, m_dataSize, at);
-    }
-
-    // Reads a dynamic block's code lengths into m_literals and m_distances.
-    void readCodes()
-    {
-        static constexpr std::uint8_t order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
-        BitReader& bits = m_bits;
-        bits.refill();
-        const unsigned literals = bits.take(5) + 257;
-        const unsigned distances = bits.take(5) + 1;
-        const unsigned lengthCodes = bits.take(4) + 4;
-        std::uint8_t lengths[286 + 32] = {};
-        for (unsigned i = 0; i < lengthCodes; ++i) {
-            bits.refill();
-            lengths[order[i]] = std::uint8_t(bits.take(3));
-        }
-        if (literals > 286 || distances > 30)
-            failStream(bits.overrun(), "bad codelengths");
-        HuffmanCode lengthCode;
-        if (!lengthCode.build(lengths, 19))
-            failStream(bits.overrun(), "bad codelengths");
-        const unsigned total = literals + distances;
-        std::fill(lengths, lengths + 19, std::uint8_t(0));
-        for (unsigned n = 0; n < total;) {
-            bits.refill();
-            const unsigned symbol = lengthCode.decode(bits);
-            if (symbol < 16) {
-                lengths[n++] = std::uint8_t(symbol);
-                continue;
-            }
-            std::uint8_t value = 0;
-            unsigned count = 0;
-            if (symbol == 16) {
-                if (n == 0)
-                    failStream(bits.overrun(), "bad codelengths");
-                value = lengths[n - 1];
-                count = 3 + bits.take(2);
-            } else if (symbol == 17) {
-                count = 3 + bits.take(3);
-            } else if (symbol == 18) {
-                count = 11 + bits.take(7);
-            } else {
-                failStream(bits.overrun(), "bad codelengths");
-            }
-            if (count > total - n)
-                failStream(bits.overrun(), "bad codelengths");
-            std::fill(lengths + n, lengths + n + count, value);
-            n += count;
-        }
-        if (lengths[256] == 0 || !m_literals.build(lengths, literals) ||
-            !m_distances.build(lengths + literals, distances))
-            failStream(bits.overrun(), "bad codelengths");
-    }
-
-    // Inflates one block's Huffman-coded data up to its end-of-block code.
-    void codedBlock(const HuffmanCode& _literals, const HuffmanCode& _distances)
-    {
-        static constexpr std::uint16_t lengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10,  11,  13,
-                                                         15, 17, 19, 23, 27, 31, 35, 43,  51,  59,
-                                                         67, 83, 99, 115, 131, 163, 195, 227, 258};
-        static constexpr std::uint8_t lengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                                         2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-        static constexpr std::uint16_t distanceBase[30] = {1,    2,    3,    4,     5,     7,    9,    13,
-                                                           17,   25,   33,   49,    65,    97,   129,  193,
-                                                           257,  385,  513,  769,   1025,  1537, 2049, 3073,
-                                                           4097, 6145, 8193, 12289, 16385, 24577};
-        static constexpr std::uint8_t distanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
-                                                           6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
-        // Kept in locals: writing the output bytes could otherwise alias them.
-        BitReader bits = m_bits;
-        unsigned char* out = m_output.get();
-        std::size_t pos = m_pos;
-        std::size_t capacity = m_outputCapacity;
-        for (;;) {
-            if (capacity - pos < kRoom) {
-                m_pos = pos;
-                makeRoom();
-                out = m_output.get();
-                pos = m_pos;
-                capacity = m_outputCapacity;
-            }
-            bits.refill();
-            unsigned symbol = _literals.decode(bits);
-            if (symbol < 256) {
-                out[pos++] = std::uint8_t(symbol);
-                continue;
-            }
-            if (symbol == 256)
-                break;
-            symbol -= 257;
-            if (symbol >= 29)
-                failStream(bits.overrun(), "bad huffman code");
-            const std::size_t length = lengthBase[symbol] + bits.take(lengthExtra[symbol]);
-            const unsigned code = _distances.decode(bits);
-            if (code >= 30)
-                failStream(bits.overrun(), "bad huffman code");
-            const std::size_t distance = distanceBase[code] + bits.take(distanceExtra[code]);
-            if (distance > pos + m_shift)
-                failStream(bits.overrun(), "bad dist");
-            copyMatch(out + pos, distance, length);
-            pos += length;
-        }
-        if (bits.overrun())
-            fail("read past buffer");
-        m_pos = pos;
-        m_bits = bits;
+        struct Entry {
+            const char* m_zlib;
+            const char* m_reason;
+        };
+        static constexpr Entry table[] = {
+            {"invalid code lengths set", "bad codelengths"},
+            {"invalid bit length repeat", "bad codelengths"},
+            {"too many length or distance symbols", "bad codelengths"},
+            {"invalid code -- missing end-of-block", "bad codelengths"},
+            {"invalid literal/lengths set", "bad codelengths"},
+            {"invalid distances set", "bad codelengths"},
+            {"invalid literal/length code", "bad huffman code"},
+            {"invalid distance code", "bad huffman code"},
+            {"invalid distance too far back", "bad dist"},
+        };
+        if (_message)
+            for (const Entry& entry : table)
+                if (std::strcmp(_message, entry.m_zlib) == 0)
+                    return entry.m_reason;
+        return "zlib corrupt";
     }
 
     void inflateData()
@@ -959,31 +649,56 @@ private:
             fail("no preset dict");
         if ((cmf & 15) != 8)
             fail("bad compression");
-        m_bits = BitReader(data, m_dataSize, 2);
+        m_consumed = std::min<std::size_t>(2, m_dataSize);
+
+        std::memset(&m_stream, 0, sizeof(m_stream));
+        const int init = inflateInit2(&m_stream, -15);
+        if (init == Z_MEM_ERROR)
+            fail("outofmem");
+        if (init != Z_OK)
+            fail("zlib corrupt");
+        m_inflating = true;
         m_required = requiredData();
-        makeRoom();
 
         bool last = false;
         while (!last) {
             throttle();
-            m_bits.refill();
-            last = m_bits.take(1) != 0;
-            switch (m_bits.take(2)) {
-            case 0:
-                storedBlock();
-                break;
-            case 1:
-                codedBlock(fixedLiteralCode(), fixedDistanceCode());
-                break;
-            case 2:
-                readCodes();
-                codedBlock(m_literals, m_distances);
-                break;
-            default:
-                throw Failure{nullptr, std::string()};
+            for (;;) {
+                if (m_stream.avail_out == 0)
+                    provideOutput();
+                if (m_stream.avail_in == 0 && m_consumed < m_dataSize)
+                    feedInput();
+                const uInt before = m_stream.avail_out;
+                const int result = inflate(&m_stream, Z_BLOCK);
+                const std::size_t produced = before - m_stream.avail_out;
+                m_produced += produced;
+                if (!m_outputIsScratch)
+                    m_kept += produced;
+                if (result == Z_STREAM_END) {
+                    last = true;
+                    break;
+                }
+                if (result == Z_BUF_ERROR) {
+                    if (m_stream.avail_out == 0)
+                        continue;
+                    if (m_stream.avail_in == 0 && m_consumed == m_dataSize)
+                        fail("read past buffer");
+                    fail("zlib corrupt");
+                }
+                if (result == Z_MEM_ERROR)
+                    fail("outofmem");
+                if (result == Z_DATA_ERROR && m_stream.msg && std::strcmp(m_stream.msg, "invalid block type") == 0)
+                    throw Failure{nullptr, std::string()};
+                if (result != Z_OK)
+                    fail(zlibReason(m_stream.msg));
+                if (m_stream.data_type & 128) {
+                    last = (m_stream.data_type & 64) != 0;
+                    break;
+                }
             }
         }
-        m_produced = m_pos + m_shift;
+        inflateEnd(&m_stream);
+        m_inflating = false;
         m_data.reset();
         m_dataSize = m_dataCapacity = 0;
     }
@@ -1008,7 +723,7 @@ private:
             unsigned char* line = _rows + y * (length + 1);
             if (line[0] > 4)
                 fail("invalid filter");
-            unfilterRow(line[0], line + 1, line + 1, above, length, std::size_t(m_fileChannels));
+            unfilterRow(line[0], line + 1, above, length, std::size_t(m_fileChannels));
             _emit(y, line + 1);
             above = line + 1;
         }
@@ -1147,17 +862,16 @@ private:
     std::size_t m_dataSize = 0;
     std::size_t m_dataCapacity = 0;
 
-    BitReader m_bits;
-    HuffmanCode m_literals;
-    HuffmanCode m_distances;
-    // Inflated bytes: the first m_required are the scanlines; m_pos is where
-    // the next byte goes, m_shift the bytes dropped from behind the window.
+    z_stream m_stream{};
+    bool m_inflating = false;
+    std::size_t m_consumed = 0;
     Buffer m_output;
     std::size_t m_outputCapacity = 0;
     std::size_t m_required = 0;
-    std::size_t m_pos = 0;
-    std::size_t m_shift = 0;
+    std::size_t m_kept = 0;
     std::size_t m_produced = 0;
+    bool m_outputIsScratch = false;
+    unsigned char m_scratch[16384];
 };
 
 inline unsigned char* decode(Source& _source, int* _width, int* _height, int* _channels, int _requested,
