@@ -9,7 +9,10 @@ build="$root/build/release"
 bash scripts/setup.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZMARA_TESTS=OFF >/dev/null
 cmake --build "$build"
-if cmake --build "$build" --target help | grep -q '^gamedata:'; then
+# The target list is read whole first: grep -q on the pipe would close it
+# early, and pipefail would take cmake's SIGPIPE for "no such target".
+targets=$(cmake --build "$build" --target help)
+if grep -q '^gamedata:' <<<"$targets"; then
   cmake --build "$build" --target gamedata
 fi
 mkdir -p "$build/run"

@@ -12,7 +12,10 @@ jobs=${ZMARA_JOBS:-$(nproc)}
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZMARA_SANITIZE=ON >/dev/null
 cmake --build "$build" -j "$jobs"
-if cmake --build "$build" --target help | grep -q '^gamedata:'; then
+# The target list is read whole first: grep -q on the pipe would close it
+# early, and pipefail would take cmake's SIGPIPE for "no such target".
+targets=$(cmake --build "$build" --target help)
+if grep -q '^gamedata:' <<<"$targets"; then
   cmake --build "$build" --target gamedata
 fi
 
