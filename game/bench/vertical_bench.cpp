@@ -7,19 +7,31 @@
 //   motions, fire timers and integer circle tests, one sf::Sprite placed per
 //   object. The counter "bombFrame" is the frame in which a bomb over 300
 //   enemies has removed them all, "bombMs" the time it took.
+// - boss: the boss in its third wave with 32 adds (their step runs twice a
+//   frame) firing, 600 frames through shotsUpdate then g1aUpdate, against
+//   plain records doing the same ring moves, placements and shots.
+// - sweep: the mini-boss's sweep attack (300 frames, the attack's length)
+//   against plain canons firing the same streams.
+// Both also report "frameMs": update and drawing into a 1920x1080 render
+// texture, per frame (a Release figure only in a Release build).
 // Reads the generated data: <exe>/../../data, or the folder named by
 // ZMARA_GAME_DATA (the build's "data" beside its "run").
 #include "frontend/gamemode.h"
 #include "frontend/playerslots.h"
+#include "vertical/bossvertical.h"
 #include "vertical/enemiesvertical.h"
+#include "vertical/minibossvertical.h"
 #include "vertical/playervertical.h"
 #include "vertical/shotsvertical.h"
 #include "vertical/verticallevel.h"
+#include "velko/core/inputmanager.h"
 #include "velko/core/sfmlmanager.h"
+#include "velko/graphic/graphic.h"
 #include "velko/resources/datamanager.h"
 #include "velkp/maths/trigtable.h"
 #include "velko_c/windowmanager.h"
 
+#include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Texture.hpp>
 #include <SFML/Window/Context.hpp>
@@ -185,7 +197,9 @@ double baselineRun(const sf::Texture& _texture, std::mt19937& _random)
     return seconds(start);
 }
 
-void stress(benchmark::State& _state)
+// Loads what the scenes need, runs _scene, releases it all.
+template <typename F>
+void withLevel(benchmark::State& _state, F _scene)
 {
     if (!enterData()) {
         _state.SkipWithError("no generated game data (see the file's header)");
@@ -204,6 +218,25 @@ void stress(benchmark::State& _state)
         VerticalPlayer* player = playerVerticalCreate(playerSlotAdd(), velkp::Vector2<float>(960.0f, 900.0f));
         player->invulnerable = 1.0e9f;
         verticalUpdatePlayerMode();
+        // The mini-boss reads its keys.
+        velko::InputManager::getInstance()->init();
+        _scene(player);
+        velko::InputManager::destroyInstance();
+        g1aReset();
+        enemyShotsClear();
+        playersVerticalFree();
+        playerSlotsClear();
+        shotsFree();
+        g1aFree();
+        velko::DataManager::releaseInstance();
+        velko::SFMLManager::destroyInstance();
+    }
+    leaveData();
+}
+
+void stress(benchmark::State& _state)
+{
+    withLevel(_state, [&_state](VerticalPlayer* _player) {
         sf::Texture texture;
         texture.create(32, 32);
 
@@ -217,7 +250,7 @@ void stress(benchmark::State& _state)
             Clock::time_point start = Clock::now();
             for (int frame = 0; frame < kFrames; ++frame) {
                 tick();
-                topUpShots(player, random);
+                topUpShots(_player, random);
                 shotsUpdate();
                 g1aUpdate();
             }
@@ -245,15 +278,236 @@ void stress(benchmark::State& _state)
         _state.counters["ratio"] = ours / baseline;
         _state.counters["bombFrame"] = bombFrame;
         _state.counters["bombMs"] = bomb * 1000.0;
-        playersVerticalFree();
-        playerSlotsClear();
-        shotsFree();
-        g1aFree();
-        velko::DataManager::releaseInstance();
-        velko::SFMLManager::destroyInstance();
-    }
-    leaveData();
+    });
 }
 BENCHMARK(stress)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Milliseconds a frame of _update then _draw takes, drawn into a view-sized
+// render texture.
+template <typename U, typename D>
+double frameMilliseconds(U _update, D _draw, int _frames)
+{
+    sf::RenderTexture target;
+    if (!target.create(1920, 1080))
+        return 0.0;
+    windowSetDrawObserver([&target](velko::Graphic* _graphic) {
+        if (const sf::Drawable* drawable = dynamic_cast<const sf::Drawable*>(_graphic))
+            target.draw(*drawable);
+    });
+    const Clock::time_point start = Clock::now();
+    for (int frame = 0; frame < _frames; ++frame) {
+        tick();
+        _update();
+        target.clear();
+        _draw();
+        target.display();
+    }
+    const double total = seconds(start);
+    windowSetDrawObserver({});
+    return total * 1000.0 / _frames;
+}
+
+// Shots of the baseline: move, leave the view, placed.
+void baselineShots(std::vector<Thing>& _shots)
+{
+    for (Thing& shot : _shots) {
+        shot.x += shot.vx * 900.0f * kDt;
+        shot.y += shot.vy * 900.0f * kDt;
+        if (touch(static_cast<int>(shot.x), static_cast<int>(shot.y), shot.radius, 960, 900, 70))
+            shot.kind = 1;
+        if (shot.x < 0.0f || shot.x > 1920.0f || shot.y > 1080.0f || shot.y < -1080.0f)
+            shot.kind = 1;
+        shot.sprite.setPosition(shot.x, shot.y);
+    }
+    std::erase_if(_shots, [](const Thing& _t) { return _t.kind != 0; });
+}
+
+void bossUpdateFrame()
+{
+    shotsUpdate();
+    g1aUpdate();
+}
+
+void bossDrawFrame()
+{
+    bossesDraw();
+    shotsDraw();
+    explosionsDraw();
+}
+
+// Times _frames frames of the level's update from _scene against
+// _baseline, then the frame cost of the same scene drawn by _draw.
+template <typename S, typename B, typename D>
+void sceneAgainstBaseline(benchmark::State& _state, S _scene, int _frames, B _baseline, D _draw)
+{
+    withLevel(_state, [&](VerticalPlayer*) {
+        sf::Texture texture;
+        texture.create(32, 32);
+        double ours = 0.0;
+        double baseline = 0.0;
+        double frameMs = 0.0;
+        for (auto _ : _state) {
+            _scene();
+            const Clock::time_point start = Clock::now();
+            for (int frame = 0; frame < _frames; ++frame) {
+                tick();
+                bossUpdateFrame();
+            }
+            ours += seconds(start);
+            baseline += _baseline(texture);
+            g1aReset();
+            enemyShotsClear();
+            _scene();
+            frameMs = frameMilliseconds(bossUpdateFrame, _draw, 120);
+            g1aReset();
+            enemyShotsClear();
+        }
+        _state.counters["ratio"] = ours / baseline;
+        _state.counters["frameMs"] = frameMs;
+    });
+}
+
+double bossBaseline(const sf::Texture& _texture)
+{
+    std::vector<Thing> adds;
+    std::vector<Thing> parts;
+    std::vector<Thing> shots;
+    for (int i = 0; i < kBossAddSlots; ++i)
+        adds.push_back({960.0f, -100.0f, 0.0f, 0.0f, 0.0f, 2.0f + static_cast<float>(i % 10), 29, 0,
+                        sf::Sprite(_texture)});
+    for (int i = 0; i < 3 + kBossPustules; ++i)
+        parts.push_back({960.0f, 300.0f, 0.0f, 0.0f, 0.0f, 0.0f, 10, 0, sf::Sprite(_texture)});
+    float ring = 0.0f;
+    float sway = 0.0f;
+    const Clock::time_point start = Clock::now();
+    for (int frame = 0; frame < kFrames; ++frame) {
+        sway += kDt;
+        const float x = 960.0f + 147.0f * std::sin(sway);
+        for (Thing& part : parts)
+            part.sprite.setPosition(x + part.vx, 300.0f + part.vy);
+        for (int pass = 0; pass < 2; ++pass) {
+            ring += kDt;
+            const float step = 3.14159265f / (static_cast<float>(adds.size()) / 2.0f);
+            for (std::size_t i = 0; i < adds.size(); ++i) {
+                Thing& add = adds[i];
+                const float a = static_cast<float>(i) * step + ring;
+                const float dx = x + 400.0f * std::cos(a) - add.x;
+                const float dy = 300.0f + 400.0f * std::sin(a) - add.y;
+                const float length = std::sqrt(dx * dx + dy * dy);
+                if (length <= 12.0f) {
+                    add.x += dx;
+                    add.y += dy;
+                } else {
+                    add.x += dx / length * 12.0f;
+                    add.y += dy / length * 12.0f;
+                }
+                add.timer -= kDt;
+                if (add.timer <= 0.0f) {
+                    add.timer = static_cast<float>(i % 10);
+                    shots.push_back({add.x, add.y, 0.0f, 1.0f, 0.0f, 0.0f, 19, 0, sf::Sprite(_texture)});
+                }
+                add.sprite.setPosition(add.x, add.y);
+            }
+        }
+        baselineShots(shots);
+    }
+    benchmark::DoNotOptimize(adds.data());
+    return seconds(start);
+}
+
+// The boss swaying in its third wave, 32 adds on the ring.
+void bossScene()
+{
+    bossStart();
+    Boss& boss = bossRecord();
+    boss.step = bossSway3;
+    boss.afterStep = nullptr;
+    boss.x = 960.0;
+    boss.y = 300.0;
+    boss.timer = 1.0e9;
+    boss.shielded = false;
+    for (Pustule* pustule = bossPustulesFirst(); pustule != nullptr; pustule = pustule->next)
+        pustule->hp = 1000000;
+    addsFill();
+    for (int frame = 0; frame < 180; ++frame) {
+        tick();
+        g1aUpdate();
+    }
+    enemyShotsClear();
+}
+
+void boss(benchmark::State& _state)
+{
+    sceneAgainstBaseline(_state, bossScene, kFrames, bossBaseline, bossDrawFrame);
+}
+BENCHMARK(boss)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+constexpr int kSweepFrames = 300;
+
+double sweepBaseline(const sf::Texture& _texture)
+{
+    constexpr float kAngles[kMiniBossCanons] = {0.0f, 90.0f, -90.0f, 22.5f, 67.5f, -67.5f, 45.0f, -45.0f, -22.5f};
+    std::vector<Thing> canons;
+    std::vector<Thing> shots;
+    for (int i = 0; i < kMiniBossCanons; ++i)
+        canons.push_back({960.0f, 200.0f, 0.0f, 0.0f, kAngles[i], 0.0f, 16, i, sf::Sprite(_texture)});
+    int position = 4;
+    int direction = -1;
+    const Clock::time_point start = Clock::now();
+    for (int frame = 0; frame < kSweepFrames; ++frame) {
+        for (Thing& canon : canons) {
+            canon.sprite.setRotation(canon.phase);
+            canon.sprite.setPosition(canon.x, canon.y);
+        }
+        for (int place = position / 2 - 1; place <= position / 2 + 1; ++place)
+            if (place >= 0 && place < kMiniBossCanons) {
+                const float a = canons[miniBossSweepOrder[place]].phase * 3.14159265f / 180.0f;
+                shots.push_back({960.0f, 300.0f, -std::sin(a), std::cos(a), 0.0f, 0.0f, 19, 0, sf::Sprite(_texture)});
+            }
+        position += direction;
+        if (position <= 0)
+            direction = 1;
+        else if (position >= 16)
+            direction = -1;
+        baselineShots(shots);
+    }
+    benchmark::DoNotOptimize(shots.data());
+    return seconds(start);
+}
+
+// The mini-boss fighting, its sweep chosen by the generator.
+void sweepScene()
+{
+    miniBossStart();
+    while (miniBossGetState() != 2 || miniBossRecord().behaviour != miniBossIdle) {
+        tick();
+        g1aUpdate();
+    }
+    miniBossRecord().hp = 1000000;
+    for (unsigned seed = 1; !miniBossAttacking(); ++seed) {
+        std::srand(seed);
+        if (std::rand() % 3 != 2)
+            continue;
+        while (!miniBossAttacking()) {
+            std::srand(seed);
+            tick();
+            g1aUpdate();
+        }
+    }
+    enemyShotsClear();
+}
+
+void sweepDraw()
+{
+    enemiesDraw();
+    bossesDraw();
+    shotsDraw();
+}
+
+void sweep(benchmark::State& _state)
+{
+    sceneAgainstBaseline(_state, sweepScene, kSweepFrames, sweepBaseline, sweepDraw);
+}
+BENCHMARK(sweep)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -29,6 +29,8 @@ constexpr int kRedShieldSet = 74;
 constexpr float kBeamLength = 2500.0f;
 
 Effect* g_effects = nullptr;
+// Effects that follow an enemy (glows): none, and a freed enemy needs no walk.
+int g_enemyEffects = 0;
 
 constexpr int kDeathSoundCount = 8;
 constexpr const char* kDeathSoundFiles[kDeathSoundCount] = {
@@ -191,6 +193,7 @@ Effect* fxEnemyGlow(HorizontalEnemy* _enemy, float _duration)
 {
     Effect* effect = push(kGlowSet, _enemy->x, _enemy->y, glowUpdate);
     effect->enemy = _enemy;
+    ++g_enemyEffects;
     glowAtEmitter(effect);
     effect->scaleX = 0.01f;
     effect->scaleY = 0.01f;
@@ -247,6 +250,8 @@ Effect* fxRemove(Effect* _effect)
         link = &(*link)->next;
     if (*link == _effect)
         *link = following;
+    if (_effect->enemy != nullptr)
+        --g_enemyEffects;
     delete _effect;
     return following;
 }
@@ -255,6 +260,14 @@ void fxClear()
 {
     while (g_effects != nullptr)
         fxRemove(g_effects);
+}
+
+void fxForgetEnemy(const HorizontalEnemy* _enemy)
+{
+    if (g_enemyEffects == 0)
+        return;
+    for (Effect* effect = g_effects; effect != nullptr;)
+        effect = effect->enemy == _enemy ? fxRemove(effect) : effect->next;
 }
 
 Effect* fxFirst()

@@ -50,6 +50,8 @@ void fxDrawAll();
 // Unlinks and frees one effect; returns the one that followed it.
 Effect* fxRemove(Effect* _effect);
 void fxClear();
+// Effects that follow the enemy go (it is being freed).
+void fxForgetEnemy(const HorizontalEnemy* _enemy);
 Effect* fxFirst();
 
 // Loads the eight sounds once; a second call keeps them.

@@ -4,6 +4,8 @@
 #include "horizontal/framesets.h"
 #include "horizontal/playerhorizontal.h"
 #include "horizontal/shakes.h"
+#include "horizontal/shotshorizontal.h"
+#include "vertical/powerups.h"
 
 #include "velko/graphic/sprite.h"
 #include "velko_c/sprite.h"
@@ -27,8 +29,11 @@ constexpr float kCullDistanceSquared = 1920.0f * 1920.0f;
 constexpr float kPi = 3.1415927f;
 constexpr int kShipStillSet = 22;
 
-void noDrop(int, int, int) {}
-void (*g_dropPowerUp)(int, int, int) = noDrop;
+void dropPowerUp(int _x, int _y, int _type)
+{
+    powerUpSpawn(static_cast<float>(_x), static_cast<float>(_y), static_cast<std::int8_t>(_type));
+}
+void (*g_dropPowerUp)(int, int, int) = dropPowerUp;
 
 void touchOne(HorizontalEnemy* _enemy, HorizontalPlayer* _player)
 {
@@ -214,9 +219,37 @@ void enemyPush(HorizontalEnemy* _enemy)
     g_enemyList = _enemy;
 }
 
+HorizontalEnemy* enemyNodeMake(int _slot, float _x, float _y, float _heading, float _health)
+{
+    HorizontalEnemy* enemy = new HorizontalEnemy{};
+    enemy->health = _health;
+    enemy->maxHealth = _health;
+    enemy->scaleX = 1.0f;
+    enemy->scaleY = 1.0f;
+    enemy->x = _x;
+    enemy->y = _y;
+    enemy->heading = _heading;
+    enemy->set = _slot >= 0 && _slot < kFrameSetSlots ? frameSets[_slot] : nullptr;
+    enemy->sprite = enemy->set != nullptr && !enemy->set->sprites.empty() ? enemy->set->sprites[0] : nullptr;
+    return enemy;
+}
+
+float* enemyAuxAlloc(HorizontalEnemy* _enemy, int _count)
+{
+    delete[] _enemy->aux;
+    _enemy->aux = new float[static_cast<std::size_t>(_count)]{};
+    _enemy->auxCount = _count;
+    return _enemy->aux;
+}
+
 HorizontalEnemy* enemyRemove(HorizontalEnemy* _enemy)
 {
     enemyLeaveGroup(_enemy);
+    // Guns read their source point in the node or its values.
+    enemyGunsRelease(_enemy, _enemy + 1);
+    if (_enemy->aux != nullptr)
+        enemyGunsRelease(_enemy->aux, _enemy->aux + _enemy->auxCount);
+    fxForgetEnemy(_enemy);
     HorizontalEnemy* following = _enemy->next;
     HorizontalEnemy** link = &g_enemyList;
     while (*link != nullptr && *link != _enemy)
@@ -459,7 +492,7 @@ EnemyGroup* enemyGroupsFirst()
 
 void enemyGroupSetPowerUpDrop(void (*_drop)(int, int, int))
 {
-    g_dropPowerUp = _drop != nullptr ? _drop : noDrop;
+    g_dropPowerUp = _drop != nullptr ? _drop : dropPowerUp;
 }
 
 DrawEntry*& enemyDrawList()

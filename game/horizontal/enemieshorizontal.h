@@ -13,7 +13,24 @@ struct DrawEntry;
 
 // Every enemy of the horizontal level, and every separately drawn piece of a
 // large one, is one node of the enemy list; its frames belong to its set.
-struct HorizontalEnemy {
+struct alignas(64) HorizontalEnemy {
+    // The fields every hit test reads share the first cache line.
+    HorizontalEnemy* next;
+    FrameSet* set;
+    // Centre, view pixels.
+    float x;
+    float y;
+    // Degrees, 0 right, 90 down; also the drawn rotation.
+    float heading;
+    std::int32_t frame;
+    std::uint32_t state;
+    std::uint8_t collides;
+    std::uint8_t flipY;
+    std::uint8_t flipX;
+    std::uint8_t inGroup;
+    std::uint8_t shakeable;
+    // The current frame, owned by the set.
+    velko::Sprite* sprite;
     float health;
     float maxHealth;
     // Damage taken since the last update; the kind's update applies it.
@@ -24,8 +41,6 @@ struct HorizontalEnemy {
     float vy;
     float acceleration;
     float speed;
-    // Degrees, 0 right, 90 down; also the drawn rotation.
-    float heading;
     float turnRate;
     float fireTimer;
     float animTimer;
@@ -34,26 +49,14 @@ struct HorizontalEnemy {
     float shakeX;
     float shakeY;
     float flashTimer;
-    // Centre, view pixels.
-    float x;
-    float y;
-    // Kind-specific values, owned by the node.
+    // Kind-specific values, owned by the node; auxCount of them when made by
+    // enemyAuxAlloc (guns firing from them go with the node).
     float* aux;
-    std::uint8_t collides;
-    std::uint8_t flipY;
-    std::uint8_t flipX;
-    std::uint8_t inGroup;
-    std::uint8_t shakeable;
+    std::int32_t auxCount;
     std::int32_t scoreValue;
-    std::int32_t frame;
     // Slot of the death animation; 0: an explosion instead.
     std::int32_t deathSet;
     EnemyGroup* group;
-    std::uint32_t state;
-    // The current frame, owned by the set.
-    velko::Sprite* sprite;
-    FrameSet* set;
-    HorizontalEnemy* next;
     HorizontalEnemy* linkA;
     HorizontalEnemy* linkB;
     HorizontalEnemy* (*update)(HorizontalEnemy*);
@@ -106,7 +109,13 @@ HorizontalEnemy* enemyListFirst();
 // A zero-filled node pushed at the head of the enemy list, which owns it.
 HorizontalEnemy* enemyCreate();
 void enemyPush(HorizontalEnemy* _enemy);
-// Unlinks and frees a node (leaving its group); returns the one that followed.
+// A kind's node, not yet in any list: health and maxHealth, scale 1, frame 0
+// of the set in its slot (no sprite when the slot is empty).
+HorizontalEnemy* enemyNodeMake(int _slot, float _x, float _y, float _heading, float _health);
+// Zero-filled kind values owned by the node.
+float* enemyAuxAlloc(HorizontalEnemy* _enemy, int _count);
+// Unlinks and frees a node (leaving its group, taking down the guns that fire
+// from it and the glow that follows it); returns the one that followed.
 HorizontalEnemy* enemyRemove(HorizontalEnemy* _enemy);
 // The removal state's count-down: the node goes on the second update after
 // entering it. Returns the node to update next.
@@ -133,7 +142,8 @@ void enemyLeaveGroup(HorizontalEnemy* _enemy);
 EnemyGroup* enemyGroupUpdate(EnemyGroup* _group);
 EnemyGroup* enemyGroupRemove(EnemyGroup* _group);
 EnemyGroup* enemyGroupsFirst();
-// Where a finished wave's power-up goes; tests record it.
+// Where a finished wave's power-up goes (the shared power-up list unless a
+// test records it; null restores that).
 void enemyGroupSetPowerUpDrop(void (*_drop)(int _x, int _y, int _type));
 
 // The two draw lists; the lists own their entries.

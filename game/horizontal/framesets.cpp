@@ -490,17 +490,12 @@ bool maskHitPoint(float _dx, float _dy, int _width, int _height, const std::vect
     return maskBit(_dx, _dy, _width, _height, _mask, _cosA, _sinA, _flipX, _flipY);
 }
 
-bool enemyMaskHit(const HorizontalEnemy* _enemy, float _px, float _py)
+bool enemyMaskHitWithin(const HorizontalEnemy* _enemy, float _dx, float _dy)
 {
     const FrameSet* set = _enemy->set;
-    if (set == nullptr || _enemy->frame < 0 || _enemy->frame >= set->count)
-        return false;
     const std::size_t i = static_cast<std::size_t>(_enemy->frame);
-    const float dx = _px - _enemy->x;
-    const float dy = _py - _enemy->y;
-    const float diagonal = static_cast<float>(set->diagonals[i]);
-    if (dx * dx + dy * dy > diagonal * diagonal)
-        return false;
+    const float dx = _dx;
+    const float dy = _dy;
     int width = set->widths[i];
     int height = set->heights[i];
     if (_enemy->sprite != nullptr) {

@@ -1,6 +1,9 @@
 #ifndef GAME_HORIZONTAL_FRAMESETS_H
 #define GAME_HORIZONTAL_FRAMESETS_H
 
+#include "horizontal/enemieshorizontal.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,7 +12,6 @@
 namespace velko {
 class Sprite;
 }
-struct HorizontalEnemy;
 
 // The horizontal level's numbered frame sets: one picture file per frame,
 // each with a 1-bit mask of its opaque pixels (cached on disk). A set owns
@@ -98,7 +100,19 @@ void animSetFrame(HorizontalEnemy* _enemy, int _index);
 // cosine and sine are given) lies on an opaque pixel.
 bool maskHitPoint(float _dx, float _dy, int _width, int _height, const std::vector<std::uint8_t>& _mask, float _cosA,
                   float _sinA, bool _flipX, bool _flipY);
-bool enemyMaskHit(const HorizontalEnemy* _enemy, float _px, float _py);
+// The test past the diagonal's early-out, for enemyMaskHit.
+bool enemyMaskHitWithin(const HorizontalEnemy* _enemy, float _dx, float _dy);
+// Inline: most tests end at the diagonal, and shots test every enemy.
+inline bool enemyMaskHit(const HorizontalEnemy* _enemy, float _px, float _py)
+{
+    const FrameSet* set = _enemy->set;
+    if (set == nullptr || _enemy->frame < 0 || _enemy->frame >= set->count)
+        return false;
+    const float dx = _px - _enemy->x;
+    const float dy = _py - _enemy->y;
+    const float diagonal = static_cast<float>(set->diagonals[static_cast<std::size_t>(_enemy->frame)]);
+    return dx * dx + dy * dy <= diagonal * diagonal && enemyMaskHitWithin(_enemy, dx, dy);
+}
 // The frame drawn unturned with its centre at (ax, ay).
 bool frameSetMaskHit(int _slot, int _frame, float _ax, float _ay, float _px, float _py);
 

@@ -21,6 +21,7 @@
 #include "horizontal/playerhorizontal.h"
 #include "horizontal/shakes.h"
 #include "horizontal/shotshorizontal.h"
+#include "vertical/powerups.h"
 
 #include "velko/core/sfmlmanager.h"
 #include "velko_c/input.h"
@@ -161,6 +162,7 @@ void playSteps()
     shotsHorizontalUpdate();
     shakeUpdateAll();
     playersHorizontalUpdate();
+    powerUpsUpdate();
     hudScoreUpdate();
 }
 
@@ -187,6 +189,7 @@ void levelDraw()
 {
     backgroundHorizontalDraw();
     horizontal::enemiesDraw();
+    powerUpsDraw();
     shotsHorizontalDraw();
     playersHorizontalDraw();
     fxDrawAll();
@@ -211,6 +214,7 @@ void horizontalInit()
     backgroundHorizontalLoad();
     bgParticlesLoad();
     hudHorizontalLoad();
+    powerUpsLoad();
     hudScoreInit();
     dialogHorizontalLoad();
     loadingScreenEnd();
@@ -331,6 +335,7 @@ void horizontalExit()
     backgroundHorizontalFree();
     bgParticlesFree();
     playersHorizontalFree();
+    powerUpsFree();
     horizontalMenusFree();
     hudHorizontalUnload();
     hudScoreFree();

@@ -397,6 +397,16 @@ std::int32_t getHorizontalLives()
     return g_lives;
 }
 
+std::int32_t getHorizontalLevelBase()
+{
+    return g_levelBase;
+}
+
+void setHorizontalLevelBase(std::int32_t _base)
+{
+    g_levelBase = _base;
+}
+
 void setHorizontalLives(std::int32_t _lives)
 {
     g_lives = _lives;

@@ -90,6 +90,9 @@ void playersHorizontalFree();
 
 std::int32_t getHorizontalLives();
 void setHorizontalLives(std::int32_t _lives);
+// The enemies' base level: the players' mode copied by the load.
+std::int32_t getHorizontalLevelBase();
+void setHorizontalLevelBase(std::int32_t _base);
 std::int32_t getScorePlayerOne();
 std::int32_t getScorePlayerTwo();
 

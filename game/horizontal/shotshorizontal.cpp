@@ -12,6 +12,7 @@
 #include "velko_c/windowmanager.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -528,6 +529,21 @@ void enemyFireAt(float _x, float _y, float _angle, std::int32_t _type)
     EnemyGun* gun = makeEnemyGun(_x, _y, _angle, _type);
     gun->localVx = 4.0f;
     gun->extraVx = 20.0f;
+}
+
+void enemyGunsRelease(const void* _begin, const void* _end)
+{
+    const auto begin = reinterpret_cast<std::uintptr_t>(_begin);
+    const auto end = reinterpret_cast<std::uintptr_t>(_end);
+    for (EnemyGun* gun = g_enemyGuns; gun != nullptr; gun = gun->next) {
+        const auto source = reinterpret_cast<std::uintptr_t>(gun->sourceX);
+        if (gun->sourceX == nullptr || source < begin || source >= end)
+            continue;
+        gun->sourceX = nullptr;
+        gun->sourceY = nullptr;
+        gun->alive = 0;
+        gun->count = 0;
+    }
 }
 
 void shotsHorizontalLoad()

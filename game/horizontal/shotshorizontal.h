@@ -89,6 +89,8 @@ struct EnemyGun {
 void playerFire(const float& _sourceX, const float& _sourceY, float _angle, std::int32_t _kind);
 void enemyFire(const float& _sourceX, const float& _sourceY, float _angle, std::int32_t _type);
 void enemyFireAt(float _x, float _y, float _angle, std::int32_t _type);
+// Guns whose source point lies in [begin, end) (a record being freed) fire no more.
+void enemyGunsRelease(const void* _begin, const void* _end);
 
 void shotsHorizontalLoad();
 void shotsHorizontalUpdate();

@@ -6,6 +6,7 @@
 #include "frontend/statemachine.h"
 #include "frontend/videoscreens.h"
 #include "horizontal/backgroundhorizontal.h"
+#include "horizontal/bulbchain.h"
 #include "horizontal/effects.h"
 #include "horizontal/enemieshorizontal.h"
 #include "horizontal/framesets.h"
@@ -14,6 +15,8 @@
 #include "horizontal/levelstream.h"
 #include "horizontal/playerhorizontal.h"
 #include "horizontal/shotshorizontal.h"
+#include "horizontal/wasps.h"
+#include "vertical/powerups.h"
 #include "frontend/rumble.h"
 
 #include "gamerunfixture.h"
@@ -34,6 +37,7 @@
 #include <functional>
 #include <tuple>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -94,7 +98,6 @@ std::string describe(const HorizontalPlayer* _ship)
 }
 
 int g_kills = 0;
-std::vector<std::tuple<int, int, int>> g_powerUpDrops;
 
 // A target for the game runs: a wasp's frames, still, shot down by the
 // ships; it dies in an explosion and goes two updates later.
@@ -793,11 +796,11 @@ TEST_F(HorizontalLevelRun, EnemiesAreShotDownExplodeScoreAndPayTheirWave)
 {
     writeProgress(6);
     g_kills = 0;
-    g_powerUpDrops.clear();
-    enemyGroupSetPowerUpDrop([](int _x, int _y, int _type) { g_powerUpDrops.emplace_back(_x, _y, _type); });
     std::map<std::string, bool> checks;
     std::string scoreText, secondText;
     int livesShown = -1, livesAfterDeath = -1, score = -1;
+    int dropType = -1, weaponBefore = -1, weaponAfter = -1;
+    float dropY = 0.0f;
     float boomX = 0.0f, boomY = 0.0f;
     HorizontalEnemy* still = nullptr;
     HorizontalEnemy* shaken = nullptr;
@@ -814,7 +817,7 @@ TEST_F(HorizontalLevelRun, EnemiesAreShotDownExplodeScoreAndPayTheirWave)
         enemyWaveBegin();
         for (float x : {900.0f, 1100.0f, 1300.0f})
             spawnTarget(x, 515.0f);
-        enemyWaveEnd(1);
+        enemyWaveEnd(3);
         checks["group"] = enemyGroupsFirst() != nullptr && enemyGroupsFirst()->count == 3 && enemyGroupsFirst()->bonus == 15;
         injectKey(sf::Keyboard::Space);
     }));
@@ -836,6 +839,21 @@ TEST_F(HorizontalLevelRun, EnemiesAreShotDownExplodeScoreAndPayTheirWave)
     steps.push_back(act([&] {
         injectKey(sf::Keyboard::Space, false);
         score = ship()->score;
+        // The wave's power-up drifts with the ground; the ship flies onto it.
+        const PowerUp* dropped = powerUpsFirst();
+        if (dropped != nullptr && powerUpsCount() == 1) {
+            dropType = dropped->type;
+            dropY = dropped->y;
+            weaponBefore = ship()->weapon;
+            ship()->x = dropped->x - 20.0f;
+            ship()->y = dropped->y;
+        }
+    }));
+    steps.push_back([] { return powerUpsCount() == 0; });
+    steps.push_back(act([&] {
+        weaponAfter = ship()->weapon;
+        ship()->x = 300.0f;
+        ship()->y = 500.0f;
     }));
     steps.push_back(act([&] {
         scoreText = hudScoreText(1) != nullptr ? hudScoreText(1)->getString().toAnsiString() : "";
@@ -868,22 +886,137 @@ TEST_F(HorizontalLevelRun, EnemiesAreShotDownExplodeScoreAndPayTheirWave)
     steps.push_back(waitFor(StateMainMenu));
 
     const std::string console = runScript(steps, 1500);
-    enemyGroupSetPowerUpDrop(nullptr);
     EXPECT_EQ(missingLines(console), "");
     for (const char* name : {"group", "explosion", "death sound", "undamped", "damped", "shield flash", "ship explosion"})
         EXPECT_TRUE(checks[name]) << name;
     EXPECT_EQ(score, 3 * 10 + 15) << "three kills and the wave's bonus";
     EXPECT_EQ(scoreText, "   000000045");
     EXPECT_EQ(secondText, "000000000") << "no second score in a one-player game";
-    ASSERT_EQ(g_powerUpDrops.size(), 1u);
-    EXPECT_EQ(std::get<2>(g_powerUpDrops[0]), 1);
-    EXPECT_EQ(std::get<1>(g_powerUpDrops[0]), 515);
+    EXPECT_EQ(dropType, 3) << "the wave's power-up";
+    EXPECT_EQ(dropY, 515.0f) << "dropped where its last member died";
+    EXPECT_EQ(weaponBefore, 0);
+    EXPECT_EQ(weaponAfter, 1) << "the ship took the shots power-up";
     EXPECT_EQ(livesShown, 3);
     EXPECT_EQ(livesAfterDeath, 2);
 
     sf::Image picture;
     ASSERT_TRUE(picture.loadFromFile(boom.string()));
     EXPECT_GT(bestAround(picture, boomX, boomY, 30, brightness), 450) << "the explosion shows";
+}
+
+bool enemyListed(const HorizontalEnemy* _enemy)
+{
+    for (const HorizontalEnemy* node = enemyListFirst(); node != nullptr; node = node->next)
+        if (node == _enemy)
+            return true;
+    return false;
+}
+
+// The kinds spawned into the running level: a wasp and a bombardier shot
+// down; a bulb chain, a sniper (its laser pictured), an orbiter, a hopper and
+// a turret taken by a bomb; an acid drop bursting on the (blinking) ship.
+TEST_F(HorizontalLevelRun, EnemyKindsFlyFireAndComeDown)
+{
+    writeProgress(6);
+    std::map<std::string, bool> checks;
+    int scoreShot = -1, scoreEnd = -1;
+    std::set<HorizontalEnemy* (*)(HorizontalEnemy*)> dying;
+    float beamX = 0.0f, beamY = 0.0f, headX = -100.0f, headY = -100.0f;
+    HorizontalEnemy* sniper = nullptr;
+    HorizontalEnemy* acid = nullptr;
+    const fs::path beam = file("beam.png");
+    auto ship = [] { return horizontalPlayersFirst(); };
+    // Enemy fire and touches cost the ship nothing while it blinks.
+    auto hold = [&] {
+        ship()->x = 300.0f;
+        ship()->y = 540.0f;
+        ship()->blinkTimer = 1000.0f;
+    };
+
+    std::vector<Step> steps;
+    skipIntro(steps);
+    enterLevel(steps, false);
+    steps.push_back(act([&] {
+        hold();
+        HorizontalEnemy* wasp = spawnRedWasp(1100.0f, 540.0f, 180.0f, 0);
+        wasp->aux[4] = 0.0f;
+        spawnBombardier(1450.0f, 540.0f, 180.0f, 0);
+        injectKey(sf::Keyboard::Space);
+    }));
+    steps.push_back([&] {
+        hold();
+        checks["bombardier fires"] = checks["bombardier fires"] || horizontal::enemyShotsFirst() != nullptr;
+        return ship()->score >= 60;
+    });
+    steps.push_back(act([&] {
+        injectKey(sf::Keyboard::Space, false);
+        scoreShot = ship()->score;
+        hold();
+        spawnBulbChain(300.0f, 300.0f, 180.0f, 0);
+        spawnOrbiter(600.0f, 540.0f, 180.0f, 0);
+        sniper = spawnSniper(650.0f, 700.0f, 180.0f, 0);
+        sniper->aux[0] = 650.0f;
+        sniper->aux[1] = 700.0f;
+        acid = spawnAcidDrop(300.0f, 300.0f, 90.0f, 0);
+    }));
+    // The sniper settles, aims, glows and fires its laser.
+    steps.push_back([&] {
+        hold();
+        if (enemyListed(acid) && acid->state == 3)
+            checks["acid bursts"] = true;
+        const ShotNode* laser = horizontal::enemyShotsFirst();
+        while (laser != nullptr && laser->kind != 7)
+            laser = laser->next;
+        if (laser == nullptr || !enemyListed(sniper) || sniper->state != 7)
+            return false;
+        const float radians = (laser->angle - 180.0f) * 3.1415927f / 180.0f;
+        beamX = sniper->aux[2] + 150.0f * std::cos(radians);
+        beamY = sniper->aux[3] + 150.0f * std::sin(radians);
+        for (const HorizontalEnemy* node = enemyListFirst(); node != nullptr; node = node->next)
+            if (node->update == bulbHeadUpdate && node->state == 1) {
+                headX = node->x;
+                headY = node->y;
+            }
+        m_game->requestScreenshot(beam.string(), 1920, 1080);
+        return true;
+    });
+    steps.push_back(act([&] {
+        hold();
+        spawnGroundTurret(340.0f, 910.0f, 180.0f, 0);
+        spawnHopper(500.0f, 700.0f, 180.0f, 0);
+        injectKey(sf::Keyboard::J);
+    }));
+    steps.push_back(act([] { injectKey(sf::Keyboard::J, false); }));
+    // A bomb's blast kills without marking a killer: each kind is seen dying.
+    steps.push_back([&] {
+        hold();
+        for (const HorizontalEnemy* node = enemyListFirst(); node != nullptr; node = node->next)
+            if (node->state == 3)
+                dying.insert(node->update);
+        return enemyListFirst() == nullptr;
+    });
+    steps.push_back(act([&] { scoreEnd = ship()->score; }));
+    press(steps, sf::Keyboard::Escape);
+    click(steps, 1300, 760);
+    steps.push_back(waitFor(StateMainMenu));
+
+    const std::string console = runScript(steps, 3000);
+    EXPECT_EQ(missingLines(console), "");
+    for (const char* name : {"bombardier fires", "acid bursts"})
+        EXPECT_TRUE(checks[name]) << name;
+    EXPECT_EQ(scoreShot, 10 + 50) << "the wasp and the bombardier shot down";
+    EXPECT_EQ(scoreEnd, scoreShot) << "a blast scores nothing";
+    const std::pair<const char*, HorizontalEnemy* (*)(HorizontalEnemy*)> kinds[] = {
+        {"chain head", bulbHeadUpdate}, {"chain link", bulbLinkUpdate}, {"sniper", sniperUpdate},
+        {"orbiter", orbiterUpdate},     {"hopper", hopperUpdate},       {"turret", turretBodyUpdate}};
+    for (const auto& [name, update] : kinds)
+        EXPECT_EQ(dying.count(update), 1u) << name << " seen dying";
+
+    sf::Image picture;
+    ASSERT_TRUE(picture.loadFromFile(beam.string()));
+    EXPECT_GT(bestAround(picture, beamX, beamY, 20, brightness), 400) << "the sniper's beam shows";
+    EXPECT_GT(bestAround(picture, headX, headY, 24, [](sf::Color _c) { return _c.g - _c.r; }), 40)
+        << "the chain's green head";
 }
 
 // The mask cache in a folder of its own: the first start writes every mask,

@@ -452,11 +452,12 @@ TEST_F(ShipSelectRunTest, TwoPlayersWithOnePadStartSideBySide)
         }
         if (_step == 3) {
             m_game->requestScreenshot(shot.string(), 1920, 1080);
-            stopSoundSlot(4);
+            holdEffect(4, true);
         }
         tapPad(_step, 3, 0, 4);                     // J2 flips with the pad's left button
         if (_step == 4) {
             arrowSound = playing(4);
+            holdEffect(4, false);
             j2ShipAfterPad = j2()->ship;
         }
         tapKey(_step, 5, sf::Keyboard::Return);     // J1 on the keyboard

@@ -7,8 +7,11 @@
 #include "frontend/statemachine.h"
 #include "frontend/videoscreens.h"
 #include "horizontal/playerhorizontal.h"
+#include "vertical/bossvertical.h"
+#include "vertical/dialogvertical.h"
 #include "vertical/enemiesvertical.h"
 #include "vertical/mapvertical.h"
+#include "vertical/minibossvertical.h"
 #include "frontend/rumble.h"
 #include "vertical/playercombat.h"
 #include "vertical/playervertical.h"
@@ -66,6 +69,14 @@ void recordHorizontalInit()
     ++g_horizontalInits;
 }
 
+// State 7 becomes the stand-in, its inits counted from 0.
+void recordHorizontalHandOver()
+{
+    stateTableSet(StateHorizontal, StateHandlers{recordHorizontalInit, [] { stateEndOfFrame(StateHorizontal); },
+                                                 nullptr});
+    g_horizontalInits = 0;
+}
+
 class VerticalLevelTest : public GameRunTest {
 protected:
     void SetUp() override
@@ -99,15 +110,20 @@ protected:
         return image;
     }
 
-    // From the intro to the level's first frame in story mode, one player on
-    // the keyboard, or two with player 2 on pad 0.
-    static void enterLevel(std::vector<Step>& _steps, int _players)
+    // From the intro to the level's first frame in story (or arcade) mode,
+    // one player on the keyboard, or two with player 2 on pad 0.
+    static void enterLevel(std::vector<Step>& _steps, int _players, bool _arcade = false)
     {
         skipIntro(_steps);
         _steps.push_back(act([] { moveMouse(1000, 1040); }));
         _steps.push_back(idle());
         press(_steps, sf::Keyboard::Return);
         _steps.push_back(waitFor(StateLobby));
+        if (_arcade) {
+            _steps.push_back(act([] { moveMouse(300, 150); }));
+            _steps.push_back(idle());
+            press(_steps, sf::Keyboard::Return);
+        }
         if (_players == 2) {
             _steps.push_back(act([] { padConnect(0); }));
             _steps.push_back(act([] { moveMouse(900, 150); }));
@@ -128,6 +144,21 @@ protected:
     }
 
     static Step until(std::function<bool()> _condition) { return _condition; }
+
+    // Player 1's ship takes a shot on its last life: the game over, once
+    // its death video has played.
+    static void loseLastLife(std::vector<Step>& _steps)
+    {
+        _steps.push_back(act([] {
+            VerticalPlayer* player = verticalPlayerAt(0);
+            setVerticalLives(1);
+            player->invulnerable = 0.0f;
+            player->energy = 0;
+            enemyShotSpawn(player->position.getX(), player->position.getY() - 25.0f, 2, 0.0f);
+        }));
+        _steps.push_back(until([] { return verticalGetSubState() == VerticalGameOver; }));
+        _steps.push_back(until([] { return deathVideoGetState() == 4; }));
+    }
 
     // The vertical hat of pad 0 as the driver reports it; the game reads it
     // negated (so 100 here selects the previous entry).
@@ -492,14 +523,7 @@ TEST_F(VerticalLevelTest, TwoPlayersFlyShootBombTakeHitsAndReachGameOver)
     }));
     s.push_back(keep("respawn"));
     // The last life: game over, replay with pad A once the menu shows.
-    s.push_back(act([&] {
-        setVerticalLives(1);
-        p(1)->invulnerable = 0.0f;
-        p(1)->energy = 0;
-        enemyShotSpawn(p(1)->position.getX(), p(1)->position.getY() - 25.0f, 2, 0.0f);
-    }));
-    s.push_back(until([] { return verticalGetSubState() == VerticalGameOver; }));
-    s.push_back(until([] { return deathVideoGetState() == 4; }));
+    loseLastLife(s);
     padButton(s, 0);
     s.push_back(act([&] {
         seen["replayed state"] = verticalGetSubState();
@@ -563,9 +587,7 @@ TEST_F(VerticalLevelTest, TwoPlayersReplayWithPadAAndTheLevelEndHandsOver)
 {
     std::map<std::string, int> seen;
     std::vector<PlayerPlace> replayed;
-    stateTableSet(StateHorizontal, StateHandlers{recordHorizontalInit, [] { stateEndOfFrame(StateHorizontal); },
-                                                 nullptr});
-    g_horizontalInits = 0;
+    recordHorizontalHandOver();
 
     std::vector<Step> s;
     enterLevel(s, 2);
@@ -607,6 +629,311 @@ TEST_F(VerticalLevelTest, TwoPlayersReplayWithPadAAndTheLevelEndHandsOver)
     EXPECT_EQ(seen["horizontal lives"], 5);
     EXPECT_EQ(seen["vertical players"], 0);
     EXPECT_EQ(seen["enemies"], 0);
+}
+
+// Player ships stay in the fight: hits, contacts and the laser pass them by.
+void shieldPlayers()
+{
+    for (VerticalPlayer* player = verticalPlayersFirst(); player != nullptr; player = player->next)
+        player->invulnerable = std::max(player->invulnerable, 0.5f);
+}
+
+// Moves the level clock on to just before the first unfired event of _code.
+void clockTo(int _code)
+{
+    for (const TimelineEvent& event : verticalTimelineEvents())
+        if (event.code == _code && event.fired == 0) {
+            verticalTimelineShift(event.time - verticalTimelineClock() - 0.05f);
+            return;
+        }
+}
+
+// Takes the wave's pustules down through their records; the boss's own
+// update then bursts them and ends the wave.
+void weakenPustules()
+{
+    for (Pustule* pustule = bossPustulesFirst(); pustule != nullptr; pustule = pustule->next)
+        pustule->hp = 0;
+}
+
+void frameStep(float _seconds)
+{
+    velko::SFMLManager::getInstance()->setFixedFrameStep(_seconds);
+}
+
+// A coarse clock where nothing needs the ships' fire.
+constexpr float kCoarse = 0.1f;
+
+class VerticalStoryTest : public VerticalLevelTest {
+protected:
+    // Distinct samples of a screenshot; 0 when it was not taken.
+    int samplesOf(const std::string& _name) const
+    {
+        const sf::Image image = picture(_name);
+        return image.getSize().x == 0 ? 0 : distinctSamples(image);
+    }
+
+    // Player 1 on the keyboard under the mini-boss's head.
+    static void underHead(std::vector<Step>& _steps)
+    {
+        _steps.push_back(act([] {
+            injectKey(verticalPlayerAt(0)->position.getX() < 955.0f ? sf::Keyboard::Right : sf::Keyboard::Left);
+        }));
+        _steps.push_back(until([] {
+            shieldPlayers();
+            return std::abs(verticalPlayerAt(0)->position.getX() - 955.0f) < 12.0f;
+        }));
+        _steps.push_back(act([] {
+            injectKey(sf::Keyboard::Right, false);
+            injectKey(sf::Keyboard::Left, false);
+        }));
+    }
+
+    // The mini-boss from code 100 to the end of its outro; its head is shot
+    // down by player 1's fire.
+    void miniBoss(std::vector<Step>& _steps, std::map<std::string, float>& _seen, const std::string& _name)
+    {
+        _steps.push_back(act([] { clockTo(100); }));
+        _steps.push_back(until([] { return miniBossGetState() == 1; }));
+        _steps.push_back(act([&_seen] { _seen["held"] = verticalTimelineHeld() ? 1.0f : 0.0f; }));
+        _steps.push_back(act([] { frameStep(kCoarse); }));
+        _steps.push_back(until([] {
+            shieldPlayers();
+            return miniBossShadowStep() == 1 && spriteGetPositionV(miniBossShadow()).getY() > 300.0f;
+        }));
+        _steps.push_back(keep(_name + "_shadow"));
+        _steps.push_back(until([] {
+            shieldPlayers();
+            return miniBossGetState() == 2 && miniBossRecord().behaviour == miniBossIdle;
+        }));
+        _steps.push_back(act([] { frameStep(kFrameStep); }));
+        underHead(_steps);
+        _steps.push_back(act([&_seen] {
+            miniBossRecord().hp = 3;
+            _seen["clock at fight"] = verticalTimelineClock();
+        }));
+        _steps.push_back(keep(_name + "_fight"));
+        _steps.push_back(until([] {
+            shieldPlayers();
+            return miniBossGetState() == 1;
+        }));
+        _steps.push_back(act([&_seen] {
+            _seen["held after"] = verticalTimelineHeld() ? 1.0f : 0.0f;
+            _seen["mini-boss score"] = static_cast<float>(verticalPlayerAt(0)->score);
+            _seen["loop"] = static_cast<float>(verticalTimelineArcadeLoop());
+            _seen["clock at defeat"] = verticalTimelineClock();
+            frameStep(kCoarse);
+        }));
+        _steps.push_back(until([] {
+            shieldPlayers();
+            return miniBossGetState() == 0;
+        }));
+        _steps.push_back(act([] { frameStep(kFrameStep); }));
+    }
+};
+
+TEST_F(VerticalStoryTest, CoopStoryThroughWavesMiniBossBossAndVideoToTheHandOver)
+{
+    std::map<std::string, float> seen;
+    std::vector<BossStep> phases;
+    int videoShots = 0;
+    recordHorizontalHandOver();
+    const auto p = [](int _n) { return verticalPlayerAt(_n - 1); };
+    // The boss's phases as they come, while the ships are kept in the fight.
+    const auto watch = [&phases](std::function<bool()> _condition) {
+        return until([&phases, _condition] {
+            shieldPlayers();
+            if (bossIsActive() && (phases.empty() || phases.back() != bossRecord().step))
+                phases.push_back(bossRecord().step);
+            return _condition();
+        });
+    };
+
+    std::vector<Step> s;
+    enterLevel(s, 2);
+    s.push_back(act([] {
+        injectKey(sf::Keyboard::Space);
+        padAxis(100.0f, sf::Joystick::R);
+        verticalTimelineShift(1.5f);
+    }));
+    // The first wave; one enemy brought over player 1 is shot down.
+    s.push_back(until([] { return enemiesCount() > 0; }));
+    s.push_back(act([&] {
+        VerticalEnemy* e = enemiesFirst();
+        e->x = p(1)->position.getX();
+        e->y = 300.0;
+        e->speed = 0;
+        e->isDodger = false;
+        e->movement = enemyMoveNone;
+    }));
+    s.push_back(keep("story_waves"));
+    s.push_back(until([&] { return p(1)->score > 0; }));
+    s.push_back(act([&] { seen["wave score"] = static_cast<float>(p(1)->score); }));
+
+    miniBoss(s, seen, "story_miniboss");
+
+    // Waves again, then code 101.
+    s.push_back(act([] { clockTo(101); }));
+    s.push_back(watch([] { return bossIsActive(); }));
+    s.push_back(act([&] {
+        seen["waves before boss"] = static_cast<float>(enemiesCount());
+        seen["score before boss"] = static_cast<float>(p(1)->score);
+        frameStep(kCoarse);
+    }));
+    s.push_back(watch([] { return bossRecord().step == bossDescend; }));
+    // The pages over the box, the warning banner bright.
+    s.push_back(watch([] {
+        return dialogVertical(3).active == 1 && !dialogBackgroundShown() &&
+               spriteGetColor(dialogMarkerSprite()).a > 200;
+    }));
+    s.push_back(keep("story_dialogue"));
+    // Each wave: its pustules weakened, the last one shot down.
+    for (BossStep sway : {bossSway1, bossSway2}) {
+        s.push_back(watch([sway] { return bossRecord().step == sway; }));
+        s.push_back(watch([] { return addsCount() >= 32.0 && bossAddsFirst()->entering == false; }));
+        s.push_back(keep(sway == bossSway1 ? "story_boss1" : "story_boss2"));
+        s.push_back(act([] { weakenPustules(); }));
+        s.push_back(watch([] { return bossRecord().step == bossReturn; }));
+    }
+    // Third wave: the coin of its sway until the laser fires.
+    s.push_back(watch([] {
+        Boss& boss = bossRecord();
+        if (boss.step == bossSway3 && boss.timer > 0.5)
+            boss.timer = 0.5;
+        return bossLaserState() == 3;
+    }));
+    s.push_back(keep("story_laser"));
+    s.push_back(watch([] { return bossRecord().step == bossDescend; }));
+    s.push_back(watch([] { return bossRecord().step == bossSway3; }));
+    s.push_back(keep("story_boss3"));
+    s.push_back(act([] { weakenPustules(); }));
+    s.push_back(watch([] { return bossRecord().step == bossDeathMove; }));
+    s.push_back(watch([] { return bossVideoPlayingFlag() == 1; }));
+    s.push_back(act([&] {
+        seen["final score"] = static_cast<float>(p(1)->score);
+        seen["p2 final score"] = static_cast<float>(p(2)->score);
+        seen["lives"] = static_cast<float>(getVerticalLives());
+    }));
+    // Small pictures of the video's frames until it hands over.
+    s.push_back(act([] { frameStep(kFrameStep); }));
+    s.push_back(until([this, &videoShots, frames = 0]() mutable {
+        if (bossVideoPlayingFlag() == 1 && ++frames % 4 == 0 && videoShots < 60)
+            m_game->requestScreenshot((m_shots / ("vertical_story_video" + std::to_string(videoShots++) + ".png")).string(),
+                                      480, 270);
+        return getState() == StateHorizontal;
+    }));
+    s.push_back(act([&] {
+        seen["horizontal inits"] = static_cast<float>(g_horizontalInits);
+        seen["horizontal players"] = static_cast<float>(horizontalPlayerCount());
+        seen["horizontal lives"] = static_cast<float>(getHorizontalLives());
+        seen["vertical players"] = static_cast<float>(verticalPlayerCount());
+    }));
+
+    const std::string console = runScript(s, 12000);
+    EXPECT_EQ(missingLines(console), "");
+    EXPECT_EQ(console.find("ERROR"), std::string::npos) << console;
+    EXPECT_GT(seen["wave score"], 0.0f);
+    EXPECT_EQ(seen["held"], 1.0f);
+    EXPECT_EQ(seen["held after"], 0.0f);
+    EXPECT_GE(seen["mini-boss score"], seen["wave score"] + 250.0f);
+    // The hold stopped the clock through the fight.
+    EXPECT_NEAR(seen["clock at defeat"], seen["clock at fight"], 0.1f);
+    EXPECT_GT(seen["waves before boss"], 0.0f);
+    const std::vector<BossStep> expected = {bossDive, bossDescend, bossSway1, bossReturn, bossDescend, bossSway2};
+    ASSERT_GE(phases.size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), phases.begin()));
+    EXPECT_NE(std::find(phases.begin(), phases.end(), bossLaser), phases.end());
+    EXPECT_EQ(phases.back(), bossDeathMove);
+    // 100 a wave, 150 for the last, 100 at the death position; shots add theirs.
+    EXPECT_GE(seen["final score"], seen["score before boss"] + 550.0f);
+    EXPECT_GE(seen["p2 final score"], 550.0f);
+    EXPECT_EQ(seen["horizontal inits"], 1.0f);
+    EXPECT_EQ(seen["horizontal players"], 2.0f);
+    EXPECT_EQ(seen["horizontal lives"], seen["lives"]);
+    EXPECT_EQ(seen["vertical players"], 0.0f);
+    EXPECT_EQ(readFile("data/save/savegame.bla"), std::string("\x06\0\0\0", 4));
+
+    // The pictures: the shadow, the fight, the warning banner over the
+    // dialogue box, each boss wave, the laser and the video.
+    for (const char* name : {"story_waves", "story_miniboss_shadow", "story_miniboss_fight", "story_dialogue",
+                             "story_boss1", "story_boss2", "story_laser", "story_boss3"})
+        EXPECT_GT(samplesOf(name), 10) << name;
+    // The video shows its blast in some of its frames.
+    int lit = 0;
+    for (int i = 0; i < videoShots; ++i) {
+        sf::Image frame;
+        if (!frame.loadFromFile((m_shots / ("vertical_story_video" + std::to_string(i) + ".png")).string()))
+            continue;
+        int bright = 0;
+        for (unsigned x = 0; x < frame.getSize().x; x += 8)
+            for (unsigned y = 0; y < frame.getSize().y; y += 8) {
+                const sf::Color c = frame.getPixel(x, y);
+                bright += c.r + c.g + c.b > 90 ? 1 : 0;
+            }
+        lit += bright > 100 ? 1 : 0;
+    }
+    EXPECT_GT(lit, 0) << videoShots << " video pictures";
+    const sf::Image dialogue = picture("story_dialogue");
+    ASSERT_EQ(dialogue.getSize().x, 1920U);
+    const auto amber = [](sf::Color _c) { return _c.r > 200 && _c.g > 140 && _c.b < 90; };
+    int banner = 0;
+    for (unsigned x = 680; x < 1240; x += 4)
+        for (unsigned y = 280; y < 370; y += 4)
+            banner += amber(dialogue.getPixel(x, y)) ? 1 : 0;
+    EXPECT_GT(banner, 20);
+    EXPECT_GT(brightSamples(dialogue, 700, 860, 1220, 1060), 5);
+}
+
+TEST_F(VerticalStoryTest, SoloArcadeMiniBossStartsTheNextLoopThenGameOverAndReplay)
+{
+    std::map<std::string, float> seen;
+    // The vertical level is finished, so the arcade offers it.
+    writeFile("data/save/savegame.bla", std::string("\x06\0\0\0", 4));
+    std::vector<Step> s;
+    enterLevel(s, 1, true);
+    s.push_back(act([&] {
+        seen["mode"] = static_cast<float>(getGameMode());
+        injectKey(sf::Keyboard::Space);
+        verticalTimelineShift(1.5f);
+    }));
+    s.push_back(until([] {
+        shieldPlayers();
+        return enemiesCount() > 0;
+    }));
+    s.push_back(keep("arcade_waves"));
+    miniBoss(s, seen, "arcade_miniboss");
+    // The next loop's first wave.
+    s.push_back(until([] { return enemiesCount() > 0 && verticalTimelineEvents()[0].fired == 1; }));
+    s.push_back(act([] { injectKey(sf::Keyboard::Space, false); }));
+    loseLastLife(s);
+    s.push_back(idle());
+    s.push_back(keep("arcade_gameover"));
+    s.push_back(act([] { padConnect(0); }));
+    s.push_back(idle());
+    padButton(s, 0);
+    s.push_back(act([&] {
+        seen["replayed state"] = verticalGetSubState();
+        seen["replayed loop"] = static_cast<float>(verticalTimelineArcadeLoop());
+        seen["replayed mini-boss"] = static_cast<float>(miniBossGetState());
+    }));
+    s.push_back(idle());
+    press(s, sf::Keyboard::Escape);
+    click(s, 1465, 780);
+    s.push_back(waitFor(StateMainMenu));
+
+    const std::string console = runScript(s, 6000);
+    EXPECT_EQ(missingLines(console), "");
+    EXPECT_EQ(seen["mode"], 1.0f);
+    EXPECT_EQ(seen["held"], 0.0f);
+    EXPECT_EQ(seen["loop"], 1.0f);
+    EXPECT_GE(seen["mini-boss score"], 250.0f);
+    // The next loop's clock started again in the defeat's frame.
+    EXPECT_LT(seen["clock at defeat"], 0.1f);
+    EXPECT_EQ(seen["replayed state"], static_cast<float>(VerticalPlay));
+    EXPECT_EQ(seen["replayed loop"], 0.0f);
+    EXPECT_EQ(seen["replayed mini-boss"], 0.0f);
+    for (const char* name : {"arcade_waves", "arcade_miniboss_shadow", "arcade_miniboss_fight", "arcade_gameover"})
+        EXPECT_GT(samplesOf(name), 10) << name;
 }
 
 } // namespace

@@ -128,8 +128,16 @@ protected:
         _steps.push_back(idle());
         if (_lightShip)
             press(_steps, sf::Keyboard::Right);
+        // The selection's four-second countdown runs on the frame clock:
+        // half-second frames end it in eight; the level runs at 1/60 s.
+        _steps.push_back(act([] { velko::SFMLManager::getInstance()->setFixedFrameStep(0.5f); }));
         press(_steps, sf::Keyboard::Return);
-        _steps.push_back(waitFor(StateZc));
+        _steps.push_back([] {
+            if (getState() != StateZc)
+                return false;
+            velko::SFMLManager::getInstance()->setFixedFrameStep(kFrameStep);
+            return true;
+        });
     }
 
     static void hold(std::vector<Step>& _steps, const std::vector<sf::Keyboard::Key>& _keys, int _frames)
@@ -809,21 +817,16 @@ TEST_F(ZcRunTest, TwoPlayersFightTheWholeLevelToItsEndingVideos)
         return zcShip1.score > 0.0f;
     });
     s.push_back(keep("coop_waves"));
-
-    // The mini-boss, worn down, then shot down.
-    s.push_back(jumpTo(5, [] { return firstOf(ZcMiniBoss, false) != nullptr; }));
-    s.push_back(until([] { return firstOf(ZcMiniBoss) != nullptr; }));
-    s.push_back(act([] { firstOf(ZcMiniBoss, false)->hp = 2; }));
-    s.push_back([] {
-        zcShip1.lives = 3;
-        if (ZcObject* mini = firstOf(ZcMiniBoss, false); mini != nullptr && mini->hp > 0)
-            aimAt(zcShip1, *mini);
-        return zcWaveStep == 5;
-    });
     s.push_back(act([] { injectKey(sf::Keyboard::Space, false); }));
 
-    // The boss comes in (from just outside its stop) and fires its cannon.
-    s.push_back(jumpTo(0, [] { return boss() != nullptr; }));
+    // The schedule test fights the groups between and the mini-boss; here
+    // the schedule's next step after the last group brings the boss, which
+    // comes in (from just outside its stop) and fires its cannon.
+    s.push_back(act([] {
+        zcWaveStep = 1;
+        zcWaveTimer = 601;
+    }));
+    s.push_back(until([] { return boss() != nullptr; }));
     s.push_back(act([] {
         boss()->x = 960.0f;
         boss()->y = -720.0f + 860.0f * 0.5773f;

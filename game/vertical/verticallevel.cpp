@@ -12,6 +12,7 @@
 #include "frontend/statemachine.h"
 #include "frontend/videoscreens.h"
 #include "vertical/bossvertical.h"
+#include "vertical/dialogvertical.h"
 #include "vertical/enemiesvertical.h"
 #include "vertical/hudvertical.h"
 #include "vertical/mapvertical.h"
@@ -294,6 +295,7 @@ void playLogic()
         mapVerticalUpdate();
         g1aUpdate();
         verticalTimelineUpdate();
+        dialogVerticalUpdate();
         powerUpsUpdate();
         if (velko::Sprite* digit = livesDigit()) {
             const velkp::Vector2<int> size = windowGetSize();
@@ -342,6 +344,7 @@ void playDraw()
     powerUpsDraw();
     verticalUpdatePlayerMode();
     explosionsDraw();
+    dialogVerticalDraw();
     screenSpriteDraw(livesDigit());
 }
 
@@ -382,6 +385,7 @@ void loadLevel()
     mapVerticalLoad();
     g1aLoad();
     powerUpsLoad();
+    dialogVerticalLoad();
 }
 
 } // namespace
@@ -524,6 +528,9 @@ void verticalRestart(VerticalRestartBy _by)
     if (_by != VerticalRestartBy::Keyboard) {
         powerUpsFree();
         powerUpsLoad();
+    } else {
+        dialogVerticalFree();
+        dialogVerticalLoad();
     }
     verticalTimelineStart();
     playersVerticalClear();
@@ -552,6 +559,7 @@ void verticalExit()
     stopMusicSlot(1);
     verticalTimelineFree();
     powerUpsFree();
+    dialogVerticalFree();
     for (MenuButton*& button : g_level.pauseButtons)
         screenButtonRelease(button);
     for (MenuButton*& button : g_level.gameOverButtons)

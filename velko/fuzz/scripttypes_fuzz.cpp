@@ -21,6 +21,10 @@
 #include "velko/ai/action.h"
 #include "velko/ai/cutscene.h"
 #include "velko/core/scripttypes.h"
+#include "velko/environment/entitygroup.h"
+#include "velko/environment/map.h"
+#include "velko/environment/scene.h"
+#include "velko/environment/zone.h"
 #include "velko/graphic/text.h"
 #include "velko/gui/guimanager.h"
 #include "velko/resources/datamanager.h"
@@ -44,8 +48,10 @@ struct Display {
 // into an object that writes the same text.
 const std::set<std::string>& roundTripWords()
 {
-    static const std::set<std::string> s_words = {"RectangleFloat", "CircleFloat", "ConvexFloat", "SegmentFloat",
-                                                  "RectangleInt",   "CircleInt",   "ConvexInt",   "SegmentInt"};
+    static const std::set<std::string> s_words = {
+        "RectangleFloat", "CircleFloat", "ConvexFloat", "SegmentFloat", "RectangleInt", "CircleInt",
+        "ConvexInt",      "SegmentInt",  "Map",         "WarpZone",     "Background",   "Scene",
+        "Zone",           "ZoneLayerParallax"};
     return s_words;
 }
 
@@ -70,6 +76,36 @@ void checkActions(const velko::Cutscene& _cutscene)
     }
 }
 
+// Type words whose writer writes the body alone: the header and the braces
+// are added around it.
+bool writesBodyOnly(const std::string& _word)
+{
+    return _word == "Map" || _word == "Scene" || _word == "Zone" || _word == "ZoneLayerParallax";
+}
+
+// The maps a zone loaded belong to the map manager: here, to the target.
+void deleteZoneMaps(const velko::Zone& _zone)
+{
+    for (velko::Map* map : _zone.getMaps())
+        delete map;
+}
+
+// Deletes what _text made, with the entities of a group, which a group
+// does not delete.
+void deleteMade(tools::Scriptable* _object)
+{
+    if (velko::EntityGroup* group = dynamic_cast<velko::EntityGroup*>(_object)) {
+        velko::deleteEntityGroup(group, true);
+        return;
+    }
+    if (const velko::Zone* zone = dynamic_cast<velko::Zone*>(_object))
+        deleteZoneMaps(*zone);
+    if (const velko::Scene* scene = dynamic_cast<velko::Scene*>(_object))
+        for (const velko::Zone* zone : scene->getZones())
+            deleteZoneMaps(*zone);
+    delete _object;
+}
+
 // The text of what _text makes, or empty; the object's type word in _word.
 std::string writeRead(ScriptManager& _manager, const std::string& _text, std::string* _word)
 {
@@ -80,14 +116,19 @@ std::string writeRead(ScriptManager& _manager, const std::string& _text, std::st
     if (const auto* cutscene = dynamic_cast<const velko::Cutscene*>(object))
         checkActions(*cutscene);
     std::ostringstream out;
+    const bool bodyOnly = writesBodyOnly(object->getTypeName());
+    if (bodyOnly)
+        out << object->getTypeName() << "\n{\n";
     object->write(out);
+    if (bodyOnly)
+        out << "}\n";
     std::ostringstream kept;
     object->writeUnknownParameters(kept, 1);
     object->writeUnknownBlocks(kept);
     if (_word)
         *_word = object->getTypeName();
     if (!_manager.ownsObject(object))
-        delete object;
+        deleteMade(object);
     return out.str();
 }
 

@@ -268,6 +268,17 @@ TEST_F(MapLayerTest, ScriptBlocks)
          "Error while loading MapLayer : unexpected end of file"},
         {"Mystery\n{\nline one\n}\n}\n",
          [](const velko::MapLayer& _l) { EXPECT_FALSE(_l.getUnknownBlockLines().empty()); }, ""},
+        // A second group of a taken id, or whose bodies' group id is taken,
+        // goes with its entities.
+        {"EntityGroup 4 {\nEntity 1 {\n}\n}\nEntityGroup 4 {\nEntity 1 {\n}\n}\n}\n",
+         [](const velko::MapLayer& _l) {
+             ASSERT_EQ(_l.getEntityGroups().size(), 1u);
+             EXPECT_EQ(_l.getEntityGroups().begin()->second->getEntities().size(), 1u);
+         },
+         "Error while loading Layer 2 : duplicate id 4"},
+        {"PhysicGroup 5 {\n}\nEntityGroup 5 {\nEntity 1 {\nDynamicObject 0\n{\n}\n}\n}\n}\n",
+         [](const velko::MapLayer& _l) { EXPECT_TRUE(_l.getEntityGroups().empty()); },
+         "Error while loading Layer 2 : duplicate id 5"},
     };
     for (const Case& c : cases) {
         log.text().clear();
@@ -324,10 +335,6 @@ TEST_F(MapLayerTest, EveryKindOfChildSurvivesWriteAndRead)
     EXPECT_EQ(again.getShapes().size(), 1u);
     EXPECT_EQ(again.getTexts().size(), 1u);
 
-    // The group's entity is not the layer's: its owner deletes it.
-    for (const auto& entry : velko::EntityGroup::EntityMap(layer.getEntityGroups().begin()->second->getEntities()))
-        layer.getEntityGroups().begin()->second->removeEntity(entry.second);
-    delete layer.getEntityGroups().begin()->second;
 }
 
 } // namespace

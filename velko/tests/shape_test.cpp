@@ -316,14 +316,14 @@ TEST(GraphicTest, StepActivationAndDepth)
     EXPECT_EQ(g_hookCalls, 1);
     shape.setUpdatable(true);
     shape.setLayer(reinterpret_cast<velko::MapLayer*>(&shape));
-    velko::MapManager::getInstance()->setRunning(false);
+    velko::MapManager::getInstance()->pause();
     shape.step();
     EXPECT_EQ(g_hookCalls, 1);
     shape.setLayer(nullptr);
     shape.step();
     EXPECT_EQ(g_hookCalls, 2);
     // Back on, the graphic in the layer steps again.
-    velko::MapManager::getInstance()->setRunning(true);
+    velko::MapManager::getInstance()->resume();
     shape.setLayer(reinterpret_cast<velko::MapLayer*>(&shape));
     shape.step();
     EXPECT_EQ(g_hookCalls, 3);

@@ -963,6 +963,8 @@ void addDialogues(Catalog& _c)
             Canvas c(546, 220);
             const bool commander = std::string(page.speaker) != "PILOT";
             const Theme t = commander ? goldTheme() : blueTheme();
+            // The opened box's last look: the pages show in its place.
+            panel(c, 5, 5, 536, 210, 24, blueTheme(), 0.85f, false);
             // Portrait badge.
             c.fill(roundRect(22, 30, 90, 110, 14), linear(0, 30, 0, 140, withAlpha(t.base, 0.9f), withAlpha(mix(t.base, hex(0x000000), 0.5f), 0.9f)));
             c.fill(circle(67, 72, 22), solid(withAlpha(t.accent, 0.9f)));
@@ -994,13 +996,26 @@ void addDialogues(Catalog& _c)
             return c;
         });
     }
-    _c.image("../data/dialogues/horizontal/frame2.png", 32, 32, "Triangle: next-page marker", [] {
-        Canvas c(32, 32);
-        const Path tri = {{6, 8}, {26, 8}, {16, 26}};
-        c.glow({tri}, hex(0x39c6ff, 0.8f), 3, 1.0f);
-        c.fill(tri, solid(hex(0xffffff)));
-        return c;
-    });
+    // Shown at half scale from (675.5, 275), so centred on the 1920-px view.
+    _c.image("../data/dialogues/horizontal/frame2.png", 1138, 200,
+        "Triangle / carefull: WARNING banner between hazard triangles", [] {
+            Canvas c(1138, 200);
+            c.fill(roundRect(8, 20, 1122, 160, 24), linear(0, 20, 0, 180, hex(0x3a0a0a, 0.85f), hex(0x1a0404, 0.85f)));
+            for (int stripe = 0; stripe < 2; ++stripe) {
+                const float y = stripe == 0 ? 24.0f : 162.0f;
+                for (float x = 20.0f; x < 1110.0f; x += 40.0f)
+                    c.fill(Path{{x, y + 14}, {x + 20, y}, {x + 34, y}, {x + 14, y + 14}}, solid(hex(0xffc21a)));
+            }
+            for (float cx : {110.0f, 1028.0f}) {
+                const Path tri = {{cx, 46}, {cx + 64, 156}, {cx - 64, 156}};
+                c.glow({tri}, hex(0xff5a1a, 0.9f), 8, 1.0f);
+                c.fill(tri, solid(hex(0xffc21a)));
+                c.fill(rect(cx - 7, 80, 14, 44), solid(hex(0x1a0404)));
+                c.fill(circle(cx, 138, 8), solid(hex(0x1a0404)));
+            }
+            drawGlowText(c, "WARNING", 569, 100, 96, solid(hex(0xfff0d0)), hex(0xff3a1a, 0.9f), 10, Align::Centre, 760);
+            return c;
+        });
 }
 
 // ---------------------------------------------------------------- wave files

@@ -166,7 +166,7 @@ const Required kRequired[] = {
     {"../data/Sprites/Power_Ups/tirs.png", 80, 80},
     {"../data/dialogues/vertical/mini-boss00.png", 546, 220},
     {"../data/dialogues/vertical/fenetre/reversefond.anm", 0, 0},
-    {"../data/dialogues/horizontal/frame2.png", 32, 32},
+    {"../data/dialogues/horizontal/frame2.png", 1138, 200},
     {"../data/ennemi/vertical/w_s_e_0.event", 0, 0},
     {"../data/ennemi/vertical/w_c_m_4.event", 0, 0},
     {"../data/Cinematique/animatic.ogv", 0, 0},

@@ -73,6 +73,10 @@ private:
     velkp::PhysicGroup* m_physicGroup;
 };
 
+// Deletes _group's entities, its physic group when _withPhysicGroup (when
+// no layer holds it), then _group.
+void deleteEntityGroup(EntityGroup* _group, bool _withPhysicGroup);
+
 // Reads "Entity" blocks up to "}", skipping every other word.
 std::istream& readEntityGroup(std::istream& _in, EntityGroup& _group);
 

@@ -32,7 +32,8 @@ class Zone;
 
 // One layer of a map: the sprites, shapes, texts and background drawn at
 // one depth of the world, with its physic groups and particle systems. Owns
-// all of these; entities and entity groups are only referred to. Any thread
+// all of these and the entity groups it read; entities and entity groups
+// added from code are only referred to. Any thread
 // may queue sprite additions and removals; the rest is main thread only.
 class MapLayer : public sf::Drawable, public sf::Transformable, public tools::Scriptable {
 public:
@@ -171,6 +172,8 @@ private:
     // A pending unknown line of the properties reader.
     void fileUnknownLine(const std::string& _line);
     void reportDuplicate(std::uint64_t _id) const;
+    // Files a group read in the layer's block with its bodies' physic group.
+    void fileEntityGroup(EntityGroup* _group);
 
     std::int32_t m_index;
     Map* m_map;
@@ -181,6 +184,8 @@ private:
     TextMap m_texts;
     PhysicGroupMap m_physicGroups;
     EntityGroupMap m_entityGroups;
+    // The groups the layer read: it deletes them with their entities.
+    std::vector<EntityGroup*> m_readGroups;
     ParticleSystemMap m_particleSystems;
     EntityMap m_entities;
     std::map<std::int32_t, Sprite*> m_pendingAdditions;

@@ -4,26 +4,41 @@
 #include "utils/scriptable.h"
 #include "velkp/maths/vector2.h"
 
+#include <cstdint>
+
 namespace velko {
 
-// A layer of a zone that scrolls at its own rate: the offset its layer of
-// that index is drawn with, on top of the map position.
+// How the layers of one index in a zone scroll at their own rate: the
+// share of the tracked movement they follow (ratio) and the offset gathered
+// so far, which the layer adds to its drawing position.
 class ZoneLayerParallax : public tools::Scriptable {
 public:
-    ZoneLayerParallax();
-    ZoneLayerParallax(const ZoneLayerParallax& _other) = default;
-    ~ZoneLayerParallax() override;
+    ZoneLayerParallax() = default;
+    // Ratio, layer and resetOffset; the offset starts at (0, 0).
+    ZoneLayerParallax(const ZoneLayerParallax& _other);
+    ZoneLayerParallax& operator=(const ZoneLayerParallax& _other) = delete;
+    ~ZoneLayerParallax() override = default;
 
-    ZoneLayerParallax* clone() const override;
+    ZoneLayerParallax* clone() const override { return new ZoneLayerParallax(*this); }
+    std::ostream& write(std::ostream& _out) const override;
+    std::istream& read(std::istream& _in) override;
+    // "layer", "ratio" and "resetOffset"; other keys are kept.
+    void setParameter(const std::string& _key, const std::string& _value) override;
 
-    int getLayerIndex() const { return m_layerIndex; }
-    void setLayerIndex(int _index) { m_layerIndex = _index; }
-    const velkp::Vector2<float>& getCurrentOffset() const { return m_currentOffset; }
-    void setCurrentOffset(const velkp::Vector2<float>& _offset) { m_currentOffset = _offset; }
+    std::int32_t getLayerIndex() const { return m_layer; }
+    void setLayerIndex(std::int32_t _index) { m_layer = _index; }
+    const velkp::Vector2<float>& getCurrentOffset() const { return m_offset; }
+    void setCurrentOffset(const velkp::Vector2<float>& _offset) { m_offset = _offset; }
+    const velkp::Vector2<float>& getRatio() const { return m_ratio; }
+    void setRatio(const velkp::Vector2<float>& _ratio) { m_ratio = _ratio; }
+    bool isResetOffset() const { return m_resetOffset; }
+    void setResetOffset(bool _reset) { m_resetOffset = _reset; }
 
 private:
-    int m_layerIndex = 0;
-    velkp::Vector2<float> m_currentOffset;
+    velkp::Vector2<float> m_offset;
+    velkp::Vector2<float> m_ratio;
+    std::int32_t m_layer = -1;
+    bool m_resetOffset = true;
 };
 
 } // namespace velko

@@ -146,6 +146,19 @@ void EntityGroup::setEntitiesParent(sf::Transformable* _parent)
         entry.second->setParent(_parent);
 }
 
+void deleteEntityGroup(EntityGroup* _group, bool _withPhysicGroup)
+{
+    if (!_group)
+        return;
+    velkp::PhysicGroup* bodies = _group->getPhysicGroup();
+    const EntityGroup::EntityMap entities = _group->getEntities();
+    for (const EntityGroup::EntityMap::value_type& entry : entities)
+        _group->removeEntity(entry.second);
+    delete _group;
+    if (_withPhysicGroup)
+        delete bodies;
+}
+
 std::istream& readEntityGroup(std::istream& _in, EntityGroup& _group)
 {
     std::string word;

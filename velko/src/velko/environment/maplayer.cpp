@@ -96,6 +96,10 @@ MapLayer::~MapLayer()
     deleteOwned(m_sprites);
     deleteOwned(m_shapes);
     deleteOwned(m_texts);
+    // Before the physic groups that hold their entities' bodies.
+    for (EntityGroup* group : m_readGroups)
+        deleteEntityGroup(group, false);
+    m_readGroups.clear();
     for (PhysicGroupMap::value_type& entry : m_physicGroups)
         delete entry.second;
     m_physicGroups.clear();
@@ -794,9 +798,7 @@ std::istream& MapLayer::read(std::istream& _in)
             EntityGroup* group = new EntityGroup(static_cast<std::int32_t>(std::atol(header.c_str())));
             if (braced)
                 readEntityGroup(_in, *group);
-            addEntityGroup(group);
-            if (group->getPhysicGroup())
-                addPhysicGroup(group->getPhysicGroup());
+            fileEntityGroup(group);
         } else if (word == "PhysicGroup") {
             velkp::PhysicGroup* group = new velkp::PhysicGroup();
             group->setTypeName("PhysicGroup");
@@ -896,13 +898,27 @@ void MapLayer::readDrawableProperties(std::istream& _in, std::string& _word)
     fileUnknownLine(previous);
 }
 
+void MapLayer::fileEntityGroup(EntityGroup* _group)
+{
+    // A group whose id or physic group id is taken would be held by no
+    // one: it goes with its entities.
+    velkp::PhysicGroup* bodies = _group->getPhysicGroup();
+    if (m_entityGroups.count(_group->getId()) != 0 || (bodies && m_physicGroups.count(bodies->getId()) != 0)) {
+        reportDuplicate(static_cast<std::uint32_t>(_group->getId()));
+        deleteEntityGroup(_group, true);
+        return;
+    }
+    addEntityGroup(_group);
+    m_readGroups.push_back(_group);
+    if (bodies)
+        addPhysicGroup(bodies);
+}
+
 void MapLayer::addChild(const std::string& _name, tools::Scriptable* _child)
 {
-    if (_name == "EntityGroup") {
-        if (EntityGroup* group = dynamic_cast<EntityGroup*>(_child)) {
-            addEntityGroup(group);
-            return;
-        }
+    if (EntityGroup* group = dynamic_cast<EntityGroup*>(_child)) {
+        fileEntityGroup(group);
+        return;
     }
     if (_name == "Entity") {
         if (Sprite* sprite = dynamic_cast<Sprite*>(_child)) {
@@ -913,9 +929,7 @@ void MapLayer::addChild(const std::string& _name, tools::Scriptable* _child)
             return;
         }
     }
-    if (EntityGroup* group = dynamic_cast<EntityGroup*>(_child)) {
-        addEntityGroup(group);
-    } else if (Sprite* sprite = dynamic_cast<Sprite*>(_child)) {
+    if (Sprite* sprite = dynamic_cast<Sprite*>(_child)) {
         if (!addSprite(sprite, false)) {
             reportDuplicate(sprite->getId());
             delete sprite;

@@ -1,22 +1,45 @@
 #include "velko/environment/zone.h"
 
+#include "utils/loghook.h"
+#include "utils/scriptmanager.h"
+#include "utils/utils.h"
+#include "velko/environment/map.h"
 #include "velko/environment/zonelayerparallax.h"
 
 namespace velko {
 
 Zone::Zone() = default;
 
-Zone::Zone(const Zone& _other) : tools::Scriptable(_other)
+Zone::Zone(const Zone& _other) : tools::Scriptable(), m_maps(_other.m_maps) {}
+
+Zone::~Zone()
 {
-    for (const auto& [index, parallax] : _other.m_parallaxes)
-        m_parallaxes[index].reset(parallax->clone());
+    m_parallaxes.clear();
+    m_maps.clear();
 }
 
-Zone::~Zone() = default;
-
-Zone* Zone::clone() const
+void Zone::addMap(Map* _map)
 {
-    return new Zone(*this);
+    if (!_map)
+        return;
+    _map->setZone(this);
+    m_maps.push_back(_map);
+}
+
+ZoneLayerParallax* Zone::getParallax(std::int32_t _layer)
+{
+    std::unique_ptr<ZoneLayerParallax>& entry = m_parallaxes[_layer];
+    if (!entry) {
+        entry = std::make_unique<ZoneLayerParallax>();
+        entry->setLayerIndex(_layer);
+    }
+    return entry.get();
+}
+
+ZoneLayerParallax* Zone::findParallax(std::int32_t _layer) const
+{
+    const auto found = m_parallaxes.find(_layer);
+    return found == m_parallaxes.end() ? nullptr : found->second.get();
 }
 
 void Zone::addParallax(ZoneLayerParallax* _parallax)
@@ -25,10 +48,108 @@ void Zone::addParallax(ZoneLayerParallax* _parallax)
         m_parallaxes[_parallax->getLayerIndex()].reset(_parallax);
 }
 
-ZoneLayerParallax* Zone::findParallax(int _layerIndex) const
+void Zone::removeParallax(std::int32_t _layer)
 {
-    const auto found = m_parallaxes.find(_layerIndex);
-    return found == m_parallaxes.end() ? nullptr : found->second.get();
+    m_parallaxes.erase(_layer);
+}
+
+void Zone::resetParallaxOffset(std::int32_t _layer)
+{
+    if (ZoneLayerParallax* parallax = findParallax(_layer))
+        parallax->setCurrentOffset(velkp::Vector2<float>());
+}
+
+void Zone::resetParallaxOffsets()
+{
+    for (auto& entry : m_parallaxes)
+        entry.second->setCurrentOffset(velkp::Vector2<float>());
+}
+
+void Zone::scrollParallax(const velkp::Vector2<float>& _delta)
+{
+    for (auto& entry : m_parallaxes) {
+        ZoneLayerParallax& parallax = *entry.second;
+        const velkp::Vector2<float>& ratio = parallax.getRatio();
+        parallax.setCurrentOffset(parallax.getCurrentOffset() + velkp::Vector2<float>(_delta.getX() * ratio.getX(),
+                                                                                      _delta.getY() * ratio.getY()));
+    }
+}
+
+void Zone::loadMapLine(const std::string& _value)
+{
+    const std::vector<std::string> words = tools::splitString(_value, " ");
+    if (words.size() < 2) {
+        tools::logError("Map line needs '<id> <path>'\n");
+        return;
+    }
+    const std::vector<std::string> pieces = tools::splitString(words[1], "\"");
+    const std::string path = pieces.size() == 2 ? pieces[1] : (pieces.size() == 1 ? pieces[0] : std::string());
+    ScriptManager* scripts = ScriptManager::getInstance();
+    tools::Scriptable* object = path.empty() ? nullptr : scripts->loadScriptFile(path);
+    Map* map = dynamic_cast<Map*>(object);
+    if (!map || scripts->ownsObject(map)) {
+        if (object && !scripts->ownsObject(object))
+            delete object;
+        tools::logWarning("Failed to load map \"%s\"\n", path.c_str());
+        return;
+    }
+    m_maps.push_back(map);
+    map->buildBorderWarpZones();
+    map->setFilePath(path);
+    map->setZone(this);
+}
+
+void Zone::setParameter(const std::string& _key, const std::string& _value)
+{
+    if (_key == "zoneName")
+        m_name = _value;
+    else if (_key == "Map")
+        loadMapLine(_value);
+    else
+        tools::Scriptable::setParameter(_key, _value);
+}
+
+void Zone::addChild(const std::string& _name, tools::Scriptable* _child)
+{
+    if (Map* map = dynamic_cast<Map*>(_child)) {
+        map->buildBorderWarpZones();
+        map->setZone(this);
+        m_maps.push_back(map);
+    } else if (ZoneLayerParallax* parallax = dynamic_cast<ZoneLayerParallax*>(_child)) {
+        addParallax(parallax);
+    } else {
+        tools::Scriptable::addChild(_name, _child);
+    }
+}
+
+std::istream& Zone::read(std::istream& _in)
+{
+    ScriptManager::getInstance()->readObjectBody(_in, this);
+    return _in;
+}
+
+std::ostream& Zone::write(std::ostream& _out) const
+{
+    _out << "\tzoneName " << m_name << '\n';
+    writeUnknownParameters(_out, 0);
+    for (const auto& entry : m_parallaxes) {
+        _out << "\tZoneLayerParallax\n\t{\n";
+        entry.second->write(_out);
+        _out << "\t}\n";
+    }
+    for (const Map* map : m_maps) {
+        const std::string& path = map->getFilePath();
+        std::string::size_type cut = path.rfind('\\');
+        if (cut == std::string::npos)
+            cut = path.rfind('/');
+        const std::string file = cut == std::string::npos ? map->getName() : path.substr(cut + 1);
+        const std::string directory = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+        // A map of no file and no name could not be loaded from its line.
+        if (file.empty())
+            continue;
+        _out << "Map " << file << ' ' << directory << file << '\n';
+    }
+    return _out;
 }
 
 } // namespace velko

@@ -280,24 +280,36 @@ void PhysicManager::applyPendingRemovals()
         m_pendingRemovals.erase(entry);
         // The addition is withdrawn first: the removal may delete the object.
         bool withdrawn = false;
+        PhysicObject* copy = nullptr;
         {
             ScopedMutexLock additions(&m_additionsMutex);
             std::map<int, PhysicObject*>::iterator queued = m_pendingAdditions.find(object->getId());
-            if (queued != m_pendingAdditions.end() && queued->second == object) {
+            if (queued != m_pendingAdditions.end()) {
+                if (queued->second == object)
+                    withdrawn = true;
+                else
+                    copy = queued->second;
                 m_pendingAdditions.erase(queued);
-                withdrawn = true;
             }
         }
+        if (copy) {
+            // A copy queued under the object's id (a map's copy of its own
+            // object) had not reached the world yet: it goes in its place.
+            copy->setGrouped(false);
+            if (remove)
+                delete copy;
+            continue;
+        }
+        // Withdrawn, it is in no queue any more.
+        if (withdrawn)
+            object->setGrouped(false);
         if (removeObject(object, object->getGroupId(), remove))
             continue;
         // Nobody else will delete an object that no group holds; one that a
-        // group still holds is never deleted here.
-        if (remove && !isHeld(object)) {
-            object->setGrouped(false);
+        // group still holds (a world group, or a group of its own owner such
+        // as a map layer's) is never deleted here.
+        if (remove && !isHeld(object) && !object->isGrouped())
             delete object;
-        } else if (withdrawn) {
-            object->setGrouped(false);
-        }
     }
 }
 
