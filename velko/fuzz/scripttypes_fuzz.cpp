@@ -20,6 +20,7 @@
 #include "utils/scriptmanager.h"
 #include "velko/ai/action.h"
 #include "velko/ai/cutscene.h"
+#include "velko/core/mapmanager.h"
 #include "velko/core/scripttypes.h"
 #include "velko/environment/entitygroup.h"
 #include "velko/environment/map.h"
@@ -152,6 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _data, std::size_t _si
     ScriptManager::destroyInstance();
     // Dialogue actions build their box under the GUI root.
     velko::GUIManager::release();
+    // Position actions look their maps up in the map manager.
+    velko::MapManager::destroyInstance();
     velkp::PhysicManager::destroyInstance();
     velko::DataManager::getInstance()->releaseAll();
     velko::DataManager::releaseInstance();

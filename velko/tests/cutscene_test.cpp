@@ -201,8 +201,8 @@ TEST_F(CutsceneTest, FilesMakeTheirActionsAndBadFilesKeepWhatTheyCan)
     const Case cases[] = {
         {"every_action.txt",
          {"ActionDialog", "ActionSetStat", "ActionChangeEntityAnimation", "ActionEntitySeek", "ActionEntityFlip",
-          "ActionEntityChangeState", "ActionEntityChangeVelocity", "ActionEnableController", "ActionShakeCamera",
-          "ActionBreak"},
+          "ActionEntityChangeState", "ActionEntityChangeVelocity", "ActionChangeEntityPosition",
+          "ActionEnableController", "ActionShakeCamera", "ActionBreak"},
          false,
          {}},
         {"dialogues.txt", {"ActionDialog", "ActionDialog"}, false, {}},

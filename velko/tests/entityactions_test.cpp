@@ -1,11 +1,13 @@
-// Entity actions on entities found by name: velocity, state, flips, seek
-// and animation, their blocks, and what each does without its entity.
+// Entity actions on entities found by name: velocity, state, flips, seek,
+// animation and position, their blocks, and what each does without its
+// entity.
 #include <gtest/gtest.h>
 
 #include "drawtesthelpers.h"
 #include "particletesthelpers.h"
 #include "resourcetesthelpers.h"
 #include "velko/ai/actionchangeentityanimation.h"
+#include "velko/ai/actionchangeentityposition.h"
 #include "velko/ai/actionentitychangestate.h"
 #include "velko/ai/actionentitychangevelocity.h"
 #include "velko/ai/actionentityflip.h"
@@ -14,8 +16,11 @@
 #include "velko/ai/mind.h"
 #include "velko/ai/seek.h"
 #include "velko/core/identifiablemanager.h"
+#include "velko/core/mapmanager.h"
 #include "velko/core/sfmlmanager.h"
 #include "velko/environment/entity.h"
+#include "velko/environment/map.h"
+#include "velko/environment/maplayer.h"
 #include "velko/graphic/animation/basics/animation.h"
 #include "velko/graphic/animation/basics/animationcursor.h"
 #include "velko/graphic/animation/basics/animationframe.h"
@@ -30,6 +35,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -289,6 +295,163 @@ TEST_F(EntityActionTest, WithoutEntityBodyOrSeekEveryActionEndsAtOnceWithAWarnin
     EXPECT_EQ(tools::countOccurrences(text, "no Seek block"), 1) << text;
     EXPECT_EQ(tools::countOccurrences(text, "has no animation \"missing\""), 1) << text;
     EXPECT_EQ(hero.getMind(), nullptr);
+}
+
+// Maps 5 at (200, 10) and 6 at (-50, 0) in the map manager, which owns
+// them and the entities their layers take.
+class EntityPositionTest : public EntityActionTest {
+protected:
+    void SetUp() override
+    {
+        EntityActionTest::SetUp();
+        for (const auto& [id, x, y] : {std::tuple(5, 200.0f, 10.0f), std::tuple(6, -50.0f, 0.0f)}) {
+            auto* map = new velko::Map(id);
+            map->setName("m" + std::to_string(id));
+            map->setPosition(x, y);
+            velko::MapManager::getInstance()->registerMap(map);
+        }
+    }
+    void TearDown() override
+    {
+        velko::MapManager::destroyInstance();
+        EntityActionTest::TearDown();
+    }
+
+    // A new entity registered under _name, for a map layer to own.
+    velko::Entity* walker(const std::string& _name)
+    {
+        auto* entity = new velko::Entity();
+        velko::IdentifiableManager::getInstance()->registerObject(_name, entity);
+        return entity;
+    }
+
+    static velko::Map* map(std::int32_t _id) { return velko::MapManager::getInstance()->getMap(_id); }
+};
+
+TEST_F(EntityPositionTest, WithoutAMapTheEntityIsPlacedAndMayLeaveItsLayer)
+{
+    struct Case {
+        const char* block;
+        bool parented;
+        Vec world;
+        bool keepsLayer;
+    };
+    // The parent at (100, 50); the layer -1 unless the block says otherwise.
+    const Case cases[] = {
+        {"{ entityName hero destinationPosition { x 3 y 4 } destinationBasis WORLD }", true, {3, 4}, false},
+        {"{ entityName hero destinationPosition { x 3 y 4 } }", true, {3, 4}, false}, // local, layer -1: no offset
+        {"{ entityName hero destinationPosition { x 3 y 4 } destinationLayer 2 }", true, {103, 54}, true},
+        {"{ entityName hero destinationPosition { x 3 y 4 } destinationLayer 2 }", false, {3, 4}, true},
+        {"{ entityName hero destinationPosition { x 3 y 4 } destinationBasis WORLD destinationLayer 2 }", true, {3, 4},
+         true},
+        {"{ entityName hero destinationPosition { x 3 y 4 } destinationMap 99 destinationLayer 2 }", true, {103, 54},
+         true}, // an unknown map id stores no map
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.block);
+        velko::MapLayer layer(4, nullptr);
+        ASSERT_TRUE(layer.addSprite(&hero, true));
+        sf::Transformable parent;
+        parent.setPosition(100, 50);
+        hero.setParent(c.parented ? &parent : nullptr);
+        auto action = readAction<velko::ActionChangeEntityPosition>(c.block);
+        EXPECT_EQ(action->getDestinationMap(), nullptr);
+        action->begin();
+        action->update(0.02f);
+        EXPECT_TRUE(action->isDone());
+        EXPECT_EQ(hero.getLayer() == &layer, c.keepsLayer);
+        EXPECT_FLOAT_EQ(hero.getPosition(velko::PositionWorld).getX(), c.world.getX());
+        EXPECT_FLOAT_EQ(hero.getPosition(velko::PositionWorld).getY(), c.world.getY());
+        EXPECT_FLOAT_EQ(hero.getPhysicObject()->getPosition().getX(), c.world.getX());
+        if (hero.getLayer())
+            layer.removeSprite(&hero);
+        hero.setParent(nullptr);
+    }
+}
+
+TEST_F(EntityPositionTest, WithAMapTheEntityMovesOntoOneOfItsLayers)
+{
+    // A map read by id without a layer: layer 0, made, and the map's
+    // position added to a local destination at each begin.
+    velko::Entity* first = walker("first");
+    auto action = readAction<velko::ActionChangeEntityPosition>(
+        "{ entityName first destinationMap 5 destinationPosition { x 3 y 4 } }");
+    ASSERT_EQ(action->getDestinationMap(), map(5));
+    EXPECT_EQ(action->getDestinationLayer(), 0);
+    ASSERT_EQ(map(5)->getLayer(0, false), nullptr);
+    action->begin();
+    action->update(0.02f);
+    EXPECT_TRUE(action->isDone());
+    ASSERT_NE(map(5)->getLayer(0, false), nullptr);
+    EXPECT_EQ(first->getLayer(), map(5)->getLayer(0, false));
+    EXPECT_EQ(first->getParent(), map(5));
+    EXPECT_FLOAT_EQ(first->getPosition(velko::PositionWorld).getX(), 203.0f);
+    EXPECT_FLOAT_EQ(first->getPosition(velko::PositionWorld).getY(), 14.0f);
+    action->begin();
+    action->update(0.02f);
+    EXPECT_FLOAT_EQ(first->getPosition(velko::PositionWorld).getX(), 403.0f);
+    EXPECT_EQ(first->getLayer(), map(5)->getLayer(0, false)); // left and joined again
+
+    // A later "destinationLayer" overrides the map's 0; the world basis adds
+    // nothing; the entity leaves its layer on the other map.
+    auto across = readAction<velko::ActionChangeEntityPosition>(
+        "{ entityName first destinationMap 6 destinationLayer 3 destinationPosition { x 1 y 2 } "
+        "destinationBasis WORLD }");
+    across->begin();
+    across->update(0.02f);
+    EXPECT_EQ(map(5)->getLayer(0, false)->getSprite(static_cast<std::int32_t>(first->getId())), nullptr);
+    ASSERT_NE(map(6)->getLayer(3, false), nullptr);
+    EXPECT_EQ(first->getLayer(), map(6)->getLayer(3, false));
+    EXPECT_FLOAT_EQ(first->getPosition(velko::PositionWorld).getX(), 1.0f);
+    EXPECT_FLOAT_EQ(first->getPosition(velko::PositionWorld).getY(), 2.0f);
+
+    // No layer set: the entity's own layer index, or 0 for an entity on no
+    // layer; a layer set by the constructor is not replaced by the map's.
+    velko::Entity* second = walker("second");
+    map(5)->getLayer(7, true)->addSprite(second, true);
+    velko::ActionChangeEntityPosition keeps("second", Vec(0, 0), velko::ActionChangeEntityPosition::Local, map(6), -1);
+    keeps.begin();
+    EXPECT_EQ(second->getLayer(), map(6)->getLayer(7, false));
+    EXPECT_EQ(keeps.getDestinationLayer(), 7);
+    velko::Entity* third = walker("third");
+    velko::ActionChangeEntityPosition loose(third, Vec(0, 0), velko::ActionChangeEntityPosition::World, map(6), -1);
+    loose.begin();
+    EXPECT_EQ(third->getLayer(), map(6)->getLayer(0, false));
+    velko::ActionChangeEntityPosition layered("second");
+    layered.setDestinationLayer(2);
+    layered.setDestinationMap(map(5), 0);
+    EXPECT_EQ(layered.getDestinationLayer(), 2);
+}
+
+TEST_F(EntityPositionTest, PositionBlocksAndActionsWithoutTheirEntity)
+{
+    auto action = readAction<velko::ActionChangeEntityPosition>(
+        "{ destinationBasis WORLD destinationBasis SIDEWAYS destinationLayer many }");
+    EXPECT_EQ(action->getBasis(), velko::ActionChangeEntityPosition::World);
+    EXPECT_EQ(action->getDestinationLayer(), -1);
+    EXPECT_EQ(velko::ActionChangeEntityPosition().getBasis(), velko::ActionChangeEntityPosition::Local);
+    EXPECT_EQ(written(*action), "ActionChangeEntityPosition\n{\n}\n");
+
+    LogCapture log;
+    auto lost = readAction<velko::ActionChangeEntityPosition>(
+        "{ entityName nobody destinationMap 5 destinationPosition { x 3 y 4 } }");
+    lost->begin();
+    lost->update(0.02f);
+    EXPECT_TRUE(lost->isDone());
+    EXPECT_EQ(map(5)->getLayer(0, false), nullptr);
+    EXPECT_EQ(tools::countOccurrences(LogCapture::text(), "no entity named \"nobody\""), 1) << LogCapture::text();
+
+    // A layer that already holds the id: the entity is left on no layer,
+    // with a warning, rather than on two.
+    velko::Entity* twin = walker("twin");
+    auto* other = new velko::Sprite();
+    other->setId(twin->getId(), false);
+    ASSERT_TRUE(map(6)->getLayer(1, true)->addSprite(other, true));
+    std::unique_ptr<velko::Entity> kept(twin);
+    velko::ActionChangeEntityPosition clash("twin", Vec(0, 0), velko::ActionChangeEntityPosition::World, map(6), 1);
+    clash.begin();
+    EXPECT_EQ(twin->getLayer(), nullptr);
+    EXPECT_EQ(tools::countOccurrences(LogCapture::text(), "is on no layer now"), 1) << LogCapture::text();
 }
 
 // Animations need textures: a display.

@@ -956,7 +956,7 @@ TEST_F(GameCutsceneTest, CutsceneFilesRunTheirActionsToTheEnd)
     // The scene actions' events and statistics.
     EXPECT_EQ(recorder.types, (std::vector<int>{170, 140, 171}));
     EXPECT_EQ(stats, (std::vector<std::string>{"seen", "time"}));
-    // The entity actions: velocity, flip, state, seek.
+    // The entity actions: velocity, flip, state, seek, position.
     EXPECT_FLOAT_EQ(guard.getPhysicObject()->getLinearVelocity().getY(), 3.0f);
     EXPECT_TRUE(hero.isFlippedX());
     EXPECT_FALSE(hero.isFlippedY());
@@ -964,6 +964,9 @@ TEST_F(GameCutsceneTest, CutsceneFilesRunTheirActionsToTheEnd)
     EXPECT_FALSE(guard.isStateActive(4));
     EXPECT_GE(heroX, 36.0f);
     EXPECT_EQ(hero.getMind()->getBehaviorCount(), 0);
+    // The position action, last: the guard placed in world coordinates.
+    EXPECT_FLOAT_EQ(guard.getPosition(velko::PositionWorld).getX(), 7.0f);
+    EXPECT_FLOAT_EQ(guard.getPosition(velko::PositionWorld).getY(), -5.0f);
 }
 
 } // namespace

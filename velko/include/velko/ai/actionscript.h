@@ -47,6 +47,10 @@ void readActionBlock(std::istream& _in, const char* _className, KeyReader _key)
 // True only for the token "1".
 bool readActionFlag(std::istream& _in);
 
+// A destination basis word: "WORLD" gives 0, "LOCAL" 1; any other word
+// leaves _basis as it was.
+void readBasisWord(std::istream& _in, int& _basis);
+
 // The rest of the current line (cut at "//", trimmed); when it holds double
 // quotes, the text between the first and the last one.
 std::string readQuotedValue(std::istream& _in);

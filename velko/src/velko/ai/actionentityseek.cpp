@@ -61,12 +61,7 @@ std::istream& ActionEntitySeek::read(std::istream& _in)
             seek->read(_in);
             setSeek(seek);
         } else if (_key == "destinationBasis") {
-            std::string basis;
-            _in >> basis;
-            if (basis == "LOCAL")
-                m_basis = Local;
-            else if (basis == "WORLD")
-                m_basis = World;
+            readBasisWord(_in, m_basis);
         } else if (_key == "flipLookX") {
             m_flipLookX = readActionFlag(_in);
         } else if (_key == "flipLookY") {

@@ -18,6 +18,16 @@ bool readActionFlag(std::istream& _in)
     return _in >> token && token == "1";
 }
 
+void readBasisWord(std::istream& _in, int& _basis)
+{
+    std::string word;
+    _in >> word;
+    if (word == "WORLD")
+        _basis = 0;
+    else if (word == "LOCAL")
+        _basis = 1;
+}
+
 std::string unquote(std::string _line)
 {
     tools::trim(_line);

@@ -4,6 +4,7 @@
 #include "utils/utils.h"
 #include "velko/ai/actionbreak.h"
 #include "velko/ai/actionchangeentityanimation.h"
+#include "velko/ai/actionchangeentityposition.h"
 #include "velko/ai/actiondialog.h"
 #include "velko/ai/actionenablecontroller.h"
 #include "velko/ai/actionentitychangestate.h"
@@ -32,6 +33,7 @@ const std::pair<const char*, Action* (*)()> kActionClasses[] = {
     {"ActionDialog", &make<ActionDialog>},
     {"ActionSetStat", &make<ActionSetStat>},
     {"ActionChangeEntityAnimation", &make<ActionChangeEntityAnimation>},
+    {"ActionChangeEntityPosition", &make<ActionChangeEntityPosition>},
     {"ActionEntitySeek", &make<ActionEntitySeek>},
     {"ActionEntityFlip", &make<ActionEntityFlip>},
     {"ActionEntityChangeState", &make<ActionEntityChangeState>},
