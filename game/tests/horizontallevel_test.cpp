@@ -795,6 +795,8 @@ TEST_F(HorizontalLevelRun, KeyboardAndPadShipsShareLivesAndPlayAgain)
 TEST_F(HorizontalLevelRun, EnemiesAreShotDownExplodeScoreAndPayTheirWave)
 {
     writeProgress(6);
+    // Only the enemies this run places: the level's screens stream none in.
+    levelStreamSetSpawner([](int, float, float, std::int32_t) {});
     g_kills = 0;
     std::map<std::string, bool> checks;
     std::string scoreText, secondText;
@@ -918,6 +920,8 @@ bool enemyListed(const HorizontalEnemy* _enemy)
 TEST_F(HorizontalLevelRun, EnemyKindsFlyFireAndComeDown)
 {
     writeProgress(6);
+    // Only the enemies this run places: the level's screens stream none in.
+    levelStreamSetSpawner([](int, float, float, std::int32_t) {});
     std::map<std::string, bool> checks;
     int scoreShot = -1, scoreEnd = -1;
     std::set<HorizontalEnemy* (*)(HorizontalEnemy*)> dying;
