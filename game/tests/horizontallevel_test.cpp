@@ -795,8 +795,10 @@ TEST_F(HorizontalLevelRun, KeyboardAndPadShipsShareLivesAndPlayAgain)
 TEST_F(HorizontalLevelRun, EnemiesAreShotDownExplodeScoreAndPayTheirWave)
 {
     writeProgress(6);
-    // Only the enemies this run places: the level's screens stream none in.
+    // Only the enemies and the power-up this run makes: the level's screens
+    // stream none in and the story's first life is taken as given.
     levelStreamSetSpawner([](int, float, float, std::int32_t) {});
+    setStreamLifeGiven(1);
     g_kills = 0;
     std::map<std::string, bool> checks;
     std::string scoreText, secondText;
