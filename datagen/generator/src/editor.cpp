@@ -94,14 +94,14 @@ Canvas grid(Rgba _colour)
 
 Canvas backdrop()
 {
-    SpaceSpec spec;
-    spec.seed = 35;
-    spec.top = hex(0x0d1a14);
-    spec.bottom = hex(0x1e3a2a);
-    spec.nebulaA = hex(0x2a5a3a);
-    spec.nebulaB = hex(0x1a3a5a);
-    spec.stars = 120;
-    return space(spec);
+    SpaceLook look;
+    look.seed = 35;
+    look.top = hex(0x0d1a14);
+    look.bottom = hex(0x1e3a2a);
+    look.nebulaA = hex(0x2a5a3a);
+    look.nebulaB = hex(0x1a3a5a);
+    look.stars = 120;
+    return space(look);
 }
 
 } // namespace

@@ -88,7 +88,7 @@ void addLoading(Catalog& _c)
 {
     const std::string dir = "../data/Sprites/Loading/";
     _c.image(dir + "Load_BG.png", 1920, 1080, "loading background", [] {
-        SpaceSpec s;
+        SpaceLook s;
         s.seed = 101;
         Canvas c = space(s);
         planet(c, 1450, 420, 260, hex(0x2a5fa8), -0.6f, -0.6f);
@@ -141,7 +141,7 @@ void addMainMenu(Catalog& _c)
 {
     const std::string dir = "../data/Sprites/Menu/MainMenu/";
     _c.image(dir + "Fond.png", 1920, 1080, "menufond: menu background", [] {
-        SpaceSpec s;
+        SpaceLook s;
         s.seed = 201;
         s.nebulaA = hex(0x4a1d6e);
         s.nebulaB = hex(0x0f5c85);
@@ -355,7 +355,7 @@ void addOptions(Catalog& _c)
 Canvas levelPicture(int _level)
 {
     Canvas c(900, 600);
-    SpaceSpec s;
+    SpaceLook s;
     s.width = 900;
     s.height = 600;
     s.seed = 300u + static_cast<std::uint32_t>(_level);
@@ -435,7 +435,7 @@ void addLobby(Catalog& _c)
     for (int i = 0; i < 2; ++i)
         _c.image(dir + (i == 0 ? "fondcoupe1.png" : "fondcoupe2.png"), 1920, 1080,
             i == 0 ? "scrolling1: scrolling background, joins scrolling2 both ways" : "scrolling2: scrolling background", [i] {
-                SpaceSpec s;
+                SpaceLook s;
                 s.seed = 310;
                 s.fieldW = 3840;
                 s.offsetX = 1920 * i;
@@ -559,7 +559,7 @@ void addShipSelection(Catalog& _c)
 {
     const std::string dir = "../data/Sprites/Menu/SelectPerso/";
     _c.image(dir + "BG.png", 1920, 1080, "menuselectperso: background", [] {
-        SpaceSpec s;
+        SpaceLook s;
         s.seed = 401;
         s.nebulaA = hex(0x1d2a6e);
         s.nebulaB = hex(0x6e1d2a);
@@ -647,7 +647,7 @@ void addShipSelection(Catalog& _c)
 void addCredits(Catalog& _c)
 {
     _c.image("ZC_Images/Credit/Fixe.png", 1920, 1080, "CreditFixe: credits, names in 3 columns of 11 rows", [] {
-        SpaceSpec s;
+        SpaceLook s;
         s.seed = 501;
         Canvas c = space(s);
         drawGlowText(c, "CREDITS", 960, 200, 110, solid(hex(0xffffff)), hex(0x39c6ff, 0.8f), 16);

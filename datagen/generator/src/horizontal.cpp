@@ -431,7 +431,7 @@ constexpr int kEdgeBlend = 240;
 // A far landscape, periodic over both pieces: sky and ridges.
 Canvas farPiece(int _offset)
 {
-    SpaceSpec s;
+    SpaceLook s;
     s.width = kFarWidth;
     s.height = kFarHeight;
     s.seed = 9101;

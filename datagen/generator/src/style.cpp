@@ -164,7 +164,7 @@ Canvas caption(int _width, int _height, const std::string& _label, const Theme& 
     return c;
 }
 
-Canvas space(const SpaceSpec& _s)
+Canvas space(const SpaceLook& _s)
 {
     Canvas c(_s.width, _s.height);
     const int fw = _s.fieldW > 0 ? _s.fieldW : _s.width;

@@ -45,7 +45,7 @@ Canvas caption(int _width, int _height, const std::string& _label, const Theme& 
 // Space: gradient, nebula, stars. Periodic in x and/or y with the picture size
 // when asked, so the picture tiles seamlessly; _offsetX/_offsetY shift the
 // sampled window inside a larger periodic field of size _fieldW x _fieldH.
-struct SpaceSpec {
+struct SpaceLook {
     int width = 1920;
     int height = 1080;
     std::uint32_t seed = 1;
@@ -61,7 +61,7 @@ struct SpaceSpec {
     int offsetX = 0;
     int offsetY = 0;
 };
-Canvas space(const SpaceSpec& _entry);
+Canvas space(const SpaceLook& _entry);
 
 // Ships, seen from above and pointing up inside a _size square, then rotated.
 struct ShipSpec {

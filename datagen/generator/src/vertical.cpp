@@ -35,7 +35,7 @@ void addStateScreens(Catalog& _c)
     const std::string pause = "../data/Sprites/Menu/Pause/";
     const std::string over = "../data/Sprites/Menu/Gameover/";
     _c.image(pause + "Fond.png", 1920, 1080, "pause_state: pause screen with the buttons' normal looks", [] {
-        SpaceSpec s;
+        SpaceLook s;
         s.seed = 601;
         s.nebula = 0.35f;
         Canvas c = space(s);
@@ -55,7 +55,7 @@ void addStateScreens(Catalog& _c)
         return button(390, 96, "MAIN MENU", blueTheme(), true, 40);
     });
     _c.image(over + "rejouer.png", 1920, 1080, "loose_state: game-over background", [] {
-        SpaceSpec s;
+        SpaceLook s;
         s.seed = 602;
         s.top = hex(0x14050a);
         s.bottom = hex(0x2a0a14);
@@ -812,7 +812,7 @@ void addMap(Catalog& _c)
                 // that repeats every 8 tiles.
                 const int fieldH = kTiles * kTileH;
                 const int offset = (kTiles - k) * kTileH;
-                SpaceSpec s;
+                SpaceLook s;
                 s.width = 1920;
                 s.height = kTileH;
                 s.seed = 1001;

@@ -20,7 +20,7 @@ constexpr int kFps = 5;
 
 Canvas backdrop(int _w, int _h, std::uint32_t _seed, Rgba _a, Rgba _b)
 {
-    SpaceSpec s;
+    SpaceLook s;
     s.width = _w;
     s.height = _h;
     s.seed = _seed;
