@@ -313,15 +313,18 @@ TEST_F(GameTest, FrameStepsRunInOrderWithTheFixedClock)
     m_onFrame = [&](int _frame) {
         worldTimes.push_back(physicsTime());
         const std::vector<velko::WindowEvent>& events = velko::EventManager::getInstance()->getEvents();
+        // F15 is a key the display server never sends here, unlike the
+        // pointer crossing events a new window can get.
         eventCounts.push_back(static_cast<size_t>(std::count_if(events.begin(), events.end(), [](const auto& _e) {
-            return _e.type == velko::WindowEvent::MouseEntered;
+            return _e.type == velko::WindowEvent::KeyPressed && _e.key.code == sf::Keyboard::F15;
         })));
         EXPECT_NEAR(velko::SFMLManager::getInstance()->getFrameTime(), kStep, 1e-6);
         // An event injected now is polled by the next step and dropped by
         // the following draw.
         if (_frame == 1) {
-            sf::Event event;
-            event.type = sf::Event::MouseEntered;
+            sf::Event event{};
+            event.type = sf::Event::KeyPressed;
+            event.key.code = sf::Keyboard::F15;
             velko::EventManager::getInstance()->injectEvent(event);
             velko::EventManager::getInstance()->injectEvent(event);
         }
