@@ -191,7 +191,8 @@ void dialogWarningBlink()
     if (g_dialog.warning == nullptr)
         return;
     spriteSetScale(g_dialog.warning, kWarningScale, kWarningScale);
-    spriteSetColor(g_dialog.warning, colorCreate(255, 255, 255, static_cast<std::uint8_t>(g_dialog.warningAlpha & 0xFF)));
+    const std::uint8_t alpha = static_cast<std::uint8_t>(g_dialog.warningAlpha & 0xFF);
+    spriteSetColor(g_dialog.warning, colorCreate(255, 255, 255, alpha));
     spriteSetPosition(g_dialog.warning, kWarningX, kWarningY);
     windowDraw(g_dialog.warning);
 }
