@@ -23,7 +23,8 @@ endfunction()
 # zmara_tests(PREFIX DIR LINKS <libs...> [TSAN <stems...>])
 # Every DIR/*_test.cpp becomes one GoogleTest executable named PREFIX_<stem>.
 # In the ThreadSanitizer build (ZMARA_TSAN) only the stems listed after TSAN
-# are built; the target tsan_tests builds them all.
+# are built; the target tsan_tests builds them all. Sanitizer builds run
+# each test through scripts/lsanretry.sh.
 function(zmara_tests prefix dir)
   if(NOT ZMARA_TESTS)
     return()
@@ -41,6 +42,9 @@ function(zmara_tests prefix dir)
     target_compile_definitions(${target} PRIVATE
       ZMARA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       ZMARA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${dir}/data")
+    if(ZMARA_SANITIZE)
+      set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR bash ${PROJECT_SOURCE_DIR}/scripts/lsanretry.sh)
+    endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
       PROPERTIES TIMEOUT 900)
     if(ZMARA_TSAN)
