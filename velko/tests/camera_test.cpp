@@ -193,6 +193,39 @@ TEST_F(CameraTest, ShakeDrawsOffsetsAndRotationsInsideItsScaledRanges)
     }
 }
 
+// Bounds out of the range of whole numbers (from a script, or grown by the
+// amplification at every change of direction) still draw finite offsets.
+TEST_F(CameraTest, ShakeBoundsBeyondWholeNumbersStayFinite)
+{
+    const float nan = std::nanf("");
+    struct Case {
+        const char* name;
+        Vec minXY, maxXY;
+        float amplification;
+    };
+    const Case cases[] = {
+        {"huge bounds", Vec(1e30f, -1e30f), Vec(-1e30f, 1e30f), 1.0f},
+        {"not a number", Vec(nan, 1), Vec(5, nan), 1.0f},
+        {"growing past every bound", Vec(1, 1), Vec(5, 5), 1e10f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Camera camera(sf::Vector2f(500, 400), sf::Vector2f(200, 100));
+        velko::CameraShake shake;
+        shake.minXY = c.minXY;
+        shake.maxXY = c.maxXY;
+        shake.amplificationOffset = c.amplification;
+        shake.amplificationR = c.amplification;
+        velko::Event event(nullptr, 140, &shake);
+        camera.onEvent(event);
+        for (int f = 0; f < 12; ++f) {
+            frame(camera);
+            EXPECT_TRUE(std::isfinite(camera.getCenter().x) && std::isfinite(camera.getCenter().y));
+            EXPECT_TRUE(std::isfinite(camera.getRotation()));
+        }
+    }
+}
+
 TEST_F(CameraTest, ShakeEndsWhenItsTimeIsUsedUpAndLeavesTheViewWhereItWas)
 {
     Camera camera(sf::Vector2f(500, 400), sf::Vector2f(200, 100));

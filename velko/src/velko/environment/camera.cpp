@@ -17,6 +17,7 @@
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/Sprite.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -45,19 +46,26 @@ velkp::Vector2<float> toVelkp(const sf::Vector2f& _vector)
     return velkp::Vector2<float>(_vector.x, _vector.y);
 }
 
+// Bounds beyond this many steps (from a script, or grown at each change of
+// direction) are held here, and one that is not a number counts as 0.
+const double kMaxShakeSteps = 1e9;
+
 // A bound in hundredths of its tenths: i(1) = 99, i(5) = 499.
-int shakeSteps(float _value)
+long long shakeSteps(float _value)
 {
-    return static_cast<int>(static_cast<double>(_value) / static_cast<double>(0.1f) * 10.0);
+    const double steps = static_cast<double>(_value) / static_cast<double>(0.1f) * 10.0;
+    if (std::isnan(steps))
+        return 0;
+    return static_cast<long long>(std::clamp(steps, -kMaxShakeSteps, kMaxShakeSteps));
 }
 
 // A whole number between the two bounds' steps, scaled back to units.
 double drawShakeMagnitude(float _min, float _max)
 {
-    const int low = shakeSteps(_min);
-    const int high = shakeSteps(_max);
-    const int n = low + std::rand() % (std::abs(high - low) + 1);
-    return n * static_cast<double>(0.1f) * static_cast<double>(0.1f);
+    const long long low = shakeSteps(_min);
+    const long long high = shakeSteps(_max);
+    const long long n = low + std::rand() % (std::llabs(high - low) + 1);
+    return static_cast<double>(n) * static_cast<double>(0.1f) * static_cast<double>(0.1f);
 }
 
 // One offset component: a random sign, then a magnitude between the bounds.
