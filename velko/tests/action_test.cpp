@@ -115,6 +115,8 @@ TEST_F(ActionTest, SceneActionsReadUpdateAndFinish)
         {"ActionBreak { }", {0.01f}, {true}, {}, {}},
         // A time that does not parse keeps 0.
         {"ActionBreak { time soon }", {0.01f}, {true}, {}, {}},
+        // ... and keeps the value read before it.
+        {"ActionBreak { time 0.5 time soon }", {0.2f, 0.2f, 0.2f}, {false, false, true}, {}, {}},
         {"ActionShakeCamera { frequency 30 }", {0.1f, 0.1f}, {true, true}, {140},
          [&](const velko::Action& _a) { EXPECT_EQ(shake(_a).frequency, 30); }},
         {"ActionShakeCamera { frequency 2.5 }", {0.1f}, {true}, {140},
@@ -143,6 +145,14 @@ TEST_F(ActionTest, SceneActionsReadUpdateAndFinish)
              EXPECT_FLOAT_EQ(shake(_a).shakeTime, 1.0f);
              EXPECT_EQ(shake(_a).frequency, 60);
          }},
+        {"ActionShakeCamera { frequency 30 maxRotation 3 frequency many maxRotation x minXY { x 2 y no } }", {0.1f},
+         {true}, {140},
+         [&](const velko::Action& _a) {
+             EXPECT_EQ(shake(_a).frequency, 30);
+             EXPECT_FLOAT_EQ(shake(_a).maxRotation, 3.0f);
+             EXPECT_FLOAT_EQ(shake(_a).minXY.getX(), 2.0f);
+             EXPECT_FLOAT_EQ(shake(_a).minXY.getY(), 1.0f);
+         }},
         {"ActionEnableController { enable 1 }", {0.1f, 0.1f}, {true, true}, {171}, {}},
         {"ActionEnableController { enable true }", {0.1f}, {true}, {170}, {}},
         {"ActionEnableController { enable 0 }", {0.1f}, {true}, {170}, {}},
@@ -169,6 +179,20 @@ TEST_F(ActionTest, SceneActionsReadUpdateAndFinish)
          }},
         {"ActionSetStat {\n statType \"Int\"\n statSection \"score\"\n statName \"typo\"\n statValue \"3\"\n}",
          {0.1f}, {true}, {}, [](const velko::Action&) { EXPECT_EQ(findStat<int>("score", "typo"), nullptr); }},
+        // No type at all: nothing stored either.
+        {"ActionSetStat {\n statSection \"score\"\n statName \"untyped\"\n statValue \"3\"\n}", {0.1f}, {true}, {},
+         [](const velko::Action&) {
+             EXPECT_EQ(findStat<int>("score", "untyped"), nullptr);
+             EXPECT_EQ(findStat<float>("score", "untyped"), nullptr);
+         }},
+        // Values that do not parse store 0.
+        {"ActionSetStat {\n statType \"float\"\n statSection \"run\"\n statName \"bad\"\n statValue \"fast\"\n}",
+         {0.1f}, {true}, {},
+         [](const velko::Action&) {
+             const velko::Stat<float>* stat = findStat<float>("run", "bad");
+             ASSERT_NE(stat, nullptr);
+             EXPECT_EQ(stat->get(), 0.0f);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -219,6 +243,14 @@ TEST_F(ActionTest, StatValueThatDoesNotParseStoresZeroWithOneWarning)
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->get(), 0);
     EXPECT_EQ(tools::countOccurrences(LogCapture::text(), "\"many\""), 1) << LogCapture::text();
+
+    velko::ActionSetStat real("run", "bad", "float", "lots");
+    real.update(0.1f);
+    real.update(0.1f);
+    const velko::Stat<float>* storedReal = findStat<float>("run", "bad");
+    ASSERT_NE(storedReal, nullptr);
+    EXPECT_EQ(storedReal->get(), 0.0f);
+    EXPECT_EQ(tools::countOccurrences(LogCapture::text(), "\"lots\""), 1) << LogCapture::text();
 }
 
 TEST_F(ActionTest, WrittenActionsReadBackWithTheirDefaultsAndClonesKeepTheirFields)

@@ -33,6 +33,8 @@ public:
 
     static MapManager* getInstance();
     static void destroyInstance();
+    // The instance, or null when none exists; never creates one.
+    static MapManager* findInstance() { return s_instance; }
 
     // Registry. An id or a name already registered keeps its first map.
     void registerMap(Map* _map);
