@@ -257,6 +257,43 @@ TEST_F(BossTest, AFinHitShakesAndFlashesTheWholeBossAndScoresTheKillToItsShooter
     EXPECT_EQ(enemyDrawList(), nullptr);
 }
 
+TEST_F(BossTest, EachDialogueTriggerIsAskedForOnceFromSpawnToDeath)
+{
+    // Each trigger asked for is shown at once (set to 2), as the dialogue
+    // window does after its 200 frames; none may be asked for again.
+    int asked[kDialogTriggerCount] = {};
+    const auto acknowledge = [&asked] {
+        for (int i = 0; i < kDialogTriggerCount; ++i)
+            if (horizontalDialogTriggers[i] == 1) {
+                ++asked[i];
+                horizontalDialogTriggers[i] = 2;
+            }
+    };
+    HorizontalEnemy* body = spawnBoss(-500.0f, 500.0f, 180.0f, 0);
+    HorizontalEnemy* bigFin = enemyOrder()[2];
+    acknowledge();
+    // Three charges, both branches, the rain twice: 0 1 2 0 1 2 0 1 4 3 8 7 9 4 3 8 6 5 4 3 8.
+    int changes = 0;
+    for (int frame = 0; frame < 60 * 400 && changes < 21; ++frame) {
+        const float before = body->aux[0];
+        update();
+        acknowledge();
+        changes += body->aux[0] != before ? 1 : 0;
+    }
+    ASSERT_EQ(changes, 21);
+    ASSERT_EQ(bigFin->update, bossBigFinUpdate);
+    bigFin->pendingDamage = 5000.0f;
+    for (int i = 0; i < 6 && isBossDefeated() == 0; ++i) {
+        update();
+        acknowledge();
+    }
+    ASSERT_EQ(isBossDefeated(), 1);
+    // Trigger 5 is the mini-boss's.
+    const int expected[kDialogTriggerCount] = {1, 1, 1, 1, 1, 0, 1, 1};
+    for (int i = 0; i < kDialogTriggerCount; ++i)
+        EXPECT_EQ(asked[i], expected[i]) << i;
+}
+
 TEST_F(BossTest, ProjectilesHomeOnTheShipAndBurstOnIt)
 {
     HorizontalEnemy* projectile = spawnBossProjectile(1000.0f, 200.0f, 45.0f, 5);

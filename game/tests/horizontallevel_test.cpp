@@ -6,6 +6,7 @@
 #include "frontend/statemachine.h"
 #include "frontend/videoscreens.h"
 #include "horizontal/backgroundhorizontal.h"
+#include "horizontal/dialoghorizontal.h"
 #include "horizontal/bulbchain.h"
 #include "horizontal/effects.h"
 #include "horizontal/enemieshorizontal.h"
@@ -265,6 +266,7 @@ TEST_F(HorizontalLevelRun, StoryScrollsPausesEndsAndStartsTheThirdLevel)
     const fs::path scenery = fs::path("/tmp/h_scenery.png");
     const fs::path pause = fs::path("/tmp/h_pause.png");
     const fs::path over = fs::path("/tmp/h_over.png");
+    const fs::path story = fs::path("/tmp/h_story.png");
 
     std::vector<Step> steps;
     skipIntro(steps);
@@ -343,6 +345,12 @@ TEST_F(HorizontalLevelRun, StoryScrollsPausesEndsAndStartsTheThirdLevel)
     }));
     press(steps, sf::Keyboard::Escape);
     steps.push_back(act([&] { checks["unpaused"] = horizontalGetSubState() == HorizontalPlay; }));
+    // The story's dialogue window over screen 2: it opens, then shows d1.
+    steps.push_back(act([] { setStreamScreen(2); }));
+    for (int i = 0; i < 30; ++i)
+        steps.push_back(idle());
+    steps.push_back(act([&] { checks["story text"] = dialogHorizontalTextShown(1); }));
+    steps.push_back(shot(story));
     // Game over: the death video, skipped, then the screen and play again.
     steps.push_back(act([] { horizontalSetSubState(HorizontalGameOver); }));
     steps.push_back(act([&] { checks["death video"] = deathVideoGetState() == 2; }));
@@ -357,8 +365,13 @@ TEST_F(HorizontalLevelRun, StoryScrollsPausesEndsAndStartsTheThirdLevel)
     steps.push_back(act([&] {
         checks["play again"] = horizontalGetSubState() == HorizontalPlay && horizontalPlayerCount() == 1 &&
                                getHorizontalLives() == 3 && loadedFrames() == 820 && deathVideoGetState() == 1;
+        // The restart took the dialogue window and made the texts again.
+        checks["dialogue restarted"] = dialogHorizontal().window == nullptr && dialogHorizontal().step == 2 &&
+                                       dialogHorizontal().texts[0] != nullptr;
+        setStreamScreen(2);
     }));
     steps.push_back(idle());
+    steps.push_back(act([&] { checks["window again"] = dialogHorizontal().window != nullptr; }));
     // The boss is down: its video alone, then progress and the third level.
     steps.push_back(act([] { setBossDefeated(1); }));
     steps.push_back(act([&] {
@@ -380,7 +393,8 @@ TEST_F(HorizontalLevelRun, StoryScrollsPausesEndsAndStartsTheThirdLevel)
     EXPECT_EQ(before.wellX[0] - after.wellX[0], 8.0f);
     for (const char* name : {"far wraps", "picture wraps", "road wraps", "ground", "paused", "still", "P resumes",
                              "Escape resumes music only", "resume button", "overlay", "volumes follow", "unpaused",
-                             "death video", "play again", "video gate"})
+                             "death video", "play again", "video gate", "story text", "dialogue restarted",
+                             "window again"})
         EXPECT_TRUE(checks[name]) << name;
     EXPECT_EQ(landedGround, 0.0f);
     ASSERT_GE(indicesSeen.size(), 2u);
@@ -389,12 +403,18 @@ TEST_F(HorizontalLevelRun, StoryScrollsPausesEndsAndStartsTheThirdLevel)
     EXPECT_EQ(readProgress(), 7);
     EXPECT_EQ(g_zcInits, 1);
     EXPECT_EQ(loadedFrames(), 0) << "the exit frees the frame sets";
+    EXPECT_EQ(dialogHorizontal().window, nullptr) << "the exit frees the dialogue window";
+    EXPECT_EQ(dialogHorizontal().warning, nullptr);
 
     sf::Image picture;
     ASSERT_TRUE(picture.loadFromFile(scenery.string()));
     EXPECT_GT(distinctSamples(picture), 50);
     // The road along the bottom, opaque.
     EXPECT_EQ(pixelAt(picture, 960, 1000).a, 255);
+    // d1 at the top, centred: the speaker's gold badge at its left.
+    ASSERT_TRUE(picture.loadFromFile(story.string()));
+    EXPECT_GT(bestAround(picture, 687.0f + 67.0f, 72.0f, 4, [](sf::Color _c) { return _c.r - _c.b; }), 100)
+        << "gold badge";
     ASSERT_TRUE(picture.loadFromFile(pause.string()));
     // The resume button lit under the mouse.
     const sf::Color lit = pixelAt(picture, 390, 781);

@@ -94,6 +94,11 @@ void addFrontEnd(Catalog& _catalog);
 void addVideos(Catalog& _catalog);
 // Every file of the vertical level.
 void addVerticalLevel(Catalog& _catalog);
+// A 546x220 dialogue page: the speaker's badge and name, up to three lines.
+Canvas dialoguePage(const std::string& _speaker, const std::vector<std::string>& _lines);
+// The dialogue window's opening "FondDialogues" as "<_folder>fenetre/fond.anm"
+// with its frames; the same bytes whatever the folder.
+void addDialogueWindow(Catalog& _catalog, const std::string& _folder);
 // Every file of the horizontal level.
 void addHorizontalLevel(Catalog& _catalog);
 // The horizontal level's default screens; part of the horizontal level.

@@ -680,6 +680,40 @@ void addHudAndDeathSounds(Catalog& _c)
         [] { return encodeOgg(synthEffect(Effect::Sizzle), 0.3f, 2201); });
 }
 
+// The story's dialogue window: d1 to d4 as the first screens pass, then the
+// bosses' events.
+struct Page {
+    const char* speaker;
+    const char* lines[3];
+};
+
+const Page kPages[] = {
+    {"CMDR. VALE", {"The swarm fled into", "the canyons. Follow", "it underground."}},
+    {"PILOT", {"Bombers overhead and", "turrets on the ground.", "Staying low."}},
+    {"CMDR. VALE", {"Snipers and bulb chains", "hang from the roof.", "Watch above you."}},
+    {"PILOT", {"The deeper we go,", "the darker it gets...", "Keep close, wingmate."}},
+    {"CMDR. VALE", {"Warning! A colossal", "life sign is rising", "from the depths!"}},
+    {"PILOT", {"It's coming", "straight at us!", ""}},
+    {"CMDR. VALE", {"It's charging!", "Dodge its jaws!", ""}},
+    {"PILOT", {"Acid rain from its", "back! Find a gap!", ""}},
+    {"CMDR. VALE", {"Homing spores!", "Keep moving or", "shoot them down!"}},
+    {"CMDR. VALE", {"An armoured walker!", "Break its back plate,", "then hit its body."}},
+    {"PILOT", {"It's breaking apart!", "We got it!", ""}},
+    {"CMDR. VALE", {"Great flying, pilots.", "The nest lies beyond.", "Push on!"}},
+};
+
+void addDialogues(Catalog& _c)
+{
+    const std::string dir = "../data/dialogues/horizontal/";
+    for (int n = 1; n <= 12; ++n) {
+        const Page page = kPages[n - 1];
+        _c.image(dir + "G1B_text" + std::to_string(n) + ".png", 546, 220, "d" + std::to_string(n) + ": dialogue text",
+            [page] { return dialoguePage(page.speaker, {page.lines[0], page.lines[1], page.lines[2]}); });
+    }
+    // Twin of the vertical level's window: only one of the two is loaded at a time.
+    addDialogueWindow(_c, dir);
+}
+
 } // namespace
 
 Canvas horizontalFramePicture(int _slot)
@@ -715,6 +749,7 @@ void addHorizontalLevel(Catalog& _c)
     addHudAndDeathSounds(_c);
     addLevelScreenSets(_c);
     addLevelEditor(_c);
+    addDialogues(_c);
 
     const std::string fonds = "../Data/Sprites/Background/Fonds/";
     for (int i = 0; i < 2; ++i)

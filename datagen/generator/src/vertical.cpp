@@ -954,48 +954,44 @@ const Page kPages[] = {
     {"mini-boss00.png", "MiniBoss00", "CMDR. VALE", {"A guardian rises from", "the hive. Take out its", "canons, then its belly."}},
 };
 
+// The box opening (or, reversed, closing): a panel growing from a bar.
+AnimationEntry dialogueBoxEntry(const std::string& _dir, bool _reverse)
+{
+    AnimationEntry a;
+    a.path = _dir + (_reverse ? "fenetre/reversefond.anm" : "fenetre/fond.anm");
+    a.name = _reverse ? "FondDialoguesReverse" : "FondDialogues";
+    a.purpose = _reverse ? "dialogue box closing" : "dialogue box opening; pages show after it";
+    a.loops = 1;
+    a.frames = 6;
+    a.width = 546;
+    a.height = 220;
+    a.pauseMs = 40;
+    return a;
+}
+
+FramePainter dialogueBoxFrame(bool _reverse)
+{
+    return [_reverse](int _i, int _n) {
+        Canvas c(546, 220);
+        float t = frac(_i, _n);
+        if (_reverse)
+            t = 1.0f - t;
+        const float h = 20.0f + 190.0f * t;
+        panel(c, 5, 110 - h / 2, 536, h, std::min(24.0f, h / 2), blueTheme(), 0.85f, false);
+        return c;
+    };
+}
+
 void addDialogues(Catalog& _c)
 {
     const std::string dir = "../data/dialogues/vertical/";
     for (const Page& p : kPages) {
         const Page page = p;
-        _c.image(dir + p.file, 546, 220, std::string(p.key) + ": dialogue page", [page] {
-            Canvas c(546, 220);
-            const bool commander = std::string(page.speaker) != "PILOT";
-            const Theme t = commander ? goldTheme() : blueTheme();
-            // The opened box's last look: the pages show in its place.
-            panel(c, 5, 5, 536, 210, 24, blueTheme(), 0.85f, false);
-            // Portrait badge.
-            c.fill(roundRect(22, 30, 90, 110, 14), linear(0, 30, 0, 140, withAlpha(t.base, 0.9f), withAlpha(mix(t.base, hex(0x000000), 0.5f), 0.9f)));
-            c.fill(circle(67, 72, 22), solid(withAlpha(t.accent, 0.9f)));
-            c.fill(arcBand(67, 140, 0, 34, 180, 360), solid(withAlpha(t.accent, 0.9f)));
-            drawText(c, page.speaker, 130, 42, 26, solid(t.accent), Align::Left);
-            for (int k = 0; k < 3; ++k)
-                if (page.lines[k][0] != '\0')
-                    drawText(c, page.lines[k], 130, 88.0f + 38.0f * static_cast<float>(k), 28, solid(hex(0xf0f4ff)), Align::Left, 400, &regularFont());
-            return c;
-        });
+        _c.image(dir + p.file, 546, 220, std::string(p.key) + ": dialogue page",
+            [page] { return dialoguePage(page.speaker, {page.lines[0], page.lines[1], page.lines[2]}); });
     }
-    for (int reverse = 0; reverse < 2; ++reverse) {
-        AnimationEntry a;
-        a.path = dir + (reverse != 0 ? "fenetre/reversefond.anm" : "fenetre/fond.anm");
-        a.name = reverse != 0 ? "FondDialoguesReverse" : "FondDialogues";
-        a.purpose = reverse != 0 ? "dialogue box closing" : "dialogue box opening; pages show after it";
-        a.loops = 1;
-        a.frames = 6;
-        a.width = 546;
-        a.height = 220;
-        a.pauseMs = 40;
-        _c.animation(a, [reverse](int _i, int _n) {
-            Canvas c(546, 220);
-            float t = frac(_i, _n);
-            if (reverse != 0)
-                t = 1.0f - t;
-            const float h = 20.0f + 190.0f * t;
-            panel(c, 5, 110 - h / 2, 536, h, std::min(24.0f, h / 2), blueTheme(), 0.85f, false);
-            return c;
-        });
-    }
+    _c.animation(dialogueBoxEntry(dir, false), dialogueBoxFrame(false));
+    _c.animation(dialogueBoxEntry(dir, true), dialogueBoxFrame(true));
     // Shown at half scale from (675.5, 275), so centred on the 1920-px view.
     _c.image("../data/dialogues/horizontal/frame2.png", 1138, 200,
         "Triangle / carefull: WARNING banner between hazard triangles", [] {
@@ -1086,6 +1082,29 @@ void addWaves(Catalog& _c)
 }
 
 } // namespace
+
+Canvas dialoguePage(const std::string& _speaker, const std::vector<std::string>& _lines)
+{
+    Canvas c(546, 220);
+    const bool commander = _speaker != "PILOT";
+    const Theme t = commander ? goldTheme() : blueTheme();
+    // The opened box's last look: the pages show in its place.
+    panel(c, 5, 5, 536, 210, 24, blueTheme(), 0.85f, false);
+    // Portrait badge.
+    c.fill(roundRect(22, 30, 90, 110, 14), linear(0, 30, 0, 140, withAlpha(t.base, 0.9f), withAlpha(mix(t.base, hex(0x000000), 0.5f), 0.9f)));
+    c.fill(circle(67, 72, 22), solid(withAlpha(t.accent, 0.9f)));
+    c.fill(arcBand(67, 140, 0, 34, 180, 360), solid(withAlpha(t.accent, 0.9f)));
+    drawText(c, _speaker, 130, 42, 26, solid(t.accent), Align::Left);
+    for (std::size_t k = 0; k < _lines.size() && k < 3; ++k)
+        if (!_lines[k].empty())
+            drawText(c, _lines[k], 130, 88.0f + 38.0f * static_cast<float>(k), 28, solid(hex(0xf0f4ff)), Align::Left, 400, &regularFont());
+    return c;
+}
+
+void addDialogueWindow(Catalog& _catalog, const std::string& _folder)
+{
+    _catalog.animation(dialogueBoxEntry(_folder, false), dialogueBoxFrame(false));
+}
 
 void addVerticalLevel(Catalog& _catalog)
 {

@@ -167,6 +167,9 @@ const Required kRequired[] = {
     {"../data/dialogues/vertical/mini-boss00.png", 546, 220},
     {"../data/dialogues/vertical/fenetre/reversefond.anm", 0, 0},
     {"../data/dialogues/horizontal/frame2.png", 1138, 200},
+    {"../data/dialogues/horizontal/G1B_text1.png", 546, 220},
+    {"../data/dialogues/horizontal/G1B_text12.png", 546, 220},
+    {"../data/dialogues/horizontal/fenetre/fond.anm", 0, 0},
     {"../data/ennemi/vertical/w_s_e_0.event", 0, 0},
     {"../data/ennemi/vertical/w_c_m_4.event", 0, 0},
     {"../data/Cinematique/animatic.ogv", 0, 0},
@@ -545,22 +548,81 @@ TEST_F(VerticalLevelData, OutputMatchesTheCatalogue)
     checkGeneratedPart(false);
 }
 
-// The catalogue itself, without generating anything.
+std::string folderOf(const std::string& _path)
+{
+    return _path.substr(0, _path.find_last_of('/') + 1);
+}
+
+// Two animation files that are the same bytes, frame pictures included.
+bool byteIdenticalTwins(const std::map<std::string, const Entry*>& _byPath, const Entry& _a, const Entry& _b)
+{
+    if (_a.frames != _b.frames || _a.make() != _b.make())
+        return false;
+    for (const std::string& f : _a.frames) {
+        const auto a = _byPath.find(folderOf(_a.path) + f);
+        const auto b = _byPath.find(folderOf(_b.path) + f);
+        if (a == _byPath.end() || b == _byPath.end() || a->second->make() != b->second->make())
+            return false;
+    }
+    return true;
+}
+
+// The catalogue itself, without generating anything. An animation name and
+// its frame words may come twice only from byte-identical twins.
 TEST(Catalogue, PathsAnimationNamesAndFrameWordsAreUnique)
 {
     const Catalog all = gamedata::fullCatalog();
-    std::set<std::string> paths, names;
+    std::set<std::string> paths;
+    std::map<std::string, const Entry*> byPath, names;
+    for (const Entry& e : all.entries())
+        byPath.emplace(e.path, &e);
     std::map<std::string, std::string> frameOwner;
+    int twins = 0;
     for (const Entry& e : all.entries()) {
         SCOPED_TRACE(e.path);
         EXPECT_TRUE(paths.insert(gamedata::resolve("/root", e.path).string()).second) << "listed twice";
         if (e.kind != Kind::Animation)
             continue;
-        EXPECT_TRUE(names.insert(e.animation).second) << "animation name used twice";
+        const auto [named, freshName] = names.emplace(e.animation, &e);
+        if (!freshName) {
+            EXPECT_TRUE(byteIdenticalTwins(byPath, *named->second, e)) << "animation name used twice";
+            ++twins;
+            continue;
+        }
         for (const std::string& f : e.frames) {
             const auto [it, fresh] = frameOwner.emplace(f, e.path);
             EXPECT_TRUE(fresh) << f << " is also a frame of " << it->second;
         }
+    }
+    // The horizontal level's dialogue window is the vertical one's twin.
+    EXPECT_EQ(twins, 1);
+
+    // Same name and words, but other bytes: not twins.
+    struct Case {
+        int pauseMs;
+        float shade;
+        bool twins;
+    };
+    for (const Case& c : {Case{40, 0.5f, true}, Case{50, 0.5f, false}, Case{40, 0.6f, false}}) {
+        SCOPED_TRACE(c.pauseMs);
+        Catalog pair;
+        for (const char* folder : {"a/", "b/"}) {
+            gamedata::AnimationEntry a;
+            a.path = std::string(folder) + "box.anm";
+            a.name = "Box";
+            a.frames = 2;
+            a.pauseMs = folder[0] == 'a' ? 40 : c.pauseMs;
+            const float shade = folder[0] == 'a' ? 0.5f : c.shade;
+            pair.animation(a, [shade](int, int) {
+                gamedata::Canvas canvas(2, 2);
+                canvas.fill(gamedata::rect(0, 0, 2, 2), gamedata::solid(gamedata::hex(0x808080, shade)));
+                return canvas;
+            });
+        }
+        std::map<std::string, const Entry*> pairByPath;
+        for (const Entry& e : pair.entries())
+            pairByPath.emplace(e.path, &e);
+        EXPECT_EQ(byteIdenticalTwins(pairByPath, *pairByPath.at("a/box.anm"), *pairByPath.at("b/box.anm")), c.twins);
     }
 }
 
