@@ -575,8 +575,10 @@ TEST_F(HorizontalStoryRun, SoloKeyboardMeetsTheMiniBossAndReachesGameOver)
     s.push_back(waveUnderText("solo_wave", seen, wave));
     miniBossArrives(s, seen);
     s.push_back(until([] { return dialogHorizontalTextShown(10); }));
-    // The last life: no more blinking, down and into the mini-boss.
+    // The last life: no more blinking, down and into the mini-boss, on a
+    // coarser clock (the level's longest frame) through the blinks of its hits.
     s.push_back(act([&] {
+        frameStep(0.05f);
         setHorizontalLives(1);
         seen["energy"] = static_cast<float>(ship()->energy);
         ship()->blinkTimer = 0.0f;
@@ -584,8 +586,10 @@ TEST_F(HorizontalStoryRun, SoloKeyboardMeetsTheMiniBossAndReachesGameOver)
     }));
     s.push_back([ship, held = sf::Keyboard::Unknown]() mutable {
         if (horizontalGetSubState() == HorizontalGameOver) {
-            injectKey(held, false);
+            if (held != sf::Keyboard::Unknown)
+                injectKey(held, false);
             injectKey(sf::Keyboard::Down, false);
+            frameStep(kFrameStep);
             return true;
         }
         const HorizontalEnemy* body = firstWith(horizontal::miniBossUpdate);
