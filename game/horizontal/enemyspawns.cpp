@@ -19,14 +19,11 @@ struct TypeSpawner {
     void (*spawn)(float _x, float _y, int _level);
 };
 
-// The boss comes in from one view width further left than its mark.
-constexpr float kBossLead = 3840.0f;
-
 constexpr TypeSpawner kSpawners[] = {
     {9, [](float _x, float _y, int _level) { spawnRedWasp(_x, _y, kLeft, _level); }},
     {10, [](float _x, float _y, int _level) { spawnBulbChain(_x, _y, kLeft, _level); }},
     {11, [](float _x, float _y, int _level) { spawnBombardier(_x, _y, kLeft, _level); }},
-    {12, [](float _x, float _y, int _level) { horizontal::spawnBoss(_x - kBossLead, _y, kLeft, _level); }},
+    {12, [](float _x, float _y, int _level) { horizontal::spawnBoss(_x, _y, kLeft, _level); }},
     {13,
      [](float _x, float _y, int _level) {
          const int count = std::rand() % 9 + getHorizontalLevelBase() + 1;

@@ -6,8 +6,8 @@
 
 // Spawns the enemies of an object of the type at its level coordinates with
 // the level L; true when something was spawned. Blocks (0..8) and the
-// reserved type 17 spawn nothing; the boss (12) comes 3840 to the left of
-// its mark (arcade drops it before calling).
+// reserved type 17 spawn nothing; the boss (12) comes at the x given (the
+// stream shifts it; arcade drops it before calling).
 bool horizontalSpawnByType(int _type, float _x, float _y, int _level);
 
 #endif

@@ -1,7 +1,6 @@
 #include "horizontal/levelstream.h"
 
 #include "frontend/optionsfile.h"
-#include "horizontal/bosshorizontal.h"
 #include "horizontal/enemieshorizontal.h"
 #include "horizontal/enemyspawns.h"
 #include "horizontal/levelscreens.h"
@@ -17,7 +16,6 @@ namespace {
 constexpr std::int32_t kScreenWidth = 1920;
 constexpr std::int32_t kScrollStep = 8;
 constexpr std::int32_t kLastScreen = 60;
-constexpr float kHeadingLeft = 180.0f;
 constexpr float kBossShift = 3840.0f;
 constexpr float kMiniBossY = 812.5f;
 
@@ -32,10 +30,7 @@ EditorObject* g_stream = nullptr;
 
 void spawnKind(int _type, float _x, float _y, std::int32_t _level)
 {
-    if (_type == TypeBoss)
-        spawnBoss(_x, _y, kHeadingLeft, _level);
-    else
-        horizontalSpawnByType(_type, _x, _y, _level);
+    horizontalSpawnByType(_type, _x, _y, _level);
 }
 
 void (*g_spawner)(int, float, float, std::int32_t) = spawnKind;
@@ -66,6 +61,7 @@ bool spawnWaiting(bool _story, std::int32_t _level)
         if (type == TypeBoss) {
             // Arcade has no boss: the object is dropped.
             if (_story) {
+                // The boss comes in two screen widths left of its mark.
                 g_spawner(type, x - kBossShift, y, _level);
                 ++g_bossCount;
             }

@@ -676,10 +676,11 @@ TEST_F(EnemyKindsTest, LevelScreenTypesSpawnTheirKinds)
             // mini-boss's tail (on the ground line).
             const HorizontalEnemy* main = nodes.back();
             EXPECT_EQ(slotOf(main), c.set);
-            // The boss keeps heading 0 and comes in 3840 left of its mark.
+            // The boss keeps heading 0 and comes at the x given (the stream
+            // shifts it).
             EXPECT_EQ(nodes.front()->heading, c.type == 12 ? 0.0f : 180.0f);
             if (c.type == 12) {
-                EXPECT_EQ(nodes.front()->x, 2500.0f - 3840.0f);
+                EXPECT_EQ(nodes.front()->x, 2500.0f);
             }
             EXPECT_EQ(main->y, c.type == 14 ? 910.0f : c.type == 15 ? 812.5f : 300.0f);
         }

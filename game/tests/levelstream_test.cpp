@@ -1,12 +1,17 @@
 #include "horizontal/levelstream.h"
 
 #include "frontend/optionsfile.h"
+#include "horizontal/boss.h"
+#include "horizontal/dialoghorizontal.h"
 #include "horizontal/enemieshorizontal.h"
+#include "horizontal/framesets.h"
+#include "horizontal/miniboss.h"
 #include "horizontal/levelscreens.h"
 #include "horizontal/playerhorizontal.h"
 #include "vertical/powerups.h"
 
 #include "filetestdir.h"
+#include "horizontalclock.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +72,7 @@ protected:
         enemiesHorizontalFree();
         powerUpsFree();
         levelEditorSetSaveCount(0);
+        velko::SFMLManager::destroyInstance();
         FileTestDir::TearDown();
     }
     // Saves screens through the editor's writers: the user or the developer set.
@@ -166,6 +172,41 @@ TEST_F(LevelStream, StoryLevelBossAndMiniBossHoldTheScrolling)
     EXPECT_EQ(getStreamBossCount(), 1);
     run(levelStreamDev, 500);
     EXPECT_TRUE(framesOf(13).empty()) << "held while the boss lives";
+}
+
+// The story's bosses through the level's own spawners: one boss body two
+// screen widths left of its mark, one mini-boss on the ground at its mark.
+TEST_F(LevelStream, StoryBringsTheRealBossAndMiniBossInOnce)
+{
+    startHorizontalClock();
+    std::vector<std::uint8_t> mask(static_cast<std::size_t>(maskByteCount(80, 80)), 0xFF);
+    for (int slot : {15, 16, 17, 18, 19, 20, 21, 44, 46, 47, 48, 49})
+        frameSets[slot] = frameSetFromMasks(0, std::vector<std::int32_t>(40, 80), std::vector<std::int32_t>(40, 80),
+                                            std::vector<std::vector<std::uint8_t>>(40, mask));
+    levelStreamSetSpawner(nullptr);
+    save(true, {{{12, 992, 454}, {15, 592, 254}}});
+    run(levelStreamDev, 241);
+
+    std::vector<const HorizontalEnemy*> bosses;
+    std::vector<const HorizontalEnemy*> miniBosses;
+    for (const HorizontalEnemy* node = enemyListFirst(); node != nullptr; node = node->next) {
+        if (node->update == horizontal::bossUpdate)
+            bosses.push_back(node);
+        if (node->update == horizontal::miniBossUpdate)
+            miniBosses.push_back(node);
+    }
+    ASSERT_EQ(bosses.size(), 1u);
+    EXPECT_FLOAT_EQ(bosses[0]->x, 2920.0f - 3840.0f);
+    EXPECT_FLOAT_EQ(bosses[0]->y, 500.0f);
+    ASSERT_EQ(miniBosses.size(), 1u);
+    EXPECT_FLOAT_EQ(miniBosses[0]->x, 2420.0f);
+    EXPECT_FLOAT_EQ(miniBosses[0]->y, 812.5f);
+    EXPECT_EQ(getStreamBossCount(), 1);
+    EXPECT_EQ(getStreamMiniBossCount(), 1);
+    EXPECT_EQ(horizontalDialogTriggers[0], 1) << "the boss's warning";
+    EXPECT_EQ(horizontalDialogTriggers[5], 1) << "the mini-boss's text";
+    for (std::int16_t& trigger : horizontalDialogTriggers)
+        trigger = 0;
 }
 
 TEST_F(LevelStream, AKeptTypeIsNeverSpawnedNorFreed)

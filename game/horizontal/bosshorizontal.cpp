@@ -1,4 +1,0 @@
-#include "horizontal/bosshorizontal.h"
-
-void spawnBoss(float, float, float, std::int32_t) {}
-
