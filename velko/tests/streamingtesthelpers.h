@@ -3,6 +3,7 @@
 
 #include "velko/core/mapmanager.h"
 #include "velko/environment/map.h"
+#include "velko/environment/maplayer.h"
 
 #include <atomic>
 #include <cstdint>
@@ -47,8 +48,9 @@ struct Step {
 constexpr Step kSteps[] = {{1, 0, -1}, {2, 1, 0},  {4, 0, 1},  {8, -1, 0},
                            {3, 1, -1}, {6, 1, 1}, {12, -1, 1}, {9, -1, -1}};
 
-// Nine registered 100x100 maps in three rows, ids 1 to 9 row by row, each
-// linked to its neighbours in every direction. The manager owns them.
+// Nine registered 100x100 maps of one empty layer in three rows, ids 1 to 9
+// row by row, each linked to its neighbours in every direction. The manager
+// owns them.
 inline std::vector<StubMap*> makeGrid(velko::MapManager* _manager, std::vector<std::int32_t>* _order = nullptr)
 {
     std::vector<StubMap*> grid;
@@ -58,6 +60,7 @@ inline std::vector<StubMap*> makeGrid(velko::MapManager* _manager, std::vector<s
             map->setName("grid" + std::to_string(map->getId()));
             map->setSize(kMapSide, kMapSide);
             map->setPosition(column * kMapSide, row * kMapSide);
+            map->getLayer(0, true);
             for (const Step& step : kSteps) {
                 const std::int32_t x = column + step.dx, y = row + step.dy;
                 if (x >= 0 && x < 3 && y >= 0 && y < 3)

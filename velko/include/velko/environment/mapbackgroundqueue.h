@@ -46,7 +46,8 @@ public:
     // True when the response's id was cancelled: the cancellation is
     // forgotten, and the map deleted when asked (or when the worker made it).
     bool discardCancelledResponse(MapResponse& _response);
-    // Drops the queued requests whose id was cancelled.
+    // Drops every queued request whose id was cancelled, then forgets the
+    // cancellations it used.
     void purgeCancelled();
     // Marks every queued request cancelled (without unload); keeps the order.
     void cancelAll();

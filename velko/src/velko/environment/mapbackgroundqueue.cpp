@@ -6,7 +6,7 @@
 #include "velkp/physics/physicmanager.h"
 
 #include <algorithm>
-#include <vector>
+#include <set>
 
 namespace velko {
 
@@ -32,6 +32,10 @@ MapBackgroundQueue::~MapBackgroundQueue()
     // The worker finishes the request in hand and ends before anything goes.
     m_pool.stopAll();
     m_pool.destroyElements();
+    // Maps the worker made that nobody took have no other owner.
+    for (const MapResponse& response : m_responses)
+        if (response.map && (response.result & MapRequest::kWorkerKinds))
+            deleteMap(response.map);
 }
 
 void MapBackgroundQueue::init()
@@ -138,7 +142,10 @@ void MapBackgroundQueue::purgeCancelled()
             return;
         moved.swap(m_requests);
     }
-    std::vector<Map*> toDelete;
+    // Every request of a cancelled id goes (a map may have two queued), and
+    // each map to delete is deleted once.
+    std::set<Map*> toDelete;
+    std::set<std::int32_t> consumed;
     std::deque<MapRequest> kept;
     {
         ScopedMutexLock lock(&m_cancelLock);
@@ -149,9 +156,11 @@ void MapBackgroundQueue::purgeCancelled()
                 continue;
             }
             if (found->second && request.map)
-                toDelete.push_back(request.map);
-            m_cancelled.erase(found);
+                toDelete.insert(request.map);
+            consumed.insert(request.id);
         }
+        for (std::int32_t id : consumed)
+            m_cancelled.erase(id);
     }
     {
         // Requests pushed meanwhile stay behind the kept ones.
