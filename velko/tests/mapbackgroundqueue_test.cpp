@@ -337,7 +337,7 @@ TEST_F(MapWorkerTest, ServesStreamingWhileTheMainThreadUpdatesAndDraws)
 {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "no display";
-    LeakCheckPause pause;
+    [[maybe_unused]] LeakCheckPause pause;
     ASSERT_NE(openTestRenderTexture(), nullptr);
     MapManager* manager = MapManager::getInstance();
     manager->setBackgroundFlags(4 | 8);
