@@ -348,6 +348,13 @@ TEST_F(MapWorkerTest, ServesStreamingWhileTheMainThreadUpdatesAndDraws)
         manager->setDirectionFlags(walk.flags);
         for (const streamingtest::WalkStep& step : walk.steps) {
             manager->setCurrentMap(manager->getMap(step.enter));
+            // The streaming table holds the maps as soon as they are
+            // requested (no focus is set), so none is requested twice.
+            manager->update();
+            std::set<std::int32_t> requested;
+            for (const auto& [id, entry] : manager->getStreamingTable())
+                requested.insert(id);
+            EXPECT_EQ(requested, step.initialised) << "flags " << walk.flags << " entering " << step.enter;
             // Frames until the queue has nothing left.
             const auto deadline = std::chrono::steady_clock::now() + kPatience;
             do {
