@@ -8,12 +8,16 @@
 #include <cstdint>
 #include <istream>
 #include <map>
-#include <set>
+#include <mutex>
+#include <shared_mutex>
 #include <string>
 
 // Reads script files and creates their objects by type word: first from the
 // user types (templates declared in script files), then from the engine types
-// registered at start-up, then through creation callbacks. Main thread only.
+// registered at start-up, then through creation callbacks. Files may be read
+// on several threads at once: each thread keeps its own reading state, and
+// the type tables (templates and aliases included) are guarded by one lock.
+// Engine types are registered before any other thread reads.
 //
 // Ownership: objects returned to a caller belong to it, except registered
 // templates, which stay with the manager (see ownsObject). A reader that
@@ -43,6 +47,7 @@ public:
     template <typename T>
     void registerType(const std::string& _typeName, bool _userType = false)
     {
+        std::unique_lock lock(m_tableMutex);
         if (_userType)
             m_userFactory.registerPrototype(_typeName, new T(), false);
         else
@@ -78,9 +83,9 @@ public:
     bool ownsObject(const tools::Scriptable* _object) const;
 
     std::string getDefinitionFile(const std::string& _name) const;
-    const std::map<std::string, std::string>& getAliases() const { return m_aliases; }
-    std::size_t getUserTypeCount() const { return m_userFactory.size(); }
-    std::size_t getEngineTypeCount() const { return m_engineFactory.size(); }
+    std::map<std::string, std::string> getAliases() const;
+    std::size_t getUserTypeCount() const;
+    std::size_t getEngineTypeCount() const;
 
     // Deletes every user type and forgets definition files and aliases.
     void clear();
@@ -107,6 +112,7 @@ private:
     bool readGenericBody(std::istream& _in, tools::Scriptable* _object, std::uintptr_t _handle,
                          const std::string& _typeWord);
     void skipBlock(std::istream& _in);
+    // Callers hold the table lock.
     std::string resolveAlias(const std::string& _word) const;
     void dropObject(tools::Scriptable* _object);
 
@@ -116,12 +122,8 @@ private:
     std::map<std::string, std::string> m_aliases;
     std::map<std::string, CreationCallback> m_creationCallbacks;
     std::map<std::string, ParameterCallback> m_parameterCallbacks;
-    // Files being loaded, to stop dependency cycles.
-    std::set<std::string> m_loadingFiles;
-    int m_depth = 0;
-    std::string m_line;
-    // Set when parseScriptObject consumed a block without making an object.
-    bool m_blockSkipped = false;
+    // Guards the factories, definition files, aliases and callbacks.
+    mutable std::shared_mutex m_tableMutex;
 
     static ScriptManager* s_instance;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <vector>
 
 using tools::Scriptable;
@@ -53,6 +54,22 @@ void headerWords(const std::string& _header, std::string* _words, int _count)
     }
 }
 
+// What one thread's reading has under way: files being loaded (to stop
+// dependency cycles), the nesting depth, the line buffer, and whether
+// parseScriptObject consumed a block without making an object.
+struct ReadState {
+    std::set<std::string> loadingFiles;
+    int depth = 0;
+    std::string line;
+    bool blockSkipped = false;
+};
+
+ReadState& readState()
+{
+    thread_local ReadState state;
+    return state;
+}
+
 } // namespace
 
 ScriptManager* ScriptManager::getInstance()
@@ -72,7 +89,8 @@ void ScriptManager::init() {}
 
 Scriptable* ScriptManager::loadScriptFile(const std::string& _path)
 {
-    if (m_loadingFiles.count(_path) != 0) {
+    ReadState& state = readState();
+    if (state.loadingFiles.count(_path) != 0) {
         tools::logError("Error while loading script file %s : it depends on itself, skipped\n", _path.c_str());
         return nullptr;
     }
@@ -85,9 +103,9 @@ Scriptable* ScriptManager::loadScriptFile(const std::string& _path)
         tools::logError("Error while loading script file %s\n", _path.c_str());
         return nullptr;
     }
-    m_loadingFiles.insert(_path);
+    state.loadingFiles.insert(_path);
     Scriptable* result = loadScriptStream(in, _path);
-    m_loadingFiles.erase(_path);
+    state.loadingFiles.erase(_path);
     return result;
 }
 
@@ -118,13 +136,18 @@ Scriptable* ScriptManager::loadScriptStream(std::istream& _in, const std::string
             dependencies.push_back(file);
             if (loaded) {
                 std::string name = loaded->isTemplate() ? loaded->getHeaderName() : loaded->getTypeName();
-                m_definitionFiles.emplace(name, file);
+                {
+                    std::unique_lock lock(m_tableMutex);
+                    m_definitionFiles.emplace(name, file);
+                }
                 dropObject(loaded);
             }
         }
 
-        if (result && result->isTemplate())
+        if (result && result->isTemplate()) {
+            std::unique_lock lock(m_tableMutex);
             m_definitionFiles.emplace(result->getHeaderName(), _path);
+        }
     }
 
     if (result)
@@ -138,22 +161,24 @@ std::string ScriptManager::readScriptStatement(std::istream& _in, Scriptable** _
 {
     // The line buffer is reused from call to call (readLine's returned copy is
     // avoided here); the statement is its trimmed text before any "//".
-    m_line.clear();
-    std::getline(_in, m_line);
-    std::string::size_type end = std::min(m_line.find("//"), m_line.size());
-    while (end > 0 && tools::isBlank(m_line[end - 1]))
+    ReadState& state = readState();
+    std::string& buffer = state.line;
+    buffer.clear();
+    std::getline(_in, buffer);
+    std::string::size_type end = std::min(buffer.find("//"), buffer.size());
+    while (end > 0 && tools::isBlank(buffer[end - 1]))
         --end;
     std::string::size_type begin = 0;
-    while (begin < end && tools::isBlank(m_line[begin]))
+    while (begin < end && tools::isBlank(buffer[begin]))
         ++begin;
-    std::string line(m_line, begin, end - begin);
+    std::string line(buffer, begin, end - begin);
     if (beginsWith(line, '{') && !_previous.empty()) {
         bool handled = false;
-        m_blockSkipped = false;
+        state.blockSkipped = false;
         Scriptable* object = parseScriptObject(_in, _previous, &handled);
         // A block skipped whole leaves no "{" line for its reader.
-        const bool skipped = m_blockSkipped;
-        m_blockSkipped = false;
+        const bool skipped = state.blockSkipped;
+        state.blockSkipped = false;
         if (handled && _handled)
             *_handled = true;
         if (_object)
@@ -176,29 +201,39 @@ Scriptable* ScriptManager::parseScriptObject(std::istream& _in, const std::strin
     tools::trim(first);
     tools::trim(second);
 
-    auto isKnown = [this, &first] {
-        return m_userFactory.find(first) || m_engineFactory.find(first) || m_creationCallbacks.count(first) != 0;
-    };
-    if (isTemplate && (first.empty() || second.empty() || !isKnown())) {
-        if (isKnown())
+    ReadState& state = readState();
+    bool known = false;
+    bool fromUser = false;
+    Scriptable* object = nullptr;
+    std::string typeName;
+    {
+        std::shared_lock lock(m_tableMutex);
+        known = m_userFactory.find(first) || m_engineFactory.find(first) || m_creationCallbacks.count(first) != 0;
+        const bool refused = (isTemplate && (first.empty() || second.empty() || !known)) ||
+                             (state.depth >= MaxDepth && known);
+        if (!refused) {
+            object = m_userFactory.create(first);
+            if (object)
+                fromUser = true;
+            else
+                object = m_engineFactory.create(first);
+            if (object)
+                typeName = resolveAlias(first);
+        }
+    }
+    if (isTemplate && (first.empty() || second.empty() || !known)) {
+        if (known)
             tools::logError("Error while loading script : template of type \"%s\" has no name, skipped\n",
                             first.c_str());
         skipBlock(_in);
         return nullptr;
     }
-    if (m_depth >= MaxDepth && isKnown()) {
+    if (state.depth >= MaxDepth && known) {
         tools::logError("Error while loading script : blocks nested deeper than %d, block \"%s\" skipped\n",
                         MaxDepth, first.c_str());
         skipBlock(_in);
         return nullptr;
     }
-
-    bool fromUser = false;
-    Scriptable* object = m_userFactory.create(first);
-    if (object)
-        fromUser = true;
-    else
-        object = m_engineFactory.create(first);
 
     std::uintptr_t handle = 0;
     if (!object) {
@@ -213,36 +248,38 @@ Scriptable* ScriptManager::parseScriptObject(std::istream& _in, const std::strin
             return nullptr;
         if (_handled)
             *_handled = true;
-        ++m_depth;
+        ++state.depth;
         readGenericBody(_in, nullptr, handle, first);
-        --m_depth;
+        --state.depth;
         return nullptr;
     }
 
-    object->setTypeName(resolveAlias(first));
+    object->setTypeName(typeName);
     if (fromUser)
         object->setHeaderName(second.empty() ? first : second);
     if (!second.empty())
         object->setParameter(first, second);
 
-    ++m_depth;
+    ++state.depth;
     object->beginLoad();
     if (fromUser)
         readGenericBody(_in, object, 0, first);
     else
         object->read(_in);
     object->endLoad();
-    --m_depth;
+    --state.depth;
 
     if (isTemplate) {
         // A template declared from an engine type has no header name yet;
-        // it is recorded under its template name.
+        // it is recorded under its template name. It is complete before
+        // another thread can clone it.
         if (object->getHeaderName().empty())
             object->setHeaderName(second);
-        if (!registerTemplate(second, object))
+        object->setTemplate(true);
+        std::unique_lock lock(m_tableMutex);
+        if (!m_userFactory.registerPrototype(second, object, false))
             return nullptr;
         m_aliases[second] = first;
-        object->setTemplate(true);
     }
     return object;
 }
@@ -303,7 +340,7 @@ bool ScriptManager::readGenericBody(std::istream& _in, Scriptable* _object, std:
 
 void ScriptManager::skipBlock(std::istream& _in)
 {
-    m_blockSkipped = true;
+    readState().blockSkipped = true;
     int depth = 1;
     std::string line;
     while (depth > 0 && _in) {
@@ -343,32 +380,56 @@ void ScriptManager::dropObject(Scriptable* _object)
 
 bool ScriptManager::registerTemplate(const std::string& _name, Scriptable* _object)
 {
+    std::unique_lock lock(m_tableMutex);
     return m_userFactory.registerPrototype(_name, _object, false);
 }
 
 std::size_t ScriptManager::unregisterTemplate(const std::string& _name)
 {
+    std::unique_lock lock(m_tableMutex);
     return m_userFactory.unregisterPrototype(_name);
 }
 
 Scriptable* ScriptManager::createUserObject(const std::string& _name) const
 {
+    std::shared_lock lock(m_tableMutex);
     return m_userFactory.create(_name);
 }
 
 bool ScriptManager::ownsObject(const Scriptable* _object) const
 {
+    std::shared_lock lock(m_tableMutex);
     return _object && m_userFactory.find(_object->getHeaderName()) == _object;
 }
 
 std::string ScriptManager::getDefinitionFile(const std::string& _name) const
 {
+    std::shared_lock lock(m_tableMutex);
     auto found = m_definitionFiles.find(_name);
     return found == m_definitionFiles.end() ? std::string() : found->second;
 }
 
+std::map<std::string, std::string> ScriptManager::getAliases() const
+{
+    std::shared_lock lock(m_tableMutex);
+    return m_aliases;
+}
+
+std::size_t ScriptManager::getUserTypeCount() const
+{
+    std::shared_lock lock(m_tableMutex);
+    return m_userFactory.size();
+}
+
+std::size_t ScriptManager::getEngineTypeCount() const
+{
+    std::shared_lock lock(m_tableMutex);
+    return m_engineFactory.size();
+}
+
 void ScriptManager::clear()
 {
+    std::unique_lock lock(m_tableMutex);
     m_userFactory.clear();
     m_definitionFiles.clear();
     m_aliases.clear();
@@ -376,37 +437,50 @@ void ScriptManager::clear()
 
 void ScriptManager::registerCreationCallback(const char* _typeName, CreationCallback _callback)
 {
+    std::unique_lock lock(m_tableMutex);
     if (!m_creationCallbacks.emplace(_typeName, _callback).second)
         tools::logWarning("A Creation Callback for object type \"%s\" Already exists.\n", _typeName);
 }
 
 void ScriptManager::registerParameterCallback(const char* _typeName, ParameterCallback _callback)
 {
+    std::unique_lock lock(m_tableMutex);
     if (!m_parameterCallbacks.emplace(_typeName, _callback).second)
         tools::logWarning("A Parameter Callback for object type \"%s\" Already exists.\n", _typeName);
 }
 
 void ScriptManager::unregisterCallbacks(const char* _typeName)
 {
+    std::unique_lock lock(m_tableMutex);
     m_creationCallbacks.erase(_typeName);
     m_parameterCallbacks.erase(_typeName);
 }
 
 std::uintptr_t ScriptManager::invokeCreationCallback(const char* _typeName, const char* _name)
 {
-    auto found = m_creationCallbacks.find(_typeName);
-    if (found == m_creationCallbacks.end() || !found->second)
-        return 0;
-    return found->second(_name);
+    CreationCallback callback = nullptr;
+    {
+        std::shared_lock lock(m_tableMutex);
+        auto found = m_creationCallbacks.find(_typeName);
+        if (found != m_creationCallbacks.end())
+            callback = found->second;
+    }
+    return callback ? callback(_name) : 0;
 }
 
 bool ScriptManager::invokeParameterCallback(const char* _typeName, std::uintptr_t _handle, const char* _key,
                                             const char* _value)
 {
-    auto found = m_parameterCallbacks.find(_typeName);
-    if (found == m_parameterCallbacks.end() || !found->second)
+    ParameterCallback callback = nullptr;
+    {
+        std::shared_lock lock(m_tableMutex);
+        auto found = m_parameterCallbacks.find(_typeName);
+        if (found != m_parameterCallbacks.end())
+            callback = found->second;
+    }
+    if (!callback)
         return false;
-    found->second(_handle, _key, _value);
+    callback(_handle, _key, _value);
     return true;
 }
 
@@ -415,8 +489,8 @@ void ScriptManager::dump() const
     const char* stars = "**********************************************";
     tools::logWarning("%s\n", stars);
     tools::logWarning("ScriptManager Content : \n");
-    tools::logWarning("User Types : %zu\n", m_userFactory.size());
-    tools::logWarning("VelkO Types : %zu\n", m_engineFactory.size());
+    tools::logWarning("User Types : %zu\n", getUserTypeCount());
+    tools::logWarning("VelkO Types : %zu\n", getEngineTypeCount());
     tools::logWarning("%s\n", stars);
     tools::logWarning("\n");
 }

@@ -99,8 +99,13 @@ public:
     std::int32_t getDirectionFlags() const { return m_directionFlags; }
     void setHoldVector(const velkp::Vector2<float>& _hold) { m_holdVector = _hold; }
     void setStreamingFocus(Entity* _entity) { m_streamingFocus = _entity; }
-    // Streaming of neighbour maps: nothing yet.
-    void updateStreaming(bool _force);
+    // After a change of the current map: initialises the neighbour maps in
+    // reach and releases those that fell out of it, at once or through the
+    // map background queue (background flags 4 and 8). Nothing while _hold.
+    void updateStreaming(bool _hold);
+    // The map queue makes its worker and starts it; stopping waits for it.
+    void startBackgroundLoading();
+    void stopBackgroundLoading();
     const std::map<std::int32_t, StreamingMap>& getStreamingTable() const { return m_streamingTable; }
     // The maps update drew in the last frame.
     const std::vector<Map*>& getActiveMaps() const { return m_activeMaps; }
@@ -136,6 +141,9 @@ private:
     // No current, previous or seen map, no current zone, no active maps.
     void forgetCurrentMaps();
     void drawActiveLayers();
+    // Cancels the map queue's requests and serves it (and, when asked, the
+    // resource queue) until neither has work left.
+    void drainBackgroundQueues(bool _withResources);
     // Releases the map as it leaves: unregistered, forgotten, deinitialised.
     void dropMap(Map* _map);
     // Deletes the scene's zones and their maps, each map released first.

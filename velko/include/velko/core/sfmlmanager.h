@@ -71,7 +71,8 @@ public:
     sf::ContextSettings getContextSettings() const { return m_contextSettings; }
     void setFramerateLimit(unsigned _limit);
     unsigned getFramerateLimit() const { return m_framerateLimit; }
-    // An OpenGL flush, one thread at a time.
+    // An OpenGL flush, one thread at a time; nothing on a thread without a
+    // current context.
     void flushGL();
 
     // Time, in seconds.

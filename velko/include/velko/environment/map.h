@@ -9,6 +9,7 @@
 #include <SFML/Graphics/Drawable.hpp>
 #include <SFML/Graphics/Transformable.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -111,7 +112,10 @@ public:
     virtual void deinit();
     virtual void updateLayers();
     void reset();
-    bool isInitialised() const { return m_initialised; }
+    bool isInitialised() const { return m_initialised.load(std::memory_order_acquire); }
+    // Positive and unique to this map object: the key of its background
+    // requests. A copy takes a new one.
+    std::int32_t getSerial() const { return m_serial; }
 
     void drawAll();
     void drawLayersAbove(std::int32_t _index, sf::RenderTarget& _target);
@@ -207,8 +211,9 @@ private:
     std::string m_filePath;
     Entity* m_trackedEntity;
     std::int32_t m_trackedLayerIndex;
-    bool m_initialised;
+    std::atomic<bool> m_initialised;
     Zone* m_zone;
+    const std::int32_t m_serial;
 };
 
 // Whether a file name taken from a name read in a file stays in its folder.

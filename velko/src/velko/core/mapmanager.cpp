@@ -7,6 +7,7 @@
 #include "velko/environment/background.h"
 #include "velko/environment/entity.h"
 #include "velko/environment/map.h"
+#include "velko/environment/mapbackgroundqueue.h"
 #include "velko/environment/maplayer.h"
 #include "velko/environment/scene.h"
 #include "velko/environment/worldmap.h"
@@ -86,6 +87,9 @@ void MapManager::destroyInstance()
 
 MapManager::~MapManager()
 {
+    // No request may outlive the maps it points at.
+    if (MapBackgroundQueue::findInstance())
+        drainBackgroundQueues(false);
     if (!m_streamingTable.empty()) {
         std::ostringstream text;
         for (const auto& [id, entry] : m_streamingTable)
@@ -592,6 +596,9 @@ void MapManager::drawActiveLayers()
 
 void MapManager::update()
 {
+    // Maps initialised here are drawn in this frame.
+    if (m_backgroundFlags != 0)
+        MapBackgroundQueue::getInstance()->update();
     const bool changed = m_currentMap != m_seenMap;
     if (m_currentMap) {
         if (!m_currentZone)
@@ -630,7 +637,127 @@ void MapManager::update()
     }
 }
 
-void MapManager::updateStreaming(bool) {}
+void MapManager::updateStreaming(bool _hold)
+{
+    typedef std::pair<Map*, std::int32_t> Wanted;
+    std::map<std::int32_t, Wanted> wanted;
+    std::map<std::int32_t, Map*> toUnload;
+    if (!_hold && m_holdVector.isNull() && m_mapChanged) {
+        std::vector<std::int32_t> directions;
+        if (m_directionFlags & 1)
+            directions.insert(directions.end(), {MapRight, MapLeft});
+        if (m_directionFlags & 2)
+            directions.insert(directions.end(), {MapTop, MapBottom});
+        if (m_directionFlags & 4)
+            directions.insert(directions.end(), {3, 6, 12, 9});
+        std::map<std::int32_t, Map*> reached;
+        std::vector<Map*> frontier;
+        if (m_currentMap)
+            frontier.push_back(m_currentMap);
+        std::vector<Map*> behind;
+        if (m_previousMap)
+            behind.push_back(m_previousMap);
+        if (m_currentMap && !m_currentMap->isInitialised())
+            wanted[m_currentMap->getId()] = Wanted(m_currentMap, -1);
+        for (std::int32_t level = 0; level < m_streamingDepth; ++level) {
+            std::vector<Map*> next;
+            for (Map* map : frontier) {
+                for (std::int32_t direction : directions) {
+                    Map* neighbour = map->getNeighbour(direction);
+                    if (!neighbour)
+                        continue;
+                    next.push_back(neighbour);
+                    reached.emplace(neighbour->getId(), neighbour);
+                    if (m_streamingTable.count(neighbour->getId()) == 0)
+                        wanted[neighbour->getId()] = Wanted(neighbour, direction);
+                }
+            }
+            frontier.swap(next);
+            next.clear();
+            for (Map* map : behind) {
+                for (std::int32_t direction : directions) {
+                    Map* neighbour = map->getNeighbour(direction);
+                    if (!neighbour || neighbour == m_currentMap)
+                        continue;
+                    next.push_back(neighbour);
+                    toUnload.emplace(neighbour->getId(), neighbour);
+                }
+            }
+            behind.swap(next);
+        }
+        // A map goes only when the whole search did not reach it: one found
+        // early from the previous map may be reached at a later level.
+        for (auto it = toUnload.begin(); it != toUnload.end();)
+            it = reached.count(it->first) != 0 ? toUnload.erase(it) : std::next(it);
+    }
+
+    MapBackgroundQueue* queue = m_backgroundFlags != 0 ? MapBackgroundQueue::getInstance() : nullptr;
+    auto request = [queue](std::int32_t _kind, Map* _map) {
+        MapRequest request;
+        request.kind = _kind;
+        request.id = _map->getSerial();
+        request.mapId = _map->getId();
+        request.map = _map;
+        queue->pushRequest(request);
+    };
+    for (const auto& [id, map] : toUnload) {
+        if (wanted.count(id) != 0)
+            continue;
+        if (hasBackgroundFlag(MapRequest::Deinit))
+            request(MapRequest::Deinit, map);
+        else
+            map->deinit();
+        m_streamingTable.erase(id);
+    }
+
+    const std::string requester = m_currentMap ? m_currentMap->getName() : std::string();
+    auto load = [&](Map* _map, std::int32_t _direction) {
+        if (m_streamingTable.count(_map->getId()) != 0)
+            return;
+        if (hasBackgroundFlag(MapRequest::Init)) {
+            request(MapRequest::Init, _map);
+            m_streamingTable[_map->getId()] = StreamingMap{_map, __LINE__, kSourceFile, -1, requester};
+        } else {
+            _map->init();
+            m_streamingTable[_map->getId()] = StreamingMap{_map, __LINE__, kSourceFile, _direction, requester};
+        }
+    };
+    if (m_streamingFocus) {
+        const velkp::Vector2<float> focus = m_streamingFocus->getBodyPosition(PositionWorld);
+        std::map<float, std::vector<Wanted>> byDistance;
+        for (const auto& [id, entry] : wanted) {
+            if (m_streamingTable.count(id) != 0)
+                continue;
+            const Map* map = entry.first;
+            const velkp::Vector2<float> centre(map->getPosition().x + map->getSize().getX() / 2.0f,
+                                               map->getPosition().y + map->getSize().getY() / 2.0f);
+            const velkp::Vector2<float> offset = centre - focus;
+            byDistance[offset.getX() * offset.getX() + offset.getY() * offset.getY()].push_back(entry);
+        }
+        for (const auto& [distance, maps] : byDistance)
+            for (const Wanted& entry : maps)
+                load(entry.first, entry.second);
+    } else {
+        for (const auto& [id, entry] : wanted)
+            load(entry.first, entry.second);
+    }
+}
+
+void MapManager::startBackgroundLoading()
+{
+    // The singletons the worker reads exist before it starts.
+    SFMLManager::getInstance();
+    ScriptManager::getInstance();
+    MapBackgroundQueue* queue = MapBackgroundQueue::getInstance();
+    queue->init();
+    queue->startWorker();
+}
+
+void MapManager::stopBackgroundLoading()
+{
+    if (MapBackgroundQueue* queue = MapBackgroundQueue::findInstance())
+        queue->stopWorkers();
+}
 
 // Preloading and teardown.
 
@@ -673,13 +800,7 @@ void MapManager::flush()
 {
     if (m_currentZone)
         m_currentZone->onLeave();
-    ResourceBackgroundQueue* resources = ResourceBackgroundQueue::getInstance();
-    resources->cancelAll();
-    while (resources->hasPendingRequests() || resources->isWorking()) {
-        resources->update();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    resources->update();
+    drainBackgroundQueues(true);
     for (auto& [id, entry] : m_streamingTable)
         if (entry.map)
             entry.map->deinit();
@@ -688,6 +809,28 @@ void MapManager::flush()
         if (entry.second->isInitialised())
             entry.second->deinit();
     applyWorldChanges();
+}
+
+void MapManager::drainBackgroundQueues(bool _withResources)
+{
+    MapBackgroundQueue* maps = MapBackgroundQueue::findInstance();
+    ResourceBackgroundQueue* resources = _withResources ? ResourceBackgroundQueue::getInstance() : nullptr;
+    if (maps)
+        maps->cancelAll();
+    if (resources)
+        resources->cancelAll();
+    while ((maps && (maps->hasPending() || maps->isBusy())) ||
+           (resources && (resources->hasPendingRequests() || resources->isWorking()))) {
+        if (maps)
+            maps->update();
+        if (resources)
+            resources->update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (resources)
+        resources->update();
+    if (maps)
+        maps->update();
 }
 
 void MapManager::clear()

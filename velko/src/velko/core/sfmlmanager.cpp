@@ -237,6 +237,10 @@ void SFMLManager::setFramerateLimit(unsigned _limit)
 
 void SFMLManager::flushGL()
 {
+    // Without a current context there is nothing to flush, and the lookup
+    // would make a context for this thread.
+    if (sf::Context::getActiveContextId() == 0)
+        return;
     tools::ScopedMutexLock lock(&m_flushLock);
     glFlushNow();
 }

@@ -28,6 +28,16 @@ namespace velko {
 
 namespace {
 
+// The next map's serial number: positive, never reused before it wraps.
+std::int32_t nextSerial()
+{
+    static std::atomic<std::uint32_t> counter{0};
+    std::uint32_t serial = 0;
+    while (serial == 0)
+        serial = (counter.fetch_add(1, std::memory_order_relaxed) + 1) & 0x7fffffffu;
+    return static_cast<std::int32_t>(serial);
+}
+
 velkp::Vector2<float> windowSize()
 {
     const SFMLManager* window = SFMLManager::getInstance();
@@ -211,14 +221,14 @@ Map::Map() : Map(0) {}
 
 Map::Map(std::int32_t _id)
     : m_id(_id), m_size(windowSize()), m_trackedEntity(nullptr), m_trackedLayerIndex(0), m_initialised(false),
-      m_zone(nullptr)
+      m_zone(nullptr), m_serial(nextSerial())
 {
 }
 
 Map::Map(const Map& _other)
     : sf::Drawable(), sf::Transformable(_other), EventObservable(), tools::Scriptable(_other), m_id(_other.m_id),
       m_size(_other.m_size), m_filePath(_other.m_filePath), m_trackedEntity(nullptr), m_trackedLayerIndex(0),
-      m_initialised(false), m_zone(nullptr)
+      m_initialised(false), m_zone(nullptr), m_serial(nextSerial())
 {
 }
 

@@ -1,5 +1,13 @@
 #include "velko/environment/mapbackgroundqueue.h"
 
+#include "utils/loghook.h"
+#include "utils/timer.h"
+#include "velko/environment/map.h"
+#include "velkp/physics/physicmanager.h"
+
+#include <algorithm>
+#include <set>
+
 namespace velko {
 
 MapBackgroundQueue* MapBackgroundQueue::s_instance = nullptr;
@@ -15,6 +23,230 @@ void MapBackgroundQueue::destroyInstance()
 {
     delete s_instance;
     s_instance = nullptr;
+}
+
+MapBackgroundQueue::MapBackgroundQueue() : m_pool(1) {}
+
+MapBackgroundQueue::~MapBackgroundQueue()
+{
+    // The worker finishes the request in hand and ends before anything goes.
+    m_pool.stopAll();
+    m_pool.destroyElements();
+    // Maps the worker made that nobody took have no other owner.
+    for (const MapResponse& response : m_responses)
+        if (response.map && (response.result & MapRequest::kWorkerKinds))
+            deleteMap(response.map);
+}
+
+void MapBackgroundQueue::init()
+{
+    m_pool.allocateElements();
+}
+
+bool MapBackgroundQueue::startWorker()
+{
+    if (m_pool.isExhausted())
+        return false;
+    MapWorker* worker = m_pool.acquire();
+    if (!worker)
+        return false;
+    return worker->start() != tools::ThreadHandle();
+}
+
+void MapBackgroundQueue::stopWorkers()
+{
+    m_pool.stopAll();
+}
+
+// Requests and responses.
+
+std::int32_t MapBackgroundQueue::pushRequest(const MapRequest& _request)
+{
+    if (_request.id <= 0)
+        return -1;
+    {
+        ScopedMutexLock cancel(&m_cancelLock);
+        m_cancelled.erase(_request.id);
+    }
+    ScopedMutexLock lock(&m_requestLock);
+    if (std::find(m_requests.begin(), m_requests.end(), _request) != m_requests.end())
+        return -1;
+    m_requests.push_back(_request);
+    return _request.id;
+}
+
+void MapBackgroundQueue::takeRequest(MapRequest& _request)
+{
+    ScopedMutexLock lock(&m_requestLock);
+    if (m_requests.empty())
+        return;
+    _request = std::move(m_requests.front());
+    m_requests.pop_front();
+}
+
+void MapBackgroundQueue::pushResponse(const MapResponse& _response)
+{
+    ScopedMutexLock lock(&m_responseLock);
+    m_responses.push_back(_response);
+}
+
+void MapBackgroundQueue::popResponse(MapResponse& _response)
+{
+    ScopedMutexLock lock(&m_responseLock);
+    if (m_responses.empty())
+        return;
+    _response = m_responses.front();
+    m_responses.pop_front();
+}
+
+// Cancellation.
+
+void MapBackgroundQueue::setCancelled(std::int32_t _id, bool _unloadAfter)
+{
+    ScopedMutexLock lock(&m_cancelLock);
+    m_cancelled[_id] = _unloadAfter;
+}
+
+bool MapBackgroundQueue::takeCancel(std::int32_t _id)
+{
+    ScopedMutexLock lock(&m_cancelLock);
+    return m_cancelled.erase(_id) != 0;
+}
+
+bool MapBackgroundQueue::discardCancelledResponse(MapResponse& _response)
+{
+    bool unloadAfter = false;
+    {
+        ScopedMutexLock lock(&m_cancelLock);
+        const auto found = m_cancelled.find(_response.id);
+        if (found == m_cancelled.end())
+            return false;
+        unloadAfter = found->second;
+        m_cancelled.erase(found);
+    }
+    // A map the worker made has no other owner.
+    const bool madeHere = (_response.result & MapRequest::kWorkerKinds) != 0;
+    if (_response.map && (unloadAfter || madeHere)) {
+        deleteMap(_response.map);
+        _response.map = nullptr;
+    }
+    return true;
+}
+
+void MapBackgroundQueue::purgeCancelled()
+{
+    std::deque<MapRequest> moved;
+    {
+        ScopedMutexLock lock(&m_requestLock);
+        if (m_requests.empty())
+            return;
+        moved.swap(m_requests);
+    }
+    // Every request of a cancelled id goes (a map may have two queued), and
+    // each map to delete is deleted once.
+    std::set<Map*> toDelete;
+    std::set<std::int32_t> consumed;
+    std::deque<MapRequest> kept;
+    {
+        ScopedMutexLock lock(&m_cancelLock);
+        for (MapRequest& request : moved) {
+            const auto found = m_cancelled.find(request.id);
+            if (found == m_cancelled.end()) {
+                kept.push_back(std::move(request));
+                continue;
+            }
+            if (found->second && request.map)
+                toDelete.insert(request.map);
+            consumed.insert(request.id);
+        }
+        for (std::int32_t id : consumed)
+            m_cancelled.erase(id);
+    }
+    {
+        // Requests pushed meanwhile stay behind the kept ones.
+        ScopedMutexLock lock(&m_requestLock);
+        for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+            m_requests.push_front(std::move(*it));
+    }
+    for (Map* map : toDelete)
+        deleteMap(map);
+}
+
+void MapBackgroundQueue::cancelAll()
+{
+    ScopedMutexLock lock(&m_requestLock);
+    ScopedMutexLock cancel(&m_cancelLock);
+    for (const MapRequest& request : m_requests)
+        m_cancelled[request.id] = false;
+}
+
+// The main thread's share.
+
+MapResponse MapBackgroundQueue::update()
+{
+    purgeCancelled();
+    MapResponse response;
+    popResponse(response);
+    if (response.id > 0 && !discardCancelledResponse(response))
+        carryOut(response);
+    return response;
+}
+
+void MapBackgroundQueue::carryOut(MapResponse& _response)
+{
+    Map* map = _response.map;
+    if (!map)
+        return;
+    if (_response.pending & MapRequest::Init) {
+        tools::logWarning("Init map\"%s\"\n", map->getName().c_str());
+        tools::Timer timer;
+        timer.start();
+        map->init();
+        timer.printMilliseconds("Map Init done in : ");
+        tools::logWarning("\n");
+        _response.result |= MapRequest::Init;
+    }
+    if (_response.pending & MapRequest::Deinit) {
+        tools::logWarning("Deinit map\"%s\"\n", map->getName().c_str());
+        tools::Timer timer;
+        timer.start();
+        map->deinit();
+        timer.printMilliseconds("Map Deinit done in : ");
+        tools::logWarning("\n");
+        _response.result |= MapRequest::Deinit;
+    }
+    if (_response.pending & MapRequest::Delete) {
+        deleteMap(map);
+        _response.map = nullptr;
+        _response.result |= MapRequest::Delete;
+    }
+    _response.pending = 0;
+}
+
+void MapBackgroundQueue::deleteMap(Map* _map)
+{
+    _map->deinit();
+    // Queued removals still point at the map's own objects.
+    if (velkp::PhysicManager* world = velkp::PhysicManager::findInstance())
+        world->applyPendingChanges();
+    delete _map;
+}
+
+bool MapBackgroundQueue::hasPending()
+{
+    ScopedMutexLock requests(&m_requestLock);
+    ScopedMutexLock responses(&m_responseLock);
+    return !m_requests.empty() || !m_responses.empty();
+}
+
+bool MapBackgroundQueue::isBusy() const
+{
+    for (std::int32_t i = 0; i < m_pool.getCount(); ++i) {
+        const MapWorker* worker = m_pool.getElement(i);
+        if (worker && worker->isWorking())
+            return true;
+    }
+    return false;
 }
 
 } // namespace velko

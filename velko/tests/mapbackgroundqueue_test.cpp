@@ -1,0 +1,380 @@
+// The map background queue and its worker: requests, cancellation, the main
+// thread's share of the work, and streaming served by the worker.
+#include <gtest/gtest.h>
+
+#include "drawtesthelpers.h"
+#include "particletesthelpers.h"
+#include "resourcetesthelpers.h"
+#include "streamingtesthelpers.h"
+#include "worldtesthelpers.h"
+#include "velko/core/mapmanager.h"
+#include "velko/environment/mapbackgroundqueue.h"
+#include "velkp/physics/boundingconvex.h"
+#include "velkp/physics/dynamicobject.h"
+#include "velkp/physics/physicgroup.h"
+#include "velkp/physics/physicmanager.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using streamingtest::StubMap;
+using velko::MapBackgroundQueue;
+using velko::MapManager;
+using velko::MapRequest;
+using velko::MapResponse;
+
+MapRequest request(std::int32_t _kind, std::int32_t _id, velko::Map* _map = nullptr, const std::string& _path = "")
+{
+    MapRequest made;
+    made.kind = _kind;
+    made.id = _id;
+    made.map = _map;
+    made.mapId = _map ? _map->getId() : -1;
+    made.path = _path;
+    return made;
+}
+
+std::vector<std::pair<std::int32_t, std::int32_t>> takeAll(MapBackgroundQueue* _queue)
+{
+    std::vector<std::pair<std::int32_t, std::int32_t>> taken;
+    while (true) {
+        MapRequest next;
+        _queue->takeRequest(next);
+        if (next.id <= 0)
+            return taken;
+        taken.emplace_back(next.kind, next.id);
+    }
+}
+
+// Gives up after this long: a queue that never empties fails, not hangs.
+constexpr auto kPatience = std::chrono::seconds(20);
+
+// No request queued or in the worker's hands, and no response waiting. The
+// checks alternate twice: a request the worker takes between two of them
+// shows up in a later one, held or answered.
+bool settled(MapBackgroundQueue* _queue)
+{
+    return !_queue->isBusy() && !_queue->hasPending() && !_queue->isBusy() && !_queue->hasPending();
+}
+
+class MapQueueTest : public ::testing::Test {
+protected:
+    void SetUp() override { queue = MapBackgroundQueue::getInstance(); }
+    void TearDown() override
+    {
+        MapBackgroundQueue::destroyInstance();
+        worldtest::releaseWorldManagers();
+    }
+
+    MapBackgroundQueue* queue = nullptr;
+};
+
+TEST_F(MapQueueTest, RequestsNeedARealIdAndNoEqualRequestQueued)
+{
+    struct Case {
+        std::int32_t kind, id, answer;
+    };
+    const Case cases[] = {
+        {4, 0, -1}, {4, -3, -1}, {4, 7, 7}, {4, 7, -1}, {8, 7, 7}, {4, 9, 9}, {8, 7, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(queue->pushRequest(request(c.kind, c.id)), c.answer) << c.kind << " " << c.id;
+    // A new request revives a cancelled id.
+    queue->setCancelled(9, true);
+    EXPECT_EQ(queue->pushRequest(request(16, 9)), 9);
+    EXPECT_FALSE(queue->takeCancel(9));
+    EXPECT_EQ(takeAll(queue), (std::vector<std::pair<std::int32_t, std::int32_t>>{{4, 7}, {8, 7}, {4, 9}, {16, 9}}));
+    // An empty queue leaves the request as it was.
+    MapRequest untouched = request(2, 55);
+    queue->takeRequest(untouched);
+    EXPECT_EQ(untouched.id, 55);
+    EXPECT_FALSE(queue->hasPending());
+}
+
+TEST_F(MapQueueTest, CancelAllMarksEveryQueuedRequestOnceAndKeepsTheOrder)
+{
+    typedef std::vector<std::pair<std::int32_t, std::int32_t>> Requests;
+    const Requests cases[] = {
+        {},
+        {{4, 1}, {4, 2}, {4, 3}},
+        // Two requests of one map before another one.
+        {{4, 5}, {8, 5}, {4, 6}},
+    };
+    for (const Requests& requests : cases) {
+        for (const auto& [kind, id] : requests)
+            queue->pushRequest(request(kind, id));
+        queue->cancelAll();
+        EXPECT_EQ(takeAll(queue), requests);
+        std::set<std::int32_t> ids;
+        for (const auto& entry : requests)
+            ids.insert(entry.second);
+        for (std::int32_t id : ids)
+            EXPECT_TRUE(queue->takeCancel(id)) << id;
+        for (std::int32_t id = 1; id <= 6; ++id)
+            EXPECT_FALSE(queue->takeCancel(id)) << id;
+    }
+    // Without a worker, cancelled requests are dropped by the next update,
+    // and flush returns.
+    for (const auto& [kind, id] : cases[2])
+        queue->pushRequest(request(kind, id));
+    queue->cancelAll();
+    queue->update();
+    EXPECT_FALSE(queue->hasPending());
+    for (const auto& [kind, id] : cases[2])
+        queue->pushRequest(request(kind, id));
+    MapManager::getInstance()->flush();
+    EXPECT_FALSE(queue->hasPending());
+}
+
+TEST_F(MapQueueTest, CancelledWorkKeepsOrDeletesItsMap)
+{
+    struct Case {
+        bool queued; // still a request, or already a response
+        bool unloadAfter;
+        std::int32_t result; // what the worker did (1: made the map)
+        bool deleted;
+    };
+    const Case cases[] = {
+        {false, true, 0, true},  {false, false, 0, false}, {false, false, 1, true},
+        {true, true, 0, true},   {true, false, 0, false},
+    };
+    std::int32_t id = 10;
+    for (const Case& c : cases) {
+        bool deleted = false;
+        StubMap* map = new StubMap(1, nullptr, &deleted);
+        ++id;
+        if (c.queued) {
+            // Both requests of the map go, and the map is deleted once.
+            ASSERT_EQ(queue->pushRequest(request(4, id, map)), id);
+            ASSERT_EQ(queue->pushRequest(request(8, id, map)), id);
+        } else {
+            MapResponse response;
+            response.id = id;
+            response.map = map;
+            response.result = c.result;
+            response.pending = 4;
+            queue->pushResponse(response);
+        }
+        queue->setCancelled(id, c.unloadAfter);
+        const MapResponse taken = queue->update();
+        EXPECT_EQ(deleted, c.deleted) << id;
+        EXPECT_FALSE(queue->hasPending()) << id;
+        EXPECT_FALSE(queue->takeCancel(id)) << id;
+        if (!deleted) {
+            EXPECT_EQ(map->inits, 0) << id;
+            delete map;
+        }
+        if (c.queued)
+            EXPECT_EQ(taken.id, -1) << id;
+        else
+            EXPECT_EQ(taken.map == nullptr, c.deleted) << id;
+    }
+}
+
+TEST_F(MapQueueTest, UpdateCarriesOutOneResponsePerCallOnTheMainThread)
+{
+    velkp::PhysicManager* world = velkp::PhysicManager::getInstance();
+    StubMap* plain = new StubMap(1);
+    plain->setName("plain");
+    bool deleted = false;
+    StubMap* bodied = new StubMap(2, nullptr, &deleted);
+    velkp::PhysicGroup* group = new velkp::PhysicGroup(60);
+    group->addObject(new velkp::DynamicObject(new velkp::BoundingConvex(8.0f, 8.0f)));
+    bodied->getLayer(0, true)->addPhysicGroup(group);
+    bodied->init();
+    world->applyPendingChanges();
+    ASSERT_EQ(world->getObjectCount(), 1);
+
+    const std::pair<StubMap*, std::int32_t> responses[] = {{plain, 4}, {plain, 8}, {bodied, 16}};
+    std::int32_t id = 0;
+    for (const auto& [map, kinds] : responses) {
+        MapResponse response;
+        response.id = ++id;
+        response.map = map;
+        response.pending = kinds;
+        queue->pushResponse(response);
+    }
+    resourcetest::LogCapture log;
+    const std::string timer = R"(\[Timer\] Map (Init|Deinit) done in :  : [0-9.e+-]+\n)";
+
+    MapResponse taken = queue->update();
+    EXPECT_EQ(taken.result, 4);
+    EXPECT_TRUE(plain->isInitialised());
+    EXPECT_EQ(plain->initThread, std::this_thread::get_id());
+    EXPECT_TRUE(std::regex_match(log.text(), std::regex("Init map\"plain\"\n" + timer + "\n"))) << log.text();
+    EXPECT_TRUE(queue->hasPending());
+
+    log.text().clear();
+    taken = queue->update();
+    EXPECT_EQ(taken.result, 8);
+    EXPECT_FALSE(plain->isInitialised());
+    EXPECT_TRUE(std::regex_match(log.text(), std::regex("Deinit map\"plain\"\n" + timer + "\n"))) << log.text();
+
+    // Deleted only once out of the physics world.
+    taken = queue->update();
+    EXPECT_EQ(taken.result, 16);
+    EXPECT_EQ(taken.map, nullptr);
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(world->getObjectCount(), 0);
+    EXPECT_FALSE(queue->hasPending());
+    delete plain;
+}
+
+// The worker with the engine's script types, in a folder of map files.
+class MapWorkerTest : public MapQueueTest {
+protected:
+    void SetUp() override
+    {
+        MapQueueTest::SetUp();
+        std::ofstream("tints.txt") << "template Color tint\n{\nr 9\n}\n";
+        std::ofstream("maps/harbour.map")
+            << "dependency \"tints.txt\"\n\nMap harbour\n{\nid 21\nsize { x 100 y 100 }\nlayers\n{\n"
+               "MapLayer 0\n{\ntint\n{\n}\n}\nMapLayer 1\n{\n}\n}\n}\n";
+    }
+
+    // Updates until every id has its response (or patience runs out).
+    std::map<std::int32_t, MapResponse> serve(const std::set<std::int32_t>& _ids,
+                                              const std::function<void()>& _meanwhile = {})
+    {
+        std::map<std::int32_t, MapResponse> responses;
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (responses.size() < _ids.size() && std::chrono::steady_clock::now() < deadline) {
+            const MapResponse taken = queue->update();
+            if (_ids.count(taken.id) != 0)
+                responses[taken.id] = taken;
+            if (_meanwhile)
+                _meanwhile();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return responses;
+    }
+
+    worldtest::WorldFolder m_folder;
+    EngineScripts m_scripts;
+};
+
+TEST_F(MapWorkerTest, MakesAndReadsMapsOffTheMainThread)
+{
+    MapManager::getInstance()->startBackgroundLoading();
+    const std::string harbour = "maps/harbour.map";
+    MapRequest make = request(MapRequest::Make, 101);
+    make.mapId = 7;
+    MapRequest both = request(MapRequest::Make | MapRequest::Load, 103, nullptr, harbour);
+    both.mapId = 8;
+    ASSERT_EQ(queue->pushRequest(make), 101);
+    ASSERT_EQ(queue->pushRequest(request(MapRequest::Load, 102, nullptr, harbour)), 102);
+    ASSERT_EQ(queue->pushRequest(both), 103);
+    ASSERT_EQ(queue->pushRequest(request(MapRequest::Load | MapRequest::Init, 104, nullptr, "tints.txt")), 104);
+    ASSERT_EQ(queue->pushRequest(request(MapRequest::Load | MapRequest::Init, 105, nullptr, harbour)), 105);
+
+    // Meanwhile the main thread reads scripts that use the worker's template.
+    ScriptManager* scripts = ScriptManager::getInstance();
+    std::map<std::int32_t, MapResponse> responses = serve({101, 102, 103, 104, 105}, [scripts] {
+        std::istringstream text("tint\n{\n}\n");
+        tools::Scriptable* read = scripts->loadScriptStream(text, "main");
+        if (!scripts->ownsObject(read))
+            delete read;
+    });
+    ASSERT_EQ(responses.size(), 5u);
+
+    struct Expected {
+        std::int32_t id, result, mapId;
+        std::size_t layers;
+    };
+    const Expected expected[] = {
+        {101, 1, 7, 0}, {102, 2, 21, 2}, {103, 2, 21, 2}, {104, 0, -1, 0}, {105, 2 | 4, 21, 2},
+    };
+    for (const Expected& e : expected) {
+        velko::Map* map = responses[e.id].map;
+        EXPECT_EQ(responses[e.id].result, e.result) << e.id;
+        if (e.mapId < 0) {
+            EXPECT_EQ(map, nullptr) << e.id;
+            continue;
+        }
+        ASSERT_NE(map, nullptr) << e.id;
+        EXPECT_EQ(map->getId(), e.mapId) << e.id;
+        EXPECT_EQ(map->getLayerCount(), e.layers) << e.id;
+        EXPECT_EQ(map->isInitialised(), (e.result & 4) != 0) << e.id;
+        map->deinit();
+        delete map;
+    }
+    std::unique_ptr<tools::Scriptable> tint(scripts->createUserObject("tint"));
+    EXPECT_NE(tint, nullptr);
+}
+
+TEST_F(MapWorkerTest, DestroyingTheQueueWhileTheWorkerWorks)
+{
+    MapManager::getInstance()->startBackgroundLoading();
+    for (std::int32_t id = 1; id <= 200; ++id) {
+        MapRequest next = request(MapRequest::Make | MapRequest::Load, id, nullptr, "maps/harbour.map");
+        next.mapId = id;
+        queue->pushRequest(next);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!queue->isBusy() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(queue->isBusy());
+    // The worker ends with the queue; the maps it made and nobody took go.
+    MapBackgroundQueue::destroyInstance();
+    EXPECT_EQ(MapBackgroundQueue::findInstance(), nullptr);
+    queue = MapBackgroundQueue::getInstance();
+    EXPECT_FALSE(queue->hasPending());
+    EXPECT_FALSE(queue->isBusy());
+}
+
+TEST_F(MapWorkerTest, ServesStreamingWhileTheMainThreadUpdatesAndDraws)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    [[maybe_unused]] LeakCheckPause pause;
+    ASSERT_NE(openTestRenderTexture(), nullptr);
+    MapManager* manager = MapManager::getInstance();
+    manager->setBackgroundFlags(4 | 8);
+    manager->startBackgroundLoading();
+    for (const streamingtest::Walk& walk : streamingtest::walks()) {
+        const std::vector<StubMap*> grid = streamingtest::makeGrid(manager);
+        manager->setStreamingDepth(walk.depth);
+        manager->setDirectionFlags(walk.flags);
+        for (const streamingtest::WalkStep& step : walk.steps) {
+            manager->setCurrentMap(manager->getMap(step.enter));
+            // The streaming table holds the maps as soon as they are
+            // requested (no focus is set), so none is requested twice.
+            manager->update();
+            std::set<std::int32_t> requested;
+            for (const auto& [id, entry] : manager->getStreamingTable())
+                requested.insert(id);
+            EXPECT_EQ(requested, step.initialised) << "flags " << walk.flags << " entering " << step.enter;
+            // Frames until the queue has nothing left.
+            const auto deadline = std::chrono::steady_clock::now() + kPatience;
+            do {
+                manager->update();
+                velko::SFMLManager::getInstance()->getRenderTexture()->display();
+            } while (!settled(queue) && std::chrono::steady_clock::now() < deadline);
+            EXPECT_EQ(streamingtest::initialisedIds(grid), step.initialised)
+                << "flags " << walk.flags << " entering " << step.enter;
+        }
+        for (const StubMap* map : grid) {
+            if (map->inits > 0) {
+                EXPECT_EQ(map->initThread, std::this_thread::get_id()) << map->getId();
+            }
+        }
+        manager->clear();
+    }
+    manager->stopBackgroundLoading();
+    manager->clear();
+    MapManager::destroyInstance();
+    closeTestWindow();
+}
+
+} // namespace
