@@ -5,9 +5,10 @@
 set -uo pipefail
 err=$(mktemp)
 trap 'rm -f "$err"' EXIT
-"$@" 2> >(tee "$err" >&2)
-rc=$?
-wait
+# Standard error goes through tee (a pipeline, so it is whole before the
+# check); standard output stays as it is.
+{ "$@" 2>&1 1>&3 3>&- | tee "$err" >&2 3>&-; } 3>&1
+rc=${PIPESTATUS[0]}
 if [ "$rc" -ne 0 ] && grep -q "Tracer caught signal" "$err" &&
    grep -q "LeakSanitizer has encountered a fatal error" "$err"; then
   echo "lsanretry: the leak checker crashed, running the test again" >&2
