@@ -146,6 +146,8 @@ private:
     void drainBackgroundQueues(bool _withResources);
     // Releases the map as it leaves: unregistered, forgotten, deinitialised.
     void dropMap(Map* _map);
+    // The map queue forgets the work on the scene's maps before they go.
+    void forgetQueuedWork(const Scene* _scene) const;
     // Deletes the scene's zones and their maps, each map released first.
     void deleteZones(Scene* _scene);
     // Every map held by the registry or by a registered scene's zones, once.

@@ -273,6 +273,18 @@ void MapManager::deleteZones(Scene* _scene)
     }
 }
 
+void MapManager::forgetQueuedWork(const Scene* _scene) const
+{
+    MapBackgroundQueue* queue = MapBackgroundQueue::findInstance();
+    if (!queue)
+        return;
+    std::set<const Map*> maps;
+    for (const Zone* zone : _scene->getZones())
+        for (const Map* map : zone->getMaps())
+            maps.insert(map);
+    queue->forgetMaps(maps);
+}
+
 void MapManager::unloadScene(const std::string& _name)
 {
     const SceneTable::iterator found = m_scenes.find(_name);
@@ -281,6 +293,7 @@ void MapManager::unloadScene(const std::string& _name)
     Scene* scene = found->second;
     if (belongsToScene(m_currentMap, _name))
         flush();
+    forgetQueuedWork(scene);
     deleteZones(scene);
     m_scenes.erase(_name);
     delete scene;

@@ -6,7 +6,9 @@
 #include "velkp/physics/physicmanager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <set>
+#include <thread>
 
 namespace velko {
 
@@ -78,16 +80,27 @@ std::int32_t MapBackgroundQueue::pushRequest(const MapRequest& _request)
 void MapBackgroundQueue::takeRequest(MapRequest& _request)
 {
     ScopedMutexLock lock(&m_requestLock);
+    // One worker takes: its earlier request is answered by now.
+    m_inHandId = -1;
+    m_inHandMap = nullptr;
     if (m_requests.empty())
         return;
     _request = std::move(m_requests.front());
     m_requests.pop_front();
+    m_inHandId = _request.id;
+    m_inHandMap = _request.map;
 }
 
 void MapBackgroundQueue::pushResponse(const MapResponse& _response)
 {
+    // The answer and the end of the request in hand are seen together.
+    ScopedMutexLock requests(&m_requestLock);
     ScopedMutexLock lock(&m_responseLock);
     m_responses.push_back(_response);
+    if (_response.id == m_inHandId) {
+        m_inHandId = -1;
+        m_inHandMap = nullptr;
+    }
 }
 
 void MapBackgroundQueue::popResponse(MapResponse& _response)
@@ -178,6 +191,27 @@ void MapBackgroundQueue::cancelAll()
     ScopedMutexLock cancel(&m_cancelLock);
     for (const MapRequest& request : m_requests)
         m_cancelled[request.id] = false;
+}
+
+void MapBackgroundQueue::forgetMaps(const std::set<const Map*>& _maps)
+{
+    if (_maps.empty())
+        return;
+    // The worker answers the request in hand without waiting for this thread.
+    while (!dropWorkOn(_maps))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+bool MapBackgroundQueue::dropWorkOn(const std::set<const Map*>& _maps)
+{
+    auto names = [&_maps](const auto& _work) { return _work.map && _maps.count(_work.map) != 0; };
+    ScopedMutexLock requests(&m_requestLock);
+    m_requests.erase(std::remove_if(m_requests.begin(), m_requests.end(), names), m_requests.end());
+    {
+        ScopedMutexLock responses(&m_responseLock);
+        m_responses.erase(std::remove_if(m_responses.begin(), m_responses.end(), names), m_responses.end());
+    }
+    return !m_inHandMap || _maps.count(m_inHandMap) == 0;
 }
 
 // The main thread's share.
