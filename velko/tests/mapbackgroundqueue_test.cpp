@@ -267,6 +267,60 @@ TEST_F(MapQueueTest, UpdateCarriesOutOneResponsePerCallOnTheMainThread)
     delete plain;
 }
 
+TEST_F(MapQueueTest, AMapTheMapManagerHoldsIsNotDeleted)
+{
+    enum Hold { NotHeld, Registered, InScene, Current };
+    enum Path { DeleteResponse, CancelledRequest, CancelledResponse };
+    const std::string refused = "Map \"held\" is held by the map manager : not deleted\n";
+    for (Hold hold : {NotHeld, Registered, InScene, Current}) {
+        for (Path path : {DeleteResponse, CancelledRequest, CancelledResponse}) {
+            MapManager* manager = MapManager::getInstance();
+            bool deleted = false;
+            StubMap* map = new StubMap(5, nullptr, &deleted);
+            map->setName("held");
+            if (hold == Registered)
+                manager->registerMap(map);
+            else if (hold == InScene)
+                manager->registerScene(makeScene("scene", {map}));
+            else if (hold == Current)
+                manager->setCurrentMap(map);
+            const std::int32_t id = map->getSerial();
+            if (path == CancelledRequest) {
+                ASSERT_EQ(queue->pushRequest(request(MapRequest::Init, id, map)), id);
+            } else {
+                MapResponse response;
+                response.id = id;
+                response.map = map;
+                response.pending = path == DeleteResponse ? MapRequest::Delete : MapRequest::Init;
+                queue->pushResponse(response);
+            }
+            if (path != DeleteResponse)
+                queue->setCancelled(id, true);
+
+            resourcetest::LogCapture log;
+            const MapResponse taken = queue->update();
+            const bool held = hold != NotHeld;
+            const std::string context = "hold " + std::to_string(hold) + " path " + std::to_string(path);
+            EXPECT_EQ(deleted, !held) << context;
+            EXPECT_EQ(log.text(), held ? refused : "") << context;
+            EXPECT_FALSE(queue->hasPending()) << context;
+            if (path == DeleteResponse) {
+                EXPECT_EQ(taken.map, held ? map : nullptr) << context;
+                EXPECT_EQ(taken.result, held ? 0 : MapRequest::Delete) << context;
+            }
+            if (held) {
+                EXPECT_EQ(map->inits, 0) << context;
+                EXPECT_EQ(hold == Current ? manager->getCurrentMap() : manager->getMap(5), map) << context;
+            }
+            if (hold == Current) {
+                manager->setCurrentMap(nullptr);
+                delete map;
+            }
+            MapManager::destroyInstance();
+        }
+    }
+}
+
 TEST_F(MapQueueTest, UnloadingASceneWaitsForTheRequestInTheWorkersHands)
 {
     MapManager* manager = MapManager::getInstance();

@@ -46,6 +46,9 @@ public:
     MapNameTable getMapsByName() const { return m_mapsByName; }
     Map* getCurrentMap() const { return m_currentMap; }
     Map* getPreviousMap() const { return m_previousMap; }
+    // True when the map is registered, in a registered scene, current,
+    // previous, active or streamed: deleting it would leave a pointer here.
+    bool holdsMap(const Map* _map) const;
     // Takes a scene that has zones, with its zones' maps; a scene of the
     // same name is unloaded first.
     void registerScene(Scene* _scene);

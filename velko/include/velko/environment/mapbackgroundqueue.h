@@ -74,8 +74,9 @@ private:
     MapBackgroundQueue& operator=(const MapBackgroundQueue&) = delete;
 
     void carryOut(MapResponse& _response);
-    // Takes the map out of the physics world, then deletes it.
-    static void deleteMap(Map* _map);
+    // Takes the map out of the physics world, then deletes it; false (and
+    // the map kept) when the map manager holds it.
+    static bool deleteMap(Map* _map);
     // Under the request lock: drops the queued requests and the waiting
     // responses naming one of the maps; true when the worker holds none.
     bool dropWorkOn(const std::set<const Map*>& _maps);

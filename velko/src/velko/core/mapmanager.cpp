@@ -196,6 +196,24 @@ Scene* MapManager::getScene(const std::string& _name) const
     return found == m_scenes.end() ? nullptr : found->second;
 }
 
+bool MapManager::holdsMap(const Map* _map) const
+{
+    if (!_map)
+        return false;
+    if (_map == m_currentMap || _map == m_previousMap || _map == m_seenMap)
+        return true;
+    if (std::find(m_activeMaps.begin(), m_activeMaps.end(), _map) != m_activeMaps.end())
+        return true;
+    for (const auto& [id, entry] : m_streamingTable)
+        if (entry.map == _map)
+            return true;
+    for (const MapNameTable::value_type& entry : m_mapsByName)
+        if (entry.second == _map)
+            return true;
+    const std::vector<Map*> maps = ownedMaps();
+    return std::find(maps.begin(), maps.end(), _map) != maps.end();
+}
+
 bool MapManager::belongsToScene(const Map* _map, const std::string& _name) const
 {
     return _map && _map->getZone() && _map->getZone()->getScene() && _map->getZone()->getScene()->getName() == _name;

@@ -2,6 +2,7 @@
 
 #include "utils/loghook.h"
 #include "utils/timer.h"
+#include "velko/core/mapmanager.h"
 #include "velko/environment/map.h"
 #include "velkp/physics/physicmanager.h"
 
@@ -139,10 +140,8 @@ bool MapBackgroundQueue::discardCancelledResponse(MapResponse& _response)
     }
     // A map the worker made has no other owner.
     const bool madeHere = (_response.result & MapRequest::kWorkerKinds) != 0;
-    if (_response.map && (unloadAfter || madeHere)) {
-        deleteMap(_response.map);
+    if (_response.map && (unloadAfter || madeHere) && deleteMap(_response.map))
         _response.map = nullptr;
-    }
     return true;
 }
 
@@ -249,21 +248,26 @@ void MapBackgroundQueue::carryOut(MapResponse& _response)
         tools::logWarning("\n");
         _response.result |= MapRequest::Deinit;
     }
-    if (_response.pending & MapRequest::Delete) {
-        deleteMap(map);
+    if ((_response.pending & MapRequest::Delete) && deleteMap(map)) {
         _response.map = nullptr;
         _response.result |= MapRequest::Delete;
     }
     _response.pending = 0;
 }
 
-void MapBackgroundQueue::deleteMap(Map* _map)
+bool MapBackgroundQueue::deleteMap(Map* _map)
 {
+    // The manager's registry, scenes or current maps would keep pointing at it.
+    if (const MapManager* manager = MapManager::findInstance(); manager && manager->holdsMap(_map)) {
+        tools::logError("Map \"%s\" is held by the map manager : not deleted\n", _map->getName().c_str());
+        return false;
+    }
     _map->deinit();
     // Queued removals still point at the map's own objects.
     if (velkp::PhysicManager* world = velkp::PhysicManager::findInstance())
         world->applyPendingChanges();
     delete _map;
+    return true;
 }
 
 bool MapBackgroundQueue::hasPending()
