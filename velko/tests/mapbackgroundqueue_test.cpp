@@ -9,16 +9,20 @@
 #include "worldtesthelpers.h"
 #include "velko/core/mapmanager.h"
 #include "velko/environment/mapbackgroundqueue.h"
+#include "velko/environment/scene.h"
+#include "velko/environment/zone.h"
 #include "velkp/physics/boundingconvex.h"
 #include "velkp/physics/dynamicobject.h"
 #include "velkp/physics/physicgroup.h"
 #include "velkp/physics/physicmanager.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -66,6 +70,38 @@ constexpr auto kPatience = std::chrono::seconds(20);
 bool settled(MapBackgroundQueue* _queue)
 {
     return !_queue->isBusy() && !_queue->hasPending() && !_queue->isBusy() && !_queue->hasPending();
+}
+
+// A scene of one zone holding the maps.
+velko::Scene* makeScene(const std::string& _name, const std::vector<velko::Map*>& _maps)
+{
+    velko::Scene* scene = new velko::Scene();
+    scene->setName(_name);
+    velko::Zone* zone = new velko::Zone();
+    for (velko::Map* map : _maps)
+        zone->addMap(map);
+    scene->addZone(zone);
+    return scene;
+}
+
+// Waits for the flag, or until patience runs out.
+bool waitFor(const std::atomic<bool>& _flag)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!_flag && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return _flag;
+}
+
+// A "Gate" block holds the thread reading it until the gate opens.
+std::atomic<bool> g_gateEntered{false};
+std::atomic<bool> g_gateOpen{false};
+
+std::uintptr_t holdAtGate(const char*)
+{
+    g_gateEntered = true;
+    waitFor(g_gateOpen);
+    return 1;
 }
 
 class MapQueueTest : public ::testing::Test {
@@ -231,6 +267,91 @@ TEST_F(MapQueueTest, UpdateCarriesOutOneResponsePerCallOnTheMainThread)
     delete plain;
 }
 
+TEST_F(MapQueueTest, AMapTheMapManagerHoldsIsNotDeleted)
+{
+    enum Hold { NotHeld, Registered, InScene, Current };
+    enum Path { DeleteResponse, CancelledRequest, CancelledResponse };
+    const std::string refused = "Map \"held\" is held by the map manager : not deleted\n";
+    for (Hold hold : {NotHeld, Registered, InScene, Current}) {
+        for (Path path : {DeleteResponse, CancelledRequest, CancelledResponse}) {
+            MapManager* manager = MapManager::getInstance();
+            bool deleted = false;
+            StubMap* map = new StubMap(5, nullptr, &deleted);
+            map->setName("held");
+            if (hold == Registered)
+                manager->registerMap(map);
+            else if (hold == InScene)
+                manager->registerScene(makeScene("scene", {map}));
+            else if (hold == Current)
+                manager->setCurrentMap(map);
+            const std::int32_t id = map->getSerial();
+            if (path == CancelledRequest) {
+                ASSERT_EQ(queue->pushRequest(request(MapRequest::Init, id, map)), id);
+            } else {
+                MapResponse response;
+                response.id = id;
+                response.map = map;
+                response.pending = path == DeleteResponse ? MapRequest::Delete : MapRequest::Init;
+                queue->pushResponse(response);
+            }
+            if (path != DeleteResponse)
+                queue->setCancelled(id, true);
+
+            resourcetest::LogCapture log;
+            const MapResponse taken = queue->update();
+            const bool held = hold != NotHeld;
+            const std::string context = "hold " + std::to_string(hold) + " path " + std::to_string(path);
+            EXPECT_EQ(deleted, !held) << context;
+            EXPECT_EQ(log.text(), held ? refused : "") << context;
+            EXPECT_FALSE(queue->hasPending()) << context;
+            if (path == DeleteResponse) {
+                EXPECT_EQ(taken.map, held ? map : nullptr) << context;
+                EXPECT_EQ(taken.result, held ? 0 : MapRequest::Delete) << context;
+            }
+            if (held) {
+                EXPECT_EQ(map->inits, 0) << context;
+                EXPECT_EQ(hold == Current ? manager->getCurrentMap() : manager->getMap(5), map) << context;
+            }
+            if (hold == Current) {
+                manager->setCurrentMap(nullptr);
+                delete map;
+            }
+            MapManager::destroyInstance();
+        }
+    }
+}
+
+TEST_F(MapQueueTest, UnloadingASceneWaitsForTheRequestInTheWorkersHands)
+{
+    MapManager* manager = MapManager::getInstance();
+    bool deleted = false;
+    StubMap* map = new StubMap(3, nullptr, &deleted);
+    manager->registerScene(makeScene("gone", {map}));
+    const std::int32_t id = map->getSerial();
+    ASSERT_EQ(queue->pushRequest(request(MapRequest::Init, id, map)), id);
+    // This thread takes the request as the worker does and answers it late.
+    std::atomic<bool> taken{false};
+    std::thread worker([this, &taken] {
+        MapRequest inHand;
+        queue->takeRequest(inHand);
+        taken = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        MapResponse response;
+        response.id = inHand.id;
+        response.mapId = inHand.mapId;
+        response.map = inHand.map;
+        response.pending = inHand.kind;
+        queue->pushResponse(response);
+    });
+    ASSERT_TRUE(waitFor(taken));
+    manager->unloadScene("gone");
+    EXPECT_TRUE(deleted);
+    worker.join();
+    // The answer named the deleted map: it went with it.
+    EXPECT_FALSE(queue->hasPending());
+    EXPECT_EQ(queue->update().id, -1);
+}
+
 // The worker with the engine's script types, in a folder of map files.
 class MapWorkerTest : public MapQueueTest {
 protected:
@@ -331,6 +452,64 @@ TEST_F(MapWorkerTest, DestroyingTheQueueWhileTheWorkerWorks)
     queue = MapBackgroundQueue::getInstance();
     EXPECT_FALSE(queue->hasPending());
     EXPECT_FALSE(queue->isBusy());
+}
+
+TEST_F(MapWorkerTest, UnloadingASceneForgetsTheWorkOfItsMapsWhicheverMapIsCurrent)
+{
+    ScriptManager::getInstance()->registerCreationCallback("Gate", &holdAtGate);
+    std::ofstream("gate.txt") << "Gate held\n{\n}\n";
+    MapManager* manager = MapManager::getInstance();
+    manager->startBackgroundLoading();
+    // No current map, or the current map in the scene that stays.
+    for (const bool keptIsCurrent : {false, true}) {
+        StubMap* kept = new StubMap(1);
+        manager->registerScene(makeScene("kept", {kept}));
+        std::vector<StubMap*> gone;
+        bool flags[4] = {false, false, false, false};
+        for (std::int32_t i = 0; i < 4; ++i)
+            gone.push_back(new StubMap(2 + i, nullptr, &flags[i]));
+        manager->registerScene(makeScene("gone", {gone.begin(), gone.end()}));
+        if (keptIsCurrent)
+            manager->setCurrentMap(kept);
+
+        // Answers wait for the first two maps, the worker holds a request of
+        // the third (reading a gate), and requests of the last two stay
+        // queued behind it with one of the kept map.
+        g_gateEntered = false;
+        g_gateOpen = false;
+        auto init = [](StubMap* _map) { return request(MapRequest::Init, _map->getSerial(), _map); };
+        ASSERT_GT(queue->pushRequest(init(gone[0])), 0);
+        ASSERT_GT(queue->pushRequest(init(gone[1])), 0);
+        ASSERT_GT(queue->pushRequest(request(MapRequest::Load, gone[2]->getSerial(), gone[2], "gate.txt")), 0);
+        ASSERT_GT(queue->pushRequest(init(gone[2])), 0);
+        ASSERT_GT(queue->pushRequest(init(gone[3])), 0);
+        ASSERT_GT(queue->pushRequest(init(kept)), 0);
+        ASSERT_TRUE(waitFor(g_gateEntered));
+        std::thread opener([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            g_gateOpen = true;
+        });
+        manager->unloadScene("gone");
+        // It waited for the worker to answer the request of the third map.
+        EXPECT_TRUE(g_gateOpen) << "current " << keptIsCurrent;
+        opener.join();
+        for (std::int32_t i = 0; i < 4; ++i)
+            EXPECT_TRUE(flags[i]) << "map " << 2 + i << " current " << keptIsCurrent;
+
+        // The kept map's request is served; nothing names a deleted map.
+        std::set<velko::Map*> named;
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        do {
+            const MapResponse taken = queue->update();
+            if (taken.map)
+                named.insert(taken.map);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } while (!settled(queue) && std::chrono::steady_clock::now() < deadline);
+        EXPECT_EQ(named, std::set<velko::Map*>{kept}) << "current " << keptIsCurrent;
+        EXPECT_EQ(kept->inits, 1) << "current " << keptIsCurrent;
+        manager->clear();
+    }
+    manager->stopBackgroundLoading();
 }
 
 TEST_F(MapWorkerTest, ServesStreamingWhileTheMainThreadUpdatesAndDraws)

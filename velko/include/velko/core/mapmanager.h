@@ -46,6 +46,9 @@ public:
     MapNameTable getMapsByName() const { return m_mapsByName; }
     Map* getCurrentMap() const { return m_currentMap; }
     Map* getPreviousMap() const { return m_previousMap; }
+    // True when the map is registered, in a registered scene, current,
+    // previous, active or streamed: deleting it would leave a pointer here.
+    bool holdsMap(const Map* _map) const;
     // Takes a scene that has zones, with its zones' maps; a scene of the
     // same name is unloaded first.
     void registerScene(Scene* _scene);
@@ -146,6 +149,8 @@ private:
     void drainBackgroundQueues(bool _withResources);
     // Releases the map as it leaves: unregistered, forgotten, deinitialised.
     void dropMap(Map* _map);
+    // The map queue forgets the work on the scene's maps before they go.
+    void forgetQueuedWork(const Scene* _scene) const;
     // Deletes the scene's zones and their maps, each map released first.
     void deleteZones(Scene* _scene);
     // Every map held by the registry or by a registered scene's zones, once.

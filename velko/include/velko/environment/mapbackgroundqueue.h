@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <set>
 
 namespace velko {
 
@@ -36,7 +37,8 @@ public:
     // positive or an equal request is queued. Revives a cancelled id.
     std::int32_t pushRequest(const MapRequest& _request);
     // Worker thread: moves the oldest request into _request; unchanged when
-    // there is none.
+    // there is none. The request stays in the worker's hands until its
+    // response is pushed or the next take.
     void takeRequest(MapRequest& _request);
     void pushResponse(const MapResponse& _response);
     void popResponse(MapResponse& _response);
@@ -51,6 +53,10 @@ public:
     void purgeCancelled();
     // Marks every queued request cancelled (without unload); keeps the order.
     void cancelAll();
+    // Main thread, before the maps are deleted: drops every queued request
+    // and waiting response that names one of them, waiting while the worker
+    // holds a request naming one. Nothing is carried out or deleted.
+    void forgetMaps(const std::set<const Map*>& _maps);
 
     // Main thread, once per frame before the maps are drawn: drops cancelled
     // requests, then takes one response and carries out its initialisation,
@@ -68,13 +74,21 @@ private:
     MapBackgroundQueue& operator=(const MapBackgroundQueue&) = delete;
 
     void carryOut(MapResponse& _response);
-    // Takes the map out of the physics world, then deletes it.
-    static void deleteMap(Map* _map);
+    // Takes the map out of the physics world, then deletes it; false (and
+    // the map kept) when the map manager holds it.
+    static bool deleteMap(Map* _map);
+    // Under the request lock: drops the queued requests and the waiting
+    // responses naming one of the maps; true when the worker holds none.
+    bool dropWorkOn(const std::set<const Map*>& _maps);
 
     static MapBackgroundQueue* s_instance;
 
     ThreadPool<MapWorker> m_pool;
     std::deque<MapRequest> m_requests;
+    // The request the worker took and has not answered yet (one worker);
+    // under the request lock.
+    std::int32_t m_inHandId = -1;
+    const Map* m_inHandMap = nullptr;
     std::deque<MapResponse> m_responses;
     tools::Mutex m_requestLock;
     tools::Mutex m_responseLock;

@@ -196,6 +196,24 @@ Scene* MapManager::getScene(const std::string& _name) const
     return found == m_scenes.end() ? nullptr : found->second;
 }
 
+bool MapManager::holdsMap(const Map* _map) const
+{
+    if (!_map)
+        return false;
+    if (_map == m_currentMap || _map == m_previousMap || _map == m_seenMap)
+        return true;
+    if (std::find(m_activeMaps.begin(), m_activeMaps.end(), _map) != m_activeMaps.end())
+        return true;
+    for (const auto& [id, entry] : m_streamingTable)
+        if (entry.map == _map)
+            return true;
+    for (const MapNameTable::value_type& entry : m_mapsByName)
+        if (entry.second == _map)
+            return true;
+    const std::vector<Map*> maps = ownedMaps();
+    return std::find(maps.begin(), maps.end(), _map) != maps.end();
+}
+
 bool MapManager::belongsToScene(const Map* _map, const std::string& _name) const
 {
     return _map && _map->getZone() && _map->getZone()->getScene() && _map->getZone()->getScene()->getName() == _name;
@@ -273,6 +291,18 @@ void MapManager::deleteZones(Scene* _scene)
     }
 }
 
+void MapManager::forgetQueuedWork(const Scene* _scene) const
+{
+    MapBackgroundQueue* queue = MapBackgroundQueue::findInstance();
+    if (!queue)
+        return;
+    std::set<const Map*> maps;
+    for (const Zone* zone : _scene->getZones())
+        for (const Map* map : zone->getMaps())
+            maps.insert(map);
+    queue->forgetMaps(maps);
+}
+
 void MapManager::unloadScene(const std::string& _name)
 {
     const SceneTable::iterator found = m_scenes.find(_name);
@@ -281,6 +311,7 @@ void MapManager::unloadScene(const std::string& _name)
     Scene* scene = found->second;
     if (belongsToScene(m_currentMap, _name))
         flush();
+    forgetQueuedWork(scene);
     deleteZones(scene);
     m_scenes.erase(_name);
     delete scene;

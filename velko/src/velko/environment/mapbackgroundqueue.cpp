@@ -2,11 +2,14 @@
 
 #include "utils/loghook.h"
 #include "utils/timer.h"
+#include "velko/core/mapmanager.h"
 #include "velko/environment/map.h"
 #include "velkp/physics/physicmanager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <set>
+#include <thread>
 
 namespace velko {
 
@@ -78,16 +81,27 @@ std::int32_t MapBackgroundQueue::pushRequest(const MapRequest& _request)
 void MapBackgroundQueue::takeRequest(MapRequest& _request)
 {
     ScopedMutexLock lock(&m_requestLock);
+    // One worker takes: its earlier request is answered by now.
+    m_inHandId = -1;
+    m_inHandMap = nullptr;
     if (m_requests.empty())
         return;
     _request = std::move(m_requests.front());
     m_requests.pop_front();
+    m_inHandId = _request.id;
+    m_inHandMap = _request.map;
 }
 
 void MapBackgroundQueue::pushResponse(const MapResponse& _response)
 {
+    // The answer and the end of the request in hand are seen together.
+    ScopedMutexLock requests(&m_requestLock);
     ScopedMutexLock lock(&m_responseLock);
     m_responses.push_back(_response);
+    if (_response.id == m_inHandId) {
+        m_inHandId = -1;
+        m_inHandMap = nullptr;
+    }
 }
 
 void MapBackgroundQueue::popResponse(MapResponse& _response)
@@ -126,10 +140,8 @@ bool MapBackgroundQueue::discardCancelledResponse(MapResponse& _response)
     }
     // A map the worker made has no other owner.
     const bool madeHere = (_response.result & MapRequest::kWorkerKinds) != 0;
-    if (_response.map && (unloadAfter || madeHere)) {
-        deleteMap(_response.map);
+    if (_response.map && (unloadAfter || madeHere) && deleteMap(_response.map))
         _response.map = nullptr;
-    }
     return true;
 }
 
@@ -180,6 +192,27 @@ void MapBackgroundQueue::cancelAll()
         m_cancelled[request.id] = false;
 }
 
+void MapBackgroundQueue::forgetMaps(const std::set<const Map*>& _maps)
+{
+    if (_maps.empty())
+        return;
+    // The worker answers the request in hand without waiting for this thread.
+    while (!dropWorkOn(_maps))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+bool MapBackgroundQueue::dropWorkOn(const std::set<const Map*>& _maps)
+{
+    auto names = [&_maps](const auto& _work) { return _work.map && _maps.count(_work.map) != 0; };
+    ScopedMutexLock requests(&m_requestLock);
+    m_requests.erase(std::remove_if(m_requests.begin(), m_requests.end(), names), m_requests.end());
+    {
+        ScopedMutexLock responses(&m_responseLock);
+        m_responses.erase(std::remove_if(m_responses.begin(), m_responses.end(), names), m_responses.end());
+    }
+    return !m_inHandMap || _maps.count(m_inHandMap) == 0;
+}
+
 // The main thread's share.
 
 MapResponse MapBackgroundQueue::update()
@@ -215,21 +248,26 @@ void MapBackgroundQueue::carryOut(MapResponse& _response)
         tools::logWarning("\n");
         _response.result |= MapRequest::Deinit;
     }
-    if (_response.pending & MapRequest::Delete) {
-        deleteMap(map);
+    if ((_response.pending & MapRequest::Delete) && deleteMap(map)) {
         _response.map = nullptr;
         _response.result |= MapRequest::Delete;
     }
     _response.pending = 0;
 }
 
-void MapBackgroundQueue::deleteMap(Map* _map)
+bool MapBackgroundQueue::deleteMap(Map* _map)
 {
+    // The manager's registry, scenes or current maps would keep pointing at it.
+    if (const MapManager* manager = MapManager::findInstance(); manager && manager->holdsMap(_map)) {
+        tools::logError("Map \"%s\" is held by the map manager : not deleted\n", _map->getName().c_str());
+        return false;
+    }
     _map->deinit();
     // Queued removals still point at the map's own objects.
     if (velkp::PhysicManager* world = velkp::PhysicManager::findInstance())
         world->applyPendingChanges();
     delete _map;
+    return true;
 }
 
 bool MapBackgroundQueue::hasPending()
