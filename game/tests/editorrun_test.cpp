@@ -9,7 +9,7 @@
 #include "horizontal/levelstream.h"
 #include "velko_c/input.h"
 
-#include "gamerunfixture.h"
+#include "horizontalrunfixture.h"
 
 #include <SFML/Graphics/Image.hpp>
 
@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class EditorRunTest : public GameRunTest {
+class EditorRunTest : public HorizontalRunTest {
 protected:
     void SetUp() override
     {
@@ -284,19 +284,7 @@ TEST_F(EditorRunTest, ArcadeStreamsTheSavedScreensIntoTheRunningLevel)
     std::vector<Step> steps;
     skipIntro(steps);
     steps.push_back(idle());
-    press(steps, sf::Keyboard::Return);
-    steps.push_back(waitFor(StateLobby));
-    steps.push_back(idle());
-    steps.push_back(act([] { lobbySetFocus(LobbyGroupMode); }));
-    press(steps, sf::Keyboard::Return);
-    steps.push_back(act([] { setSelectedLevel(1); }));
-    click(steps, 1600, 930);
-    steps.push_back(waitFor(StateShipSelect));
-    steps.push_back(idle());
-    press(steps, sf::Keyboard::Return);
-    steps.push_back(act([] { velko::SFMLManager::getInstance()->setFixedFrameStep(0.25f); }));
-    steps.push_back(waitFor(StateHorizontal));
-    steps.push_back(act([] { velko::SFMLManager::getInstance()->setFixedFrameStep(kFrameStep); }));
+    enterLevel(steps, Entry::Arcade);
     int modeInLevel = -1;
     steps.push_back(act([&] { modeInLevel = getGameMode(); }));
     // Both screens come in, then the first again.
