@@ -2,6 +2,7 @@
 // accumulates the frame time, compares it with the frame's pause and
 // advances. Rounds of both run alternately in the same benchmark; the
 // counter "ratio" is the cursors' time over the plain loop's (1.0 = as fast).
+#include "benchhelpers.h"
 #include "velko/graphic/animation/basics/animationcursor.h"
 
 #include <benchmark/benchmark.h>
@@ -18,14 +19,6 @@ namespace {
 constexpr int kCursors = 100000;
 constexpr int kUpdates = 1000;
 constexpr float kStep = 0.016f;
-
-template <typename Body>
-double timed(Body _body)
-{
-    auto begin = std::chrono::steady_clock::now();
-    _body();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-}
 
 struct PlainCursor {
     float elapsed = 0.0f;
@@ -50,14 +43,14 @@ void updateCursors(benchmark::State& _state)
     double oursTime = 0.0;
     double baselineTime = 0.0;
     for (auto _ : _state) {
-        const double time = timed([&] {
+        const double time = bench::timed([&] {
             for (int u = 0; u < kUpdates; ++u) {
                 manager->tick();
                 for (velko::AnimationCursor& cursor : cursors)
                     cursor.update();
             }
         });
-        baselineTime += timed([&] {
+        baselineTime += bench::timed([&] {
             for (int u = 0; u < kUpdates; ++u) {
                 const float milliseconds = kStep * 1000.0f;
                 benchmark::DoNotOptimize(pauses.data());

@@ -4,6 +4,7 @@
 // rectangle starts at the same offsets. Rounds of both run alternately in the
 // same benchmark; the counter "ratio" is the backgrounds' time per frame over
 // the sprites' (goal: 1.5 or less). Run under Xvfb.
+#include "benchhelpers.h"
 #include "velko/core/sfmlmanager.h"
 #include "velko/environment/background.h"
 #include "velko/resources/datamanager.h"
@@ -26,25 +27,11 @@ constexpr int kFramesPerRound = 10;
 constexpr int kWidth = 64;
 constexpr int kHeight = 32;
 
-template <typename Body>
-double timed(Body _body)
-{
-    auto begin = std::chrono::steady_clock::now();
-    _body();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-}
-
 void drawBackgrounds(benchmark::State& _state)
 {
-    if (!std::getenv("DISPLAY")) {
-        _state.SkipWithError("no display");
-        return;
-    }
     sf::RenderTexture target;
-    if (!target.create(1920, 1080)) {
-        _state.SkipWithError("no render texture");
+    if (!bench::makeTarget(_state, target))
         return;
-    }
     sf::Image picture;
     picture.create(kWidth, kHeight);
     for (unsigned y = 0; y < kHeight; ++y)
@@ -84,7 +71,7 @@ void drawBackgrounds(benchmark::State& _state)
     double oursTime = 0.0;
     double baselineTime = 0.0;
     for (auto _ : _state) {
-        const double time = timed([&] {
+        const double time = bench::timed([&] {
             for (int f = 0; f < kFramesPerRound; ++f) {
                 target.clear();
                 for (const auto& background : ours)
@@ -93,7 +80,7 @@ void drawBackgrounds(benchmark::State& _state)
             }
             target.getTexture().copyToImage();
         });
-        baselineTime += timed([&] {
+        baselineTime += bench::timed([&] {
             for (int f = 0; f < kFramesPerRound; ++f) {
                 target.clear();
                 for (int i = 0; i < kBackgrounds; ++i) {

@@ -7,6 +7,7 @@
 // - atlasParse: reading a 10,000-region sprite-sheet atlas (regions made and
 //   catalogued), against a loop that parses the same regions into an
 //   std::unordered_map of records.
+#include "benchhelpers.h"
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -26,14 +27,6 @@
 #include "velko/resources/datamanager.h"
 
 namespace {
-
-template <typename Body>
-double timed(Body _body)
-{
-    auto begin = std::chrono::steady_clock::now();
-    _body();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-}
 
 // One context for the whole run, made on first use: the display server may
 // reset when a process leaves it without any connection.
@@ -72,13 +65,13 @@ void imageLookups(benchmark::State& _state)
     double oursTime = 0.0;
     double baselineTime = 0.0;
     for (auto _ : _state) {
-        const double time = timed([&] {
+        const double time = bench::timed([&] {
             for (int i = 0; i < kLookups; ++i) {
                 velko::ResourcePtr image = manager->getImage(names[order[i]], "General");
                 benchmark::DoNotOptimize(image.get());
             }
         });
-        baselineTime += timed([&] {
+        baselineTime += bench::timed([&] {
             for (int i = 0; i < kLookups; ++i) {
                 auto found = baseline.find(names[order[i]]);
                 velko::ResourcePtr image = found == baseline.end() ? velko::ResourcePtr() : found->second;
@@ -176,8 +169,8 @@ void atlasParse(benchmark::State& _state)
     double baselineTime = 0.0;
     for (auto _ : _state) {
         velko::DataManager* manager = velko::DataManager::getInstance();
-        const double time = timed([&] { manager->loadImage("page", atlas, nullptr, false, "General"); });
-        baselineTime += timed([&] {
+        const double time = bench::timed([&] { manager->loadImage("page", atlas, nullptr, false, "General"); });
+        baselineTime += bench::timed([&] {
             std::unordered_map<std::string, Region> regions = parseRegions(atlas);
             benchmark::DoNotOptimize(regions.size());
         });

@@ -4,6 +4,7 @@
 // the same benchmark; the counter "ratio" is the entities' time over the
 // plain loop's (goal: 2 or less). Makes the data manager: run it under
 // xvfb-run.
+#include "benchhelpers.h"
 #include "velko/ai/seek.h"
 #include "velko/environment/entity.h"
 
@@ -24,14 +25,6 @@ namespace {
 constexpr int kEntities = 1000;
 constexpr int kUpdates = 1000;
 constexpr float kMaxSpeed = 200.0f;
-
-template <typename Body>
-double timed(Body _body)
-{
-    auto begin = std::chrono::steady_clock::now();
-    _body();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-}
 
 struct PlainEntity {
     float x;
@@ -66,12 +59,12 @@ void updateEntities(benchmark::State& _state)
     double oursTime = 0.0;
     double baselineTime = 0.0;
     for (auto _ : _state) {
-        const double time = timed([&] {
+        const double time = bench::timed([&] {
             for (int u = 0; u < kUpdates; ++u)
                 for (std::unique_ptr<velko::Entity>& entity : entities)
                     entity->updateAnimation();
         });
-        baselineTime += timed([&] {
+        baselineTime += bench::timed([&] {
             for (int u = 0; u < kUpdates; ++u) {
                 for (PlainEntity& entity : plain) {
                     float dx = entity.targetX - entity.spriteX;

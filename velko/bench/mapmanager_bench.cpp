@@ -5,6 +5,7 @@
 // offsets. Rounds of both run in the same benchmark; the counter "ratio" is
 // the manager's time per frame over the plain loop's (goal: 1.5 or less).
 // Run under xvfb-run -a.
+#include "benchhelpers.h"
 #include "velko/ai/seek.h"
 #include "velko/core/mapmanager.h"
 #include "velko/core/sfmlmanager.h"
@@ -36,14 +37,6 @@ constexpr int kSpritesPerLayer = 2000;
 constexpr int kEntities = 200;
 constexpr int kFramesPerRound = 5;
 
-template <typename Body>
-double timed(Body _body)
-{
-    auto begin = std::chrono::steady_clock::now();
-    _body();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-}
-
 // What the plain loop draws: a sprite with its depth, and how it moves.
 struct PlainSprite {
     sf::Sprite sprite;
@@ -54,20 +47,10 @@ struct PlainSprite {
 
 void updateWorld(benchmark::State& _state)
 {
-    if (!std::getenv("DISPLAY")) {
-        _state.SkipWithError("no display");
+    sf::RenderTexture* frame = bench::openGameWindow(_state);
+    if (!frame)
         return;
-    }
     velko::SFMLManager* window = velko::SFMLManager::getInstance();
-    window->setResolution(1920, 1080, false, 32);
-    window->setGameResolution(1920, 1080, 32);
-    window->createWindow();
-    sf::RenderTexture* frame = window->getRenderTexture();
-    if (!frame) {
-        _state.SkipWithError("no render texture");
-        return;
-    }
-    window->setFixedFrameStep(1.0f / 60.0f);
     sf::Image picture;
     picture.create(16, 16, sf::Color(200, 120, 40));
     sf::Texture texture;
@@ -122,7 +105,7 @@ void updateWorld(benchmark::State& _state)
     double oursTime = 0.0;
     double baselineTime = 0.0;
     for (auto _ : _state) {
-        const double time = timed([&] {
+        const double time = bench::timed([&] {
             for (int f = 0; f < kFramesPerRound; ++f) {
                 frame->clear();
                 window->tick();
@@ -132,7 +115,7 @@ void updateWorld(benchmark::State& _state)
             }
             frame->getTexture().copyToImage();
         });
-        baselineTime += timed([&] {
+        baselineTime += bench::timed([&] {
             for (int f = 0; f < kFramesPerRound; ++f) {
                 frame->clear();
                 for (int l = kLayers - 1; l >= 0; --l) {
