@@ -32,8 +32,7 @@ protected:
         if (IsSkipped())
             return;
         setPrivatePaths({"data/savedevstory", "data/Screenshots", "data/PlayerScreen"});
-        m_shots = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "screenshots";
-        fs::create_directories(m_shots);
+        keepScreenshots("editor_");
         setGameMode(0xFF);
     }
     void TearDown() override
@@ -41,7 +40,6 @@ protected:
         setGameMode(0xFF);
         GameRunTest::TearDown();
     }
-    Step keep(const std::string& _name) { return shot(m_shots / ("editor_" + _name + ".png")); }
 
     // Palette slot i (of the bar's 15) clicked, then the canvas at (x, y);
     // the view point the game saw for that click is noted.
@@ -89,7 +87,6 @@ protected:
         return [] { return getTimelineMode() == 1; };
     }
 
-    fs::path m_shots;
     std::vector<std::pair<int, int>> m_seen;
 };
 

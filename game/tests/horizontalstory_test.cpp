@@ -156,8 +156,7 @@ protected:
         setStreamLifeGiven(0);
         for (std::int16_t& trigger : horizontalDialogTriggers)
             trigger = 0;
-        m_shots = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "screenshots";
-        fs::create_directories(m_shots);
+        keepScreenshots("horizontal_story_");
     }
     void TearDown() override
     {
@@ -170,7 +169,6 @@ protected:
         GameRunTest::TearDown();
     }
 
-    fs::path shotPath(const std::string& _name) const { return m_shots / ("horizontal_story_" + _name + ".png"); }
     // A screenshot of the frame the step follows, with what _note records of it.
     Step keep(const std::string& _name, std::function<void()> _note = [] {})
     {
@@ -178,12 +176,6 @@ protected:
             _note();
             m_game->requestScreenshot(shotPath(_name).string(), 1920, 1080);
         });
-    }
-    sf::Image picture(const std::string& _name) const
-    {
-        sf::Image image;
-        EXPECT_TRUE(image.loadFromFile(shotPath(_name).string())) << _name;
-        return image;
     }
 
     static void frameStep(float _seconds) { velko::SFMLManager::getInstance()->setFixedFrameStep(_seconds); }
@@ -264,7 +256,6 @@ protected:
                dialogHorizontal().warning == nullptr;
     }
 
-    fs::path m_shots;
     std::map<int, int> m_texts;
     int m_warningAlpha = -1;
 };
