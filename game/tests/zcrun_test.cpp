@@ -150,12 +150,15 @@ protected:
             _steps.push_back(idle());
     }
 
-    // Pause, the pause menu's main menu button, then quit the game.
-    static void quitThroughThePause(std::vector<Step>& _steps)
+    // Pause (the pause menu kept as a screenshot when named), the pause
+    // menu's main menu button, then quit the game.
+    void quitThroughThePause(std::vector<Step>& _steps, const std::string& _pausedShot = "")
     {
         press(_steps, sf::Keyboard::Escape);
         _steps.push_back(act([] { moveMouse(1800, 1000); }));
         _steps.push_back(idle());
+        if (!_pausedShot.empty())
+            _steps.push_back(keep(_pausedShot));
         click(_steps, 1400, 760);
         _steps.push_back(waitFor(StateMainMenu));
         _steps.push_back(idle());
@@ -503,14 +506,7 @@ TEST_F(ZcRunTest, OneThenTwoShipsFlyOverTheScrollingCanyon)
     });
 
     // The pause menu over the level.
-    press(s, sf::Keyboard::Escape);
-    s.push_back(act([] { moveMouse(1800, 1000); }));
-    s.push_back(idle());
-    s.push_back(keep("pause_over_level"));
-    click(s, 1400, 760);
-    s.push_back(waitFor(StateMainMenu));
-    s.push_back(idle());
-    press(s, sf::Keyboard::Escape);
+    quitThroughThePause(s, "pause_over_level");
 
     const std::string console = runScript(s, 2000);
     EXPECT_EQ(missingLines(console), "");
