@@ -60,10 +60,7 @@ protected:
         GameRunTest::SetUp();
         if (IsSkipped())
             return;
-        setGameMode(0xFF);
-        setSelectedLevel(0);
-        setPlayerCount(0);
-        setOptionsOverlayOpen(false);
+        clearMenuChoices();
         platform::setUrlOpener([this](const std::string& _url) {
             m_opened.push_back(_url);
             return true;

@@ -2,6 +2,8 @@
 #define GAME_TESTS_GAMERUNFIXTURE_H
 
 #include "frontend/gamemain.h"
+#include "frontend/gamemode.h"
+#include "frontend/optionsoverlay.h"
 #include "frontend/statemachine.h"
 
 #include "inputevents.h"
@@ -79,6 +81,16 @@ protected:
         stateTableReset();
         if (!m_root.empty())
             std::filesystem::remove_all(m_root);
+    }
+
+    // The menus' choices cleared: no mode, level or players chosen, the
+    // options overlay closed.
+    static void clearMenuChoices()
+    {
+        setGameMode(0xFF);
+        setSelectedLevel(0);
+        setPlayerCount(0);
+        setOptionsOverlayOpen(false);
     }
 
     // Paths of the run folder or the data tree, from the copy's root

@@ -6,7 +6,6 @@
 
 #include "frontend/gamemode.h"
 #include "frontend/lobby.h"
-#include "frontend/optionsoverlay.h"
 #include "frontend/statemachine.h"
 #include "horizontal/playerhorizontal.h"
 
@@ -59,8 +58,8 @@ protected:
         _steps.push_back(act([] { velko::SFMLManager::getInstance()->setFixedFrameStep(kFrameStep); }));
     }
 
-    // The game's set-up, then no mode, level or players chosen and the options
-    // overlay closed; the third level is not loaded: its init only counts.
+    // The game's set-up with the menu choices cleared; the third level is not
+    // loaded: its init only counts.
     void setUpLevelRun()
     {
         // Each start loads hundreds of textures while the loading screen
@@ -69,10 +68,7 @@ protected:
         GameRunTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        setGameMode(0xFF);
-        setSelectedLevel(0);
-        setPlayerCount(0);
-        setOptionsOverlayOpen(false);
+        clearMenuChoices();
         s_zcInits = 0;
         stateTableSet(StateZc, StateHandlers{recordZcInit, emptyUpdate, emptyExit});
     }

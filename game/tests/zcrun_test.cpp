@@ -64,10 +64,7 @@ protected:
         GameRunTest::SetUp();
         if (IsSkipped())
             return;
-        setGameMode(0xFF);
-        setSelectedLevel(0);
-        setPlayerCount(0);
-        setOptionsOverlayOpen(false);
+        clearMenuChoices();
         // The story reached the third level.
         writeFile("data/save/savegame.bla", std::string("\x07\0\0\0", 4));
         keepScreenshots("third_");
