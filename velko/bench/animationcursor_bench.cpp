@@ -40,35 +40,29 @@ void updateCursors(benchmark::State& _state)
     manager->setFixedFrameStep(kStep);
     const int frameCount = static_cast<int>(pauses.size());
 
-    double oursTime = 0.0;
-    double baselineTime = 0.0;
-    for (auto _ : _state) {
-        const double time = bench::timed([&] {
-            for (int u = 0; u < kUpdates; ++u) {
-                manager->tick();
-                for (velko::AnimationCursor& cursor : cursors)
-                    cursor.update();
-            }
-        });
-        baselineTime += bench::timed([&] {
-            for (int u = 0; u < kUpdates; ++u) {
-                const float milliseconds = kStep * 1000.0f;
-                benchmark::DoNotOptimize(pauses.data());
-                for (PlainCursor& cursor : plain) {
-                    cursor.elapsed += milliseconds;
-                    while (cursor.elapsed > pauses[cursor.frame]) {
-                        cursor.elapsed -= pauses[cursor.frame];
-                        cursor.frame = cursor.frame + 1 == frameCount ? 0 : cursor.frame + 1;
-                    }
+    auto oursRound = [&] {
+        for (int u = 0; u < kUpdates; ++u) {
+            manager->tick();
+            for (velko::AnimationCursor& cursor : cursors)
+                cursor.update();
+        }
+    };
+    auto baselineRound = [&] {
+        for (int u = 0; u < kUpdates; ++u) {
+            const float milliseconds = kStep * 1000.0f;
+            benchmark::DoNotOptimize(pauses.data());
+            for (PlainCursor& cursor : plain) {
+                cursor.elapsed += milliseconds;
+                while (cursor.elapsed > pauses[cursor.frame]) {
+                    cursor.elapsed -= pauses[cursor.frame];
+                    cursor.frame = cursor.frame + 1 == frameCount ? 0 : cursor.frame + 1;
                 }
-                benchmark::ClobberMemory();
             }
-        });
-        oursTime += time;
-        _state.SetIterationTime(time);
-    }
+            benchmark::ClobberMemory();
+        }
+    };
+    bench::alternateRounds(_state, 1, oursRound, baselineRound);
     benchmark::DoNotOptimize(cursors.data());
-    _state.counters["ratio"] = oursTime / baselineTime;
     velko::SFMLManager::destroyInstance();
 }
 

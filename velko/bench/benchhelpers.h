@@ -1,8 +1,9 @@
 #ifndef VELKO_BENCH_BENCHHELPERS_H
 #define VELKO_BENCH_BENCHHELPERS_H
 
-// What the engine's benchmarks share: a stopwatch, the display check and the
-// targets they draw into. A failed check skips the benchmark with the reason.
+// What the engine's benchmarks share: a stopwatch, the engine's rounds against
+// a baseline, the display check and the targets they draw into. A failed
+// check skips the benchmark with the reason.
 
 #include "velko/core/sfmlmanager.h"
 
@@ -21,6 +22,23 @@ double timed(Body _body)
     auto begin = std::chrono::steady_clock::now();
     _body();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+// Rounds of the engine's code and of its baseline taking turns, the
+// engine's first. An iteration's time is one of the engine round's _perRound
+// steps; the counter "ratio" is the engine's time over the baseline's.
+template <typename Ours, typename Baseline>
+void alternateRounds(benchmark::State& _state, int _perRound, Ours _ours, Baseline _baseline)
+{
+    double oursTime = 0.0;
+    double baselineTime = 0.0;
+    for (auto _ : _state) {
+        const double time = timed(_ours);
+        baselineTime += timed(_baseline);
+        oursTime += time;
+        _state.SetIterationTime(time / _perRound);
+    }
+    _state.counters["ratio"] = oursTime / baselineTime;
 }
 
 inline bool haveDisplay(benchmark::State& _state)

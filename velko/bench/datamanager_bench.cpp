@@ -62,26 +62,20 @@ void imageLookups(benchmark::State& _state)
     std::vector<std::size_t> order;
     for (int i = 0; i < kLookups; ++i)
         order.push_back(static_cast<std::size_t>((static_cast<long>(i) * 7919) % images));
-    double oursTime = 0.0;
-    double baselineTime = 0.0;
-    for (auto _ : _state) {
-        const double time = bench::timed([&] {
-            for (int i = 0; i < kLookups; ++i) {
-                velko::ResourcePtr image = manager->getImage(names[order[i]], "General");
-                benchmark::DoNotOptimize(image.get());
-            }
-        });
-        baselineTime += bench::timed([&] {
-            for (int i = 0; i < kLookups; ++i) {
-                auto found = baseline.find(names[order[i]]);
-                velko::ResourcePtr image = found == baseline.end() ? velko::ResourcePtr() : found->second;
-                benchmark::DoNotOptimize(image.get());
-            }
-        });
-        oursTime += time;
-        _state.SetIterationTime(time);
-    }
-    _state.counters["ratio"] = oursTime / baselineTime;
+    auto oursRound = [&] {
+        for (int i = 0; i < kLookups; ++i) {
+            velko::ResourcePtr image = manager->getImage(names[order[i]], "General");
+            benchmark::DoNotOptimize(image.get());
+        }
+    };
+    auto baselineRound = [&] {
+        for (int i = 0; i < kLookups; ++i) {
+            auto found = baseline.find(names[order[i]]);
+            velko::ResourcePtr image = found == baseline.end() ? velko::ResourcePtr() : found->second;
+            benchmark::DoNotOptimize(image.get());
+        }
+    };
+    bench::alternateRounds(_state, 1, oursRound, baselineRound);
     baseline.clear();
     velko::DataManager::releaseInstance();
     velko::Resource::setRequestQueue(nullptr);

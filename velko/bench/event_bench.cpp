@@ -41,27 +41,21 @@ void notifyObservers(benchmark::State& _state)
     for (int type = 121; type < 131; ++type)
         observable.addObserver(type, &other);
 
-    double oursTime = 0.0;
-    double baselineTime = 0.0;
-    for (auto _ : _state) {
-        const double time = bench::timed([&] {
-            for (int i = 0; i < kEvents; ++i) {
-                velko::Event event(&observable, 120);
-                observable.notify(event);
-            }
-        });
-        baselineTime += bench::timed([&] {
-            for (int i = 0; i < kEvents; ++i) {
-                velko::Event event(&observable, 120);
-                benchmark::DoNotOptimize(plain.data());
-                for (velko::EventObserver* observer : plain)
-                    observer->onEvent(event);
-            }
-        });
-        oursTime += time;
-        _state.SetIterationTime(time);
-    }
-    _state.counters["ratio"] = oursTime / baselineTime;
+    auto oursRound = [&] {
+        for (int i = 0; i < kEvents; ++i) {
+            velko::Event event(&observable, 120);
+            observable.notify(event);
+        }
+    };
+    auto baselineRound = [&] {
+        for (int i = 0; i < kEvents; ++i) {
+            velko::Event event(&observable, 120);
+            benchmark::DoNotOptimize(plain.data());
+            for (velko::EventObserver* observer : plain)
+                observer->onEvent(event);
+        }
+    };
+    bench::alternateRounds(_state, 1, oursRound, baselineRound);
 }
 
 BENCHMARK(notifyObservers)->Arg(0)->Arg(1)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond);

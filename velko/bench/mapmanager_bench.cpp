@@ -102,49 +102,43 @@ void updateWorld(benchmark::State& _state)
 
     const sf::Vector2f offset(40, 20);
     const float step = 1.0f / 60.0f;
-    double oursTime = 0.0;
-    double baselineTime = 0.0;
-    for (auto _ : _state) {
-        const double time = bench::timed([&] {
-            for (int f = 0; f < kFramesPerRound; ++f) {
-                frame->clear();
-                window->tick();
-                world->update(step);
-                manager->update();
-                frame->display();
-            }
-            frame->getTexture().copyToImage();
-        });
-        baselineTime += bench::timed([&] {
-            for (int f = 0; f < kFramesPerRound; ++f) {
-                frame->clear();
-                for (int l = kLayers - 1; l >= 0; --l) {
-                    for (PlainSprite& plain : plainLayers[static_cast<std::size_t>(l)]) {
-                        if (l == 1) {
-                            // The seek of the entities, on plain numbers.
-                            const sf::Vector2f position = plain.sprite.getPosition();
-                            float dx = 960.0f - position.x;
-                            float dy = 540.0f - position.y;
-                            const float length = std::sqrt(dx * dx + dy * dy);
-                            if (length > 0.0f) {
-                                plain.vx = std::min(120.0f, plain.vx + dx / length);
-                                plain.vy = std::min(120.0f, plain.vy + dy / length);
-                                plain.sprite.move(plain.vx * step, plain.vy * step);
-                            }
+    auto oursRound = [&] {
+        for (int f = 0; f < kFramesPerRound; ++f) {
+            frame->clear();
+            window->tick();
+            world->update(step);
+            manager->update();
+            frame->display();
+        }
+        frame->getTexture().copyToImage();
+    };
+    auto baselineRound = [&] {
+        for (int f = 0; f < kFramesPerRound; ++f) {
+            frame->clear();
+            for (int l = kLayers - 1; l >= 0; --l) {
+                for (PlainSprite& plain : plainLayers[static_cast<std::size_t>(l)]) {
+                    if (l == 1) {
+                        // The seek of the entities, on plain numbers.
+                        const sf::Vector2f position = plain.sprite.getPosition();
+                        float dx = 960.0f - position.x;
+                        float dy = 540.0f - position.y;
+                        const float length = std::sqrt(dx * dx + dy * dy);
+                        if (length > 0.0f) {
+                            plain.vx = std::min(120.0f, plain.vx + dx / length);
+                            plain.vy = std::min(120.0f, plain.vy + dy / length);
+                            plain.sprite.move(plain.vx * step, plain.vy * step);
                         }
-                        plain.sprite.move(offset);
-                        frame->draw(plain.sprite);
-                        plain.sprite.move(-offset);
                     }
+                    plain.sprite.move(offset);
+                    frame->draw(plain.sprite);
+                    plain.sprite.move(-offset);
                 }
-                frame->display();
             }
-            frame->getTexture().copyToImage();
-        });
-        oursTime += time;
-        _state.SetIterationTime(time / kFramesPerRound);
-    }
-    _state.counters["ratio"] = oursTime / baselineTime;
+            frame->display();
+        }
+        frame->getTexture().copyToImage();
+    };
+    bench::alternateRounds(_state, kFramesPerRound, oursRound, baselineRound);
     velko::MapManager::destroyInstance();
     velkp::PhysicManager::destroyInstance();
     velko::SFMLManager::destroyInstance();

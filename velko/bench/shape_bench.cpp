@@ -38,31 +38,25 @@ void drawCircles(benchmark::State& _state)
         circle.setFillColor(sf::Color::White);
         theirs.push_back(circle);
     }
-    double oursTime = 0.0;
-    double baselineTime = 0.0;
-    for (auto _ : _state) {
-        const double time = bench::timed([&] {
-            for (int f = 0; f < kFramesPerRound; ++f) {
-                target.clear();
-                for (const auto& shape : ours)
-                    target.draw(*shape);
-                target.display();
-            }
-            target.getTexture().copyToImage();
-        });
-        baselineTime += bench::timed([&] {
-            for (int f = 0; f < kFramesPerRound; ++f) {
-                target.clear();
-                for (const sf::CircleShape& circle : theirs)
-                    target.draw(circle);
-                target.display();
-            }
-            target.getTexture().copyToImage();
-        });
-        oursTime += time;
-        _state.SetIterationTime(time / kFramesPerRound);
-    }
-    _state.counters["ratio"] = oursTime / baselineTime;
+    auto oursRound = [&] {
+        for (int f = 0; f < kFramesPerRound; ++f) {
+            target.clear();
+            for (const auto& shape : ours)
+                target.draw(*shape);
+            target.display();
+        }
+        target.getTexture().copyToImage();
+    };
+    auto baselineRound = [&] {
+        for (int f = 0; f < kFramesPerRound; ++f) {
+            target.clear();
+            for (const sf::CircleShape& circle : theirs)
+                target.draw(circle);
+            target.display();
+        }
+        target.getTexture().copyToImage();
+    };
+    bench::alternateRounds(_state, kFramesPerRound, oursRound, baselineRound);
 }
 
 BENCHMARK(drawCircles)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
