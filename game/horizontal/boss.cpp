@@ -563,8 +563,7 @@ HorizontalEnemy* spawnBossProjectile(float _x, float _y, float _heading, int _le
     projectile->scoreValue = 5;
     projectile->deathSet = kProjectileDeathSet;
     projectile->shakeable = 1;
-    enemyPush(projectile);
-    listPush(projectile, enemyDrawList());
+    enemyPushDrawn({projectile});
     return projectile;
 }
 

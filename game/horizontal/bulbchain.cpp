@@ -233,15 +233,12 @@ HorizontalEnemy* spawnBulbChain(float _x, float _y, float _heading, int _level)
             else
                 drawListInsertAt(node, 1);
         }
-        if (previous != nullptr) {
-            node->linkA = previous;
-            previous->linkB = node;
-        }
+        if (previous != nullptr)
+            enemyLink(previous, node);
         enemyPush(node);
         previous = node;
     }
-    previous->linkB = head;
-    head->linkA = previous;
+    enemyLink(previous, head);
     enemyPush(head);
     drawListInsertAt(head, 1);
     return head;
@@ -336,23 +333,12 @@ HorizontalEnemy* spawnSniper(float _x, float _y, float _heading, int _level)
     body->onDeath = deathSoundSniper;
     body->deathSet = kSniperDeathSet;
     body->shakeable = 1;
-    HorizontalEnemy* wing = enemyNodeMake(kSniperWingSet, _x, _y, _heading, 0.0f);
-    wing->update = partIdle;
-    wing->shakeable = 1;
-    wing->linkA = body;
-    body->linkB = wing;
-    HorizontalEnemy* tail = enemyNodeMake(kSniperTailSet, _x, _y, _heading, 0.0f);
-    tail->update = partIdle;
-    tail->shakeable = 1;
-    body->linkA = tail;
-    tail->linkB = body;
-    enemyPush(body);
-    enemyPush(tail);
-    enemyPush(wing);
+    HorizontalEnemy* wing = partMake(kSniperWingSet, body);
+    enemyLink(body, wing);
+    HorizontalEnemy* tail = partMake(kSniperTailSet, body);
+    enemyLink(tail, body);
     // From the front: wing, tail, body on top.
-    listPush(body, enemyDrawList());
-    listPush(tail, enemyDrawList());
-    listPush(wing, enemyDrawList());
+    enemyPushDrawn({body, tail, wing});
     return body;
 }
 
@@ -471,8 +457,7 @@ HorizontalEnemy* spawnOrbiter(float _x, float _y, float _heading, int _level)
     aux[1] = 96.0f;
     orbiter->inGroup = 1;
     orbiter->shakeable = 1;
-    enemyPush(orbiter);
-    listPush(orbiter, enemyDrawList());
+    enemyPushDrawn({orbiter});
     return orbiter;
 }
 
@@ -510,8 +495,7 @@ HorizontalEnemy* spawnHopper(float _x, float _y, float _heading, int _level)
     hopper->inGroup = 1;
     hopper->scoreValue = 50;
     hopper->shakeable = 1;
-    enemyPush(hopper);
-    listPush(hopper, enemyDrawList());
+    enemyPushDrawn({hopper});
     return hopper;
 }
 

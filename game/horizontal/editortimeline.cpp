@@ -104,6 +104,14 @@ void freeSprites()
         destroy(sprite);
 }
 
+// A card's picture at the slots' smaller scale, then back to its own.
+void drawCardSmall(velko::Sprite* _sprite, float _x, float _y)
+{
+    spriteSetScale(_sprite, kSmallScaleX, kSmallScaleY);
+    levelSpriteDrawAt(_sprite, _x, _y);
+    spriteSetScale(_sprite, kCardScaleX, kCardScaleY);
+}
+
 // The row of card i on its page: 0 for the first four, 1 for the next four.
 int rowOf(int _i)
 {
@@ -383,19 +391,13 @@ void timelineDraw()
         if (card->sprite == nullptr || card->visible == 0)
             continue;
         if (card->page == g_timeline.cardPage) {
-            if (card->dragged != 0) {
-                spriteSetScale(card->sprite, kSmallScaleX, kSmallScaleY);
-                levelSpriteDrawAt(card->sprite, mouse.getX() - 200.0f, mouse.getY() - 111.0f);
-            } else {
+            if (card->dragged != 0)
+                drawCardSmall(card->sprite, mouse.getX() - 200.0f, mouse.getY() - 111.0f);
+            else
                 levelSpriteDrawAt(card->sprite, static_cast<float>(card->x), static_cast<float>(card->y));
-            }
-            spriteSetScale(card->sprite, kCardScaleX, kCardScaleY);
         }
-        if (card->onTimeline != 0 && card->timelinePageOfCard == g_timeline.timelinePage) {
-            spriteSetScale(card->sprite, kSmallScaleX, kSmallScaleY);
-            levelSpriteDrawAt(card->sprite, static_cast<float>(140 + 276 * card->column), 725);
-            spriteSetScale(card->sprite, kCardScaleX, kCardScaleY);
-        }
+        if (card->onTimeline != 0 && card->timelinePageOfCard == g_timeline.timelinePage)
+            drawCardSmall(card->sprite, static_cast<float>(140 + 276 * card->column), 725);
     }
     if (g_timeline.helpShown != 0)
         levelSpriteDrawAt(g_timeline.shared[ShHelpPage], 0, 0);

@@ -219,6 +219,12 @@ void enemyPush(HorizontalEnemy* _enemy)
     g_enemyList = _enemy;
 }
 
+void enemyLink(HorizontalEnemy* _a, HorizontalEnemy* _b)
+{
+    _a->linkB = _b;
+    _b->linkA = _a;
+}
+
 HorizontalEnemy* enemyNodeMake(int _slot, float _x, float _y, float _heading, float _health)
 {
     HorizontalEnemy* enemy = new HorizontalEnemy{};
@@ -514,6 +520,14 @@ DrawEntry* listPush(HorizontalEnemy* _enemy, DrawEntry*& _head)
         _head->previous = entry;
     _head = entry;
     return entry;
+}
+
+void enemyPushDrawn(std::initializer_list<HorizontalEnemy*> _nodes)
+{
+    for (HorizontalEnemy* node : _nodes) {
+        enemyPush(node);
+        listPush(node, g_drawList);
+    }
 }
 
 DrawEntry* drawListInsertAt(HorizontalEnemy* _enemy, int _n)

@@ -2,6 +2,7 @@
 #define GAME_HORIZONTAL_ENEMIESHORIZONTAL_H
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace velko {
 class Sprite;
@@ -109,6 +110,8 @@ HorizontalEnemy* enemyListFirst();
 // A zero-filled node pushed at the head of the enemy list, which owns it.
 HorizontalEnemy* enemyCreate();
 void enemyPush(HorizontalEnemy* _enemy);
+// _b follows _a: _a's linkB is _b and _b's linkA is _a.
+void enemyLink(HorizontalEnemy* _a, HorizontalEnemy* _b);
 // A kind's node, not yet in any list: health and maxHealth, scale 1, frame 0
 // of the set in its slot (no sprite when the slot is empty).
 HorizontalEnemy* enemyNodeMake(int _slot, float _x, float _y, float _heading, float _health);
@@ -150,6 +153,9 @@ void enemyGroupSetPowerUpDrop(void (*_drop)(int _x, int _y, int _type));
 DrawEntry*& enemyDrawList();
 DrawEntry*& enemyBackDrawList();
 DrawEntry* listPush(HorizontalEnemy* _enemy, DrawEntry*& _head);
+// Each node in turn enters the enemy list and the head of the front draw
+// list: the last is first in both, drawn under the others.
+void enemyPushDrawn(std::initializer_list<HorizontalEnemy*> _nodes);
 // After at most n steps into the front list, or at its head.
 DrawEntry* drawListInsertAt(HorizontalEnemy* _enemy, int _n);
 // A's entry moves from its list to right after B's (drawn over B).

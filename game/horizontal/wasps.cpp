@@ -74,18 +74,8 @@ HorizontalEnemy* spawnWasp(int _set, int _deathSet, float _health, void (*_onDea
     wasp->shakeable = 1;
     wasp->deathSet = _deathSet;
     wasp->onDeath = _onDeath;
-    enemyPush(wasp);
-    listPush(wasp, enemyDrawList());
+    enemyPushDrawn({wasp});
     return wasp;
-}
-
-// A drawn part of a body: no health, no collisions.
-HorizontalEnemy* partMake(int _set, const HorizontalEnemy* _body)
-{
-    HorizontalEnemy* part = enemyNodeMake(_set, _body->x, _body->y, _body->heading, 0.0f);
-    part->update = partIdle;
-    part->shakeable = 1;
-    return part;
 }
 
 // Both parts show their last frame; the backward stepping plays it back.
@@ -184,6 +174,14 @@ void placeCannon(HorizontalEnemy* _body)
 }
 
 } // namespace
+
+HorizontalEnemy* partMake(int _set, const HorizontalEnemy* _body)
+{
+    HorizontalEnemy* part = enemyNodeMake(_set, _body->x, _body->y, _body->heading, 0.0f);
+    part->update = partIdle;
+    part->shakeable = 1;
+    return part;
+}
 
 void enemyReleaseParts(HorizontalEnemy* _body)
 {
@@ -295,11 +293,9 @@ HorizontalEnemy* spawnBombardier(float _x, float _y, float _heading, int _level)
     body->onDeath = deathSoundBombardier;
     body->shakeable = 1;
     HorizontalEnemy* torso = partMake(kBombardierTorsoSet, body);
-    body->linkB = torso;
-    torso->linkA = body;
+    enemyLink(body, torso);
     HorizontalEnemy* gun = partMake(kBombardierGunSet, body);
-    body->linkA = gun;
-    gun->linkB = body;
+    enemyLink(gun, body);
     enemyPush(body);
     enemyPush(gun);
     enemyPush(torso);
@@ -374,13 +370,9 @@ HorizontalEnemy* spawnGroundTurret(float _x, float _y, float _heading, int _leve
     cannon->update = turretCannonUpdate;
     cannon->turnRate = 180.0f;
     cannon->shakeable = 1;
-    cannon->linkB = body;
-    body->linkA = cannon;
-    enemyPush(body);
-    enemyPush(cannon);
+    enemyLink(cannon, body);
     // The cannon is drawn first, under the body.
-    listPush(body, enemyDrawList());
-    listPush(cannon, enemyDrawList());
+    enemyPushDrawn({body, cannon});
     return body;
 }
 
@@ -458,8 +450,7 @@ HorizontalEnemy* spawnAcidDrop(float _x, float _y, float _heading, int _level)
     drop->speed = 10.0f;
     drop->update = acidDropUpdate;
     drop->state = 1;
-    enemyPush(drop);
-    listPush(drop, enemyDrawList());
+    enemyPushDrawn({drop});
     return drop;
 }
 

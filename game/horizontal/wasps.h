@@ -28,6 +28,9 @@ HorizontalEnemy* waspUpdate(HorizontalEnemy* _enemy);
 HorizontalEnemy* bombardierUpdate(HorizontalEnemy* _enemy);
 // A drawn part: waits for its owner to send it to removal.
 HorizontalEnemy* partIdle(HorizontalEnemy* _enemy);
+// A part of a body at its place and heading, not yet in any list: no health,
+// no collisions, updated by partIdle.
+HorizontalEnemy* partMake(int _set, const HorizontalEnemy* _body);
 HorizontalEnemy* turretBodyUpdate(HorizontalEnemy* _enemy);
 HorizontalEnemy* turretCannonUpdate(HorizontalEnemy* _enemy);
 HorizontalEnemy* acidDropUpdate(HorizontalEnemy* _enemy);

@@ -9,7 +9,7 @@
 #include "horizontal/levelstream.h"
 #include "velko_c/input.h"
 
-#include "gamerunfixture.h"
+#include "horizontalrunfixture.h"
 
 #include <SFML/Graphics/Image.hpp>
 
@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class EditorRunTest : public GameRunTest {
+class EditorRunTest : public HorizontalRunTest {
 protected:
     void SetUp() override
     {
@@ -32,8 +32,7 @@ protected:
         if (IsSkipped())
             return;
         setPrivatePaths({"data/savedevstory", "data/Screenshots", "data/PlayerScreen"});
-        m_shots = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "screenshots";
-        fs::create_directories(m_shots);
+        keepScreenshots("editor_");
         setGameMode(0xFF);
     }
     void TearDown() override
@@ -41,7 +40,6 @@ protected:
         setGameMode(0xFF);
         GameRunTest::TearDown();
     }
-    Step keep(const std::string& _name) { return shot(m_shots / ("editor_" + _name + ".png")); }
 
     // Palette slot i (of the bar's 15) clicked, then the canvas at (x, y);
     // the view point the game saw for that click is noted.
@@ -89,7 +87,6 @@ protected:
         return [] { return getTimelineMode() == 1; };
     }
 
-    fs::path m_shots;
     std::vector<std::pair<int, int>> m_seen;
 };
 
@@ -284,19 +281,7 @@ TEST_F(EditorRunTest, ArcadeStreamsTheSavedScreensIntoTheRunningLevel)
     std::vector<Step> steps;
     skipIntro(steps);
     steps.push_back(idle());
-    press(steps, sf::Keyboard::Return);
-    steps.push_back(waitFor(StateLobby));
-    steps.push_back(idle());
-    steps.push_back(act([] { lobbySetFocus(LobbyGroupMode); }));
-    press(steps, sf::Keyboard::Return);
-    steps.push_back(act([] { setSelectedLevel(1); }));
-    click(steps, 1600, 930);
-    steps.push_back(waitFor(StateShipSelect));
-    steps.push_back(idle());
-    press(steps, sf::Keyboard::Return);
-    steps.push_back(act([] { velko::SFMLManager::getInstance()->setFixedFrameStep(0.25f); }));
-    steps.push_back(waitFor(StateHorizontal));
-    steps.push_back(act([] { velko::SFMLManager::getInstance()->setFixedFrameStep(kFrameStep); }));
+    enterLevel(steps, Entry::Arcade);
     int modeInLevel = -1;
     steps.push_back(act([&] { modeInLevel = getGameMode(); }));
     // Both screens come in, then the first again.

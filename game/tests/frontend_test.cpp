@@ -60,17 +60,12 @@ protected:
         GameRunTest::SetUp();
         if (IsSkipped())
             return;
-        setGameMode(0xFF);
-        setSelectedLevel(0);
-        setPlayerCount(0);
-        setOptionsOverlayOpen(false);
+        clearMenuChoices();
         platform::setUrlOpener([this](const std::string& _url) {
             m_opened.push_back(_url);
             return true;
         });
-        const fs::path build = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
-        m_shots = build / "screenshots";
-        fs::create_directories(m_shots);
+        keepScreenshots("frontend_");
     }
 
     void TearDown() override
@@ -80,16 +75,6 @@ protected:
         playersVerticalClear();
         playerSlotsClear();
         GameRunTest::TearDown();
-    }
-
-    // A screenshot kept in the build folder for a look after the run.
-    Step keep(const std::string& _name) { return shot(m_shots / ("frontend_" + _name + ".png")); }
-
-    sf::Image picture(const std::string& _name) const
-    {
-        sf::Image image;
-        EXPECT_TRUE(image.loadFromFile((m_shots / ("frontend_" + _name + ".png")).string())) << _name;
-        return image;
     }
 
     // Clicks the centre of an options button once the overlay has grown.
@@ -133,7 +118,6 @@ protected:
     static Step until(std::function<bool()> _condition) { return _condition; }
 
     std::vector<std::string> m_opened;
-    fs::path m_shots;
 };
 
 TEST_F(FrontEndTest, AsAPlayerGoesThroughIt)

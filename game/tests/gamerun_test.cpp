@@ -339,12 +339,7 @@ TEST_F(GameRunTest, MainMenuToCreditsAndBack)
     ASSERT_TRUE(picture.loadFromFile(shot.string()));
     ASSERT_EQ(picture.getSize(), sf::Vector2u(1920, 1080));
     // Not a blank frame: the title glows near the top, the corners are dark space.
-    int distinct = 0;
-    const sf::Color first = picture.getPixel(0, 0);
-    for (unsigned x = 0; x < 1920; x += 97)
-        for (unsigned y = 0; y < 1080; y += 89)
-            distinct += picture.getPixel(x, y) != first ? 1 : 0;
-    EXPECT_GT(distinct, 10);
+    EXPECT_GT(distinctSamples(picture), 10);
     int brightest = 0;
     for (unsigned x = 760; x < 1160; x += 2)
         for (unsigned y = 170; y < 230; y += 2) {
@@ -358,12 +353,7 @@ TEST_F(GameRunTest, MainMenuToCreditsAndBack)
     sf::Image menu;
     ASSERT_TRUE(menu.loadFromFile(menuShot.string()));
     ASSERT_EQ(menu.getSize(), sf::Vector2u(1920, 1080));
-    int menuDistinct = 0;
-    const sf::Color corner = menu.getPixel(0, 0);
-    for (unsigned x = 0; x < 1920; x += 97)
-        for (unsigned y = 0; y < 1080; y += 89)
-            menuDistinct += menu.getPixel(x, y) != corner ? 1 : 0;
-    EXPECT_GT(menuDistinct, 10);
+    EXPECT_GT(distinctSamples(menu), 10);
     const sf::Color bannerPixel = menu.getPixel(400, 300);
     EXPECT_NE(bannerPixel, menu.getPixel(1000, 300));
     std::filesystem::remove(menuShot);

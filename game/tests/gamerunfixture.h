@@ -2,6 +2,8 @@
 #define GAME_TESTS_GAMERUNFIXTURE_H
 
 #include "frontend/gamemain.h"
+#include "frontend/gamemode.h"
+#include "frontend/optionsoverlay.h"
 #include "frontend/statemachine.h"
 
 #include "inputevents.h"
@@ -79,6 +81,16 @@ protected:
         stateTableReset();
         if (!m_root.empty())
             std::filesystem::remove_all(m_root);
+    }
+
+    // The menus' choices cleared: no mode, level or players chosen, the
+    // options overlay closed.
+    static void clearMenuChoices()
+    {
+        setGameMode(0xFF);
+        setSelectedLevel(0);
+        setPlayerCount(0);
+        setOptionsOverlayOpen(false);
     }
 
     // Paths of the run folder or the data tree, from the copy's root
@@ -259,6 +271,23 @@ protected:
         return act([this, _path] { m_game->requestScreenshot(_path.string(), 1920, 1080); });
     }
 
+    // Screenshots kept in the build's "screenshots" folder for a look after
+    // the run, their names led by _prefix ("third_").
+    void keepScreenshots(const std::string& _prefix)
+    {
+        m_shotPrefix = _prefix;
+        m_shots = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "screenshots";
+        std::filesystem::create_directories(m_shots);
+    }
+    std::filesystem::path shotPath(const std::string& _name) const { return m_shots / (m_shotPrefix + _name + ".png"); }
+    Step keep(const std::string& _name) { return shot(shotPath(_name)); }
+    sf::Image picture(const std::string& _name) const
+    {
+        sf::Image image;
+        EXPECT_TRUE(image.loadFromFile(shotPath(_name).string())) << _name;
+        return image;
+    }
+
     // A typed character skips the intro.
     static void skipIntro(std::vector<Step>& _steps)
     {
@@ -352,6 +381,8 @@ protected:
     std::filesystem::path m_root;
     std::filesystem::path m_previous;
     velko::Game* m_game = nullptr;
+    std::filesystem::path m_shots;
+    std::string m_shotPrefix;
 
 private:
     // An Xvfb server that is the process's display from its start on. It

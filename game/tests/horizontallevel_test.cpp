@@ -20,7 +20,7 @@
 #include "vertical/powerups.h"
 #include "frontend/rumble.h"
 
-#include "gamerunfixture.h"
+#include "horizontalrunfixture.h"
 #include "velko/graphic/text.h"
 #include "horizontaltestenemy.h"
 #include "velko/core/sfmlmanager.h"
@@ -32,7 +32,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -46,12 +45,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-int g_zcInits = 0;
-void recordZcInit()
-{
-    ++g_zcInits;
-}
 
 // A button of pad 0 held down or let go.
 void padButtonState(unsigned _button, bool _pressed)
@@ -80,14 +73,6 @@ int bestAround(const sf::Image& _picture, float _x, float _y, int _reach, const 
 int brightness(sf::Color _c)
 {
     return _c.r + _c.g + _c.b;
-}
-
-HorizontalPlayer* shipNumbered(int _number)
-{
-    for (HorizontalPlayer* ship = horizontalPlayersFirst(); ship != nullptr; ship = ship->next)
-        if (ship->playerNumber == _number)
-            return ship;
-    return nullptr;
 }
 
 std::string describe(const HorizontalPlayer* _ship)
@@ -128,24 +113,9 @@ const Effect* effectOfSet(int _slot)
 }
 
 // The horizontal level entered from the lobby on the generated data.
-class HorizontalLevelRun : public GameRunTest {
+class HorizontalLevelRun : public HorizontalRunTest {
 protected:
-    void SetUp() override
-    {
-        // Each start loads hundreds of textures while the loading screen
-        // renders: one rendering thread keeps the shared machine responsive.
-        setenv("LP_NUM_THREADS", "1", 0);
-        GameRunTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        setGameMode(0xFF);
-        setSelectedLevel(0);
-        setPlayerCount(0);
-        setOptionsOverlayOpen(false);
-        g_zcInits = 0;
-        // The third level is not loaded: its init only counts.
-        stateTableSet(StateZc, StateHandlers{recordZcInit, emptyUpdate, emptyExit});
-    }
+    void SetUp() override { setUpLevelRun(); }
     void TearDown() override
     {
         rumbleSetBackend(nullptr);
@@ -163,40 +133,6 @@ protected:
         return m_rumble;
     }
     std::vector<std::tuple<int, int, int>> m_rumble;
-
-    void writeProgress(std::int32_t _value) const
-    {
-        writeFile("data/save/savegame.bla", std::string(reinterpret_cast<const char*>(&_value), sizeof _value));
-    }
-    std::int32_t readProgress() const
-    {
-        const std::string bytes = readFile("data/save/savegame.bla");
-        std::int32_t value = -1;
-        if (bytes.size() == sizeof value)
-            std::memcpy(&value, bytes.data(), sizeof value);
-        return value;
-    }
-
-    // Main menu, lobby (arcade when asked), level 1 for one player on the
-    // keyboard, ship selection confirmed; the countdown runs on a quicker clock.
-    static void enterLevel(std::vector<Step>& _steps, bool _arcade)
-    {
-        press(_steps, sf::Keyboard::Return);
-        _steps.push_back(waitFor(StateLobby));
-        _steps.push_back(idle());
-        if (_arcade) {
-            _steps.push_back(act([] { lobbySetFocus(LobbyGroupMode); }));
-            press(_steps, sf::Keyboard::Return);
-        }
-        _steps.push_back(act([] { setSelectedLevel(1); }));
-        click(_steps, 1600, 930);
-        _steps.push_back(waitFor(StateShipSelect));
-        _steps.push_back(idle());
-        press(_steps, sf::Keyboard::Return);
-        _steps.push_back(act([] { velko::SFMLManager::getInstance()->setFixedFrameStep(0.25f); }));
-        _steps.push_back(waitFor(StateHorizontal));
-        _steps.push_back(act([] { velko::SFMLManager::getInstance()->setFixedFrameStep(kFrameStep); }));
-    }
 
     static int loadedFrames()
     {
@@ -270,7 +206,7 @@ TEST_F(HorizontalLevelRun, StoryScrollsPausesEndsAndStartsTheThirdLevel)
 
     std::vector<Step> steps;
     skipIntro(steps);
-    enterLevel(steps, false);
+    enterLevel(steps, Entry::Story);
     steps.push_back(act([&] {
         framesAtStart = loadedFrames();
         modeInLevel = getGameMode();
@@ -401,7 +337,7 @@ TEST_F(HorizontalLevelRun, StoryScrollsPausesEndsAndStartsTheThirdLevel)
     EXPECT_NE(std::count(indicesSeen.begin(), indicesSeen.end(), indicesSeen.front()), static_cast<long>(indicesSeen.size()))
         << "the slot past the view picks new pictures";
     EXPECT_EQ(readProgress(), 7);
-    EXPECT_EQ(g_zcInits, 1);
+    EXPECT_EQ(s_zcInits, 1);
     EXPECT_EQ(loadedFrames(), 0) << "the exit frees the frame sets";
     EXPECT_EQ(dialogHorizontal().window, nullptr) << "the exit frees the dialogue window";
     EXPECT_EQ(dialogHorizontal().warning, nullptr);
@@ -439,7 +375,7 @@ TEST_F(HorizontalLevelRun, ArcadeIgnoresTheBossVideoAndItsGameOverGoesBackToTheM
     float farBefore = 0.0f;
     std::vector<Step> steps;
     skipIntro(steps);
-    enterLevel(steps, true);
+    enterLevel(steps, Entry::Arcade);
     steps.push_back(act([&] {
         checks["arcade"] = getGameMode() == 1 && loadedFrames() == 820;
         setBossDefeated(1);
@@ -466,7 +402,7 @@ TEST_F(HorizontalLevelRun, ArcadeIgnoresTheBossVideoAndItsGameOverGoesBackToTheM
     for (const char* name : {"arcade", "no video", "goes on", "death video", "death video armed", "sets freed", "ships freed"})
         EXPECT_TRUE(checks[name]) << name;
     EXPECT_EQ(readProgress(), 7);
-    EXPECT_EQ(g_zcInits, 0);
+    EXPECT_EQ(s_zcInits, 0);
 }
 
 TEST_F(HorizontalLevelRun, OneKeyboardShipFliesFiresScrapesIsHitDiesAndPlaysAgain)
@@ -483,7 +419,7 @@ TEST_F(HorizontalLevelRun, OneKeyboardShipFliesFiresScrapesIsHitDiesAndPlaysAgai
 
     std::vector<Step> steps;
     skipIntro(steps);
-    enterLevel(steps, false);
+    enterLevel(steps, Entry::Story);
     steps.push_back(act([&] {
         checks["one ship"] = horizontalPlayerCount() == 1 && ship()->keyboard == 1 && getHorizontalLives() == 3;
         startX = ship()->x;
@@ -833,7 +769,7 @@ TEST_F(HorizontalLevelRun, EnemiesAreShotDownExplodeScoreAndPayTheirWave)
 
     std::vector<Step> steps;
     skipIntro(steps);
-    enterLevel(steps, false);
+    enterLevel(steps, Entry::Story);
     steps.push_back(act([&] {
         ship()->x = 300.0f;
         ship()->y = 500.0f;
@@ -961,7 +897,7 @@ TEST_F(HorizontalLevelRun, EnemyKindsFlyFireAndComeDown)
 
     std::vector<Step> steps;
     skipIntro(steps);
-    enterLevel(steps, false);
+    enterLevel(steps, Entry::Story);
     steps.push_back(act([&] {
         hold();
         HorizontalEnemy* wasp = spawnRedWasp(1100.0f, 540.0f, 180.0f, 0);
@@ -1081,7 +1017,7 @@ TEST_F(HorizontalMaskCacheRun, FirstStartWritesTheMasksAndTheSecondReadsThem)
     int stateAfterQuit = -1;
     std::vector<Step> steps;
     skipIntro(steps);
-    enterLevel(steps, false);
+    enterLevel(steps, Entry::Story);
     steps.push_back(act([&] {
         first = cacheFiles();
         writeFile("data/Sprites/Ennemi/image_binaire/000000", plantedBytes);
@@ -1092,7 +1028,7 @@ TEST_F(HorizontalMaskCacheRun, FirstStartWritesTheMasksAndTheSecondReadsThem)
     click(steps, 1300, 760);
     steps.push_back(waitFor(StateMainMenu));
     steps.push_back(idle());
-    enterLevel(steps, false);
+    enterLevel(steps, Entry::Story);
     steps.push_back(act([&] {
         second = cacheFiles();
         if (frameSets[0] != nullptr)

@@ -21,14 +21,13 @@
 #include "horizontal/shotshorizontal.h"
 #include "horizontal/wasps.h"
 
-#include "gamerunfixture.h"
+#include "horizontalrunfixture.h"
 #include "velko/core/sfmlmanager.h"
 
 #include <SFML/Graphics/Image.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -38,12 +37,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-int g_zcInits = 0;
-void recordZcInit()
-{
-    ++g_zcInits;
-}
 
 // A placed object in level pixels (multiples of 5: the canvas keeps them).
 struct Placed {
@@ -85,14 +78,6 @@ HorizontalEnemy* firstWith(HorizontalEnemy* (*_update)(HorizontalEnemy*))
 {
     const std::vector<HorizontalEnemy*> nodes = nodesWith(_update);
     return nodes.empty() ? nullptr : nodes.front();
-}
-
-HorizontalPlayer* shipNumbered(int _number)
-{
-    for (HorizontalPlayer* ship = horizontalPlayersFirst(); ship != nullptr; ship = ship->next)
-        if (ship->playerNumber == _number)
-            return ship;
-    return nullptr;
 }
 
 // Hits and enemy fire cost the ships nothing while they blink.
@@ -153,14 +138,11 @@ struct Spot {
     float y = 0.0f;
 };
 
-class HorizontalStoryRun : public GameRunTest {
+class HorizontalStoryRun : public HorizontalRunTest {
 protected:
     void SetUp() override
     {
-        // Each start loads hundreds of textures while the loading screen
-        // renders: one rendering thread keeps the shared machine responsive.
-        setenv("LP_NUM_THREADS", "1", 0);
-        GameRunTest::SetUp();
+        setUpLevelRun();
         if (IsSkipped() || HasFatalFailure())
             return;
         setPrivatePaths({"data/savedevstory"});
@@ -170,19 +152,11 @@ protected:
             writeFile("data/savedevstory/modeStorydev_" + std::to_string(n), screenBytes(kScreens[n]));
         writeFile("data/savedevstory/Nombre_de_save", levelCounterBytes(static_cast<std::int32_t>(kScreens.size())));
         writeProgress(6);
-        setGameMode(0xFF);
-        setSelectedLevel(0);
-        setPlayerCount(0);
-        setOptionsOverlayOpen(false);
         deathVideoSetState(1);
         setStreamLifeGiven(0);
         for (std::int16_t& trigger : horizontalDialogTriggers)
             trigger = 0;
-        g_zcInits = 0;
-        // The third level is not loaded: its init only counts.
-        stateTableSet(StateZc, StateHandlers{recordZcInit, emptyUpdate, emptyExit});
-        m_shots = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "screenshots";
-        fs::create_directories(m_shots);
+        keepScreenshots("horizontal_story_");
     }
     void TearDown() override
     {
@@ -195,20 +169,6 @@ protected:
         GameRunTest::TearDown();
     }
 
-    void writeProgress(std::int32_t _value) const
-    {
-        writeFile("data/save/savegame.bla", std::string(reinterpret_cast<const char*>(&_value), sizeof _value));
-    }
-    std::int32_t readProgress() const
-    {
-        const std::string bytes = readFile("data/save/savegame.bla");
-        std::int32_t value = -1;
-        if (bytes.size() == sizeof value)
-            std::memcpy(&value, bytes.data(), sizeof value);
-        return value;
-    }
-
-    fs::path shotPath(const std::string& _name) const { return m_shots / ("horizontal_story_" + _name + ".png"); }
     // A screenshot of the frame the step follows, with what _note records of it.
     Step keep(const std::string& _name, std::function<void()> _note = [] {})
     {
@@ -217,41 +177,8 @@ protected:
             m_game->requestScreenshot(shotPath(_name).string(), 1920, 1080);
         });
     }
-    sf::Image picture(const std::string& _name) const
-    {
-        sf::Image image;
-        EXPECT_TRUE(image.loadFromFile(shotPath(_name).string())) << _name;
-        return image;
-    }
 
     static void frameStep(float _seconds) { velko::SFMLManager::getInstance()->setFixedFrameStep(_seconds); }
-
-    // Main menu, lobby in story mode (two players when asked, player 2 on
-    // pad 0), the horizontal level chosen, the ships confirmed; the
-    // countdown runs on a coarser clock.
-    static void enterLevel(std::vector<Step>& _steps, bool _coop)
-    {
-        skipIntro(_steps);
-        if (_coop)
-            _steps.push_back(act([] { padConnect(); }));
-        press(_steps, sf::Keyboard::Return);
-        _steps.push_back(waitFor(StateLobby));
-        _steps.push_back(idle());
-        if (_coop) {
-            _steps.push_back(act([] { lobbySetFocus(LobbyGroupPlayers); }));
-            press(_steps, sf::Keyboard::Return);
-        }
-        _steps.push_back(act([] { setSelectedLevel(1); }));
-        click(_steps, 1600, 930);
-        _steps.push_back(waitFor(StateShipSelect));
-        _steps.push_back(idle());
-        press(_steps, sf::Keyboard::Return);
-        if (_coop)
-            padButton(_steps, 0);
-        _steps.push_back(act([] { frameStep(0.25f); }));
-        _steps.push_back(waitFor(StateHorizontal));
-        _steps.push_back(act([] { frameStep(kFrameStep); }));
-    }
 
     // The stream's distance moved on to the next screen's read; the read
     // itself is the stream's own step.
@@ -329,7 +256,6 @@ protected:
                dialogHorizontal().warning == nullptr;
     }
 
-    fs::path m_shots;
     std::map<int, int> m_texts;
     int m_warningAlpha = -1;
 };
@@ -346,7 +272,8 @@ TEST_F(HorizontalStoryRun, CoopStoryShootsTheWaveKillsBothBossesWatchesTheVideoA
     auto two = [] { return shipNumbered(2); };
 
     std::vector<Step> s;
-    enterLevel(s, true);
+    skipIntro(s);
+    enterLevel(s, Entry::Coop);
     s.push_back(act([&] {
         seen["story"] = getGameMode() == 0 ? 1.0f : 0.0f;
         seen["ships"] = static_cast<float>(horizontalPlayerCount());
@@ -472,7 +399,7 @@ TEST_F(HorizontalStoryRun, CoopStoryShootsTheWaveKillsBothBossesWatchesTheVideoA
     });
     s.push_back(act([&] {
         seen["lists empty"] = listsEmpty() ? 1.0f : 0.0f;
-        seen["zc inits"] = static_cast<float>(g_zcInits);
+        seen["zc inits"] = static_cast<float>(s_zcInits);
     }));
     watchDialogue(s);
 
@@ -566,7 +493,8 @@ TEST_F(HorizontalStoryRun, SoloKeyboardMeetsTheMiniBossAndReachesGameOver)
     auto ship = [] { return horizontalPlayersFirst(); };
 
     std::vector<Step> s;
-    enterLevel(s, false);
+    skipIntro(s);
+    enterLevel(s, Entry::Story);
     s.push_back(act([&] {
         seen["ships"] = static_cast<float>(horizontalPlayerCount());
         seen["keyboard"] = ship()->keyboard;
@@ -637,7 +565,7 @@ TEST_F(HorizontalStoryRun, SoloKeyboardMeetsTheMiniBossAndReachesGameOver)
     }
     EXPECT_EQ(m_texts.count(5), 0u) << "no boss";
     EXPECT_EQ(readProgress(), 6);
-    EXPECT_EQ(g_zcInits, 0);
+    EXPECT_EQ(s_zcInits, 0);
     EXPECT_EQ(seen["lists empty"], 1.0f);
     EXPECT_GT(samplesWhere(picture("solo_wave"), 687.0f + 60.0f, 64.0f, 687.0f + 76.0f, 80.0f, gold), 5) << "the text's badge";
 }

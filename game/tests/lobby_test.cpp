@@ -36,10 +36,7 @@ protected:
             return;
         writeProgress(5);
 
-        setGameMode(0xFF);
-        setSelectedLevel(0);
-        setPlayerCount(0);
-        setOptionsOverlayOpen(false);
+        clearMenuChoices();
     }
 
     void TearDown() override

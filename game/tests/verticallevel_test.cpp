@@ -86,8 +86,7 @@ protected:
             return;
         setOptionsOverlayOpen(false);
         deathVideoSetState(1);
-        m_shots = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "screenshots";
-        fs::create_directories(m_shots);
+        keepScreenshots("vertical_");
     }
 
     void TearDown() override
@@ -99,15 +98,6 @@ protected:
         setPlayerCount(0);
         setGameMode(0xFF);
         GameRunTest::TearDown();
-    }
-
-    Step keep(const std::string& _name) { return shot(m_shots / ("vertical_" + _name + ".png")); }
-
-    sf::Image picture(const std::string& _name) const
-    {
-        sf::Image image;
-        EXPECT_TRUE(image.loadFromFile((m_shots / ("vertical_" + _name + ".png")).string())) << _name;
-        return image;
     }
 
     // From the intro to the level's first frame in story (or arcade) mode,
@@ -192,7 +182,6 @@ protected:
         return bright;
     }
 
-    fs::path m_shots;
 };
 
 TEST_F(VerticalLevelTest, OnePlayerFliesIntoWavesPausesWithItsMenusAndQuits)
@@ -223,7 +212,7 @@ TEST_F(VerticalLevelTest, OnePlayerFliesIntoWavesPausesWithItsMenusAndQuits)
         for (const VerticalEnemy* e = enemiesFirst(); e != nullptr; e = e->next)
             if ((e->flags & kEnemyHeavy) == 0 && !e->isDodger && e->y > 20 && e->y < 1060 && e->x > 20 && e->x < 1900)
                 lightEnemies.emplace_back(static_cast<int>(e->x), static_cast<int>(e->y));
-        m_game->requestScreenshot((m_shots / "vertical_waves.png").string(), 1920, 1080);
+        m_game->requestScreenshot(shotPath("waves").string(), 1920, 1080);
     }));
 
     // Escape pauses: the clock and the music stop.
@@ -818,7 +807,7 @@ TEST_F(VerticalStoryTest, CoopStoryThroughWavesMiniBossBossAndVideoToTheHandOver
     s.push_back(act([] { frameStep(kFrameStep); }));
     s.push_back(until([this, &videoShots, frames = 0]() mutable {
         if (bossVideoPlayingFlag() == 1 && ++frames % 4 == 0 && videoShots < 60)
-            m_game->requestScreenshot((m_shots / ("vertical_story_video" + std::to_string(videoShots++) + ".png")).string(),
+            m_game->requestScreenshot(shotPath("story_video" + std::to_string(videoShots++)).string(),
                                       480, 270);
         return getState() == StateHorizontal;
     }));
@@ -862,7 +851,7 @@ TEST_F(VerticalStoryTest, CoopStoryThroughWavesMiniBossBossAndVideoToTheHandOver
     int lit = 0;
     for (int i = 0; i < videoShots; ++i) {
         sf::Image frame;
-        if (!frame.loadFromFile((m_shots / ("vertical_story_video" + std::to_string(i) + ".png")).string()))
+        if (!frame.loadFromFile(shotPath("story_video" + std::to_string(i)).string()))
             continue;
         int bright = 0;
         for (unsigned x = 0; x < frame.getSize().x; x += 8)

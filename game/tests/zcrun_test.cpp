@@ -64,14 +64,10 @@ protected:
         GameRunTest::SetUp();
         if (IsSkipped())
             return;
-        setGameMode(0xFF);
-        setSelectedLevel(0);
-        setPlayerCount(0);
-        setOptionsOverlayOpen(false);
+        clearMenuChoices();
         // The story reached the third level.
         writeFile("data/save/savegame.bla", std::string("\x07\0\0\0", 4));
-        m_shots = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "screenshots";
-        fs::create_directories(m_shots);
+        keepScreenshots("third_");
         // The watched sprites as they are drawn: picture, part and place.
         windowSetDrawObserver([this](velko::Graphic* _graphic) {
             if (m_watch.count(_graphic) == 0)
@@ -94,15 +90,6 @@ protected:
         setOptionsOverlayOpen(false);
         playerSlotsClear();
         GameRunTest::TearDown();
-    }
-
-    Step keep(const std::string& _name) { return shot(m_shots / ("third_" + _name + ".png")); }
-
-    sf::Image picture(const std::string& _name) const
-    {
-        sf::Image image;
-        EXPECT_TRUE(image.loadFromFile((m_shots / ("third_" + _name + ".png")).string())) << _name;
-        return image;
     }
 
     // From the main menu through the lobby (story, the third level) and the
@@ -160,12 +147,15 @@ protected:
             _steps.push_back(idle());
     }
 
-    // Pause, the pause menu's main menu button, then quit the game.
-    static void quitThroughThePause(std::vector<Step>& _steps)
+    // Pause (the pause menu kept as a screenshot when named), the pause
+    // menu's main menu button, then quit the game.
+    void quitThroughThePause(std::vector<Step>& _steps, const std::string& _pausedShot = "")
     {
         press(_steps, sf::Keyboard::Escape);
         _steps.push_back(act([] { moveMouse(1800, 1000); }));
         _steps.push_back(idle());
+        if (!_pausedShot.empty())
+            _steps.push_back(keep(_pausedShot));
         click(_steps, 1400, 760);
         _steps.push_back(waitFor(StateMainMenu));
         _steps.push_back(idle());
@@ -272,7 +262,6 @@ protected:
         return shown;
     }
 
-    fs::path m_shots;
     std::set<const velko::Graphic*> m_watch;
     std::map<const velko::Graphic*, Drawn> m_drawn;
     std::map<std::string, std::vector<Drawn>> m_kept;
@@ -395,7 +384,7 @@ TEST_F(ZcRunTest, LevelLoadsBehindTheLoadingScreenAndItsMenusWork)
     // mouse), the options over it and the game-over menu.
     ASSERT_EQ(loading.getSize(), sf::Vector2u(1920, 1080));
     EXPECT_GT(distinctSamples(loading), 10);
-    loading.saveToFile((m_shots / "third_loading.png").string());
+    loading.saveToFile(shotPath("loading").string());
     const sf::Image pause = picture("pause");
     const sf::Image lit = picture("pause_resume_lit");
     const sf::Image options = picture("options");
@@ -514,14 +503,7 @@ TEST_F(ZcRunTest, OneThenTwoShipsFlyOverTheScrollingCanyon)
     });
 
     // The pause menu over the level.
-    press(s, sf::Keyboard::Escape);
-    s.push_back(act([] { moveMouse(1800, 1000); }));
-    s.push_back(idle());
-    s.push_back(keep("pause_over_level"));
-    click(s, 1400, 760);
-    s.push_back(waitFor(StateMainMenu));
-    s.push_back(idle());
-    press(s, sf::Keyboard::Escape);
+    quitThroughThePause(s, "pause_over_level");
 
     const std::string console = runScript(s, 2000);
     EXPECT_EQ(missingLines(console), "");

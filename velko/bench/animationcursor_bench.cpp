@@ -2,6 +2,7 @@
 // accumulates the frame time, compares it with the frame's pause and
 // advances. Rounds of both run alternately in the same benchmark; the
 // counter "ratio" is the cursors' time over the plain loop's (1.0 = as fast).
+#include "benchhelpers.h"
 #include "velko/graphic/animation/basics/animationcursor.h"
 
 #include <benchmark/benchmark.h>
@@ -18,14 +19,6 @@ namespace {
 constexpr int kCursors = 100000;
 constexpr int kUpdates = 1000;
 constexpr float kStep = 0.016f;
-
-template <typename Body>
-double timed(Body _body)
-{
-    auto begin = std::chrono::steady_clock::now();
-    _body();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-}
 
 struct PlainCursor {
     float elapsed = 0.0f;
@@ -47,35 +40,29 @@ void updateCursors(benchmark::State& _state)
     manager->setFixedFrameStep(kStep);
     const int frameCount = static_cast<int>(pauses.size());
 
-    double oursTime = 0.0;
-    double baselineTime = 0.0;
-    for (auto _ : _state) {
-        const double time = timed([&] {
-            for (int u = 0; u < kUpdates; ++u) {
-                manager->tick();
-                for (velko::AnimationCursor& cursor : cursors)
-                    cursor.update();
-            }
-        });
-        baselineTime += timed([&] {
-            for (int u = 0; u < kUpdates; ++u) {
-                const float milliseconds = kStep * 1000.0f;
-                benchmark::DoNotOptimize(pauses.data());
-                for (PlainCursor& cursor : plain) {
-                    cursor.elapsed += milliseconds;
-                    while (cursor.elapsed > pauses[cursor.frame]) {
-                        cursor.elapsed -= pauses[cursor.frame];
-                        cursor.frame = cursor.frame + 1 == frameCount ? 0 : cursor.frame + 1;
-                    }
+    auto oursRound = [&] {
+        for (int u = 0; u < kUpdates; ++u) {
+            manager->tick();
+            for (velko::AnimationCursor& cursor : cursors)
+                cursor.update();
+        }
+    };
+    auto baselineRound = [&] {
+        for (int u = 0; u < kUpdates; ++u) {
+            const float milliseconds = kStep * 1000.0f;
+            benchmark::DoNotOptimize(pauses.data());
+            for (PlainCursor& cursor : plain) {
+                cursor.elapsed += milliseconds;
+                while (cursor.elapsed > pauses[cursor.frame]) {
+                    cursor.elapsed -= pauses[cursor.frame];
+                    cursor.frame = cursor.frame + 1 == frameCount ? 0 : cursor.frame + 1;
                 }
-                benchmark::ClobberMemory();
             }
-        });
-        oursTime += time;
-        _state.SetIterationTime(time);
-    }
+            benchmark::ClobberMemory();
+        }
+    };
+    bench::alternateRounds(_state, 1, oursRound, baselineRound);
     benchmark::DoNotOptimize(cursors.data());
-    _state.counters["ratio"] = oursTime / baselineTime;
     velko::SFMLManager::destroyInstance();
 }
 

@@ -4,6 +4,7 @@
 // rectangle starts at the same offsets. Rounds of both run alternately in the
 // same benchmark; the counter "ratio" is the backgrounds' time per frame over
 // the sprites' (goal: 1.5 or less). Run under Xvfb.
+#include "benchhelpers.h"
 #include "velko/core/sfmlmanager.h"
 #include "velko/environment/background.h"
 #include "velko/resources/datamanager.h"
@@ -26,25 +27,11 @@ constexpr int kFramesPerRound = 10;
 constexpr int kWidth = 64;
 constexpr int kHeight = 32;
 
-template <typename Body>
-double timed(Body _body)
-{
-    auto begin = std::chrono::steady_clock::now();
-    _body();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-}
-
 void drawBackgrounds(benchmark::State& _state)
 {
-    if (!std::getenv("DISPLAY")) {
-        _state.SkipWithError("no display");
-        return;
-    }
     sf::RenderTexture target;
-    if (!target.create(1920, 1080)) {
-        _state.SkipWithError("no render texture");
+    if (!bench::makeTarget(_state, target))
         return;
-    }
     sf::Image picture;
     picture.create(kWidth, kHeight);
     for (unsigned y = 0; y < kHeight; ++y)
@@ -81,42 +68,36 @@ void drawBackgrounds(benchmark::State& _state)
         offsets.push_back(offset);
     }
     const float step = 1.0f / 60.0f;
-    double oursTime = 0.0;
-    double baselineTime = 0.0;
-    for (auto _ : _state) {
-        const double time = timed([&] {
-            for (int f = 0; f < kFramesPerRound; ++f) {
-                target.clear();
-                for (const auto& background : ours)
-                    target.draw(*background);
-                target.display();
+    auto oursRound = [&] {
+        for (int f = 0; f < kFramesPerRound; ++f) {
+            target.clear();
+            for (const auto& background : ours)
+                target.draw(*background);
+            target.display();
+        }
+        target.getTexture().copyToImage();
+    };
+    auto baselineRound = [&] {
+        for (int f = 0; f < kFramesPerRound; ++f) {
+            target.clear();
+            for (int i = 0; i < kBackgrounds; ++i) {
+                sf::Vector2f& offset = offsets[static_cast<std::size_t>(i)];
+                offset.x -= 30.0f * step;
+                offset.y -= 20.0f * step;
+                if (offset.x < 0.0f)
+                    offset.x += kWidth;
+                if (offset.y < 0.0f)
+                    offset.y += kHeight;
+                sf::Sprite& sprite = theirs[static_cast<std::size_t>(i)];
+                sprite.setTextureRect(sf::IntRect(static_cast<int>(offset.x), static_cast<int>(offset.y), kWidth,
+                                                  kHeight));
+                target.draw(sprite);
             }
-            target.getTexture().copyToImage();
-        });
-        baselineTime += timed([&] {
-            for (int f = 0; f < kFramesPerRound; ++f) {
-                target.clear();
-                for (int i = 0; i < kBackgrounds; ++i) {
-                    sf::Vector2f& offset = offsets[static_cast<std::size_t>(i)];
-                    offset.x -= 30.0f * step;
-                    offset.y -= 20.0f * step;
-                    if (offset.x < 0.0f)
-                        offset.x += kWidth;
-                    if (offset.y < 0.0f)
-                        offset.y += kHeight;
-                    sf::Sprite& sprite = theirs[static_cast<std::size_t>(i)];
-                    sprite.setTextureRect(sf::IntRect(static_cast<int>(offset.x), static_cast<int>(offset.y), kWidth,
-                                                      kHeight));
-                    target.draw(sprite);
-                }
-                target.display();
-            }
-            target.getTexture().copyToImage();
-        });
-        oursTime += time;
-        _state.SetIterationTime(time / kFramesPerRound);
-    }
-    _state.counters["ratio"] = oursTime / baselineTime;
+            target.display();
+        }
+        target.getTexture().copyToImage();
+    };
+    bench::alternateRounds(_state, kFramesPerRound, oursRound, baselineRound);
     ours.clear();
     velko::SFMLManager::destroyInstance();
     velko::DataManager::releaseInstance();

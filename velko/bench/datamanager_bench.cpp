@@ -7,6 +7,7 @@
 // - atlasParse: reading a 10,000-region sprite-sheet atlas (regions made and
 //   catalogued), against a loop that parses the same regions into an
 //   std::unordered_map of records.
+#include "benchhelpers.h"
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -26,14 +27,6 @@
 #include "velko/resources/datamanager.h"
 
 namespace {
-
-template <typename Body>
-double timed(Body _body)
-{
-    auto begin = std::chrono::steady_clock::now();
-    _body();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-}
 
 // One context for the whole run, made on first use: the display server may
 // reset when a process leaves it without any connection.
@@ -69,26 +62,20 @@ void imageLookups(benchmark::State& _state)
     std::vector<std::size_t> order;
     for (int i = 0; i < kLookups; ++i)
         order.push_back(static_cast<std::size_t>((static_cast<long>(i) * 7919) % images));
-    double oursTime = 0.0;
-    double baselineTime = 0.0;
-    for (auto _ : _state) {
-        const double time = timed([&] {
-            for (int i = 0; i < kLookups; ++i) {
-                velko::ResourcePtr image = manager->getImage(names[order[i]], "General");
-                benchmark::DoNotOptimize(image.get());
-            }
-        });
-        baselineTime += timed([&] {
-            for (int i = 0; i < kLookups; ++i) {
-                auto found = baseline.find(names[order[i]]);
-                velko::ResourcePtr image = found == baseline.end() ? velko::ResourcePtr() : found->second;
-                benchmark::DoNotOptimize(image.get());
-            }
-        });
-        oursTime += time;
-        _state.SetIterationTime(time);
-    }
-    _state.counters["ratio"] = oursTime / baselineTime;
+    auto oursRound = [&] {
+        for (int i = 0; i < kLookups; ++i) {
+            velko::ResourcePtr image = manager->getImage(names[order[i]], "General");
+            benchmark::DoNotOptimize(image.get());
+        }
+    };
+    auto baselineRound = [&] {
+        for (int i = 0; i < kLookups; ++i) {
+            auto found = baseline.find(names[order[i]]);
+            velko::ResourcePtr image = found == baseline.end() ? velko::ResourcePtr() : found->second;
+            benchmark::DoNotOptimize(image.get());
+        }
+    };
+    bench::alternateRounds(_state, 1, oursRound, baselineRound);
     baseline.clear();
     velko::DataManager::releaseInstance();
     velko::Resource::setRequestQueue(nullptr);
@@ -176,8 +163,8 @@ void atlasParse(benchmark::State& _state)
     double baselineTime = 0.0;
     for (auto _ : _state) {
         velko::DataManager* manager = velko::DataManager::getInstance();
-        const double time = timed([&] { manager->loadImage("page", atlas, nullptr, false, "General"); });
-        baselineTime += timed([&] {
+        const double time = bench::timed([&] { manager->loadImage("page", atlas, nullptr, false, "General"); });
+        baselineTime += bench::timed([&] {
             std::unordered_map<std::string, Region> regions = parseRegions(atlas);
             benchmark::DoNotOptimize(regions.size());
         });

@@ -4,6 +4,7 @@
 // the same benchmark; the counter "ratio" is the entities' time over the
 // plain loop's (goal: 2 or less). Makes the data manager: run it under
 // xvfb-run.
+#include "benchhelpers.h"
 #include "velko/ai/seek.h"
 #include "velko/environment/entity.h"
 
@@ -24,14 +25,6 @@ namespace {
 constexpr int kEntities = 1000;
 constexpr int kUpdates = 1000;
 constexpr float kMaxSpeed = 200.0f;
-
-template <typename Body>
-double timed(Body _body)
-{
-    auto begin = std::chrono::steady_clock::now();
-    _body();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-}
 
 struct PlainEntity {
     float x;
@@ -63,44 +56,38 @@ void updateEntities(benchmark::State& _state)
         plain.push_back(PlainEntity{x, y, 0, 0, 0, 0, target.getX(), target.getY()});
     }
 
-    double oursTime = 0.0;
-    double baselineTime = 0.0;
-    for (auto _ : _state) {
-        const double time = timed([&] {
-            for (int u = 0; u < kUpdates; ++u)
-                for (std::unique_ptr<velko::Entity>& entity : entities)
-                    entity->updateAnimation();
-        });
-        baselineTime += timed([&] {
-            for (int u = 0; u < kUpdates; ++u) {
-                for (PlainEntity& entity : plain) {
-                    float dx = entity.targetX - entity.spriteX;
-                    float dy = entity.targetY - entity.spriteY;
-                    const float length = std::sqrt(dx * dx + dy * dy);
-                    if (length > 0.0f) {
-                        dx /= length;
-                        dy /= length;
-                    }
-                    if (dx * dx + dy * dy > 0.0001f) {
-                        entity.vx += dx * 0.5f;
-                        entity.vy += dy * 0.5f;
-                        const float speed = std::sqrt(entity.vx * entity.vx + entity.vy * entity.vy);
-                        if (speed > kMaxSpeed) {
-                            entity.vx *= kMaxSpeed / speed;
-                            entity.vy *= kMaxSpeed / speed;
-                        }
-                    }
-                    entity.spriteX = entity.x;
-                    entity.spriteY = entity.y;
+    auto oursRound = [&] {
+        for (int u = 0; u < kUpdates; ++u)
+            for (std::unique_ptr<velko::Entity>& entity : entities)
+                entity->updateAnimation();
+    };
+    auto baselineRound = [&] {
+        for (int u = 0; u < kUpdates; ++u) {
+            for (PlainEntity& entity : plain) {
+                float dx = entity.targetX - entity.spriteX;
+                float dy = entity.targetY - entity.spriteY;
+                const float length = std::sqrt(dx * dx + dy * dy);
+                if (length > 0.0f) {
+                    dx /= length;
+                    dy /= length;
                 }
-                benchmark::ClobberMemory();
+                if (dx * dx + dy * dy > 0.0001f) {
+                    entity.vx += dx * 0.5f;
+                    entity.vy += dy * 0.5f;
+                    const float speed = std::sqrt(entity.vx * entity.vx + entity.vy * entity.vy);
+                    if (speed > kMaxSpeed) {
+                        entity.vx *= kMaxSpeed / speed;
+                        entity.vy *= kMaxSpeed / speed;
+                    }
+                }
+                entity.spriteX = entity.x;
+                entity.spriteY = entity.y;
             }
-        });
-        oursTime += time;
-        _state.SetIterationTime(time);
-    }
+            benchmark::ClobberMemory();
+        }
+    };
+    bench::alternateRounds(_state, 1, oursRound, baselineRound);
     benchmark::DoNotOptimize(plain.data());
-    _state.counters["ratio"] = oursTime / baselineTime;
     entities.clear();
     velko::SFMLManager::destroyInstance();
     velko::DataManager::releaseInstance();

@@ -2,6 +2,7 @@
 // 0, 1 and 10 observers. Rounds of both run alternately in the same
 // benchmark; the counter "ratio" is the observable's time over the plain
 // vector's (1.0 = as fast).
+#include "benchhelpers.h"
 #include "velko/core/eventobservable.h"
 
 #include <benchmark/benchmark.h>
@@ -25,14 +26,6 @@ private:
     long m_sum = 0;
 };
 
-template <typename Body>
-double timed(Body _body)
-{
-    auto begin = std::chrono::steady_clock::now();
-    _body();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-}
-
 void notifyObservers(benchmark::State& _state)
 {
     const int count = int(_state.range(0));
@@ -48,27 +41,21 @@ void notifyObservers(benchmark::State& _state)
     for (int type = 121; type < 131; ++type)
         observable.addObserver(type, &other);
 
-    double oursTime = 0.0;
-    double baselineTime = 0.0;
-    for (auto _ : _state) {
-        const double time = timed([&] {
-            for (int i = 0; i < kEvents; ++i) {
-                velko::Event event(&observable, 120);
-                observable.notify(event);
-            }
-        });
-        baselineTime += timed([&] {
-            for (int i = 0; i < kEvents; ++i) {
-                velko::Event event(&observable, 120);
-                benchmark::DoNotOptimize(plain.data());
-                for (velko::EventObserver* observer : plain)
-                    observer->onEvent(event);
-            }
-        });
-        oursTime += time;
-        _state.SetIterationTime(time);
-    }
-    _state.counters["ratio"] = oursTime / baselineTime;
+    auto oursRound = [&] {
+        for (int i = 0; i < kEvents; ++i) {
+            velko::Event event(&observable, 120);
+            observable.notify(event);
+        }
+    };
+    auto baselineRound = [&] {
+        for (int i = 0; i < kEvents; ++i) {
+            velko::Event event(&observable, 120);
+            benchmark::DoNotOptimize(plain.data());
+            for (velko::EventObserver* observer : plain)
+                observer->onEvent(event);
+        }
+    };
+    bench::alternateRounds(_state, 1, oursRound, baselineRound);
 }
 
 BENCHMARK(notifyObservers)->Arg(0)->Arg(1)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond);

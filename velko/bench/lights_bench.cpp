@@ -4,6 +4,7 @@
 // with no occluder: rounds of both alternate in the same benchmark, and the
 // counter "ratio" is the time with occluders over the time without
 // (1.0 = shadows cost nothing). Arguments: lights, occluders. Run under Xvfb.
+#include "benchhelpers.h"
 #include "velko/light/lightmanager.h"
 #include "velko/light/pointlight.h"
 #include "velkp/physics/boundingcircle.h"
@@ -57,10 +58,8 @@ std::vector<std::unique_ptr<velkp::ColliderObject>> makeOccluders(int _count)
 
 void lightPass(benchmark::State& _state)
 {
-    if (!std::getenv("DISPLAY")) {
-        _state.SkipWithError("no display");
+    if (!bench::haveDisplay(_state))
         return;
-    }
     const int lightCount = static_cast<int>(_state.range(0));
     const int occluderCount = static_cast<int>(_state.range(1));
     sf::RenderTexture frame;

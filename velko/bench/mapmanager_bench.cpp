@@ -5,6 +5,7 @@
 // offsets. Rounds of both run in the same benchmark; the counter "ratio" is
 // the manager's time per frame over the plain loop's (goal: 1.5 or less).
 // Run under xvfb-run -a.
+#include "benchhelpers.h"
 #include "velko/ai/seek.h"
 #include "velko/core/mapmanager.h"
 #include "velko/core/sfmlmanager.h"
@@ -36,14 +37,6 @@ constexpr int kSpritesPerLayer = 2000;
 constexpr int kEntities = 200;
 constexpr int kFramesPerRound = 5;
 
-template <typename Body>
-double timed(Body _body)
-{
-    auto begin = std::chrono::steady_clock::now();
-    _body();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-}
-
 // What the plain loop draws: a sprite with its depth, and how it moves.
 struct PlainSprite {
     sf::Sprite sprite;
@@ -54,20 +47,10 @@ struct PlainSprite {
 
 void updateWorld(benchmark::State& _state)
 {
-    if (!std::getenv("DISPLAY")) {
-        _state.SkipWithError("no display");
+    sf::RenderTexture* frame = bench::openGameWindow(_state);
+    if (!frame)
         return;
-    }
     velko::SFMLManager* window = velko::SFMLManager::getInstance();
-    window->setResolution(1920, 1080, false, 32);
-    window->setGameResolution(1920, 1080, 32);
-    window->createWindow();
-    sf::RenderTexture* frame = window->getRenderTexture();
-    if (!frame) {
-        _state.SkipWithError("no render texture");
-        return;
-    }
-    window->setFixedFrameStep(1.0f / 60.0f);
     sf::Image picture;
     picture.create(16, 16, sf::Color(200, 120, 40));
     sf::Texture texture;
@@ -119,49 +102,43 @@ void updateWorld(benchmark::State& _state)
 
     const sf::Vector2f offset(40, 20);
     const float step = 1.0f / 60.0f;
-    double oursTime = 0.0;
-    double baselineTime = 0.0;
-    for (auto _ : _state) {
-        const double time = timed([&] {
-            for (int f = 0; f < kFramesPerRound; ++f) {
-                frame->clear();
-                window->tick();
-                world->update(step);
-                manager->update();
-                frame->display();
-            }
-            frame->getTexture().copyToImage();
-        });
-        baselineTime += timed([&] {
-            for (int f = 0; f < kFramesPerRound; ++f) {
-                frame->clear();
-                for (int l = kLayers - 1; l >= 0; --l) {
-                    for (PlainSprite& plain : plainLayers[static_cast<std::size_t>(l)]) {
-                        if (l == 1) {
-                            // The seek of the entities, on plain numbers.
-                            const sf::Vector2f position = plain.sprite.getPosition();
-                            float dx = 960.0f - position.x;
-                            float dy = 540.0f - position.y;
-                            const float length = std::sqrt(dx * dx + dy * dy);
-                            if (length > 0.0f) {
-                                plain.vx = std::min(120.0f, plain.vx + dx / length);
-                                plain.vy = std::min(120.0f, plain.vy + dy / length);
-                                plain.sprite.move(plain.vx * step, plain.vy * step);
-                            }
+    auto oursRound = [&] {
+        for (int f = 0; f < kFramesPerRound; ++f) {
+            frame->clear();
+            window->tick();
+            world->update(step);
+            manager->update();
+            frame->display();
+        }
+        frame->getTexture().copyToImage();
+    };
+    auto baselineRound = [&] {
+        for (int f = 0; f < kFramesPerRound; ++f) {
+            frame->clear();
+            for (int l = kLayers - 1; l >= 0; --l) {
+                for (PlainSprite& plain : plainLayers[static_cast<std::size_t>(l)]) {
+                    if (l == 1) {
+                        // The seek of the entities, on plain numbers.
+                        const sf::Vector2f position = plain.sprite.getPosition();
+                        float dx = 960.0f - position.x;
+                        float dy = 540.0f - position.y;
+                        const float length = std::sqrt(dx * dx + dy * dy);
+                        if (length > 0.0f) {
+                            plain.vx = std::min(120.0f, plain.vx + dx / length);
+                            plain.vy = std::min(120.0f, plain.vy + dy / length);
+                            plain.sprite.move(plain.vx * step, plain.vy * step);
                         }
-                        plain.sprite.move(offset);
-                        frame->draw(plain.sprite);
-                        plain.sprite.move(-offset);
                     }
+                    plain.sprite.move(offset);
+                    frame->draw(plain.sprite);
+                    plain.sprite.move(-offset);
                 }
-                frame->display();
             }
-            frame->getTexture().copyToImage();
-        });
-        oursTime += time;
-        _state.SetIterationTime(time / kFramesPerRound);
-    }
-    _state.counters["ratio"] = oursTime / baselineTime;
+            frame->display();
+        }
+        frame->getTexture().copyToImage();
+    };
+    bench::alternateRounds(_state, kFramesPerRound, oursRound, baselineRound);
     velko::MapManager::destroyInstance();
     velkp::PhysicManager::destroyInstance();
     velko::SFMLManager::destroyInstance();

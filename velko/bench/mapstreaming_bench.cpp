@@ -10,6 +10,7 @@
 // main thread's processor time, which the other loads of a shared machine
 // do not stretch; "wall_ratio" and "immediate_wall_ratio" give the same in
 // elapsed time. Each is the median of three walks. Run under xvfb-run -a.
+#include "benchhelpers.h"
 #include "velko/core/mapmanager.h"
 #include "velko/core/sfmlmanager.h"
 #include "velko/environment/entity.h"
@@ -214,20 +215,9 @@ Ratios walkRatios(bool _worker, sf::RenderTexture& _frame, const sf::Texture& _t
 
 void streamWhileWalking(benchmark::State& _state)
 {
-    if (!std::getenv("DISPLAY")) {
-        _state.SkipWithError("no display");
+    sf::RenderTexture* frame = bench::openGameWindow(_state);
+    if (!frame)
         return;
-    }
-    velko::SFMLManager* window = velko::SFMLManager::getInstance();
-    window->setResolution(1920, 1080, false, 32);
-    window->setGameResolution(1920, 1080, 32);
-    window->createWindow();
-    sf::RenderTexture* frame = window->getRenderTexture();
-    if (!frame) {
-        _state.SkipWithError("no render texture");
-        return;
-    }
-    window->setFixedFrameStep(1.0f / 60.0f);
     sf::Image picture;
     picture.create(16, 16, sf::Color(200, 120, 40));
     sf::Texture texture;

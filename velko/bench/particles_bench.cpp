@@ -8,6 +8,7 @@
 // particles alive; "churn" gives them one second of life at 60 updates per
 // second, and reports the allocations per update ("allocs"). The picture's
 // texture needs a display: run under Xvfb.
+#include "benchhelpers.h"
 #include "velko/core/sfmlmanager.h"
 #include "velko/graphic/particle/affectors/colourfaderaffector.h"
 #include "velko/graphic/particle/affectors/linearforceaffector.h"
@@ -62,14 +63,6 @@ constexpr int kUpdatesPerRound = 10;
 const sf::Color kYoung(255, 230, 100, 255);
 const sf::Color kOld(200, 30, 0, 255);
 const float kForceY = 50.0f;
-
-template <typename Body>
-double timed(Body _body)
-{
-    const auto begin = std::chrono::steady_clock::now();
-    _body();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-}
 
 // The plain loop: the same steps over flat arrays and one sprite each.
 struct Baseline {
@@ -168,10 +161,8 @@ bool loadPicture(sf::Texture& _texture)
 
 void runParticles(benchmark::State& _state, bool _churn)
 {
-    if (!std::getenv("DISPLAY")) {
-        _state.SkipWithError("no display");
+    if (!bench::haveDisplay(_state))
         return;
-    }
     velkp::TrigTable::setFixedSeed(1);
     velko::ParticleManager::getInstance()->init();
     sf::Texture texture;
@@ -189,13 +180,13 @@ void runParticles(benchmark::State& _state, bool _churn)
     long long updates = 0;
     for (auto _ : _state) {
         const long long before = g_allocations.load();
-        const double time = timed([&] {
+        const double time = bench::timed([&] {
             for (int i = 0; i < kUpdatesPerRound; ++i)
                 system->update(kStep);
         });
         allocations += g_allocations.load() - before;
         updates += kUpdatesPerRound;
-        baselineTime += timed([&] {
+        baselineTime += bench::timed([&] {
             for (int i = 0; i < kUpdatesPerRound; ++i)
                 baseline.update(kStep);
         });

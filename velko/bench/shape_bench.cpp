@@ -3,6 +3,7 @@
 // count. Rounds of both run alternately in the same benchmark; the counter
 // "ratio" is the engine shapes' time per frame over the media library's
 // (1.0 = as fast). Run under Xvfb.
+#include "benchhelpers.h"
 #include "velko/graphic/shape.h"
 
 #include <SFML/Graphics/CircleShape.hpp>
@@ -19,25 +20,11 @@ namespace {
 constexpr int kCircles = 2000;
 constexpr int kFramesPerRound = 10;
 
-template <typename Body>
-double timed(Body _body)
-{
-    auto begin = std::chrono::steady_clock::now();
-    _body();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-}
-
 void drawCircles(benchmark::State& _state)
 {
-    if (!std::getenv("DISPLAY")) {
-        _state.SkipWithError("no display");
-        return;
-    }
     sf::RenderTexture target;
-    if (!target.create(1920, 1080)) {
-        _state.SkipWithError("no render texture");
+    if (!bench::makeTarget(_state, target))
         return;
-    }
     const velko::Color color(200, 100, 50, 255);
     std::vector<std::unique_ptr<velko::Shape>> ours;
     std::vector<sf::CircleShape> theirs;
@@ -51,31 +38,25 @@ void drawCircles(benchmark::State& _state)
         circle.setFillColor(sf::Color::White);
         theirs.push_back(circle);
     }
-    double oursTime = 0.0;
-    double baselineTime = 0.0;
-    for (auto _ : _state) {
-        const double time = timed([&] {
-            for (int f = 0; f < kFramesPerRound; ++f) {
-                target.clear();
-                for (const auto& shape : ours)
-                    target.draw(*shape);
-                target.display();
-            }
-            target.getTexture().copyToImage();
-        });
-        baselineTime += timed([&] {
-            for (int f = 0; f < kFramesPerRound; ++f) {
-                target.clear();
-                for (const sf::CircleShape& circle : theirs)
-                    target.draw(circle);
-                target.display();
-            }
-            target.getTexture().copyToImage();
-        });
-        oursTime += time;
-        _state.SetIterationTime(time / kFramesPerRound);
-    }
-    _state.counters["ratio"] = oursTime / baselineTime;
+    auto oursRound = [&] {
+        for (int f = 0; f < kFramesPerRound; ++f) {
+            target.clear();
+            for (const auto& shape : ours)
+                target.draw(*shape);
+            target.display();
+        }
+        target.getTexture().copyToImage();
+    };
+    auto baselineRound = [&] {
+        for (int f = 0; f < kFramesPerRound; ++f) {
+            target.clear();
+            for (const sf::CircleShape& circle : theirs)
+                target.draw(circle);
+            target.display();
+        }
+        target.getTexture().copyToImage();
+    };
+    bench::alternateRounds(_state, kFramesPerRound, oursRound, baselineRound);
 }
 
 BENCHMARK(drawCircles)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

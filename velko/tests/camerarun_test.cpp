@@ -4,7 +4,8 @@
 // shake action asks it to, after which following takes over again.
 #include <gtest/gtest.h>
 
-#include "worldtesthelpers.h"
+#include "keepdriverloaded.h"
+#include "worldrunhelpers.h"
 #include "velko/ai/actionshakecamera.h"
 #include "velko/ai/seek.h"
 #include "velko/core/eventmanager.h"
@@ -16,32 +17,16 @@
 #include "velko/environment/map.h"
 #include "velko/environment/worldmap.h"
 #include "velkp/maths/trigtable.h"
-#include "velkp/physics/boundingconvex.h"
-#include "velkp/physics/dynamicobject.h"
-#include "velkp/physics/physicmanager.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
-#include <SFML/Window/Context.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <memory>
 
 namespace {
 
 using Vec = velkp::Vector2<float>;
-
-// Keeps the OpenGL driver loaded until the process exits (it frees part of
-// its memory only while loaded).
-class KeepDriverLoaded : public ::testing::Environment {
-public:
-    void SetUp() override { m_context = new sf::Context; }
-
-private:
-    sf::Context* m_context = nullptr;
-};
-::testing::Environment* const g_keepDriver = ::testing::AddGlobalTestEnvironment(new KeepDriverLoaded);
 
 // The view is a quarter of the 1920 x 1080 maps: half of it is 480 x 270.
 const sf::Vector2f kViewSize(960.0f, 540.0f);
@@ -68,10 +53,7 @@ bool near(const sf::Vector2f& _a, const sf::Vector2f& _b, float _tolerance)
 TEST(CameraRunTest, TheCameraFollowsClampsPassesBetweenMapsAndShakes)
 {
     worldtest::WorldFolder folder;
-    ASSERT_TRUE(worldtest::coordinatePicture(512, 256).saveToFile("sky.png"));
-    ASSERT_TRUE(worldtest::coordinatePicture(256, 144).saveToFile("stars.png"));
-    std::ofstream("velko.cfg") << "<velko><graphic><screen width=\"1920\" height=\"1080\" /></graphic></velko>\n";
-    std::ofstream("resources.cfg") << "<resources></resources>\n";
+    ASSERT_TRUE(worldtest::writeRunFiles());
 
     velko::Game game;
     velko::WorldMap world;
@@ -115,16 +97,8 @@ TEST(CameraRunTest, TheCameraFollowsClampsPassesBetweenMapsAndShakes)
         manager->setWorldMap(&world);
         for (std::int32_t id = 1; id <= 4; ++id)
             manager->getMap(id)->init();
-        hero = new velko::Entity();
-        velkp::DynamicObject* body = new velkp::DynamicObject(new velkp::BoundingConvex(32.0f, 32.0f));
-        body->setMaxSpeed(600.0f);
-        hero->setPhysicObject(body);
-        velkp::PhysicManager::getInstance()->addObject(body, 77, true);
-        hero->setSpeedFactor(60.0f);
         velko::Map* first = manager->getMap(1);
-        first->setTrackedEntity(hero, 1, true);
-        hero->setPosition(kStart, velko::PositionWorld);
-        manager->setCurrentMap(first);
+        hero = worldtest::placeHero(manager, first, kStart);
 
         // The owner's part: the camera, its 140 and 120 registrations, and
         // the window manager drawing through it.

@@ -1,6 +1,7 @@
 #include "velko/core/game.h"
 #include "defaultconfig.h"
 #include "drawtesthelpers.h"
+#include "keepdriverloaded.h"
 
 #include "utils/loghook.h"
 #include "utils/utils.h"
@@ -34,7 +35,6 @@
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Shader.hpp>
-#include <SFML/Window/Context.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,17 +68,6 @@ float physicsTime()
 }
 
 namespace fs = std::filesystem;
-
-// Keeps one OpenGL context, and with it the driver, loaded until the process
-// exits: the driver frees part of its memory only while it stays loaded.
-class KeepDriverLoaded : public ::testing::Environment {
-public:
-    void SetUp() override { m_context = new sf::Context; }
-
-private:
-    sf::Context* m_context = nullptr;
-};
-::testing::Environment* const g_keepDriver = ::testing::AddGlobalTestEnvironment(new KeepDriverLoaded);
 
 const float kStep = 1.0f / 60.0f;
 

@@ -1,24 +1,13 @@
 #include "velko/core/screenpostfx.h"
+#include "keepdriverloaded.h"
 
 #include <SFML/Graphics/Image.hpp>
-#include <SFML/Window/Context.hpp>
 #include <SFML/Graphics/Sprite.hpp>
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
-
-// Keeps one OpenGL context, and with it the driver, loaded until the process
-// exits: the driver frees part of its memory only while it stays loaded.
-class KeepDriverLoaded : public ::testing::Environment {
-public:
-    void SetUp() override { m_context = new sf::Context; }
-
-private:
-    sf::Context* m_context = nullptr;
-};
-::testing::Environment* const g_keepDriver = ::testing::AddGlobalTestEnvironment(new KeepDriverLoaded);
 
 // Records the source it was applied to and the order of the calls.
 class RecordingEffect : public velko::ScreenPostFX {

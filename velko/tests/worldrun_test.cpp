@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "particletesthelpers.h"
-#include "worldtesthelpers.h"
+#include "keepdriverloaded.h"
+#include "worldrunhelpers.h"
 #include "velko/ai/seek.h"
 #include "velko/core/eventobserver.h"
 #include "velko/core/game.h"
@@ -18,31 +19,15 @@
 #include "velko/environment/zone.h"
 #include "velko/environment/zonelayerparallax.h"
 #include "velkp/maths/trigtable.h"
-#include "velkp/physics/boundingconvex.h"
-#include "velkp/physics/dynamicobject.h"
-#include "velkp/physics/physicmanager.h"
 
 #include <SFML/Graphics/Image.hpp>
-#include <SFML/Window/Context.hpp>
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 namespace {
 
 using Vec = velkp::Vector2<float>;
-
-// Keeps the OpenGL driver loaded until the process exits (it frees part of
-// its memory only while loaded).
-class KeepDriverLoaded : public ::testing::Environment {
-public:
-    void SetUp() override { m_context = new sf::Context; }
-
-private:
-    sf::Context* m_context = nullptr;
-};
-::testing::Environment* const g_keepDriver = ::testing::AddGlobalTestEnvironment(new KeepDriverLoaded);
 
 struct Recorder : velko::EventObserver {
     void onEvent(velko::Event& _event) override
@@ -62,10 +47,7 @@ struct Recorder : velko::EventObserver {
 TEST(WorldRunTest, AnEntityWalksAcrossMapsAndIntoAnotherScene)
 {
     worldtest::WorldFolder folder;
-    ASSERT_TRUE(worldtest::coordinatePicture(512, 256).saveToFile("sky.png"));
-    ASSERT_TRUE(worldtest::coordinatePicture(256, 144).saveToFile("stars.png"));
-    std::ofstream("velko.cfg") << "<velko><graphic><screen width=\"1920\" height=\"1080\" /></graphic></velko>\n";
-    std::ofstream("resources.cfg") << "<resources></resources>\n";
+    ASSERT_TRUE(worldtest::writeRunFiles());
 
     velko::Game game;
     velko::WorldMap world;
@@ -92,16 +74,7 @@ TEST(WorldRunTest, AnEntityWalksAcrossMapsAndIntoAnotherScene)
             manager->getMap(id)->addObserver(130, &recorder);
             manager->getMap(id)->init();
         }
-        hero = new velko::Entity();
-        velkp::DynamicObject* body = new velkp::DynamicObject(new velkp::BoundingConvex(32.0f, 32.0f));
-        body->setMaxSpeed(600.0f);
-        hero->setPhysicObject(body);
-        velkp::PhysicManager::getInstance()->addObject(body, 77, true);
-        hero->setSpeedFactor(60.0f);
-        velko::Map* first = manager->getMap(1);
-        first->setTrackedEntity(hero, 1, true);
-        hero->setPosition(Vec(1200, 540), velko::PositionWorld);
-        manager->setCurrentMap(first);
+        hero = worldtest::placeHero(manager, manager->getMap(1), Vec(1200, 540));
         manager->setParallaxTarget(hero);
         return true;
     });
