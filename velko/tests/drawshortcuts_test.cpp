@@ -16,8 +16,11 @@
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/Texture.hpp>
 
 #include "drawtesthelpers.h"
+#include "velko/core/sfmlmanager.h"
 #include "velko/graphic/image.h"
 #include "velko/graphic/sprite.h"
 #include "velko/resources/datamanager.h"
@@ -290,6 +293,40 @@ TEST_F(DrawShortcutsTest, SparseImagesDrawTheSamePixels)
         EXPECT_EQ(velko::Sprite::getShortcutDraws(), before + 1) << c.name;
         EXPECT_EQ(differingPixels(full, quick), 0) << c.name;
     }
+}
+
+TEST_F(DrawShortcutsTest, SparseImagesDrawTheSamePixelsInAWindow)
+{
+    LeakCheckPause pause;
+    sf::RenderWindow* window = velko::SFMLManager::getInstance()->getWindow();
+    ASSERT_NE(window, nullptr);
+    const sf::View kept = window->getView();
+    window->setView(window->getDefaultView());
+    const velko::ResourcePtr image = load(sparsePixels(), "sparse");
+    velko::Sprite sprite(image);
+    // Near the top left: rows counted from the wrong side would cut it away.
+    sprite.setPosition(20.4f, 10.6f);
+    const auto shot = [&](bool _shortcuts) {
+        velko::Sprite::setDrawShortcuts(_shortcuts);
+        window->clear(sf::Color(30, 60, 90));
+        window->draw(sprite);
+        sf::Texture copy;
+        copy.create(window->getSize().x, window->getSize().y);
+        copy.update(*window);
+        return copy.copyToImage();
+    };
+    const sf::Image full = shot(false);
+    const std::uint64_t before = velko::Sprite::getShortcutDraws();
+    const sf::Image quick = shot(true);
+    window->setView(kept);
+    EXPECT_EQ(velko::Sprite::getShortcutDraws(), before + 1);
+    EXPECT_EQ(differingPixels(full, quick), 0);
+    // The sprite is there: its discs cover thousands of pixels.
+    int drawn = 0;
+    for (unsigned y = 0; y < full.getSize().y; ++y)
+        for (unsigned x = 0; x < full.getSize().x; ++x)
+            drawn += full.getPixel(x, y) != sf::Color(30, 60, 90) ? 1 : 0;
+    EXPECT_GT(drawn, 3000);
 }
 
 TEST_F(DrawShortcutsTest, OpaqueImagesDrawTheSamePixelsUnblended)
