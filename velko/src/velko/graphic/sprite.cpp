@@ -582,7 +582,10 @@ void Sprite::draw(sf::RenderTarget& _target, sf::RenderStates _states) const
     _states.blendMode = toSfBlendMode(getBlendMode());
     _states.transform *= getTransform();
     _states.texture = texture;
-    if (g_drawShortcuts.load(std::memory_order_relaxed) && texture == m_textureImage && !_states.shader) {
+    // Only images with a known coverage (large ones, loaded from files) can
+    // take a shortcut.
+    if (texture == m_textureImage && m_textureImage->getCoverage().isKnown() &&
+        g_drawShortcuts.load(std::memory_order_relaxed) && !_states.shader) {
         // An opaque image drawn over with alpha replaces what is under it:
         // drawn without blending, the driver may skip what it covers.
         if (getBlendMode() == 0 && color.a == 255 && m_textureImage->getCoverage().isOpaque()) {
