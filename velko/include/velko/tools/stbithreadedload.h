@@ -181,9 +181,9 @@ public:
             m_output.reset();
             m_outputCapacity = 0;
         }
-        if (m_file.capacity() > kKeptBytes)
+        // The file buffer keeps its size: filling it again costs no clearing.
+        if (m_file.size() > kKeptBytes)
             std::vector<unsigned char>().swap(m_file);
-        m_file.clear();
         m_spans.clear();
     }
 
@@ -1042,8 +1042,9 @@ inline unsigned char* loadPngThrottled(const char* _fileName, int* _width, int* 
     std::vector<unsigned char>& bytes = pngload::Workspace::get().m_file;
     std::size_t read = 0;
     try {
-        bytes.resize(std::size_t(size));
-        read = std::fread(bytes.data(), 1, bytes.size(), file);
+        if (bytes.size() < std::size_t(size))
+            bytes.resize(std::size_t(size));
+        read = std::fread(bytes.data(), 1, std::size_t(size), file);
     } catch (const std::bad_alloc&) {
         std::fclose(file);
         pngload::Workspace::get().trim();
