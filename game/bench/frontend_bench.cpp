@@ -7,7 +7,11 @@
 // Per screen: "fps" and "ms" (mean frame), "p99_ms", "bare_ms", "ratio"
 // (the screen's mean frame over the bare one) and "gui" (1 when the GUI
 // texture was composited in the screen's frames, 0 when the GUI pass drew
-// nothing). Goal: 60 fps on every screen. Run under Xvfb; reads the
+// nothing). The sprite draws' shortcuts (leaving out work that changes no
+// pixel) are turned off and on in turns of a few frames on each screen:
+// "draws:1" times the frames with them, "draws:0" those without, and
+// "vs_full" is the first's mean frame over the second's. Goal: 60 fps on
+// every screen. Run under Xvfb; reads the
 // generated data: <exe>/../../run and data, or the "data" folder named by
 // ZMARA_GAME_DATA (with its "run" beside it).
 #include "frontend/gamemain.h"
@@ -18,6 +22,7 @@
 #include "velko/core/eventmanager.h"
 #include "velko/core/game.h"
 #include "velko/core/sfmlmanager.h"
+#include "velko/graphic/sprite.h"
 #include "velko/gui/guimanager.h"
 #include "velkp/maths/trigtable.h"
 
@@ -43,12 +48,16 @@ namespace fs = std::filesystem;
 
 constexpr int kSettleFrames = 30;
 constexpr int kTimedFrames = 300;
+// Turns of the shortcuts: the first frames of a turn still show the
+// draws of the turn before and are not counted.
+constexpr int kTurnFrames = 10;
+constexpr int kTurnLead = 2;
 
 enum Screen { ScreenMenu, ScreenCredits, ScreenLobby, ScreenShips, ScreenOptions, ScreenCount };
 constexpr const char* kScreenNames[ScreenCount] = {"menu", "credits", "lobby", "ships", "options"};
 
 struct ScreenTimes {
-    std::vector<double> frames; // seconds
+    std::vector<double> frames[2]; // seconds, without and with the shortcuts
     bool guiDrawn = false;
 };
 
@@ -166,21 +175,30 @@ void click(std::vector<Step>& _steps, int _x, int _y)
     _steps.push_back(act([_x, _y] { injectMouse(sf::Event::MouseButtonReleased, _x, _y); }));
 }
 
-// Settles, then records the time of every frame into _times.
+// Settles, then records the time of every frame into _times, turning the
+// draws' shortcuts off and on in turns.
 Step timeScreen(ScreenTimes& _times)
 {
     auto frame = std::make_shared<int>(0);
     auto last = std::make_shared<double>(0.0);
     return [&_times, frame, last] {
         const double at = now();
-        if (*frame > kSettleFrames)
-            _times.frames.push_back(at - *last);
-        if (*frame >= kSettleFrames) {
+        const int timed = *frame - kSettleFrames;
+        if (timed > 0) {
+            const int turn = (timed - 1) / kTurnFrames;
+            if ((timed - 1) % kTurnFrames >= kTurnLead)
+                _times.frames[turn % 2].push_back(at - *last);
+        }
+        if (timed >= 0) {
             const velko::GUIManager* gui = velko::GUIManager::getInstance();
             _times.guiDrawn = _times.guiDrawn || !gui->isBlank();
         }
+        velko::Sprite::setDrawShortcuts(timed < 0 || (timed / kTurnFrames) % 2 == 1);
         *last = at;
-        return ++*frame > kSettleFrames + kTimedFrames;
+        const bool done = ++*frame > kSettleFrames + 2 * kTimedFrames;
+        if (done)
+            velko::Sprite::setDrawShortcuts(true);
+        return done;
     };
 }
 
@@ -281,12 +299,16 @@ void frontEndScreen(benchmark::State& _state)
         return;
     }
     const ScreenTimes& times = run.screens[_state.range(0)];
-    std::vector<double> sorted = times.frames;
+    const bool shortcuts = _state.range(1) != 0;
+    const auto meanOf = [](const std::vector<double>& _frames) {
+        double total = 0.0;
+        for (double frame : _frames)
+            total += frame;
+        return total / static_cast<double>(_frames.size());
+    };
+    std::vector<double> sorted = times.frames[shortcuts ? 1 : 0];
     std::sort(sorted.begin(), sorted.end());
-    double total = 0.0;
-    for (double frame : sorted)
-        total += frame;
-    const double mean = total / static_cast<double>(sorted.size());
+    const double mean = meanOf(sorted);
     for (auto _ : _state)
         _state.SetIterationTime(mean);
     _state.SetLabel(kScreenNames[_state.range(0)]);
@@ -296,13 +318,15 @@ void frontEndScreen(benchmark::State& _state)
     _state.counters["bare_ms"] = 1000.0 * run.bareSeconds;
     _state.counters["ratio"] = mean / run.bareSeconds;
     _state.counters["gui"] = times.guiDrawn ? 1.0 : 0.0;
+    if (shortcuts)
+        _state.counters["vs_full"] = mean / meanOf(times.frames[0]);
 }
 
 } // namespace
 
 BENCHMARK(frontEndScreen)
-    ->ArgName("screen")
-    ->DenseRange(0, ScreenCount - 1)
+    ->ArgNames({"screen", "draws"})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, ScreenCount - 1, 1), {0, 1}})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -687,3 +687,49 @@ TEST(PngThrottledLoad, ThreadsDecodeAtTheSameTime)
     // Every thread ends on the unknown chunk, so that reason is the last one.
     EXPECT_EQ(velko::getPngFailureReason(), "ABCD chunk not known");
 }
+
+TEST(PngThrottledLoad, EachDecodeOnAThreadStartsAfresh)
+{
+    // One thread, file after file: large (its buffers above what a thread
+    // keeps) and small, good and damaged, from memory and from files. Each
+    // good file gives what stb_image gives, whatever came before it.
+    const Bytes large = encodeVariant(kVariants[5], 900, 700, false, -1, 3);
+    const Bytes small = encodeVariant(kVariants[7], 13, 9, false, -1, 1);
+    const Bytes interlaced = encodeVariant(kVariants[5], 61, 47, true, -1, 2);
+    Bytes damaged = encodeVariant(kVariants[5], 64, 64, false, 1, 1);
+    const std::size_t data = std::string(damaged.begin(), damaged.end()).find("IDAT") + 4;
+    for (std::size_t i = data + 40; i < data + 60; ++i)
+        damaged[i] = std::uint8_t(damaged[i] ^ 0x5a);
+    const Bytes truncated(large.begin(), large.begin() + std::ptrdiff_t(large.size() / 2));
+    const Bytes* order[] = {&large, &damaged, &small, &truncated, &interlaced, &large, &small, &damaged, &interlaced};
+
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velko_png_afresh_test";
+    std::filesystem::create_directories(dir);
+    int index = 0;
+    for (const Bytes* file : order) {
+        const Decoded expected = decodeStb(*file, 4);
+        const Decoded fromMemory = decodeOurs(*file, 4);
+        const std::string path = (dir / ("file" + std::to_string(index) + ".png")).string();
+        {
+            std::ofstream out(path, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(file->data()), std::streamsize(file->size()));
+        }
+        int width = 0, height = 0;
+        unsigned char* pixels = velko::loadPngThrottled(path.c_str(), &width, &height, nullptr, 4, {});
+        if (file == &damaged || file == &truncated) {
+            EXPECT_FALSE(fromMemory.ok) << index;
+            EXPECT_EQ(pixels, nullptr) << index;
+        } else {
+            ASSERT_TRUE(expected.ok) << index;
+            ASSERT_TRUE(fromMemory.ok) << index << ": " << fromMemory.reason;
+            EXPECT_EQ(fromMemory.pixels, expected.pixels) << index;
+            ASSERT_NE(pixels, nullptr) << index << ": " << velko::getPngFailureReason();
+            EXPECT_EQ(width, expected.width);
+            EXPECT_EQ(height, expected.height);
+            EXPECT_EQ(Bytes(pixels, pixels + expected.pixels.size()), expected.pixels) << index;
+        }
+        std::free(pixels);
+        ++index;
+    }
+    std::filesystem::remove_all(dir);
+}

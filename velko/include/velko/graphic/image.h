@@ -7,6 +7,7 @@
 #include <SFML/Graphics/Texture.hpp>
 
 #include "utils/scriptable.h"
+#include "velko/graphic/imagecoverage.h"
 #include "velko/resources/resource.h"
 
 namespace velko {
@@ -49,10 +50,15 @@ public:
     SpriteSheetFrame* getSheetFrame() const { return m_frame; }
     bool isSheetRegion() const { return m_sheet != nullptr && m_frame != nullptr; }
 
+    // Where the loaded pixels show; unknown for small images and textures
+    // not loaded from a file.
+    const ImageCoverage& getCoverage() const { return m_coverage; }
+
 private:
     Image* m_sheet;
     SpriteSheetFrame* m_frame;
     std::list<Image*> m_regions;
+    ImageCoverage m_coverage;
 };
 
 // The handle's image; asserts that the handle is not empty.

@@ -106,6 +106,12 @@ public:
     AnimationModel* getAnimationModel() const { return m_model; }
     void clearAnimations();
 
+    // Draws leave out work that changes no pixel (opaque images unblended,
+    // fully transparent parts of large images skipped); on unless a test
+    // turns them off to compare pictures. The count is of draws that did.
+    static void setDrawShortcuts(bool _on);
+    static std::uint64_t getShortcutDraws();
+
     // Script form.
     Sprite* clone() const override;
     std::ostream& write(std::ostream& _out) const override;
@@ -117,6 +123,10 @@ protected:
     void draw(sf::RenderTarget& _target, sf::RenderStates _states) const override;
 
 private:
+    // Draws _quad once per visible part of its image, each cut to its
+    // pixels; false when the draw does not allow it.
+    bool drawVisibleParts(sf::RenderTarget& _target, const sf::RenderStates& _states, const sf::Vertex* _quad,
+                          const sf::IntRect& _rect) const;
     // Frame size, rectangle and flip-adjusted offset of the shown cell;
     // false without a texture of non-zero size.
     bool cellGeometry(sf::Vector2i& _frame, sf::IntRect& _rect, velkp::Vector2<int>& _offset,

@@ -5,7 +5,8 @@
 // and scanlines, so that a background thread decodes large images without
 // holding the processor for long. Built on zlib's inflate; reads 8-bit PNG
 // files only (grey, grey and alpha, truecolour, truecolour and alpha,
-// palette), plain or Adam7-interlaced.
+// palette), plain or Adam7-interlaced. Each thread keeps its inflate stream
+// and working buffers from one decode to the next (see Workspace).
 
 #include "utils/timer.h"
 
@@ -22,6 +23,8 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -84,58 +87,45 @@ constexpr std::uint32_t chunkType(const char (&_name)[5])
            (std::uint32_t(std::uint8_t(_name[2])) << 8) | std::uint32_t(std::uint8_t(_name[3]));
 }
 
-// Bytes of a PNG file, read either from an open file or from memory.
+// Bytes of a PNG file held in memory.
 class Source {
 public:
     Source(const unsigned char* _data, std::size_t _size) : m_data(_data), m_size(_size) {}
-    Source(std::FILE* _file, std::size_t _size) : m_file(_file), m_size(_size) {}
 
     std::size_t remaining() const { return m_size - m_position; }
 
     bool read(void* _out, std::size_t _count)
     {
-        if (_count > remaining())
+        const unsigned char* at = take(_count);
+        if (!at)
             return false;
-        if (m_file) {
-            if (std::fread(_out, 1, _count, m_file) != _count)
-                return false;
-        } else if (_count > 0) {
-            std::memcpy(_out, m_data + m_position, _count);
-        }
-        m_position += _count;
+        if (_count > 0)
+            std::memcpy(_out, at, _count);
         return true;
     }
 
-    bool skip(std::size_t _count)
+    // The next _count bytes in place, or null when fewer are left.
+    const unsigned char* take(std::size_t _count)
     {
         if (_count > remaining())
-            return false;
-        if (m_file) {
-            // Seek in steps that fit a long.
-            std::size_t left = _count;
-            while (left > 0) {
-                const long step = long(std::min<std::size_t>(left, LONG_MAX));
-                if (std::fseek(m_file, step, SEEK_CUR) != 0)
-                    return false;
-                left -= std::size_t(step);
-            }
-        }
+            return nullptr;
+        const unsigned char* at = m_data + m_position;
         m_position += _count;
-        return true;
+        return at;
     }
+
+    bool skip(std::size_t _count) { return take(_count) != nullptr; }
 
     bool rewind()
     {
-        if (m_file && std::fseek(m_file, 0, SEEK_SET) != 0)
-            return false;
         m_position = 0;
         return true;
     }
 
     bool readU32(std::uint32_t& _value)
     {
-        unsigned char bytes[4];
-        if (!read(bytes, 4))
+        const unsigned char* bytes = take(4);
+        if (!bytes)
             return false;
         _value = (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) | (std::uint32_t(bytes[2]) << 8) |
                  std::uint32_t(bytes[3]);
@@ -144,9 +134,67 @@ public:
 
 private:
     const unsigned char* m_data = nullptr;
-    std::FILE* m_file = nullptr;
     std::size_t m_size;
     std::size_t m_position = 0;
+};
+
+// What a thread keeps from one decode to the next: the inflate stream
+// (reset, not made again), the file's bytes, the inflate output and the
+// places of the data chunks. Buffers larger than kKeptBytes are let go
+// after each decode.
+class Workspace {
+public:
+    static constexpr std::size_t kKeptBytes = std::size_t(2) << 20;
+
+    static Workspace& get()
+    {
+        thread_local Workspace workspace;
+        return workspace;
+    }
+
+    ~Workspace()
+    {
+        if (m_streamReady)
+            inflateEnd(&m_stream);
+    }
+
+    // The stream, ready for a new raw deflate stream; false when zlib
+    // could not set it up (_result then holds zlib's answer).
+    bool startStream(int& _result)
+    {
+        if (m_streamReady) {
+            _result = inflateReset(&m_stream);
+            if (_result == Z_OK)
+                return true;
+            inflateEnd(&m_stream);
+            m_streamReady = false;
+        }
+        std::memset(&m_stream, 0, sizeof(m_stream));
+        _result = inflateInit2(&m_stream, -15);
+        m_streamReady = _result == Z_OK;
+        return m_streamReady;
+    }
+
+    void trim()
+    {
+        if (m_outputCapacity > kKeptBytes) {
+            m_output.reset();
+            m_outputCapacity = 0;
+        }
+        // The file buffer keeps its size: filling it again costs no clearing.
+        if (m_file.size() > kKeptBytes)
+            std::vector<unsigned char>().swap(m_file);
+        m_spans.clear();
+    }
+
+    z_stream m_stream{};
+    bool m_streamReady = false;
+    std::vector<unsigned char> m_file;
+    Buffer m_output;
+    std::size_t m_outputCapacity = 0;
+    // Data chunks in file order: where each starts and its length.
+    std::vector<std::pair<const unsigned char*, std::size_t>> m_spans;
+    unsigned char m_scratch[16384];
 };
 
 inline int paeth(int _left, int _above, int _aboveLeft)
@@ -277,6 +325,26 @@ inline void unfilterRow(int _filter, unsigned char* _row, const unsigned char* _
     }
 }
 
+// Undoes the filter of the scanline _in into _out (another buffer); _above
+// is the rebuilt row above in _out's rows, or null on the first row.
+inline void unfilterRowInto(int _filter, const unsigned char* _in, unsigned char* _out, const unsigned char* _above,
+                            std::size_t _length, std::size_t _pixelBytes)
+{
+#if defined(__SSE2__)
+    if (_pixelBytes == 4 && _above && (_filter == 1 || _filter == 3 || _filter == 4)) {
+        unfilterFourBytePixels(_filter, _in, _out, _above, _length);
+        return;
+    }
+#endif
+    if (_filter == 2 && _above) {
+        for (std::size_t i = 0; i < _length; ++i)
+            _out[i] = std::uint8_t(_in[i] + _above[i]);
+        return;
+    }
+    std::memcpy(_out, _in, _length);
+    unfilterRow(_filter, _out, _above, _length, _pixelBytes);
+}
+
 // Copies _count pixels of _from channels to _to channels, where _to is _from
 // or _from + 1 (an alpha of 255 added), _to spaced _step pixels apart.
 inline void copyPixels(const unsigned char* _in, unsigned char* _out, std::size_t _count, int _from, int _to,
@@ -340,20 +408,19 @@ struct Pass {
 
 class Decoder {
 public:
-    Decoder(Source& _source, int _requested, const PngThrottleHook& _throttle)
-        : m_source(_source), m_requested(_requested), m_throttle(_throttle)
+    Decoder(Source& _source, int _requested, const PngThrottleHook& _throttle, Workspace& _workspace)
+        : m_source(_source), m_requested(_requested), m_throttle(_throttle), m_workspace(_workspace),
+          m_stream(_workspace.m_stream), m_output(_workspace.m_output), m_outputCapacity(_workspace.m_outputCapacity),
+          m_spans(_workspace.m_spans)
     {
+        m_spans.clear();
         for (int i = 0; i < 256; ++i) {
             m_palette[i * 4 + 0] = m_palette[i * 4 + 1] = m_palette[i * 4 + 2] = 0;
             m_palette[i * 4 + 3] = 255;
         }
     }
 
-    ~Decoder()
-    {
-        if (m_inflating)
-            inflateEnd(&m_stream);
-    }
+    ~Decoder() { m_workspace.trim(); }
 
     Decoder(const Decoder&) = delete;
     Decoder& operator=(const Decoder&) = delete;
@@ -526,23 +593,12 @@ private:
 
     void appendData(std::uint32_t _length)
     {
-        const std::size_t needed = m_dataSize + _length;
-        if (needed > m_dataCapacity) {
-            std::size_t capacity = m_dataCapacity ? m_dataCapacity : std::max<std::size_t>(4096, _length);
-            while (capacity < needed) {
-                if (capacity > SIZE_MAX / 2)
-                    fail("outofmem");
-                capacity *= 2;
-            }
-            void* grown = std::realloc(m_data.get(), capacity);
-            if (!grown)
-                fail("outofmem");
-            (void)m_data.release();
-            m_data.reset(static_cast<unsigned char*>(grown));
-            m_dataCapacity = capacity;
-        }
-        readBytes(m_data.get() + m_dataSize, _length);
-        m_dataSize = needed;
+        const unsigned char* at = m_source.take(_length);
+        if (!at)
+            fail("outofdata");
+        if (_length > 0)
+            m_spans.emplace_back(at, _length);
+        m_dataSize += _length;
     }
 
     // Bytes of filtered scanlines that a pass (or the whole image) needs.
@@ -585,7 +641,7 @@ private:
     void provideOutput()
     {
         if (m_kept < m_required) {
-            if (m_kept == m_outputCapacity) {
+            if (m_kept >= m_outputCapacity) {
                 const std::size_t capacity = m_outputCapacity == 0
                                                  ? std::min(kFirstOutputSize, m_required)
                                                  : std::min(m_outputCapacity * 2, m_required);
@@ -598,20 +654,39 @@ private:
             }
             m_outputIsScratch = false;
             m_stream.next_out = m_output.get() + m_kept;
-            m_stream.avail_out = uInt(std::min<std::size_t>(m_outputCapacity - m_kept, UINT_MAX));
+            m_stream.avail_out = uInt(std::min<std::size_t>(std::min(m_outputCapacity, m_required) - m_kept, UINT_MAX));
         } else {
             m_outputIsScratch = true;
-            m_stream.next_out = m_scratch;
-            m_stream.avail_out = sizeof(m_scratch);
+            m_stream.next_out = m_workspace.m_scratch;
+            m_stream.avail_out = sizeof(m_workspace.m_scratch);
         }
     }
 
+    // Hands inflate the rest of the data chunk it is in, then the next.
     void feedInput()
     {
-        const std::size_t count = std::min<std::size_t>(m_dataSize - m_consumed, UINT_MAX);
-        m_stream.next_in = m_data.get() + m_consumed;
+        while (m_span < m_spans.size() && m_spanOffset == m_spans[m_span].second) {
+            ++m_span;
+            m_spanOffset = 0;
+        }
+        if (m_span == m_spans.size())
+            return;
+        const std::size_t count = std::min<std::size_t>(m_spans[m_span].second - m_spanOffset, UINT_MAX);
+        m_stream.next_in = const_cast<unsigned char*>(m_spans[m_span].first + m_spanOffset);
         m_stream.avail_in = uInt(count);
+        m_spanOffset += count;
         m_consumed += count;
+    }
+
+    // The byte at _index of the joined data chunks, or 0 past their end.
+    unsigned dataByte(std::size_t _index) const
+    {
+        for (const auto& span : m_spans) {
+            if (_index < span.second)
+                return span.first[_index];
+            _index -= span.second;
+        }
+        return 0;
     }
 
     static const char* zlibReason(const char* _message)
@@ -640,24 +715,36 @@ private:
 
     void inflateData()
     {
-        const unsigned char* data = m_data.get();
-        const unsigned cmf = m_dataSize > 0 ? data[0] : 0;
-        const unsigned flags = m_dataSize > 1 ? data[1] : 0;
+        const unsigned cmf = m_dataSize > 0 ? dataByte(0) : 0;
+        const unsigned flags = m_dataSize > 1 ? dataByte(1) : 0;
         if ((cmf * 256 + flags) % 31 != 0)
             fail("bad zlib header");
         if (flags & 32)
             fail("no preset dict");
         if ((cmf & 15) != 8)
             fail("bad compression");
-        m_consumed = std::min<std::size_t>(2, m_dataSize);
+        // The two header bytes are passed over.
+        for (std::size_t header = std::min<std::size_t>(2, m_dataSize); header > 0;) {
+            const std::size_t step = std::min(header, m_spans[m_span].second - m_spanOffset);
+            m_spanOffset += step;
+            m_consumed += step;
+            header -= step;
+            if (m_spanOffset == m_spans[m_span].second) {
+                ++m_span;
+                m_spanOffset = 0;
+            }
+        }
 
-        std::memset(&m_stream, 0, sizeof(m_stream));
-        const int init = inflateInit2(&m_stream, -15);
-        if (init == Z_MEM_ERROR)
-            fail("outofmem");
-        if (init != Z_OK)
+        int init = Z_OK;
+        if (!m_workspace.startStream(init)) {
+            if (init == Z_MEM_ERROR)
+                fail("outofmem");
             fail("zlib corrupt");
-        m_inflating = true;
+        }
+        m_stream.next_in = nullptr;
+        m_stream.avail_in = 0;
+        m_stream.next_out = nullptr;
+        m_stream.avail_out = 0;
         m_required = requiredData();
 
         bool last = false;
@@ -697,10 +784,8 @@ private:
                 }
             }
         }
-        inflateEnd(&m_stream);
-        m_inflating = false;
-        m_data.reset();
-        m_dataSize = m_dataCapacity = 0;
+        m_spans.clear();
+        m_dataSize = 0;
     }
 
     Buffer allocateImage(int _channels) const
@@ -805,10 +890,24 @@ private:
             fail("not enough pixels");
         Buffer image = allocateImage(m_finalChannels);
         const std::size_t rowBytes = std::size_t(m_width) * std::size_t(m_finalChannels);
+        if (!m_paletteChannels && !m_hasKey && m_finalChannels == m_fileChannels) {
+            // The file's samples are the pixels: each scanline is rebuilt
+            // straight into its row of the image.
+            const unsigned char* above = nullptr;
+            for (std::size_t y = 0; y < m_height; ++y) {
+                throttle();
+                const unsigned char* line = m_output.get() + y * (rowBytes + 1);
+                if (line[0] > 4)
+                    fail("invalid filter");
+                unsigned char* row = image.get() + y * rowBytes;
+                unfilterRowInto(line[0], line + 1, row, above, rowBytes, std::size_t(m_fileChannels));
+                above = row;
+            }
+            return image;
+        }
         unfilterRows(m_output.get(), m_width, m_height, [&](std::size_t _y, const unsigned char* _pixels) {
             emitPixels(_pixels, image.get() + _y * rowBytes, m_width, 1);
         });
-        m_output.reset();
         return image;
     }
 
@@ -837,7 +936,6 @@ private:
             }
             offset += scanlineBytes(p.m_width, p.m_height);
         }
-        m_output.reset();
         return image;
     }
 
@@ -858,20 +956,20 @@ private:
     bool m_hasKey = false;
     unsigned char m_key[3] = {0, 0, 0};
 
-    Buffer m_data;
+    Workspace& m_workspace;
     std::size_t m_dataSize = 0;
-    std::size_t m_dataCapacity = 0;
+    std::size_t m_span = 0;
+    std::size_t m_spanOffset = 0;
 
-    z_stream m_stream{};
-    bool m_inflating = false;
+    z_stream& m_stream;
     std::size_t m_consumed = 0;
-    Buffer m_output;
-    std::size_t m_outputCapacity = 0;
+    Buffer& m_output;
+    std::size_t& m_outputCapacity;
+    std::vector<std::pair<const unsigned char*, std::size_t>>& m_spans;
     std::size_t m_required = 0;
     std::size_t m_kept = 0;
     std::size_t m_produced = 0;
     bool m_outputIsScratch = false;
-    unsigned char m_scratch[16384];
 };
 
 inline unsigned char* decode(Source& _source, int* _width, int* _height, int* _channels, int _requested,
@@ -885,9 +983,9 @@ inline unsigned char* decode(Source& _source, int* _width, int* _height, int* _c
             fail("unknown image type");
         if (_requested < 0 || _requested > 4)
             fail("bad req_comp");
-        auto decoder = std::make_unique<Decoder>(_source, _requested, _throttle);
+        Decoder decoder(_source, _requested, _throttle, Workspace::get());
         int width = 0, height = 0, channels = 0;
-        Buffer pixels = decoder->decode(width, height, channels);
+        Buffer pixels = decoder.decode(width, height, channels);
         if (_width)
             *_width = width;
         if (_height)
@@ -923,7 +1021,8 @@ inline unsigned char* decodePngThrottled(const unsigned char* _data, std::size_t
     return pngload::decode(source, _width, _height, _channels, _requestedChannels, _throttle);
 }
 
-// Same as decodePngThrottled, reading the file _fileName.
+// Same as decodePngThrottled, reading the file _fileName: the whole file at
+// once into the thread's workspace.
 inline unsigned char* loadPngThrottled(const char* _fileName, int* _width, int* _height, int* _channels,
                                        int _requestedChannels, const PngThrottleHook& _throttle)
 {
@@ -940,10 +1039,22 @@ inline unsigned char* loadPngThrottled(const char* _fileName, int* _width, int* 
         pngload::FailureReason::get().set("can't fopen");
         return nullptr;
     }
-    pngload::Source source(file, std::size_t(size));
-    unsigned char* pixels = pngload::decode(source, _width, _height, _channels, _requestedChannels, _throttle);
+    std::vector<unsigned char>& bytes = pngload::Workspace::get().m_file;
+    std::size_t read = 0;
+    try {
+        if (bytes.size() < std::size_t(size))
+            bytes.resize(std::size_t(size));
+        read = std::fread(bytes.data(), 1, std::size_t(size), file);
+    } catch (const std::bad_alloc&) {
+        std::fclose(file);
+        pngload::Workspace::get().trim();
+        pngload::FailureReason::get().set("outofmem");
+        return nullptr;
+    }
     std::fclose(file);
-    return pixels;
+    // A file that shrank reads as what could be read.
+    pngload::Source source(bytes.data(), read);
+    return pngload::decode(source, _width, _height, _channels, _requestedChannels, _throttle);
 }
 
 // Loads a PNG file, yielding to _timer's throttle with _budget seconds of

@@ -9,7 +9,23 @@
 #include "velko/resources/datamanager.h"
 #include "velko/tools/stbithreadedload.h"
 
+#include <SFML/Graphics/Image.hpp>
+
 namespace velko {
+
+namespace {
+
+// Smaller images cost too little to draw for their coverage to pay.
+constexpr unsigned kCoverageMinTexels = 128 * 128;
+
+ImageCoverage coverageOf(const std::uint8_t* _pixels, unsigned _width, unsigned _height)
+{
+    if (static_cast<unsigned long>(_width) * _height < kCoverageMinTexels)
+        return ImageCoverage();
+    return ImageCoverage(_pixels, _width, _height);
+}
+
+} // namespace
 
 Image::Image() : m_sheet(nullptr), m_frame(nullptr) {}
 
@@ -23,7 +39,7 @@ Image::Image(Image* _sheet, SpriteSheetFrame* _frame) : m_sheet(_sheet), m_frame
 
 Image::Image(const Image& _other)
     : Resource(), tools::Scriptable(), sf::Texture(_other), m_sheet(_other.m_sheet),
-      m_frame(_other.m_frame ? _other.m_frame->clone() : nullptr)
+      m_frame(_other.m_frame ? _other.m_frame->clone() : nullptr), m_coverage(_other.m_coverage)
 {
 }
 
@@ -40,7 +56,12 @@ Image::~Image()
 bool Image::loadFromFile(const std::string& _path)
 {
     setPath(_path);
-    return sf::Texture::loadFromFile(_path);
+    m_coverage = ImageCoverage();
+    sf::Image pixels;
+    if (!pixels.loadFromFile(_path) || !sf::Texture::loadFromImage(pixels))
+        return false;
+    m_coverage = coverageOf(pixels.getPixelsPtr(), pixels.getSize().x, pixels.getSize().y);
+    return true;
 }
 
 bool Image::loadThrottled(const std::string& _path, float _budget, float _period)
@@ -60,6 +81,8 @@ bool Image::loadThrottled(const std::string& _path, float _budget, float _period
         create(static_cast<unsigned>(width), static_cast<unsigned>(height));
         timer.throttle(_budget, _period);
         update(pixels, static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 0);
+        timer.throttle(_budget, _period);
+        m_coverage = coverageOf(pixels, static_cast<unsigned>(width), static_cast<unsigned>(height));
         timer.throttle(_budget, _period);
         std::free(pixels);
         return true;

@@ -7,6 +7,11 @@
 
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/Vertex.hpp>
+#include <SFML/OpenGL.hpp>
+#include <SFML/Window/Context.hpp>
+
+#include <atomic>
+#include <vector>
 
 #include "utils/scriptmanager.h"
 #include "velko/graphic/animation/basics/animation.h"
@@ -26,6 +31,39 @@ namespace velko {
 namespace {
 
 const char* const kGeneral = "General";
+
+std::atomic<bool> g_drawShortcuts{true};
+std::atomic<std::uint64_t> g_shortcutDraws{0};
+
+// The scissor calls, taken from the context at run time so that the
+// library needs no link of its own to OpenGL.
+struct ScissorCalls {
+    void (*enable)(GLenum) = nullptr;
+    void (*disable)(GLenum) = nullptr;
+    void (*scissor)(GLint, GLint, GLsizei, GLsizei) = nullptr;
+    bool ready = false;
+};
+
+const ScissorCalls& scissorCalls()
+{
+    static const ScissorCalls calls = [] {
+        ScissorCalls c;
+        c.enable = reinterpret_cast<void (*)(GLenum)>(sf::Context::getFunction("glEnable"));
+        c.disable = reinterpret_cast<void (*)(GLenum)>(sf::Context::getFunction("glDisable"));
+        c.scissor =
+            reinterpret_cast<void (*)(GLint, GLint, GLsizei, GLsizei)>(sf::Context::getFunction("glScissor"));
+        c.ready = c.enable && c.disable && c.scissor;
+        return c;
+    }();
+    return calls;
+}
+
+// Target pixel column or row of a boundary between kept and left-out
+// texels: the first pixel whose centre lies past it.
+int pixelEdge(float _at)
+{
+    return static_cast<int>(std::ceil(_at - 0.5f));
+}
 
 sf::Vector2i toVector2i(const velkp::Vector2<int>& _v)
 {
@@ -544,7 +582,88 @@ void Sprite::draw(sf::RenderTarget& _target, sf::RenderStates _states) const
     _states.blendMode = toSfBlendMode(getBlendMode());
     _states.transform *= getTransform();
     _states.texture = texture;
+    // Only images with a known coverage (large ones, loaded from files) can
+    // take a shortcut.
+    if (texture == m_textureImage && m_textureImage->getCoverage().isKnown() &&
+        g_drawShortcuts.load(std::memory_order_relaxed) && !_states.shader) {
+        // An opaque image drawn over with alpha replaces what is under it:
+        // drawn without blending, the driver may skip what it covers.
+        if (getBlendMode() == 0 && color.a == 255 && m_textureImage->getCoverage().isOpaque()) {
+            _states.blendMode = sf::BlendNone;
+            g_shortcutDraws.fetch_add(1, std::memory_order_relaxed);
+        } else if (m_rotatedCell == 0 && !m_flipX && !m_flipY && drawVisibleParts(_target, _states, quad, rect)) {
+            g_shortcutDraws.fetch_add(1, std::memory_order_relaxed);
+            return;
+        }
+    }
     _target.draw(quad, 4, sf::TriangleStrip, _states);
+}
+
+bool Sprite::drawVisibleParts(sf::RenderTarget& _target, const sf::RenderStates& _states, const sf::Vertex* _quad,
+                              const sf::IntRect& _rect) const
+{
+    // Fully transparent texels leave the target as it was under alpha and
+    // additive blending alone.
+    if (getBlendMode() != 0 && getBlendMode() != 1)
+        return false;
+    // Texels map one to one onto pixels, shifted: a translation, through a
+    // view that shows the target's pixels unscaled and unturned.
+    const float* m = _states.transform.getMatrix();
+    if (m[0] != 1.0f || m[5] != 1.0f || m[1] != 0.0f || m[4] != 0.0f)
+        return false;
+    const sf::View& view = _target.getView();
+    const sf::Vector2u size = _target.getSize();
+    if (view.getRotation() != 0.0f || view.getViewport() != sf::FloatRect(0.0f, 0.0f, 1.0f, 1.0f) ||
+        view.getSize() != sf::Vector2f(static_cast<float>(size.x), static_cast<float>(size.y)))
+        return false;
+    const ScissorCalls& gl = scissorCalls();
+    if (!gl.ready)
+        return false;
+    thread_local std::vector<sf::IntRect> parts;
+    parts.clear();
+    if (!m_textureImage->getCoverage().collectVisibleParts(_rect, parts))
+        return false;
+
+    // Target pixel of a texel corner: the texel's place in the quad, moved.
+    const float shiftX = m[12] + static_cast<float>(m_sheetOffset.getX() - _rect.left) - view.getCenter().x +
+                         view.getSize().x / 2.0f;
+    const float shiftY = m[13] + static_cast<float>(m_sheetOffset.getY() - _rect.top) - view.getCenter().y +
+                         view.getSize().y / 2.0f;
+    const int width = static_cast<int>(size.x);
+    const int height = static_cast<int>(size.y);
+    if (!_target.setActive(true))
+        return false;
+    gl.enable(GL_SCISSOR_TEST);
+    for (const sf::IntRect& part : parts) {
+        // Sides on the rectangle's border reach past the quad's own edge:
+        // only the sides between kept and left-out texels cut.
+        const int left =
+            part.left == _rect.left ? 0 : std::max(0, pixelEdge(static_cast<float>(part.left) + shiftX));
+        const int right = part.left + part.width == _rect.left + _rect.width
+                              ? width
+                              : std::min(width, pixelEdge(static_cast<float>(part.left + part.width) + shiftX));
+        const int top = part.top == _rect.top ? 0 : std::max(0, pixelEdge(static_cast<float>(part.top) + shiftY));
+        const int bottom = part.top + part.height == _rect.top + _rect.height
+                               ? height
+                               : std::min(height, pixelEdge(static_cast<float>(part.top + part.height) + shiftY));
+        if (left >= right || top >= bottom)
+            continue;
+        // The scissor counts rows from the bottom.
+        gl.scissor(left, height - bottom, right - left, bottom - top);
+        _target.draw(_quad, 4, sf::TriangleStrip, _states);
+    }
+    gl.disable(GL_SCISSOR_TEST);
+    return true;
+}
+
+void Sprite::setDrawShortcuts(bool _on)
+{
+    g_drawShortcuts.store(_on, std::memory_order_relaxed);
+}
+
+std::uint64_t Sprite::getShortcutDraws()
+{
+    return g_shortcutDraws.load(std::memory_order_relaxed);
 }
 
 // ---- animation control ----
