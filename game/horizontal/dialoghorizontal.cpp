@@ -71,7 +71,11 @@ velko::Sprite* spriteOf(const std::string& _key)
 
 std::string textKey(int _number)
 {
-    return "d" + std::to_string(_number);
+    // Appended rather than "d" + ...: GCC 12's -Wrestrict misreads the
+    // inlined insert in Release builds.
+    std::string key = "d";
+    key += std::to_string(_number);
+    return key;
 }
 
 float widthOf(velko::Sprite* _sprite)
