@@ -126,10 +126,6 @@ int cardPages(int _screens)
 // The palette's picture of a type, for the thumbnails.
 velko::Sprite* g_palette[LevelScreenLayout::paletteSize] = {};
 
-constexpr const char* kPaletteKeys[LevelScreenLayout::paletteSize] = {
-    "ID1", "Bloc_Platre", "Bloc_Trampo", "Bloc_Verrou", "Bloc_Serrure", "Bloc_Fusil", "Bloc_Soin",
-    "Bloc_Roquette", "Bloc_Fragmentation", "a", "b", "Bombardier", "Boss", "Guepe", "Tourelle", "Joueur", "c", "d"};
-
 void drawScreenObjects(bool _asSpawned)
 {
     for (const EditorObject* o = editorObjectsFirst(); o != nullptr; o = o->next) {
@@ -137,7 +133,7 @@ void drawScreenObjects(bool _asSpawned)
             continue;
         velko::Sprite*& picture = g_palette[o->type];
         if (picture == nullptr)
-            picture = spriteOf(kPaletteKeys[o->type]);
+            picture = spriteOf(editorPaletteKey(o->type));
         float y = static_cast<float>(o->y);
         if (o->type == 14)
             y = _asSpawned ? 910.0f : 840.0f;

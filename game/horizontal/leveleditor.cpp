@@ -615,6 +615,11 @@ void editorObjectRemoveOne(EditorObject* _object)
     sweepDead();
 }
 
+const char* editorPaletteKey(int _type)
+{
+    return kPalette[_type].key;
+}
+
 std::int16_t editorGetPaletteOffset()
 {
     return g_editor.paletteOffset;

@@ -62,6 +62,8 @@ std::int16_t editorGetCurrentType();
 void editorSetPaletteSlot(std::int16_t _slot);
 void editorSetPaletteOffset(std::int16_t _offset);
 void editorGetPictureSize(int _type, float& _width, float& _height);
+// A type's picture key in the image group (type 0..17).
+const char* editorPaletteKey(int _type);
 // Test seam: a type's picture size as if its picture had loaded.
 void editorSetPictureSize(int _type, float _width, float _height);
 
