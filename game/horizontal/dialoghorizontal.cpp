@@ -1,5 +1,6 @@
 #include "horizontal/dialoghorizontal.h"
 
+#include "frontend/screensprites.h"
 #include "frontend/spritefinished.h"
 #include "horizontal/levelstream.h"
 
@@ -55,13 +56,6 @@ HorizontalDialog g_dialog = {{}, nullptr, nullptr, kFirstStoryStep, 0, 0, 0, kWa
 // Bit n - 1 for text n drawn by the latest update.
 std::uint32_t g_shown = 0;
 
-void destroy(velko::Sprite*& _sprite)
-{
-    if (_sprite != nullptr)
-        spriteDestroy(_sprite);
-    _sprite = nullptr;
-}
-
 velko::Sprite* spriteOf(const std::string& _key)
 {
     if (imageGet(_key.c_str()).get() == nullptr)
@@ -95,7 +89,7 @@ void drawAtTop(velko::Sprite* _sprite, float _width)
 // A new showing: the previous window goes.
 void openWindow()
 {
-    destroy(g_dialog.window);
+    screenSpriteDestroy(g_dialog.window);
     g_dialog.window = spriteCreateFromAnimation(kWindowAnimation);
 }
 
@@ -144,10 +138,10 @@ void dialogHorizontalLoad()
     imageLoad(kWarningKey, kWarningFile, nullptr);
     animationLoad(kWindowFile, nullptr);
     for (int n = 1; n <= kDialogTextCount; ++n) {
-        destroy(g_dialog.texts[n - 1]);
+        screenSpriteDestroy(g_dialog.texts[n - 1]);
         g_dialog.texts[n - 1] = spriteOf(textKey(n));
     }
-    destroy(g_dialog.warning);
+    screenSpriteDestroy(g_dialog.warning);
     g_dialog.warning = spriteOf(kWarningKey);
 }
 
@@ -204,9 +198,9 @@ void dialogWarningBlink()
 void dialogHorizontalFree()
 {
     for (velko::Sprite*& text : g_dialog.texts)
-        destroy(text);
-    destroy(g_dialog.warning);
-    destroy(g_dialog.window);
+        screenSpriteDestroy(text);
+    screenSpriteDestroy(g_dialog.warning);
+    screenSpriteDestroy(g_dialog.window);
     g_dialog.step = kFirstStoryStep;
     g_dialog.windowOpen = 0;
     g_dialog.eventTimer = 0;

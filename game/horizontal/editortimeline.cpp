@@ -1,6 +1,7 @@
 #include "horizontal/editortimeline.h"
 
 #include "frontend/loading.h"
+#include "frontend/screensprites.h"
 #include "horizontal/leveleditor.h"
 #include "horizontal/levelscreens.h"
 #include "horizontal/levelsprites.h"
@@ -89,19 +90,12 @@ velko::Sprite* spriteOf(const char* _key)
     return imageGetInGroup(_key, kGroup).get() != nullptr ? spriteCreateFromImage(_key) : nullptr;
 }
 
-void destroy(velko::Sprite*& _sprite)
-{
-    if (_sprite != nullptr)
-        spriteDestroy(_sprite);
-    _sprite = nullptr;
-}
-
 void freeSprites()
 {
     for (velko::Sprite*& sprite : g_timeline.pictures)
-        destroy(sprite);
+        screenSpriteDestroy(sprite);
     for (velko::Sprite*& sprite : g_timeline.shared)
-        destroy(sprite);
+        screenSpriteDestroy(sprite);
 }
 
 // A card's picture at the slots' smaller scale, then back to its own.
@@ -148,7 +142,7 @@ void drawScreenObjects(bool _asSpawned)
 void freeThumbnailPictures()
 {
     for (velko::Sprite*& sprite : g_palette)
-        destroy(sprite);
+        screenSpriteDestroy(sprite);
 }
 
 // Every exit from the timeline: the cards and their images go.
@@ -288,7 +282,7 @@ void editorSaveScreen()
     setThumbnailCursor(screen + 1);
     if (screen + 1 >= getUserScreenCount()) {
         freeThumbnailPictures();
-        destroy(g_timeline.shared[ShThumbnail]);
+        screenSpriteDestroy(g_timeline.shared[ShThumbnail]);
         levelScreenCountWrite();
         g_timeline.thumbnailMode = 0;
         timelineInit();
@@ -506,7 +500,7 @@ TimelineCard* timelineCardRemove(TimelineCard* _card)
         link = &(*link)->next;
     if (*link == _card)
         *link = following;
-    destroy(_card->sprite);
+    screenSpriteDestroy(_card->sprite);
     imageUnload(_card->key.c_str());
     delete _card;
     return following;

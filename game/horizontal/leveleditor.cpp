@@ -1,5 +1,6 @@
 #include "horizontal/leveleditor.h"
 
+#include "frontend/screensprites.h"
 #include "horizontal/editortimeline.h"
 #include "horizontal/levelscreens.h"
 #include "horizontal/levelsprites.h"
@@ -146,13 +147,6 @@ velko::Sprite* load(const std::string& _key, const std::string& _file)
     if (imageGetInGroup(_key.c_str(), kGroup).get() == nullptr)
         return nullptr;
     return spriteCreateFromImage(_key.c_str());
-}
-
-void destroy(velko::Sprite*& _sprite)
-{
-    if (_sprite != nullptr)
-        spriteDestroy(_sprite);
-    _sprite = nullptr;
 }
 
 void drawScaledAt(velko::Sprite* _sprite, float _x, float _y, float _scale)
@@ -439,11 +433,11 @@ void editorDraw()
 void editorFree()
 {
     for (velko::Sprite*& sprite : g_editor.palette)
-        destroy(sprite);
+        screenSpriteDestroy(sprite);
     for (velko::Sprite*& sprite : g_editor.ui)
-        destroy(sprite);
+        screenSpriteDestroy(sprite);
     for (velko::Sprite*& sprite : g_editor.patterns)
-        destroy(sprite);
+        screenSpriteDestroy(sprite);
     editorObjectsClear();
     clipboardClear();
     streamObjectsClear();

@@ -3,6 +3,7 @@
 #include "frontend/buttons.h"
 #include "frontend/gamemode.h"
 #include "frontend/optionsfile.h"
+#include "frontend/screensprites.h"
 #include "frontend/spritefinished.h"
 #include "frontend/videoscreens.h"
 #include "vertical/dialogvertical.h"
@@ -137,13 +138,6 @@ BossModule g_boss;
 double frameTime()
 {
     return windowGetFrameTime();
-}
-
-void destroy(velko::Sprite*& _sprite)
-{
-    if (_sprite != nullptr)
-        spriteDestroy(_sprite);
-    _sprite = nullptr;
 }
 
 velko::Sprite* centred(velko::Sprite* _sprite)
@@ -319,8 +313,8 @@ void laserEnd(Boss& _boss)
     _boss.timer = kSwayTime;
     setStep(_boss, bossDescend);
     g_boss.laserOn = false;
-    destroy(g_boss.laser);
-    destroy(g_boss.charge);
+    screenSpriteDestroy(g_boss.laser);
+    screenSpriteDestroy(g_boss.charge);
     g_boss.laserState = LaserNone;
 }
 
@@ -468,11 +462,11 @@ void bossFree()
         return;
     Boss& boss = g_boss.boss;
     g_boss.active = false;
-    destroy(boss.body);
-    destroy(boss.upper);
-    destroy(boss.lower);
-    destroy(g_boss.laser);
-    destroy(g_boss.charge);
+    screenSpriteDestroy(boss.body);
+    screenSpriteDestroy(boss.upper);
+    screenSpriteDestroy(boss.lower);
+    screenSpriteDestroy(g_boss.laser);
+    screenSpriteDestroy(g_boss.charge);
     g_boss.laserOn = false;
     g_boss.laserState = LaserNone;
     addsClear();
@@ -551,8 +545,8 @@ void bossLaser(Boss& _boss)
 {
     switch (g_boss.laserState) {
     case LaserNone:
-        destroy(g_boss.laser);
-        destroy(g_boss.charge);
+        screenSpriteDestroy(g_boss.laser);
+        screenSpriteDestroy(g_boss.charge);
         g_boss.laser = centred(spriteCreateFromAnimation(kLaserAnimation));
         g_boss.charge = centred(spriteCreateFromAnimation(kChargeAnimation));
         place(g_boss.charge, _boss.x, _boss.y + kChargeBelow);

@@ -1,5 +1,6 @@
 #include "vertical/dialogvertical.h"
 
+#include "frontend/screensprites.h"
 #include "frontend/spritefinished.h"
 #include "vertical/timelinevertical.h"
 #include "velko_c/input.h"
@@ -92,13 +93,6 @@ float now()
     return windowGetElapsedTime();
 }
 
-void destroy(velko::Sprite*& _sprite)
-{
-    if (_sprite != nullptr)
-        spriteDestroy(_sprite);
-    _sprite = nullptr;
-}
-
 void showPage(const VerticalDialogue& _dialogue)
 {
     if (g_dialog.page != nullptr)
@@ -109,7 +103,7 @@ void showPage(const VerticalDialogue& _dialogue)
 void close(VerticalDialogue& _dialogue)
 {
     _dialogue.active = 0;
-    destroy(g_dialog.closing);
+    screenSpriteDestroy(g_dialog.closing);
     g_dialog.closing = spriteCreateFromAnimation(kCloseAnimation);
     g_dialog.closingShown = 1;
 }
@@ -151,10 +145,10 @@ void dialogVerticalLoad()
     }
     g_dialog.backgroundShown = 0;
     g_dialog.closingShown = 0;
-    destroy(g_dialog.background);
-    destroy(g_dialog.marker);
-    destroy(g_dialog.page);
-    destroy(g_dialog.closing);
+    screenSpriteDestroy(g_dialog.background);
+    screenSpriteDestroy(g_dialog.marker);
+    screenSpriteDestroy(g_dialog.page);
+    screenSpriteDestroy(g_dialog.closing);
     g_dialog.background = spriteCreateFromAnimation(kOpenAnimation);
     g_dialog.marker = spriteCreateFromImage(kMarkerKey);
     g_dialog.page = spriteCreateFromImage(kIntro[0].key);
@@ -163,7 +157,7 @@ void dialogVerticalLoad()
 
 void dialogVerticalOpen(int _kind)
 {
-    destroy(g_dialog.background);
+    screenSpriteDestroy(g_dialog.background);
     g_dialog.background = spriteCreateFromAnimation(kOpenAnimation);
     if (_kind < 0 || _kind >= kVerticalDialogues)
         return;
@@ -227,7 +221,7 @@ void dialogVerticalDraw()
     if (g_dialog.closingShown == 1) {
         drawAtBox(g_dialog.closing);
         if (spriteAnimationFinished(g_dialog.closing)) {
-            destroy(g_dialog.closing);
+            screenSpriteDestroy(g_dialog.closing);
             g_dialog.closingShown = 0;
         }
     }
@@ -265,10 +259,10 @@ void dialogVerticalFree()
     g_dialog.dialogStart = 0.0f;
     g_dialog.backgroundShown = 0;
     g_dialog.closingShown = 0;
-    destroy(g_dialog.page);
-    destroy(g_dialog.background);
-    destroy(g_dialog.closing);
-    destroy(g_dialog.marker);
+    screenSpriteDestroy(g_dialog.page);
+    screenSpriteDestroy(g_dialog.background);
+    screenSpriteDestroy(g_dialog.closing);
+    screenSpriteDestroy(g_dialog.marker);
     imageUnload(kMarkerKey);
     animationUnload(kOpenAnimation);
     animationUnload(kCloseAnimation);

@@ -2,6 +2,7 @@
 
 #include "frontend/buttons.h"
 #include "frontend/optionsfile.h"
+#include "frontend/screensprites.h"
 #include "frontend/spritefinished.h"
 #include "vertical/playercombat.h"
 #include "vertical/shotsvertical.h"
@@ -144,13 +145,6 @@ velko::Sprite* centredAnimation(const char* _animation)
     return sprite;
 }
 
-void destroy(velko::Sprite*& _sprite)
-{
-    if (_sprite != nullptr)
-        spriteDestroy(_sprite);
-    _sprite = nullptr;
-}
-
 void nextShadowStep()
 {
     ++g_mini.shadowStep;
@@ -197,7 +191,7 @@ void shadowIntroShrink()
     spriteSetScale(g_mini.shadow, scale.getX() - step, scale.getY() - step);
     const velkp::Vector2<float> now = spriteGetScaleV(g_mini.shadow);
     if (now.getX() <= 1.0f && now.getY() <= 1.0f) {
-        destroy(g_mini.shadow);
+        screenSpriteDestroy(g_mini.shadow);
         g_mini.shadowStep = 0;
         g_mini.state = 2;
         g_mini.boss.behaviour = miniBossDescend;
@@ -226,7 +220,7 @@ void shadowOutroLift()
 {
     spriteMove(g_mini.shadow, 0.0f, static_cast<float>(-kLiftSpeed * frameTime()));
     if (shadowPosition().getY() < kStartY) {
-        destroy(g_mini.shadow);
+        screenSpriteDestroy(g_mini.shadow);
         g_mini.shadow = centredAnimation(kShadowAnimation);
         shadowPlace(kCentreX, kStartY);
         nextShadowStep();
@@ -262,7 +256,7 @@ void shadowOutroFlyAway()
     g_mini.velocityY -= kFlyAwayPull * dt;
     spriteMove(g_mini.shadow, static_cast<float>(g_mini.velocityX * dt), static_cast<float>(g_mini.velocityY * dt));
     if (shadowPosition().getX() >= kFlyAwayEnd) {
-        destroy(g_mini.shadow);
+        screenSpriteDestroy(g_mini.shadow);
         g_mini.shadowStep = 0;
         g_mini.state = 0;
     }
@@ -353,8 +347,8 @@ void backToIdle(MiniBoss& _boss)
 void releaseBody()
 {
     canonsClear();
-    destroy(g_mini.boss.body);
-    destroy(g_mini.boss.head);
+    screenSpriteDestroy(g_mini.boss.body);
+    screenSpriteDestroy(g_mini.boss.head);
 }
 
 void defeat()
@@ -487,7 +481,7 @@ void miniBossEnd(bool _free)
     }
     // Anything else ends at once; the intro also holds the body, head and canons.
     releaseBody();
-    destroy(g_mini.shadow);
+    screenSpriteDestroy(g_mini.shadow);
     g_mini.shadowStep = 0;
     g_mini.state = 0;
 }
