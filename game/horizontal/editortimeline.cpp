@@ -401,42 +401,39 @@ void timelineUpdate()
 
 void timelinePointer(int _left, int _x, int _y)
 {
-    const int left = _left;
-    const int x = _x;
-    const int y = _y;
     g_timeline.dropDone = 0;
     const int pages = cardPages(getUserScreenCount());
-    if (left == 1 && inside(y, 265, 415)) {
-        if (inside(x, 10, 60) && g_timeline.cardPage < pages - 1)
+    if (_left == 1 && inside(_y, 265, 415)) {
+        if (inside(_x, 10, 60) && g_timeline.cardPage < pages - 1)
             g_timeline.cardPage += 1;
-        else if (inside(x, 1860, 1910) && g_timeline.cardPage > 0)
+        else if (inside(_x, 1860, 1910) && g_timeline.cardPage > 0)
             g_timeline.cardPage -= 1;
     }
     const int half = g_timeline.sliderWidth / 2;
     const int a = 1920 - half - 60;
     const int b = half + 60;
-    if (left == 1 && inside(x, b, a) && 950 <= y && y <= 970 && g_timeline.cardDragging == 0)
+    if (_left == 1 && inside(_x, b, a) && 950 <= _y && _y <= 970 && g_timeline.cardDragging == 0)
         g_timeline.sliderDragging = 1;
-    if ((left == 1 || left == 2) && g_timeline.sliderDragging != 0 && inside(x, b, a))
-        g_timeline.sliderX = x - half;
-    if (left == 0)
+    if ((_left == 1 || _left == 2) && g_timeline.sliderDragging != 0 && inside(_x, b, a))
+        g_timeline.sliderX = _x - half;
+    if (_left == 0)
         g_timeline.sliderDragging = 0;
     pageFromSlider();
-    if (left == 1 && inside(x, 55, 90) && inside(y, 0, 35))
+    if (_left == 1 && inside(_x, 55, 90) && inside(_y, 0, 35))
         g_timeline.helpShown = 1;
-    if (left == 1 && inside(x, 0, 35) && inside(y, 0, 35)) {
+    if (_left == 1 && inside(_x, 0, 35) && inside(_y, 0, 35)) {
         timelineValidate();
         return;
     }
     // Only a card dragged onto the trash deletes, and only a screen that exists.
-    if (left == 0 && inside(x, 35, 123) && inside(y, 560, 675) && g_timeline.trashUsed == 0 &&
+    if (_left == 0 && inside(_x, 35, 123) && inside(_y, 560, 675) && g_timeline.trashUsed == 0 &&
         g_timeline.cardDragging != 0 && g_timeline.pickedFileIndex >= 0 &&
         g_timeline.pickedFileIndex < getUserScreenCount())
         trashPicked();
-    if (left == 1)
-        pressCards(x, y);
-    else if (left == 0)
-        releaseCards(x, y);
+    if (_left == 1)
+        pressCards(_x, _y);
+    else if (_left == 0)
+        releaseCards(_x, _y);
 }
 
 void timelineKeys()
