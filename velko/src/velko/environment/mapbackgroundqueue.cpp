@@ -9,9 +9,25 @@
 #include <algorithm>
 #include <chrono>
 #include <set>
+#include <string>
 #include <thread>
 
 namespace velko {
+
+namespace {
+
+// Runs one step on the map between log lines naming it and its duration.
+void timedStep(Map& _map, const char* _step, void (Map::*_call)())
+{
+    tools::logWarning("%s map\"%s\"\n", _step, _map.getName().c_str());
+    tools::Timer timer;
+    timer.start();
+    (_map.*_call)();
+    timer.printMilliseconds(std::string("Map ") + _step + " done in : ");
+    tools::logWarning("\n");
+}
+
+} // namespace
 
 MapBackgroundQueue* MapBackgroundQueue::s_instance = nullptr;
 
@@ -231,21 +247,11 @@ void MapBackgroundQueue::carryOut(MapResponse& _response)
     if (!map)
         return;
     if (_response.pending & MapRequest::Init) {
-        tools::logWarning("Init map\"%s\"\n", map->getName().c_str());
-        tools::Timer timer;
-        timer.start();
-        map->init();
-        timer.printMilliseconds("Map Init done in : ");
-        tools::logWarning("\n");
+        timedStep(*map, "Init", &Map::init);
         _response.result |= MapRequest::Init;
     }
     if (_response.pending & MapRequest::Deinit) {
-        tools::logWarning("Deinit map\"%s\"\n", map->getName().c_str());
-        tools::Timer timer;
-        timer.start();
-        map->deinit();
-        timer.printMilliseconds("Map Deinit done in : ");
-        tools::logWarning("\n");
+        timedStep(*map, "Deinit", &Map::deinit);
         _response.result |= MapRequest::Deinit;
     }
     if ((_response.pending & MapRequest::Delete) && deleteMap(map)) {

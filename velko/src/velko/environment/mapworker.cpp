@@ -45,7 +45,7 @@ void makeAndRead(const MapRequest& _request, MapResponse& _response)
 
 } // namespace
 
-MapWorker::MapWorker() : m_working(false)
+MapWorker::MapWorker()
 {
     setHandler(new tools::Handler<MapWorker>(&MapWorker::run, this));
 }
@@ -54,24 +54,6 @@ MapWorker::~MapWorker()
 {
     // The thread is waited for before the members go.
     wait();
-}
-
-tools::ThreadHandle MapWorker::start(std::intptr_t)
-{
-    PoolElement* element = this;
-    return tools::Thread::start(reinterpret_cast<std::intptr_t>(element));
-}
-
-void MapWorker::setWorking(bool _working)
-{
-    ScopedMutexLock lock(&m_workingMutex);
-    m_working = _working;
-}
-
-bool MapWorker::isWorking() const
-{
-    ScopedMutexLock lock(&m_workingMutex);
-    return m_working;
 }
 
 void MapWorker::run(void* _argument)

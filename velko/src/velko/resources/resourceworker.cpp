@@ -14,30 +14,12 @@
 
 namespace velko {
 
-ResourceWorker::ResourceWorker() : m_working(false)
+ResourceWorker::ResourceWorker()
 {
     setHandler(new tools::Handler<ResourceWorker>(&ResourceWorker::run, this));
 }
 
 ResourceWorker::~ResourceWorker() {}
-
-tools::ThreadHandle ResourceWorker::start(std::intptr_t)
-{
-    PoolElement* element = this;
-    return tools::Thread::start(reinterpret_cast<std::intptr_t>(element));
-}
-
-void ResourceWorker::setWorking(bool _working)
-{
-    ScopedMutexLock lock(&m_workerMutex);
-    m_working = _working;
-}
-
-bool ResourceWorker::isWorking() const
-{
-    ScopedMutexLock lock(&m_workerMutex);
-    return m_working;
-}
 
 void ResourceWorker::run(void* _argument)
 {
