@@ -25,7 +25,7 @@ expect() {
   export RUNS="$work/runs" MESSAGE="$4"
   rm -f "$RUNS"
   set +e
-  out=$(bash "$retry" "$work/flaky" "$3" 2>/dev/null)
+  out=$(bash "$retry" "$work/flaky" "$3" 2>"$work/err")
   rc=$?
   set -e
   if [ "$rc" != "$1" ] || [ "$(cat "$RUNS")" != "$2" ]; then
@@ -34,6 +34,13 @@ expect() {
   fi
   if [ "$rc" = 0 ] && [ "$out" != "passed" ]; then
     echo "FAIL: the passing run's output was not passed on: '$out'" >&2
+    exit 1
+  fi
+  # Each failing run's error output reaches standard error.
+  failed=$(( $3 < $2 ? $3 : $2 ))
+  shown=$(grep -cF -- "$(printf '%b\n' "$4" | head -n 1)" "$work/err" || true)
+  if [ "$shown" != "$failed" ]; then
+    echo "FAIL: '$4' failing $3 times: its message was shown $shown times, expected $failed" >&2
     exit 1
   fi
 }

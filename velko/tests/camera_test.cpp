@@ -565,6 +565,8 @@ TEST_F(CameraTest, ViewRectangleMatrixAndCopies)
     original.setTransformMatrix({9, 9, 9, 9, 9, 9, 9, 9, 9});
     assigned.setTransformMatrix(values);
     EXPECT_EQ(assigned.getTransformMatrix().values, values);
+    // Setting one camera's matrix leaves the other's as it was.
+    EXPECT_EQ(original.getTransformMatrix().values, velko::Matrix3x3::Values({9, 9, 9, 9, 9, 9, 9, 9, 9}));
 }
 
 } // namespace

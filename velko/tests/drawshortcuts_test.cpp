@@ -226,6 +226,9 @@ protected:
 
     static int differingPixels(const sf::Image& _a, const sf::Image& _b)
     {
+        // Pictures of other sizes: none of their pixels match.
+        if (_a.getSize() != _b.getSize())
+            return -1;
         int differing = 0;
         for (unsigned y = 0; y < _a.getSize().y; ++y)
             for (unsigned x = 0; x < _a.getSize().x; ++x)
@@ -272,6 +275,8 @@ TEST_F(DrawShortcutsTest, SparseImagesDrawTheSamePixels)
         sf::Color color;
         sf::IntRect rect;
     };
+    // The background alone: each sprite must change it.
+    const sf::Image ground = render({}, false);
     const Case cases[] = {
         {"whole image at a whole pixel", 0.0f, 0.0f, 0, sf::Color::White, sf::IntRect()},
         {"fractions of a pixel", -13.37f, 4.5f, 0, sf::Color::White, sf::IntRect()},
@@ -292,6 +297,7 @@ TEST_F(DrawShortcutsTest, SparseImagesDrawTheSamePixels)
         const sf::Image quick = render({&sprite}, true);
         EXPECT_EQ(velko::Sprite::getShortcutDraws(), before + 1) << c.name;
         EXPECT_EQ(differingPixels(full, quick), 0) << c.name;
+        EXPECT_GT(differingPixels(ground, full), 500) << c.name << ": the sprite drew nothing";
     }
 }
 
@@ -349,6 +355,7 @@ TEST_F(DrawShortcutsTest, OpaqueImagesDrawTheSamePixelsUnblended)
     const sf::Image quick = render({&opaque, &above}, true);
     EXPECT_EQ(velko::Sprite::getShortcutDraws(), before + 2);
     EXPECT_EQ(differingPixels(full, quick), 0);
+    EXPECT_GT(differingPixels(render({}, false), full), 5000) << "the sprites drew nothing";
 }
 
 TEST_F(DrawShortcutsTest, DrawsThatMustBlendEverythingTakeNoShortcut)
