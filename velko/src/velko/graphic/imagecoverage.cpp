@@ -93,8 +93,10 @@ bool ImageCoverage::collectVisibleParts(const sf::IntRect& _rect, std::vector<sf
     long kept = 0;
     // Parts that reach the bottom of the row above, left to right: a run of
     // the same span below one of them grows it instead of starting a part.
-    std::vector<std::size_t> open;
-    std::vector<std::size_t> next;
+    // Kept per thread: this runs on every shortcut draw.
+    thread_local std::vector<std::size_t> open;
+    thread_local std::vector<std::size_t> next;
+    open.clear();
     for (int r = firstRow; r <= lastRow && _parts.size() - start <= kMaxParts; ++r) {
         const int top = std::max(_rect.top, r * kCell);
         const int down = std::min(bottom, (r + 1) * kCell);
