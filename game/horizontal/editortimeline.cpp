@@ -327,7 +327,7 @@ void timelineBuild()
         card->timelinePageOfCard = -1;
         card->alive = 1;
         card->page = static_cast<std::int16_t>(i / kCardsPerPage);
-        imageLoad(card->key.c_str(), levelThumbnailPath(i).c_str(), kGroup);
+        imageLoad(card->key.c_str(), ("../Data/Screenshots/Screenshots_Story_" + card->key + ".jpg").c_str(), kGroup);
         card->sprite = spriteOf(card->key.c_str());
         if (card->sprite != nullptr)
             spriteSetScale(card->sprite, kCardScaleX, kCardScaleY);
