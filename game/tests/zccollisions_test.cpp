@@ -356,7 +356,7 @@ TEST_F(ZcCollisionsTest, BarriersKillShipsOfTheirLayer)
         EXPECT_EQ(zcShip1.lives, c.dies ? 2 : 3) << c.variant << " " << c.z << " " << c.dx;
         EXPECT_EQ(zcShip1.x, c.dies ? 64.0f : 800.0f) << c.variant << " " << c.z << " " << c.dx;
     }
-    // Any player value but 1 is player 2, gated by player 1's spawn timer.
+    // Any player value but 1 is player 2.
     clearAll();
     ship(zcShip1, 1);
     ship(zcShip2, 2);
@@ -365,6 +365,60 @@ TEST_F(ZcCollisionsTest, BarriersKillShipsOfTheirLayer)
     EXPECT_EQ(zcShip2.x, 64.0f);
     EXPECT_EQ(zcShip2.y, 800.0f);
     EXPECT_EQ(zcShip1.x, 800.0f);
+}
+
+// A touch kills the touching ship once, out of its own spawn time, where
+// the point lies in two circles (or two tentacles) at once.
+TEST_F(ZcCollisionsTest, ATouchKillsTheTouchingShipOnceOutOfItsSpawnTime)
+{
+    enum Hazard { Barrier, Tentacles, BossBody, BossHead };
+    struct Case {
+        Hazard hazard;
+        int player;
+        int timer1;
+        int timer2;
+        int livesAfter;
+    };
+    const Case cases[] = {
+        {Barrier, 1, 0, 0, 2},   {Barrier, 2, 0, 0, 2},   {Barrier, 2, 30, 0, 2},  {Barrier, 2, 0, 30, 3},
+        {Tentacles, 1, 0, 0, 2}, {Tentacles, 2, 0, 0, 2}, {Tentacles, 2, 30, 0, 2}, {Tentacles, 2, 0, 30, 3},
+        {BossBody, 1, 0, 0, 2},  {BossBody, 2, 0, 0, 2},  {BossBody, 1, 30, 0, 3}, {BossBody, 2, 0, 30, 3},
+        {BossHead, 1, 0, 0, 2},  {BossHead, 2, 30, 0, 2}, {BossHead, 2, 0, 30, 3},
+    };
+    for (const Case& c : cases) {
+        clearAll();
+        ship(zcShip1, 1);
+        ship(zcShip2, 2);
+        zcShip1.spawnTimer = c.timer1;
+        zcShip2.spawnTimer = c.timer2;
+        switch (c.hazard) {
+        case Barrier:
+            // Between the first two circles: inside both.
+            object(ZcBarrier, 300.0f, 100.0f, 1)->variant = 1;
+            zcBarriersTouch(300.0f + 205.0f, 100.0f + 122.0f, 0.0f, c.player);
+            break;
+        case Tentacles:
+            object(ZcTentacle, 400.0f, 300.0f, 3);
+            object(ZcTentacle, 420.0f, 300.0f, 3);
+            zcTentaclesTouch(400.0f + 127.0f, 300.0f + 54.0f, 1, c.player);
+            break;
+        case BossBody:
+            // In the first circle and the second.
+            object(ZcBoss, 900.0f, 100.0f, 300);
+            EXPECT_EQ(zcBossTouch(900.0f + 270.0f, 100.0f + 515.0f, 1, c.player), 1);
+            break;
+        case BossHead:
+            object(ZcBoss, 900.0f, 100.0f, 300);
+            EXPECT_EQ(zcBossTouch(900.0f + 525.0f, 100.0f + 240.0f, 1, c.player), 2);
+            break;
+        }
+        const ZcShip& touched = c.player == 1 ? zcShip1 : zcShip2;
+        const ZcShip& other = c.player == 1 ? zcShip2 : zcShip1;
+        const bool dies = c.livesAfter == 2;
+        EXPECT_EQ(zcShip1.lives, c.livesAfter) << c.hazard << " player " << c.player << " " << c.timer1 << " " << c.timer2;
+        EXPECT_EQ(touched.x, dies ? 64.0f : (c.player == 1 ? 800.0f : 1400.0f)) << c.hazard << " player " << c.player;
+        EXPECT_EQ(other.x, c.player == 1 ? 1400.0f : 800.0f) << c.hazard << " player " << c.player;
+    }
 }
 
 TEST_F(ZcCollisionsTest, TentaclesLeverAndBoss)

@@ -367,4 +367,44 @@ TEST_F(ZcShipsTest, DeadShipsRespawnAndGaugesShowTheHealth)
         }
 }
 
+// The four test points of a ship that dies at the first stand no more: one
+// touch takes one life, and the boss takes one wound.
+TEST_F(ZcShipsTest, AShipDiesOnceWhereAllItsPointsTouch)
+{
+    struct Case {
+        const char* what;
+        int player;
+        float dx;
+        float dy;
+        int bossHp;
+    };
+    const Case cases[] = {
+        {"head", 1, 525.0f, 240.0f, 300},
+        {"body", 1, 197.0f, 567.0f, 299},
+        {"head, player 2", 2, 525.0f, 240.0f, 300},
+        {"body, player 2", 2, 197.0f, 567.0f, 299},
+    };
+    for (const Case& c : cases) {
+        while (zcObjectList != nullptr)
+            zcObjectRemove(zcObjectList);
+        fresh(zcShip1, 1, 1, 200.0f, 600.0f);
+        fresh(zcShip2, 2, 1, 64.0f, 800.0f);
+        zcTwoPlayers = c.player == 2 ? 1 : 0;
+        ZcObject* boss = zcObjectPush(new ZcObject{});
+        boss->type = ZcBoss;
+        boss->x = 800.0f;
+        boss->y = 100.0f;
+        boss->hp = 300;
+        ZcShip& ship = c.player == 1 ? zcShip1 : zcShip2;
+        ship.x = 800.0f + c.dx;
+        ship.y = 100.0f + c.dy;
+        step();
+        EXPECT_EQ(zcShip1.lives, 2) << c.what;
+        EXPECT_EQ(ship.x, 64.0f) << c.what;
+        EXPECT_EQ(boss->hp, c.bossHp) << c.what;
+    }
+    while (zcObjectList != nullptr)
+        zcObjectRemove(zcObjectList);
+}
+
 } // namespace

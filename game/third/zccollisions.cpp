@@ -189,6 +189,15 @@ struct BarrierCircle {
 constexpr BarrierCircle kBarrierCircles[7] = {{130, 78, 115}, {280, 166, 115}, {410, 236, 115}, {540, 306, 115},
                                               {670, 376, 115}, {800, 446, 135}, {940, 544, 135}};
 
+// A ship that a touch kills: out of its spawn time. A touch kills it once,
+// the later points of the same step find it respawning.
+bool alive(int _player)
+{
+    if (_player == 1)
+        return zcShip1.spawnTimer == 0;
+    return _player == 2 && zcShip2.spawnTimer == 0;
+}
+
 } // namespace
 
 void zcShotDamage(ZcShip& _ship)
@@ -249,12 +258,13 @@ void zcCollisionsUpdate()
 
 int zcBarriersTouch(float _x, float _y, float _z, int _player)
 {
+    const int player = _player == 1 ? 1 : 2;
     for (ZcObject* node = zcObjectList; node != nullptr; node = node->next) {
         if (node->type != ZcBarrier || !((node->variant == 1 && _z < 30.0f) || (node->variant == 2 && _z > 30.0f)))
             continue;
         for (const BarrierCircle& circle : kBarrierCircles)
-            if (squared(node->x + circle.x - _x, node->y + circle.y - _y) < circle.radius * circle.radius && zcShip1.spawnTimer == 0)
-                zcShipRespawn(_player == 1 ? 1 : 2);
+            if (squared(node->x + circle.x - _x, node->y + circle.y - _y) < circle.radius * circle.radius && alive(player))
+                zcShipRespawn(player);
     }
     return 0;
 }
@@ -266,7 +276,7 @@ int zcTentaclesTouch(float _x, float _y, int _mode, int _player)
         if (node->type != ZcTentacle || node->hp <= 1 || squared(node->x + 117.0f - _x, node->y + 54.0f - _y) >= 11025.0f)
             continue;
         if (_mode == 1) {
-            if (zcShip1.spawnTimer == 0 && node->hp > 2)
+            if (alive(_player) && node->hp > 2)
                 zcShipRespawn(_player);
         } else {
             node->hp -= 1;
@@ -315,7 +325,7 @@ int zcBossTouch(float _x, float _y, int _mode, int _player)
             } else {
                 result = 2;
             }
-            if (_mode == 1)
+            if (_mode == 1 && alive(_player))
                 zcShipRespawn(_player);
         }
     }

@@ -177,15 +177,28 @@ bool freeAt(float _x, float _y)
     return !zcTerrainBlocked(_x, _y);
 }
 
+// The touch tests at the ship's four points; a ship that dies at one is
+// gone from the others.
 void hazards(const ZcShip& _ship, int _player)
 {
     const float points[4][2] = {{_ship.x - 64.0f, _ship.y}, {_ship.x, _ship.y - 64.0f}, {_ship.x + 64.0f, _ship.y}, {_ship.x, _ship.y + 64.0f}};
-    for (const auto& p : points)
+    const bool vulnerable = _ship.spawnTimer == 0;
+    const auto died = [&] { return vulnerable && _ship.spawnTimer != 0; };
+    for (const auto& p : points) {
         zcBarriersTouch(p[0], p[1], _ship.z, _player);
-    for (const auto& p : points)
+        if (died())
+            return;
+    }
+    for (const auto& p : points) {
         zcTentaclesTouch(p[0], p[1], 1, _player);
-    for (const auto& p : points)
+        if (died())
+            return;
+    }
+    for (const auto& p : points) {
         zcBossTouch(p[0], p[1], 1, _player);
+        if (died())
+            return;
+    }
 }
 
 void moveLeft(ZcShip& _ship, int _player, const Controls& _controls, bool _autopilotCounts)
