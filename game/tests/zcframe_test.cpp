@@ -203,8 +203,13 @@ TEST_F(ZcFrameTest, RestartReplaysTheInterruptedWaveAndPutsTheShipsBack)
         zcReplaceSprite(*sprite, spriteCreate());
     ZcObject* node = zcObjectPush(new ZcObject{});
     node->type = ZcScroller;
+    // Left during the boss's death slow motion, with the autopilot on.
+    zcSlowMotionCounter = 120;
+    zcAutopilot = 1;
     zcRestart();
     EXPECT_EQ(zcObjectList, nullptr);
+    EXPECT_EQ(zcSlowMotionCounter, 251) << "the new run starts at full speed";
+    EXPECT_EQ(zcAutopilot, 0);
     EXPECT_EQ(zcTwoPlayers, 1);
     EXPECT_EQ(zcShip1.shipType, 0);
     EXPECT_EQ(zcShip2.shipType, 1);

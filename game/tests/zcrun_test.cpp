@@ -919,10 +919,28 @@ TEST_F(ZcRunTest, OnePlayerLosesItsLastLifeAndReplays)
     s.push_back(act([] { boss()->x = 925.0f; }));
     s.push_back(until([] { return boss()->x <= 920.0f && countOf([](const ZcShot& _shot) { return _shot.kind == 21; }) > 0; }));
     s.push_back(keep("solo_boss"));
-    // The last life goes: the game-over video, then its menu.
+    // The ship flies into the boss's head: all its four points touch, and
+    // it dies once.
+    s.push_back([] {
+        zcShip1.lives = 3;
+        if (zcShip1.spawnTimer != 0)
+            return false;
+        zcShip1.x = boss()->x + 525.0f;
+        zcShip1.y = boss()->y + 240.0f;
+        return true;
+    });
+    s.push_back(act([&] {
+        seen["lives after touch"] = static_cast<float>(zcShip1.lives);
+        seen["x after touch"] = zcShip1.x;
+    }));
+    frames(s, 3);
+    s.push_back(act([&] { seen["playing after touch"] = static_cast<float>(zcSubState); }));
+    // The last life goes during a boss's death slow motion: the game-over
+    // video, then its menu.
     s.push_back(act([] {
         zcShip1.lives = 1;
         zcShip1.health = 0;
+        zcSlowMotionCounter = 200;
     }));
     s.push_back([] { return zcVideoKind == 2; });
     s.push_back(act([&] {
@@ -943,11 +961,19 @@ TEST_F(ZcRunTest, OnePlayerLosesItsLastLifeAndReplays)
         seen["wave after"] = static_cast<float>(zcWaveStep);
     }));
     frames(s, 5);
-    s.push_back(act([&] { seen["playing"] = static_cast<float>(zcSubState); }));
+    s.push_back(act([&] {
+        seen["playing"] = static_cast<float>(zcSubState);
+        seen["slow motion after"] = static_cast<float>(zcSlowMotionCounter);
+    }));
     quitThroughThePause(s);
 
     const std::string console = runScript(s, 5000);
     EXPECT_EQ(missingLines(console), "");
+    EXPECT_EQ(seen["lives after touch"], 2.0f) << "one touch, one life";
+    EXPECT_EQ(seen["x after touch"], 64.0f);
+    EXPECT_EQ(seen["playing after touch"], 0.0f);
+    // The replay's frames run at full speed: past the one skipped frame.
+    EXPECT_GT(seen["slow motion after"], 251.0f);
     EXPECT_EQ(seen["lives"], 0.0f);
     EXPECT_EQ(seen["sub state"], 2.0f);
     EXPECT_EQ(seen["lives after"], 3.0f);

@@ -285,6 +285,8 @@ void zcRestart()
     zcTwoPlayers = zcCoopSelected;
     zcSubState = 0;
     zcAutopilot = 0;
+    // No slow motion left over from a boss's death.
+    zcSlowMotionCounter = kSlowMotionEnd;
     zcHelpTimer = 0;
 
     zcShip1.shipType = zcShipTypeP1;
