@@ -1,6 +1,8 @@
 #include "frontend/gamemode.h"
 #include "frontend/statemachine.h"
+#include "vertical/dialogvertical.h"
 #include "vertical/enemiesvertical.h"
+#include "vertical/powerups.h"
 #include "vertical/timelinevertical.h"
 #include "vertical/verticallevel.h"
 #include "velko_c/resources.h"
@@ -253,6 +255,55 @@ TEST_F(TimelineTest, DispatchTable)
     dispatchLevelEvent(254);
     EXPECT_EQ(getState(), StateZc);
     EXPECT_EQ(g_zcInits, 1);
+}
+
+// Power-ups of type code - 150 at the top of the view, one per player.
+TEST_F(TimelineTest, DispatchTablePowerUps)
+{
+    struct Case {
+        int players;
+        int code;
+        std::vector<std::pair<float, int>> dropped;
+    };
+    const Case cases[] = {
+        {1, 150, {{960.0f, 0}}},
+        {1, 151, {{960.0f, 1}}},
+        {1, 152, {{960.0f, 2}}},
+        {1, 153, {{960.0f, 3}}},
+        {2, 150, {{480.0f, 0}, {1440.0f, 0}}},
+        {2, 153, {{480.0f, 3}, {1440.0f, 3}}},
+        {3, 151, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        powerUpsFree();
+        setPlayerCount(c.players);
+        dispatchLevelEvent(c.code);
+        std::vector<std::pair<float, int>> dropped;
+        for (const PowerUp* p = powerUpsFirst(); p != nullptr; p = p->next) {
+            EXPECT_EQ(p->y, -100.0f);
+            dropped.insert(dropped.begin(), {p->x, p->type});
+        }
+        EXPECT_EQ(dropped, c.dropped) << c.players << " players";
+    }
+    powerUpsFree();
+}
+
+// Codes 200 to 206 open the dialogues 0 to 6.
+TEST_F(TimelineTest, DispatchTableDialogues)
+{
+    dialogVerticalFree();
+    dialogVerticalLoad();
+    for (int code = 200; code <= 206; ++code) {
+        SCOPED_TRACE(code);
+        for (int kind = 0; kind < kVerticalDialogues; ++kind)
+            EXPECT_EQ(dialogVertical(kind).active, kind < code - 200 ? 1 : 0) << "before " << kind;
+        dispatchLevelEvent(code);
+        EXPECT_EQ(dialogVertical(code - 200).active, 1);
+        EXPECT_EQ(dialogVertical(code - 200).page, 0);
+        EXPECT_TRUE(dialogBackgroundShown());
+    }
+    dialogVerticalFree();
 }
 
 TEST_F(TimelineTest, WaveEntriesSpawnByTheirDigits)

@@ -4,6 +4,7 @@
 #include "frontend/statehandlers.h"
 #include "frontend/videoscreens.h"
 #include "utils/loghook.h"
+#include "vertical/dialogvertical.h"
 #include "vertical/enemiesvertical.h"
 #include "vertical/powerups.h"
 #include "vertical/verticallevel.h"
@@ -134,6 +135,11 @@ void runPowerUp(int _code)
     }
 }
 
+void runDialogue(int _code)
+{
+    dialogVerticalOpen(_code - 200);
+}
+
 void runLevelDone(int)
 {
     verticalBossVideoDone();
@@ -156,6 +162,7 @@ constexpr EventRange kDispatch[] = {
     {101, 101, runBoss},
     {127, 127, runNextLoop},
     {150, 153, runPowerUp},
+    {200, 206, runDialogue},
     {253, 253, runLevelDone},
     {254, 254, runThirdLevel},
 };
