@@ -15,6 +15,24 @@
 
 namespace {
 
+// The phases in which shots near the boss are absorbed.
+bool shieldedPhase(BossStep _step)
+{
+    struct Phase {
+        BossStep step;
+        bool shielded;
+    };
+    const Phase phases[] = {
+        {bossDive, true},  {bossDescend, false}, {bossSway1, false}, {bossSway2, false},    {bossSway3, false},
+        {bossRise, false}, {bossLaser, true},    {bossReturn, true}, {bossDeathMove, true},
+    };
+    for (const Phase& phase : phases)
+        if (phase.step == _step)
+            return phase.shielded;
+    ADD_FAILURE() << "a phase out of the table";
+    return false;
+}
+
 class BossTest : public VerticalFightTest {
 protected:
     static void update() { frame([] { bossUpdate(); }); }
@@ -93,7 +111,7 @@ TEST_F(BossTest, ThreeWavesWithTheirDialoguesPointsAndShieldsThenTheVideoOnlyInT
             if (boss.step == phases.back())
                 continue;
             phases.push_back(boss.step);
-            EXPECT_EQ(boss.shielded, bossPhaseShielded(boss.step));
+            EXPECT_EQ(boss.shielded, shieldedPhase(boss.step));
             if (boss.step == bossDescend && phases.size() == 2) {
                 EXPECT_EQ(dialogVertical(3).active, 1);
             }

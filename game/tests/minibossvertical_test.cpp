@@ -18,6 +18,8 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979;
+// Each canon's direction in the sweep, by index, in degrees.
+constexpr double kSweepAngles[9] = {0.0, 90.0, -90.0, 22.5, 67.5, -67.5, 45.0, -45.0, -22.5};
 
 class MiniBossTest : public VerticalFightTest {
 protected:
@@ -41,7 +43,7 @@ protected:
     static int canonByDirection(const Shot& _shot)
     {
         for (int i = 0; i < kMiniBossCanons; ++i)
-            if (std::abs(angleOf(_shot) - miniBossSweepAngles[i]) < 1.0)
+            if (std::abs(angleOf(_shot) - kSweepAngles[i]) < 1.0)
                 return i;
         return -1;
     }
@@ -266,7 +268,7 @@ TEST_F(MiniBossTest, SweepRunsBackAndForthOnePlaceEveryTwoFrames)
         ++row;
     }
     for (int i = 0; i < kMiniBossCanons; ++i)
-        EXPECT_NEAR(spriteGetRotation(miniBossCanon(i)->sprite), std::fmod(miniBossSweepAngles[i] + 360.0f, 360.0f),
+        EXPECT_NEAR(spriteGetRotation(miniBossCanon(i)->sprite), std::fmod(kSweepAngles[i] + 360.0, 360.0),
                     0.01)
             << i;
     int sweep = rows.back().frame;
