@@ -396,7 +396,7 @@ TEST_F(MiniBossTest, DefeatScoresReleasesTheHoldAndTheOutroEndsInEveryCase)
         ASSERT_NE(miniBossShadow(), nullptr);
         EXPECT_EQ(placeOf(miniBossShadow()),
                   std::make_pair(static_cast<float>(x), static_cast<float>(y)));
-        // Starting again while the outro plays does nothing.
+        // Starting again while the outro plays starts nothing now.
         miniBossTrigger();
         EXPECT_EQ(miniBossShadowStep(), 6);
 
@@ -432,6 +432,56 @@ TEST_F(MiniBossTest, DefeatScoresReleasesTheHoldAndTheOutroEndsInEveryCase)
         verticalTimelineFree();
         playersVerticalClear();
     }
+}
+
+// A mini-boss asked for while the last one's outro plays comes when the
+// outro ends, in that frame; one asked for during the intro or the fight, or
+// waiting when the level resets, never comes.
+TEST_F(MiniBossTest, ATriggerDuringTheOutroStartsTheNextMiniBossWhenItEnds)
+{
+    setGameMode(1);
+    const auto step = [] { frame([] { g1aUpdate(); }, {}, 0.1f); };
+    const auto defeat = [&] {
+        miniBossTrigger();
+        step();
+        miniBossTrigger();
+        ASSERT_TRUE(framesUntil([] { g1aUpdate(); }, [] { return miniBossGetState() == 2; }, 2000, 0.1f));
+        miniBossTrigger();
+        miniBossRecord().hp = 0;
+        step();
+        ASSERT_EQ(miniBossShadowStep(), 6);
+    };
+
+    defeat();
+    miniBossTrigger();
+    EXPECT_EQ(miniBossShadowStep(), 6);
+    std::vector<int> steps = {6};
+    for (int i = 0; i < 1000 && steps.back() != 1; ++i) {
+        step();
+        if (miniBossShadowStep() != steps.back())
+            steps.push_back(miniBossShadowStep());
+    }
+    EXPECT_EQ(steps, (std::vector<int>{6, 7, 8, 9, 10, 1}));
+    EXPECT_EQ(miniBossGetState(), 1);
+    EXPECT_EQ(placeOf(miniBossShadow()), std::make_pair(960.0f, -1400.0f));
+    EXPECT_EQ(miniBossRecord().hp, 300);
+
+    // The one asked for during the intro and the fight came not: after this
+    // outro, no mini-boss.
+    miniBossEnd(true);
+    defeat();
+    ASSERT_TRUE(framesUntil([] { g1aUpdate(); }, [] { return miniBossGetState() == 0; }, 2000, 0.1f));
+    for (int i = 0; i < 10; ++i)
+        step();
+    EXPECT_EQ(miniBossGetState(), 0);
+
+    // A reset drops the waiting one.
+    defeat();
+    miniBossTrigger();
+    g1aReset();
+    for (int i = 0; i < 10; ++i)
+        step();
+    EXPECT_EQ(miniBossGetState(), 0);
 }
 
 } // namespace

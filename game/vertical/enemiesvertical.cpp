@@ -106,6 +106,11 @@ struct VerticalExplosion {
 
 VerticalEnemy* g_enemies = nullptr;
 VerticalExplosion* g_explosions = nullptr;
+// A mini-boss asked for while the last one's outro plays: it comes when the
+// outro ends.
+bool g_miniBossWaiting = false;
+// The mini-boss's first outro step (its steps 6 to 10).
+constexpr int kMiniBossOutro = 6;
 
 std::string dirPath(const std::string& _file)
 {
@@ -397,14 +402,20 @@ void g1aLoad()
     clearLists();
     bossFree();
     miniBossEnd(true);
+    g_miniBossWaiting = false;
 }
 
 void g1aUpdate()
 {
     if (bossIsActive())
         bossUpdate();
-    if (miniBossGetState() != 0)
+    if (miniBossGetState() != 0) {
         miniBossUpdate();
+        if (g_miniBossWaiting && miniBossGetState() == 0) {
+            g_miniBossWaiting = false;
+            miniBossTrigger();
+        }
+    }
     updateEnemies(windowGetFrameTime());
     updateExplosions();
 }
@@ -414,6 +425,7 @@ void g1aReset()
     clearLists();
     bossFree();
     miniBossEnd(true);
+    g_miniBossWaiting = false;
     // Ending the boss pushes no explosion, but a list must end empty.
     clearLists();
 }
@@ -574,6 +586,10 @@ void explosionsDraw()
 
 void miniBossTrigger()
 {
+    if (miniBossGetState() == 1 && miniBossShadowStep() >= kMiniBossOutro) {
+        g_miniBossWaiting = true;
+        return;
+    }
     if (miniBossGetState() != 0 || bossIsActive())
         return;
     miniBossStart();
