@@ -925,4 +925,98 @@ TEST_F(VerticalStoryTest, SoloArcadeMiniBossStartsTheNextLoopThenGameOverAndRepl
         EXPECT_GT(samplesOf(name), 10) << name;
 }
 
+// The arcade from its fifth mini-boss on: from then on the loop's code 100
+// comes while the last mini-boss's outro still plays; each mini-boss comes
+// when that outro ends, and the loops go on.
+class VerticalArcadeTest : public VerticalStoryTest {
+protected:
+    // Quarter-second frames through the intros and outros.
+    static constexpr float kQuarter = 0.25f;
+
+    void runToTheSeventhMiniBoss(int _players)
+    {
+        std::map<std::string, float> seen;
+        // The vertical level is finished, so the arcade offers it.
+        writeFile("data/save/savegame.bla", std::string("\x06\0\0\0", 4));
+        std::vector<Step> s;
+        enterLevel(s, _players, true);
+        // Four mini-bosses' ends: the fifth loop.
+        s.push_back(act([&] {
+            seen["mode"] = static_cast<float>(getGameMode());
+            for (int i = 0; i < 4; ++i)
+                dispatchLevelEvent(127);
+            seen["first loop"] = static_cast<float>(verticalTimelineArcadeLoop());
+            clockTo(100);
+        }));
+        for (int n = 5; n <= 7; ++n) {
+            const std::string name = "mini-boss " + std::to_string(n);
+            // Its intro, from the first step.
+            s.push_back(until([] {
+                shieldPlayers();
+                return miniBossGetState() == 1 && miniBossShadowStep() == 1;
+            }));
+            s.push_back(act([&seen, name] {
+                seen[name + " loop"] = static_cast<float>(verticalTimelineArcadeLoop());
+                seen[name + " clock"] = verticalTimelineClock();
+                frameStep(kQuarter);
+            }));
+            if (n == 7)
+                break;
+            s.push_back(until([] {
+                shieldPlayers();
+                return miniBossGetState() == 2;
+            }));
+            // Its head gives in; the defeat starts the next loop.
+            s.push_back(act([] { miniBossRecord().hp = 0; }));
+            s.push_back(until([] {
+                shieldPlayers();
+                return miniBossShadowStep() == 6;
+            }));
+            // The next loop's code 100 comes during the outro.
+            s.push_back(until([&seen, name] {
+                shieldPlayers();
+                for (const TimelineEvent& event : verticalTimelineEvents())
+                    if (event.code == 100 && event.fired == 1) {
+                        seen[name + " next time"] = event.time;
+                        seen[name + " next step"] = static_cast<float>(miniBossShadowStep());
+                        return true;
+                    }
+                return false;
+            }));
+        }
+        s.push_back(act([] { frameStep(kFrameStep); }));
+
+        const std::string console = runScript(s, 4000);
+        EXPECT_EQ(missingLines(console), "");
+        EXPECT_EQ(seen["mode"], 1.0f);
+        EXPECT_EQ(seen["first loop"], 4.0f);
+        EXPECT_EQ(seen["mini-boss 5 loop"], 4.0f);
+        // The loops after the fifth are all the sixth.
+        EXPECT_EQ(seen["mini-boss 6 loop"], 5.0f);
+        EXPECT_EQ(seen["mini-boss 7 loop"], 5.0f);
+        // Loop 5's code 100: 8 + 10 b + 5 c seconds, b = -1, c = 1 (solo) or 2.
+        const float code100 = _players == 1 ? 3.0f : 8.0f;
+        for (const char* n : {"5", "6"}) {
+            const std::string name = std::string("mini-boss ") + n;
+            EXPECT_EQ(seen[name + " next time"], code100) << name;
+            EXPECT_GE(seen[name + " next step"], 6.0f) << name;
+        }
+        // The next comes once the outro is over, after its code.
+        for (const char* n : {"6", "7"}) {
+            const std::string name = std::string("mini-boss ") + n;
+            EXPECT_GT(seen[name + " clock"], code100 + 1.0f) << name;
+        }
+    }
+};
+
+TEST_F(VerticalArcadeTest, OnePlayerMeetsAMiniBossInEveryLoopAfterTheFifth)
+{
+    runToTheSeventhMiniBoss(1);
+}
+
+TEST_F(VerticalArcadeTest, TwoPlayersMeetAMiniBossInEveryLoopAfterTheFifth)
+{
+    runToTheSeventhMiniBoss(2);
+}
+
 } // namespace
