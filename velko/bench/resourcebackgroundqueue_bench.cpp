@@ -27,6 +27,7 @@
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Texture.hpp>
 
+#include "benchhelpers.h"
 #include "velko/core/displaythreads.h"
 #include "velko/core/sfmlmanager.h"
 #include "velko/resources/datamanager.h"
@@ -105,10 +106,8 @@ double percentile99(std::vector<double> _times)
 
 void backgroundLoadDuringFrames(benchmark::State& _state)
 {
-    if (!std::getenv("DISPLAY")) {
-        _state.SkipWithError("no display");
+    if (!bench::haveDisplay(_state))
         return;
-    }
     velko::initDisplayThreads();
     const std::vector<std::string>& paths = files();
     double background = 0.0, direct = 0.0;

@@ -7,6 +7,7 @@
 // media library's ("batchRatio"). 200 texts per frame, clipped and
 // unclipped: "clippedRatio" is the clipped texts' time over the unclipped.
 // Run under Xvfb.
+#include "benchhelpers.h"
 #include "velko/core/sfmlmanager.h"
 #include "velko/graphic/animation/basics/animation.h"
 #include "velko/graphic/animation/basics/animationframe.h"
@@ -80,10 +81,8 @@ double median(std::vector<double> _values)
 
 bool haveDisplay(benchmark::State& _state)
 {
-    if (!std::getenv("DISPLAY")) {
-        _state.SkipWithError("no display");
+    if (!bench::haveDisplay(_state))
         return false;
-    }
     // One display connection for the whole run: the display server may
     // reset when the last one closes between two benchmarks.
     static const sf::Context s_context;

@@ -1,6 +1,7 @@
 #ifndef VELKO_RESOURCES_THREADPOOL_H
 #define VELKO_RESOURCES_THREADPOOL_H
 
+#include "utils/thread.h"
 #include "velko/resources/pool.h"
 
 #include <cstdint>
@@ -35,6 +36,31 @@ public:
     }
 
     void release(std::int32_t _index) override { Pool<T>::release(_index); }
+
+    // Starts the thread of the first free element. A pool marked exhausted
+    // answers true: every element was handed out and started before, so the
+    // work is served. False when no element could be had or its thread did
+    // not start.
+    bool startOne()
+    {
+        if (this->isExhausted())
+            return true;
+        T* element = this->acquire();
+        if (!element)
+            return false;
+        return element->start() != tools::ThreadHandle();
+    }
+
+    // True when an element is busy with a request (T tells by isWorking).
+    bool isAnyWorking() const
+    {
+        for (std::int32_t i = 0; i < this->getCount(); ++i) {
+            const T* element = this->getElement(i);
+            if (element && element->isWorking())
+                return true;
+        }
+        return false;
+    }
 };
 
 } // namespace velko

@@ -64,12 +64,7 @@ void MapBackgroundQueue::init()
 
 bool MapBackgroundQueue::startWorker()
 {
-    if (m_pool.isExhausted())
-        return false;
-    MapWorker* worker = m_pool.acquire();
-    if (!worker)
-        return false;
-    return worker->start() != tools::ThreadHandle();
+    return m_pool.startOne();
 }
 
 void MapBackgroundQueue::stopWorkers()
@@ -285,12 +280,7 @@ bool MapBackgroundQueue::hasPending()
 
 bool MapBackgroundQueue::isBusy() const
 {
-    for (std::int32_t i = 0; i < m_pool.getCount(); ++i) {
-        const MapWorker* worker = m_pool.getElement(i);
-        if (worker && worker->isWorking())
-            return true;
-    }
-    return false;
+    return m_pool.isAnyWorking();
 }
 
 } // namespace velko

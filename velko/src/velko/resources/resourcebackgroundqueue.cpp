@@ -292,12 +292,7 @@ bool ResourceBackgroundQueue::hasPendingRequests()
 
 bool ResourceBackgroundQueue::isWorking() const
 {
-    for (std::int32_t i = 0; i < m_workers.getCount(); ++i) {
-        const ResourceWorker* worker = m_workers.getElement(i);
-        if (worker && worker->isWorking())
-            return true;
-    }
-    return false;
+    return m_workers.isAnyWorking();
 }
 
 bool ResourceBackgroundQueue::isBusy()
@@ -314,12 +309,7 @@ void ResourceBackgroundQueue::setBusy(bool _busy)
 
 bool ResourceBackgroundQueue::startWorker()
 {
-    if (m_workers.isExhausted())
-        return true;
-    ResourceWorker* worker = m_workers.acquire();
-    if (!worker)
-        return false;
-    return worker->start() != tools::ThreadHandle();
+    return m_workers.startOne();
 }
 
 void ResourceBackgroundQueue::stopWorkers()
