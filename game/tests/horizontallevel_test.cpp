@@ -199,10 +199,10 @@ TEST_F(HorizontalLevelRun, StoryScrollsPausesEndsAndStartsTheThirdLevel)
     float landedGround = 0.0f;
     float stillFar = 0.0f;
     std::vector<std::int32_t> indicesSeen;
-    const fs::path scenery = fs::path("/tmp/h_scenery.png");
-    const fs::path pause = fs::path("/tmp/h_pause.png");
-    const fs::path over = fs::path("/tmp/h_over.png");
-    const fs::path story = fs::path("/tmp/h_story.png");
+    const fs::path scenery = file("h_scenery.png");
+    const fs::path pause = file("h_pause.png");
+    const fs::path over = file("h_over.png");
+    const fs::path story = file("h_story.png");
 
     std::vector<Step> steps;
     skipIntro(steps);
