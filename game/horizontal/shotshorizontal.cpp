@@ -22,7 +22,6 @@ PlayerGun* g_playerGuns = nullptr;
 ShotNode* g_playerShots = nullptr;
 EnemyGun* g_enemyGuns = nullptr;
 ShotNode* g_enemyShots = nullptr;
-std::uint8_t g_enemyBombLatch = 0;
 
 constexpr float kDegrees = 3.141592654f / 180.0f;
 constexpr float kViewWidth = 1920.0f;
@@ -431,15 +430,14 @@ void enemyBombStep(ShotNode* _shot)
         spriteRotate(_shot->sprite, -9.0f);
     stepTurned(_shot);
     if (_shot->localVx > 0.0f || _shot->extraVx > 0.0f || _shot->timer > 0.0f) {
-        g_enemyBombLatch = 0;
         _shot->timer -= frameTime();
         return;
     }
-    if (g_enemyBombLatch == 0) {
+    if (_shot->ending == 0) {
         switchPicture(_shot, animated("Tir_alien03"));
-        g_enemyBombLatch = 1;
+        _shot->ending = 1;
     }
-    if (animationOf(_shot->sprite) == "Tir_alien03" && spriteAnimationFinished(_shot->sprite)) {
+    if (spriteAnimationFinished(_shot->sprite)) {
         enemyFireAt(_shot->x, _shot->y, 0.0f, 5);
         _shot->alive = 0;
     }
@@ -448,15 +446,15 @@ void enemyBombStep(ShotNode* _shot)
 void enemyLaserStep(ShotNode* _shot)
 {
     stepStraight(_shot);
-    const bool fading = animationOf(_shot->sprite) == "Tir_laser_fin";
-    if (!fading && spriteAnimationFinished(_shot->sprite)) {
+    if (_shot->ending == 0 && spriteAnimationFinished(_shot->sprite)) {
         switchPicture(_shot, animated("Tir_laser_fin", 0.0f));
         if (_shot->sprite != nullptr)
             spriteRotate(_shot->sprite, _shot->angle + 180.0f);
         _shot->timer = 0.6f;
+        _shot->ending = 1;
         return;
     }
-    if (fading || _shot->sprite == nullptr) {
+    if (_shot->ending != 0) {
         _shot->timer -= frameTime();
         if (_shot->timer <= 0.0f)
             _shot->alive = 0;

@@ -33,6 +33,9 @@ struct ShotNode {
     std::int32_t count;
     // 0 or less: removed at the end of the update.
     std::int32_t alive;
+    // 1 once an enemy bomb has started its burst or a laser its fade: each
+    // shot ends on its own, with or without pictures.
+    std::int32_t ending;
     ShotNode* next;
 };
 
