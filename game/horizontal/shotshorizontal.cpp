@@ -11,6 +11,7 @@
 #include "velko_c/sprite.h"
 #include "velko_c/windowmanager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -493,6 +494,50 @@ void enemyShotMove(ShotNode* _shot)
 }
 
 } // namespace
+
+void playerGunBurst(PlayerGun* _gun)
+{
+    if (_gun->count > 0) {
+        if (_gun->delay <= 0.0f) {
+            playerShotSpawn(*_gun);
+            _gun->delay = 0.1f;
+            --_gun->count;
+        } else {
+            _gun->delay -= frameTime();
+        }
+        return;
+    }
+    _gun->pause -= frameTime();
+    if (_gun->pause <= 0.0f) {
+        _gun->count = 5;
+        _gun->pause = 2.0f;
+    }
+}
+
+void shotStepSpiral(ShotNode* _shot)
+{
+    _shot->angle += 20.0f;
+    stepStraight(_shot);
+}
+
+float shotVectorLength(float _x, float _y)
+{
+    return std::sqrt(_x * _x + _y * _y);
+}
+
+float shotVectorDot(float _ax, float _ay, float _bx, float _by)
+{
+    return _ax * _bx + _ay * _by;
+}
+
+float shotVectorAngle(float _ax, float _ay, float _bx, float _by)
+{
+    const float lengths = shotVectorLength(_ax, _ay) * shotVectorLength(_bx, _by);
+    if (lengths == 0.0f)
+        return 0.0f;
+    // Rounding may take the cosine just past 1.
+    return std::acos(std::clamp(shotVectorDot(_ax, _ay, _bx, _by) / lengths, -1.0f, 1.0f));
+}
 
 void playerFire(const float& _sourceX, const float& _sourceY, float _angle, std::int32_t _kind)
 {

@@ -119,6 +119,94 @@ TEST_F(ShotsTest, OneShotDamagesEveryEnemyItIsOnAndMarksItsPlayer)
     enemiesHorizontalFree();
 }
 
+// Frames of 1/32 s: five shots 0.1 s apart (every fifth frame), 2 s of
+// pause (64 frames), then the delay left from the last shot runs out first.
+TEST_F(ShotsTest, BurstGunFiresFiveEveryTwoSecondsForEver)
+{
+    velko::SFMLManager::getInstance()->setFixedFrameStep(1.0f / 32.0f);
+    PlayerGun gun{};
+    gun.kind = 0;
+    gun.x = gun.startX = 500.0f;
+    gun.y = gun.startY = 300.0f;
+    gun.pause = 2.0f;
+    gun.localVx = 4.0f;
+    gun.extraVx = 30.0f;
+    gun.damage = 4.0f;
+    gun.count = 5;
+    gun.alive = 1;
+    std::vector<int> fired;
+    std::size_t before = 0;
+    for (int frame = 1; frame <= 120; ++frame) {
+        velko::SFMLManager::getInstance()->tick();
+        playerGunBurst(&gun);
+        const std::size_t now = shots(horizontal::playerShotsFirst()).size();
+        if (now > before)
+            fired.push_back(frame);
+        before = now;
+    }
+    EXPECT_EQ(fired, (std::vector<int>{1, 6, 11, 16, 21, 90, 95, 100, 105, 110}));
+    EXPECT_EQ(gun.alive, 1);
+    EXPECT_EQ(gun.count, 0);
+    for (const ShotNode* shot : shots(horizontal::playerShotsFirst())) {
+        EXPECT_FLOAT_EQ(shot->x, 500.0f);
+        EXPECT_FLOAT_EQ(shot->damage, 4.0f);
+    }
+}
+
+TEST(ShotMotion, SpiralTurnsTwentyDegreesThenMovesStraight)
+{
+    struct Case {
+        float angle, localVx, localVy, extraVx, extraVy;
+        float turned, dx, dy;
+    };
+    const Case cases[] = {
+        {70.0f, 10.0f, 0.0f, 0.0f, 0.0f, 90.0f, 0.0f, 10.0f},
+        {-20.0f, 4.0f, 0.0f, 30.0f, 0.0f, 0.0f, 34.0f, 0.0f},
+        {160.0f, 0.0f, 2.0f, 1.0f, 1.0f, 180.0f, 1.0f, -1.0f},
+        {250.0f, 0.0f, 3.0f, 0.0f, 0.0f, 270.0f, 3.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        ShotNode shot{};
+        shot.x = 100.0f;
+        shot.y = 200.0f;
+        shot.angle = c.angle;
+        shot.localVx = c.localVx;
+        shot.localVy = c.localVy;
+        shot.extraVx = c.extraVx;
+        shot.extraVy = c.extraVy;
+        shotStepSpiral(&shot);
+        EXPECT_FLOAT_EQ(shot.angle, c.turned) << c.angle;
+        EXPECT_NEAR(shot.x - 100.0f, c.dx, 1e-4f) << c.angle;
+        EXPECT_NEAR(shot.y - 200.0f, c.dy, 1e-4f) << c.angle;
+    }
+}
+
+TEST(ShotMotion, VectorLengthDotAndAngle)
+{
+    const float pi = 3.14159265f;
+    struct Case {
+        float ax, ay, bx, by;
+        float lengthA, dot, angle;
+    };
+    const Case cases[] = {
+        {3.0f, 4.0f, 4.0f, 3.0f, 5.0f, 24.0f, 0.2837941f},
+        {1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, pi / 2.0f},
+        {1.0f, 0.0f, -2.0f, 0.0f, 1.0f, -2.0f, pi},
+        {1.0f, 1.0f, 1.0f, 0.0f, 1.4142136f, 1.0f, pi / 4.0f},
+        {-5.0f, 12.0f, -5.0f, 12.0f, 13.0f, 169.0f, 0.0f},
+        {3.0f, 3.0f, 3.0f, 3.0f, 4.2426407f, 18.0f, 0.0f}, // the cosine may round past 1
+        {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f},       // no direction: no angle
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ax << "," << c.ay << " " << c.bx << "," << c.by);
+        EXPECT_NEAR(shotVectorLength(c.ax, c.ay), c.lengthA, 1e-5f);
+        EXPECT_FLOAT_EQ(shotVectorDot(c.ax, c.ay, c.bx, c.by), c.dot);
+        const float angle = shotVectorAngle(c.ax, c.ay, c.bx, c.by);
+        EXPECT_FALSE(std::isnan(angle));
+        EXPECT_NEAR(angle, c.angle, 1e-3f);
+    }
+}
+
 TEST_F(ShotsTest, EnemyGunPatterns)
 {
     struct Case {
