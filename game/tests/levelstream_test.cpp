@@ -62,6 +62,9 @@ protected:
         g_spawned.clear();
         g_frame = 0;
         testing::internal::CaptureStdout();
+        // The folder has no developer counter yet: no developer screen, whatever
+        // an earlier test saved.
+        devLevelScreenCountRead();
     }
     void TearDown() override
     {
