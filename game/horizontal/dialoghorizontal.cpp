@@ -131,6 +131,12 @@ void dialogTriggerRaise(int _index)
         horizontalDialogTriggers[_index] = 1;
 }
 
+void dialogTriggersClear()
+{
+    for (std::int16_t& trigger : horizontalDialogTriggers)
+        trigger = 0;
+}
+
 void dialogHorizontalLoad()
 {
     for (int n = 1; n <= kDialogTextCount; ++n)

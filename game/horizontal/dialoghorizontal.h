@@ -14,11 +14,14 @@ class Sprite;
 // record and every sprite in it; the pictures stay in the data manager.
 
 // One per event text (trigger i shows d(i + 5)): 1 asked for by an enemy,
-// 2 once shown. Not reset by the module.
+// 2 once shown. Cleared at the start of every run (init and play again).
 inline constexpr int kDialogTriggerCount = 8;
 extern std::int16_t horizontalDialogTriggers[kDialogTriggerCount];
 // Sets a trigger to 1 only while it is 0.
 void dialogTriggerRaise(int _index);
+// Every trigger back to 0: a new run shows every text again, and none asked
+// for in an earlier run.
+void dialogTriggersClear();
 
 inline constexpr int kDialogTextCount = 12;
 

@@ -32,6 +32,12 @@ constexpr float kSmallScaleX = 0.1385417f;
 constexpr float kSmallScaleY = 0.1388889f;
 constexpr int kCardWidth = 400;
 constexpr int kCardHeight = 222;
+// The timeline's slots: 266 by 150 pictures in a row.
+constexpr int kSlotX = 140;
+constexpr int kSlotY = 725;
+constexpr int kSlotPitch = 276;
+constexpr int kSlotWidth = 266;
+constexpr int kSlotHeight = 150;
 
 // SFML key codes.
 constexpr int kF1 = 85;
@@ -226,8 +232,10 @@ void pressCards(int _x, int _y)
 void releaseCards(int _x, int _y)
 {
     g_timeline.dropColumn = -1;
+    // The whole drawn slot takes the card.
     for (int j = 0; j < kSlotsPerPage; ++j)
-        if (inside(_x, 273 + 276 * j, 406 + 276 * j) && inside(_y, 725, 875))
+        if (inside(_x, kSlotX + kSlotPitch * j, kSlotX + kSlotPitch * j + kSlotWidth) &&
+            inside(_y, kSlotY, kSlotY + kSlotHeight))
             g_timeline.dropColumn = j;
     const std::int32_t slot = g_timeline.timelinePage * kSlotsPerPage + g_timeline.dropColumn;
     for (TimelineCard* card = g_timeline.cards; card != nullptr; card = card->next) {
@@ -374,7 +382,7 @@ void timelineDraw()
     if (inside(mx, 55, 90) && inside(my, 0, 35))
         levelSpriteDrawAt(g_timeline.shared[ShHelpLit], 55, 0);
     for (int j = 0; j < kSlotsPerPage; ++j) {
-        levelSpriteDrawAt(g_timeline.pictures[PicSlot], static_cast<float>(140 + 276 * j), 725);
+        levelSpriteDrawAt(g_timeline.pictures[PicSlot], static_cast<float>(kSlotX + kSlotPitch * j), kSlotY);
         levelSpriteDrawAt(g_timeline.pictures[PicPoint], static_cast<float>(273 + 276 * j), 800);
     }
     for (TimelineCard* card = g_timeline.cards; card != nullptr; card = card->next) {
@@ -387,7 +395,7 @@ void timelineDraw()
                 levelSpriteDrawAt(card->sprite, static_cast<float>(card->x), static_cast<float>(card->y));
         }
         if (card->onTimeline != 0 && card->timelinePageOfCard == g_timeline.timelinePage)
-            drawCardSmall(card->sprite, static_cast<float>(140 + 276 * card->column), 725);
+            drawCardSmall(card->sprite, static_cast<float>(kSlotX + kSlotPitch * card->column), kSlotY);
     }
     if (g_timeline.helpShown != 0)
         levelSpriteDrawAt(g_timeline.shared[ShHelpPage], 0, 0);
@@ -402,6 +410,12 @@ void timelineUpdate()
 void timelinePointer(int _left, int _x, int _y)
 {
     g_timeline.dropDone = 0;
+    // The help page covers everything: a click closes it and does nothing else.
+    if (g_timeline.helpShown != 0) {
+        if (_left == 1)
+            g_timeline.helpShown = 0;
+        return;
+    }
     const int pages = cardPages(getUserScreenCount());
     if (_left == 1 && inside(_y, 265, 415)) {
         if (inside(_x, 10, 60) && g_timeline.cardPage < pages - 1)

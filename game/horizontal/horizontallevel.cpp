@@ -242,6 +242,7 @@ void horizontalInit()
     powerUpsLoad();
     hudScoreInit();
     dialogHorizontalLoad();
+    dialogTriggersClear();
     loadingScreenEnd();
     playMusicSlot(kLevelMusic);
     playSoundSlot(kReactorSound);

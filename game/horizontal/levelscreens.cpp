@@ -165,10 +165,31 @@ bool readWhole(const std::string& _path, std::string& _bytes)
     return true;
 }
 
+// Whether the missing counter file was already reported, per set: the
+// stream reads the counter every frame.
+bool g_userCounterMissingSaid = false;
+bool g_devCounterMissingSaid = false;
+
+bool& missingSaid(const char* _path)
+{
+    return _path == kDevCounter ? g_devCounterMissingSaid : g_userCounterMissingSaid;
+}
+
+// A missing counter file means no saved screen (said once until the file is
+// back); a damaged one keeps the count.
 void countRead(const char* _path, std::int32_t& _count)
 {
     std::string bytes;
-    if (!readWhole(_path, bytes) || !levelCounterParse(bytes, _count))
+    bool& said = missingSaid(_path);
+    if (!readWhole(_path, bytes)) {
+        _count = 0;
+        if (!said)
+            std::printf("erreur de chargement\n");
+        said = true;
+        return;
+    }
+    said = false;
+    if (!levelCounterParse(bytes, _count))
         std::printf("erreur de chargement\n");
 }
 

@@ -29,6 +29,8 @@ std::int32_t g_lives = 0;
 std::int32_t g_playersMode = 0;
 std::int32_t g_levelBase = 0;
 std::int32_t g_scores[2] = {};
+// The mode that playerFlashStep remembers.
+std::int32_t g_flashMode = 0;
 
 constexpr std::int32_t kHeavyEnergy = 6;
 constexpr std::int32_t kLightEnergy = 3;
@@ -425,4 +427,35 @@ std::int32_t getScorePlayerTwo()
 GroundSpark* groundSparksFirst(int _number)
 {
     return g_sparks[_number == 2 ? 1 : 0];
+}
+
+HorizontalPlayer* horizontalPlayerCurrent()
+{
+    return g_current;
+}
+
+void horizontalPlayerSetCurrent(HorizontalPlayer* _player)
+{
+    g_current = _player;
+}
+
+void playerFlashStep(std::int32_t _mode, std::int32_t _value, float& _position)
+{
+    const float step = 10.0f * windowGetFrameTime();
+    if (_mode != g_flashMode || _mode == 1) {
+        g_flashMode = _value;
+        _position += step;
+        return;
+    }
+    if (g_current == nullptr)
+        return;
+    g_current->tiltPosition -= step;
+    if (g_current->tiltPosition < 0.0f)
+        g_flashMode = 1;
+}
+
+void playerSetNumber(std::int32_t _number)
+{
+    if (g_current != nullptr)
+        g_current->playerNumber = _number;
 }

@@ -96,6 +96,16 @@ void setHorizontalLevelBase(std::int32_t _base);
 std::int32_t getScorePlayerOne();
 std::int32_t getScorePlayerTwo();
 
+// The current-player cursor that the list walks leave on each ship.
+HorizontalPlayer* horizontalPlayerCurrent();
+void horizontalPlayerSetCurrent(HorizontalPlayer* _player);
+// With a _mode other than the remembered one, or 1: remembers _value as the
+// mode and raises _position by 10 x frame time. Otherwise lowers the current
+// player's tilt position by as much, remembering mode 1 once it is below 0.
+void playerFlashStep(std::int32_t _mode, std::int32_t _value, float& _position);
+// Sets the current player's number.
+void playerSetNumber(std::int32_t _number);
+
 // Sparks of the player with that number (1 or 2).
 GroundSpark* groundSparksFirst(int _number);
 

@@ -11,6 +11,7 @@
 #include "velko_c/sprite.h"
 #include "velko_c/windowmanager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -22,7 +23,6 @@ PlayerGun* g_playerGuns = nullptr;
 ShotNode* g_playerShots = nullptr;
 EnemyGun* g_enemyGuns = nullptr;
 ShotNode* g_enemyShots = nullptr;
-std::uint8_t g_enemyBombLatch = 0;
 
 constexpr float kDegrees = 3.141592654f / 180.0f;
 constexpr float kViewWidth = 1920.0f;
@@ -431,15 +431,14 @@ void enemyBombStep(ShotNode* _shot)
         spriteRotate(_shot->sprite, -9.0f);
     stepTurned(_shot);
     if (_shot->localVx > 0.0f || _shot->extraVx > 0.0f || _shot->timer > 0.0f) {
-        g_enemyBombLatch = 0;
         _shot->timer -= frameTime();
         return;
     }
-    if (g_enemyBombLatch == 0) {
+    if (_shot->ending == 0) {
         switchPicture(_shot, animated("Tir_alien03"));
-        g_enemyBombLatch = 1;
+        _shot->ending = 1;
     }
-    if (animationOf(_shot->sprite) == "Tir_alien03" && spriteAnimationFinished(_shot->sprite)) {
+    if (spriteAnimationFinished(_shot->sprite)) {
         enemyFireAt(_shot->x, _shot->y, 0.0f, 5);
         _shot->alive = 0;
     }
@@ -448,15 +447,15 @@ void enemyBombStep(ShotNode* _shot)
 void enemyLaserStep(ShotNode* _shot)
 {
     stepStraight(_shot);
-    const bool fading = animationOf(_shot->sprite) == "Tir_laser_fin";
-    if (!fading && spriteAnimationFinished(_shot->sprite)) {
+    if (_shot->ending == 0 && spriteAnimationFinished(_shot->sprite)) {
         switchPicture(_shot, animated("Tir_laser_fin", 0.0f));
         if (_shot->sprite != nullptr)
             spriteRotate(_shot->sprite, _shot->angle + 180.0f);
         _shot->timer = 0.6f;
+        _shot->ending = 1;
         return;
     }
-    if (fading || _shot->sprite == nullptr) {
+    if (_shot->ending != 0) {
         _shot->timer -= frameTime();
         if (_shot->timer <= 0.0f)
             _shot->alive = 0;
@@ -495,6 +494,50 @@ void enemyShotMove(ShotNode* _shot)
 }
 
 } // namespace
+
+void playerGunBurst(PlayerGun* _gun)
+{
+    if (_gun->count > 0) {
+        if (_gun->delay <= 0.0f) {
+            playerShotSpawn(*_gun);
+            _gun->delay = 0.1f;
+            --_gun->count;
+        } else {
+            _gun->delay -= frameTime();
+        }
+        return;
+    }
+    _gun->pause -= frameTime();
+    if (_gun->pause <= 0.0f) {
+        _gun->count = 5;
+        _gun->pause = 2.0f;
+    }
+}
+
+void shotStepSpiral(ShotNode* _shot)
+{
+    _shot->angle += 20.0f;
+    stepStraight(_shot);
+}
+
+float shotVectorLength(float _x, float _y)
+{
+    return std::sqrt(_x * _x + _y * _y);
+}
+
+float shotVectorDot(float _ax, float _ay, float _bx, float _by)
+{
+    return _ax * _bx + _ay * _by;
+}
+
+float shotVectorAngle(float _ax, float _ay, float _bx, float _by)
+{
+    const float lengths = shotVectorLength(_ax, _ay) * shotVectorLength(_bx, _by);
+    if (lengths == 0.0f)
+        return 0.0f;
+    // Rounding may take the cosine just past 1.
+    return std::acos(std::clamp(shotVectorDot(_ax, _ay, _bx, _by) / lengths, -1.0f, 1.0f));
+}
 
 void playerFire(const float& _sourceX, const float& _sourceY, float _angle, std::int32_t _kind)
 {

@@ -33,6 +33,9 @@ struct ShotNode {
     std::int32_t count;
     // 0 or less: removed at the end of the update.
     std::int32_t alive;
+    // 1 once an enemy bomb has started its burst or a laser its fade: each
+    // shot ends on its own, with or without pictures.
+    std::int32_t ending;
     ShotNode* next;
 };
 
@@ -91,6 +94,16 @@ void enemyFire(const float& _sourceX, const float& _sourceY, float _angle, std::
 void enemyFireAt(float _x, float _y, float _angle, std::int32_t _type);
 // Guns whose source point lies in [begin, end) (a record being freed) fire no more.
 void enemyGunsRelease(const void* _begin, const void* _end);
+
+// A pattern no gun kind uses: bursts of five shots 0.1 s apart, 2 s between
+// bursts, for ever.
+void playerGunBurst(PlayerGun* _gun);
+// Turns the shot by 20 degrees, then moves it straight.
+void shotStepSpiral(ShotNode* _shot);
+float shotVectorLength(float _x, float _y);
+float shotVectorDot(float _ax, float _ay, float _bx, float _by);
+// The angle between two vectors in radians, 0 to pi; 0 when one is zero.
+float shotVectorAngle(float _ax, float _ay, float _bx, float _by);
 
 void shotsHorizontalLoad();
 void shotsHorizontalUpdate();

@@ -176,9 +176,18 @@ TEST_F(EditorRunTest, PlaceSelectCopySaveThenReorderAndTrashOnTheTimeline)
         for (int n = 0; n < 2; ++n)
             thumbnails[n].loadFromFile(file("data/Screenshots/Screenshots_Story_" + std::to_string(n) + ".jpg").string());
     }));
-    // Reverse order: card 1 to the first slot, card 0 to the second; validate.
+    // The help page: the click that closes it does nothing else, not even
+    // the drag of a card onto the trash that it starts.
+    bool helpOpened = false;
+    bool helpAfterClick = true;
+    click(steps, 70, 10);
+    steps.push_back(act([&] { helpOpened = timelineHelpShown(); }));
+    drag(steps, 200, 100, 60, 600);
+    steps.push_back(act([&] { helpAfterClick = timelineHelpShown(); }));
+    // Reverse order: card 1 to the first slot, card 0 to the second (on the
+    // slot's left half); validate.
     drag(steps, 600, 100, 300, 800);
-    drag(steps, 200, 100, 576, 800);
+    drag(steps, 200, 100, 430, 800);
     steps.push_back(keep("placed_cards"));
     click(steps, 10, 10);
     steps.push_back([] { return getTimelineMode() == 0; });
@@ -225,6 +234,8 @@ TEST_F(EditorRunTest, PlaceSelectCopySaveThenReorderAndTrashOnTheTimeline)
     EXPECT_TRUE(showsObject(thumbnails[1], backdrop, canvasToLevelX(line.x), canvasToLevelY(line.y)));
     EXPECT_FALSE(showsObject(thumbnails[1], backdrop, canvasToLevelX(wasp.x), canvasToLevelY(wasp.y)));
 
+    EXPECT_TRUE(helpOpened);
+    EXPECT_FALSE(helpAfterClick);
     EXPECT_EQ(swapped[0], secondScreen);
     EXPECT_EQ(swapped[1], firstScreen);
     ASSERT_EQ(reopened.getSize(), sf::Vector2u(1920, 1080));

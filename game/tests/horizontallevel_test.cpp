@@ -199,10 +199,10 @@ TEST_F(HorizontalLevelRun, StoryScrollsPausesEndsAndStartsTheThirdLevel)
     float landedGround = 0.0f;
     float stillFar = 0.0f;
     std::vector<std::int32_t> indicesSeen;
-    const fs::path scenery = fs::path("/tmp/h_scenery.png");
-    const fs::path pause = fs::path("/tmp/h_pause.png");
-    const fs::path over = fs::path("/tmp/h_over.png");
-    const fs::path story = fs::path("/tmp/h_story.png");
+    const fs::path scenery = file("h_scenery.png");
+    const fs::path pause = file("h_pause.png");
+    const fs::path over = file("h_over.png");
+    const fs::path story = file("h_story.png");
 
     std::vector<Step> steps;
     skipIntro(steps);
@@ -297,6 +297,11 @@ TEST_F(HorizontalLevelRun, StoryScrollsPausesEndsAndStartsTheThirdLevel)
     for (int i = 0; i < 40; ++i)
         steps.push_back(idle());
     steps.push_back(shot(over));
+    // One text shown and one asked for before play again: the new run clears both.
+    steps.push_back(act([] {
+        horizontalDialogTriggers[5] = 2;
+        dialogTriggerRaise(1);
+    }));
     click(steps, 400, 760);
     steps.push_back(act([&] {
         checks["play again"] = horizontalGetSubState() == HorizontalPlay && horizontalPlayerCount() == 1 &&
@@ -304,6 +309,14 @@ TEST_F(HorizontalLevelRun, StoryScrollsPausesEndsAndStartsTheThirdLevel)
         // The restart took the dialogue window and made the texts again.
         checks["dialogue restarted"] = dialogHorizontal().window == nullptr && dialogHorizontal().step == 2 &&
                                        dialogHorizontal().texts[0] != nullptr;
+        checks["triggers cleared"] = std::all_of(std::begin(horizontalDialogTriggers), std::end(horizontalDialogTriggers),
+                                                 [](std::int16_t _t) { return _t == 0; });
+        dialogTriggerRaise(5);
+        checks["raised again"] = horizontalDialogTriggers[5] == 1;
+        horizontalDialogTriggers[5] = 0;
+    }));
+    steps.push_back(act([&] {
+        checks["old text not shown"] = !dialogHorizontalTextShown(6);
         setStreamScreen(2);
     }));
     steps.push_back(idle());
@@ -330,7 +343,7 @@ TEST_F(HorizontalLevelRun, StoryScrollsPausesEndsAndStartsTheThirdLevel)
     for (const char* name : {"far wraps", "picture wraps", "road wraps", "ground", "paused", "still", "P resumes",
                              "Escape resumes music only", "resume button", "overlay", "volumes follow", "unpaused",
                              "death video", "play again", "video gate", "story text", "dialogue restarted",
-                             "window again"})
+                             "window again", "triggers cleared", "raised again", "old text not shown"})
         EXPECT_TRUE(checks[name]) << name;
     EXPECT_EQ(landedGround, 0.0f);
     ASSERT_GE(indicesSeen.size(), 2u);

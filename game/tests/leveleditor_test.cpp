@@ -344,6 +344,68 @@ TEST_F(Timeline, OnlyADraggedCardOnTheTrashDeletes)
     EXPECT_EQ(cards, 2);
 }
 
+TEST_F(Timeline, ADropAnywhereOnADrawnSlotTakesIt)
+{
+    // Slot j is drawn 266 by 150 at (140 + 276 j, 725).
+    struct Case {
+        int x;
+        int y;
+        int column; // -1: not placed
+    };
+    for (const Case& c : {Case{141, 800, 0}, Case{272, 726, 0}, Case{405, 874, 0}, Case{417, 800, 1},
+                          Case{1521, 800, 5}, Case{1785, 800, 5}, Case{140, 800, -1}, Case{410, 800, -1}, Case{1786, 800, -1},
+                          Case{300, 724, -1}, Case{300, 875, -1}}) {
+        SCOPED_TRACE(c.x);
+        SCOPED_TRACE(c.y);
+        levelScreensDeleteAll();
+        saveScreens(1);
+        timelineBuild();
+        const TimelineCard* c0 = card(0);
+        ASSERT_NE(c0, nullptr);
+        timelinePointer(1, c0->x + 10, c0->y + 10);
+        timelinePointer(2, c.x, c.y);
+        timelinePointer(0, c.x, c.y);
+        EXPECT_EQ(getPlacedCount(), c.column < 0 ? 0 : 1);
+        EXPECT_EQ(card(0)->placed != 0 ? card(0)->column : -1, c.column);
+        timelineValidate();
+    }
+}
+
+TEST_F(Timeline, TheHelpPageClosesOnAClickThatDoesNothingElse)
+{
+    saveScreens(2);
+    timelineBuild();
+    timelinePointer(1, 70, 10);
+    timelinePointer(0, 70, 10);
+    ASSERT_TRUE(timelineHelpShown());
+    // A card dragged to the trash under the page: only the page closes.
+    const TimelineCard* c1 = card(1);
+    ASSERT_NE(c1, nullptr);
+    timelinePointer(1, c1->x + 10, c1->y + 10);
+    EXPECT_FALSE(timelineHelpShown());
+    EXPECT_EQ(card(1)->dragged, 0);
+    timelinePointer(2, 60, 600);
+    timelinePointer(0, 60, 600);
+    EXPECT_EQ(getUserScreenCount(), 2);
+    EXPECT_TRUE(std::filesystem::exists(path("data/save/modeStory_1")));
+
+    // Nor onto a slot, nor through the validate button.
+    timelinePointer(1, 70, 10);
+    timelinePointer(0, 70, 10);
+    timelinePointer(1, c1->x + 10, c1->y + 10);
+    timelinePointer(0, 300, 800);
+    EXPECT_EQ(getPlacedCount(), 0);
+    timelinePointer(1, 70, 10);
+    timelinePointer(0, 70, 10);
+    timelinePointer(1, 10, 10);
+    EXPECT_EQ(getTimelineMode(), 1);
+    EXPECT_FALSE(timelineHelpShown());
+
+    // Closed, the next click works again.
+    drag(1, 0);
+    EXPECT_EQ(getPlacedCount(), 1);
+}
+
 TEST_F(Timeline, SlotsBeyondTheSixtiethHoldCards)
 {
     saveScreens(61);

@@ -62,6 +62,9 @@ protected:
         g_spawned.clear();
         g_frame = 0;
         testing::internal::CaptureStdout();
+        // The folder has no developer counter yet: no developer screen, whatever
+        // an earlier test saved.
+        devLevelScreenCountRead();
     }
     void TearDown() override
     {
@@ -120,6 +123,41 @@ TEST_F(LevelStream, ArcadeReadsAScreenEvery240FramesAndStartsOver)
         EXPECT_EQ(s.level, 1) << "arcade adds no difficulty";
     EXPECT_EQ(powerUpsCount(), 0) << "arcade has no life power-up";
     EXPECT_EQ(streamObjectsFirst(), nullptr) << "spawned objects are freed";
+}
+
+int linesSaying(const std::string& _text, const std::string& _line)
+{
+    int count = 0;
+    for (std::size_t at = _text.find(_line); at != std::string::npos; at = _text.find(_line, at + 1))
+        ++count;
+    return count;
+}
+
+// The options' reset-all deletes the counter file: the arcade stream reads
+// that as no saved screen and says so once, not every frame.
+TEST_F(LevelStream, AMissingCounterIsNoScreenSaidOnce)
+{
+    save(false, {{{9, 992, 454}}, {{10, 192, 54}}});
+    run(levelStreamUser, 10);
+    std::filesystem::remove(path("data/save/Nombre_de_save"));
+    testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    run(levelStreamUser, 600);
+    std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(linesSaying(said, "erreur de chargement"), 1);
+    EXPECT_EQ(getUserScreenCount(), 0);
+    EXPECT_TRUE(g_spawned.empty()) << "the screen files left behind are not read";
+
+    // Saved again, then lost again: said once more.
+    save(false, {{{11, 992, 454}}});
+    testing::internal::CaptureStdout();
+    run(levelStreamUser, 1);
+    EXPECT_EQ(getUserScreenCount(), 1);
+    std::filesystem::remove(path("data/save/Nombre_de_save"));
+    run(levelStreamUser, 5);
+    said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(linesSaying(said, "erreur de chargement"), 1);
+    testing::internal::CaptureStdout();
 }
 
 TEST_F(LevelStream, StoryWithoutScreensScrollsAndDropsTheLifeOnce)

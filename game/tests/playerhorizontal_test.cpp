@@ -67,6 +67,52 @@ protected:
     }
 };
 
+// Steps of 10 x 1/60 s: a mode other than the remembered one (or 1) raises
+// the given position; the same mode lowers the current ship's tilt instead,
+// and once that is below 0 the remembered mode becomes 1.
+TEST_F(HorizontalPlayersTest, FlashStepAndNumberWorkOnTheCurrentShip)
+{
+    HorizontalPlayer* ship = playerHorizontalCreate(nullptr);
+    horizontalPlayerSetCurrent(ship);
+    ship->tiltPosition = 0.3f;
+    const float s = 10.0f / 60.0f;
+    struct Step {
+        int mode;
+        int value;
+        float position;
+        float tilt;
+    };
+    const Step steps[] = {
+        {1, 0, s, 0.3f},                // mode 1 always raises; remembers 0
+        {0, 5, s, 0.3f - s},            // the remembered mode lowers the tilt
+        {0, 5, s, 0.3f - 2 * s},        // below 0: remembers 1
+        {0, 7, 2 * s, 0.3f - 2 * s},    // differs from 1: remembers 7
+        {7, 2, 2 * s, 0.3f - 3 * s},    // still below 0: remembers 1
+        {1, 3, 3 * s, 0.3f - 3 * s},    // equal but 1: raises, remembers 3
+        {3, 0, 3 * s, 0.3f - 4 * s},    // remembers 1
+        {5, 0, 4 * s, 0.3f - 4 * s},    // remembers 0
+        {0, 9, 4 * s, 0.3f - 5 * s},
+    };
+    float position = 0.0f;
+    int index = 0;
+    for (const Step& step : steps) {
+        playerFlashStep(step.mode, step.value, position);
+        EXPECT_NEAR(position, step.position, 1e-5f) << "step " << index;
+        EXPECT_NEAR(ship->tiltPosition, step.tilt, 1e-5f) << "step " << index;
+        ++index;
+    }
+
+    playerSetNumber(2);
+    EXPECT_EQ(ship->playerNumber, 2);
+    horizontalPlayerSetCurrent(nullptr);
+    playerSetNumber(1);
+    float untouched = 0.0f;
+    playerFlashStep(0, 0, untouched);
+    playerFlashStep(0, 0, untouched); // the same mode without a current ship: nothing
+    EXPECT_EQ(ship->playerNumber, 2);
+    EXPECT_NEAR(ship->tiltPosition, 0.3f - 5 * s, 1e-5f);
+}
+
 TEST_F(HorizontalPlayersTest, ShipsAreNumberedPlacedAndArmedByTheirSlots)
 {
     struct Ship {

@@ -8,11 +8,14 @@
 #include "velko/core/sfmlmanager.h"
 
 #include "horizontalclock.h"
+#include "verticaltestdata.h"
+#include "velko/graphic/sprite.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -116,6 +119,94 @@ TEST_F(ShotsTest, OneShotDamagesEveryEnemyItIsOnAndMarksItsPlayer)
     enemiesHorizontalFree();
 }
 
+// Frames of 1/32 s: five shots 0.1 s apart (every fifth frame), 2 s of
+// pause (64 frames), then the delay left from the last shot runs out first.
+TEST_F(ShotsTest, BurstGunFiresFiveEveryTwoSecondsForEver)
+{
+    velko::SFMLManager::getInstance()->setFixedFrameStep(1.0f / 32.0f);
+    PlayerGun gun{};
+    gun.kind = 0;
+    gun.x = gun.startX = 500.0f;
+    gun.y = gun.startY = 300.0f;
+    gun.pause = 2.0f;
+    gun.localVx = 4.0f;
+    gun.extraVx = 30.0f;
+    gun.damage = 4.0f;
+    gun.count = 5;
+    gun.alive = 1;
+    std::vector<int> fired;
+    std::size_t before = 0;
+    for (int frame = 1; frame <= 120; ++frame) {
+        velko::SFMLManager::getInstance()->tick();
+        playerGunBurst(&gun);
+        const std::size_t now = shots(horizontal::playerShotsFirst()).size();
+        if (now > before)
+            fired.push_back(frame);
+        before = now;
+    }
+    EXPECT_EQ(fired, (std::vector<int>{1, 6, 11, 16, 21, 90, 95, 100, 105, 110}));
+    EXPECT_EQ(gun.alive, 1);
+    EXPECT_EQ(gun.count, 0);
+    for (const ShotNode* shot : shots(horizontal::playerShotsFirst())) {
+        EXPECT_FLOAT_EQ(shot->x, 500.0f);
+        EXPECT_FLOAT_EQ(shot->damage, 4.0f);
+    }
+}
+
+TEST(ShotMotion, SpiralTurnsTwentyDegreesThenMovesStraight)
+{
+    struct Case {
+        float angle, localVx, localVy, extraVx, extraVy;
+        float turned, dx, dy;
+    };
+    const Case cases[] = {
+        {70.0f, 10.0f, 0.0f, 0.0f, 0.0f, 90.0f, 0.0f, 10.0f},
+        {-20.0f, 4.0f, 0.0f, 30.0f, 0.0f, 0.0f, 34.0f, 0.0f},
+        {160.0f, 0.0f, 2.0f, 1.0f, 1.0f, 180.0f, 1.0f, -1.0f},
+        {250.0f, 0.0f, 3.0f, 0.0f, 0.0f, 270.0f, 3.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        ShotNode shot{};
+        shot.x = 100.0f;
+        shot.y = 200.0f;
+        shot.angle = c.angle;
+        shot.localVx = c.localVx;
+        shot.localVy = c.localVy;
+        shot.extraVx = c.extraVx;
+        shot.extraVy = c.extraVy;
+        shotStepSpiral(&shot);
+        EXPECT_FLOAT_EQ(shot.angle, c.turned) << c.angle;
+        EXPECT_NEAR(shot.x - 100.0f, c.dx, 1e-4f) << c.angle;
+        EXPECT_NEAR(shot.y - 200.0f, c.dy, 1e-4f) << c.angle;
+    }
+}
+
+TEST(ShotMotion, VectorLengthDotAndAngle)
+{
+    const float pi = 3.14159265f;
+    struct Case {
+        float ax, ay, bx, by;
+        float lengthA, dot, angle;
+    };
+    const Case cases[] = {
+        {3.0f, 4.0f, 4.0f, 3.0f, 5.0f, 24.0f, 0.2837941f},
+        {1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, pi / 2.0f},
+        {1.0f, 0.0f, -2.0f, 0.0f, 1.0f, -2.0f, pi},
+        {1.0f, 1.0f, 1.0f, 0.0f, 1.4142136f, 1.0f, pi / 4.0f},
+        {-5.0f, 12.0f, -5.0f, 12.0f, 13.0f, 169.0f, 0.0f},
+        {3.0f, 3.0f, 3.0f, 3.0f, 4.2426407f, 18.0f, 0.0f}, // the cosine may round past 1
+        {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f},       // no direction: no angle
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ax << "," << c.ay << " " << c.bx << "," << c.by);
+        EXPECT_NEAR(shotVectorLength(c.ax, c.ay), c.lengthA, 1e-5f);
+        EXPECT_FLOAT_EQ(shotVectorDot(c.ax, c.ay, c.bx, c.by), c.dot);
+        const float angle = shotVectorAngle(c.ax, c.ay, c.bx, c.by);
+        EXPECT_FALSE(std::isnan(angle));
+        EXPECT_NEAR(angle, c.angle, 1e-3f);
+    }
+}
+
 TEST_F(ShotsTest, EnemyGunPatterns)
 {
     struct Case {
@@ -185,6 +276,130 @@ TEST_F(ShotsTest, LaserBeamStrikesAtOnceInFrontOfItsGun)
         shakesClear();
         playersHorizontalClear();
     }
+}
+
+std::vector<const ShotNode*> enemyShotsOfKind(int _kind)
+{
+    std::vector<const ShotNode*> found;
+    for (const ShotNode* shot = horizontal::enemyShotsFirst(); shot != nullptr; shot = shot->next)
+        if (shot->kind == _kind)
+            found.push_back(shot);
+    return found;
+}
+
+const ShotNode* enemyShotAtY(int _kind, float _y)
+{
+    for (const ShotNode* shot : enemyShotsOfKind(_kind))
+        if (shot->y == _y)
+            return shot;
+    return nullptr;
+}
+
+// Two enemy bombs fired together along y 400 and y 700: the frame each one
+// stopped and the frame it was gone (-1: never within _frames), and the
+// ring shots seen along each line. _animate plays the pictures.
+struct BombRun {
+    int lastMoving[2] = {-1, -1};
+    int stopped[2] = {-1, -1};
+    int ended[2] = {-1, -1};
+    int ringShots[2] = {0, 0};
+};
+BombRun runTwoBombs(int _frames, bool _animate)
+{
+    const float lines[2] = {400.0f, 700.0f};
+    std::srand(7);
+    enemyFireAt(300.0f, lines[0], 0.0f, 2);
+    enemyFireAt(300.0f, lines[1], 0.0f, 2);
+    BombRun run;
+    for (int frame = 1; frame <= _frames; ++frame) {
+        velko::SFMLManager::getInstance()->tick();
+        shotsHorizontalUpdate();
+        if (_animate)
+            for (ShotNode* shot = horizontal::enemyShotsFirst(); shot != nullptr; shot = shot->next)
+                if (shot->sprite != nullptr)
+                    shot->sprite->updateAnimation();
+        for (int b = 0; b < 2; ++b) {
+            const ShotNode* bomb = enemyShotAtY(2, lines[b]);
+            if (bomb != nullptr && (bomb->localVx > 0.0f || bomb->extraVx > 0.0f))
+                run.lastMoving[b] = frame;
+            else if (bomb != nullptr && run.stopped[b] < 0)
+                run.stopped[b] = frame;
+            if (bomb == nullptr && run.ended[b] < 0 && frame > 1)
+                run.ended[b] = frame;
+            int ring = 0;
+            for (const ShotNode* shot : enemyShotsOfKind(5))
+                ring += std::fabs(shot->y - lines[b]) < 40.0f ? 1 : 0;
+            run.ringShots[b] = std::max(run.ringShots[b], ring);
+        }
+    }
+    return run;
+}
+
+// Without pictures a stopped bomb bursts at once, and a laser ends on its
+// 0.6 s timer.
+TEST_F(ShotsTest, BombsAndLaserWithoutPicturesEndOnTheirOwn)
+{
+    const BombRun run = runTwoBombs(200, false);
+    for (int b = 0; b < 2; ++b) {
+        SCOPED_TRACE(b);
+        ASSERT_GT(run.lastMoving[b], 0);
+        EXPECT_EQ(run.ended[b], run.lastMoving[b] + 1) << "gone at the end of the update it stopped in";
+        EXPECT_EQ(run.ringShots[b], 12);
+    }
+    shotsHorizontalFree();
+
+    float x = 1000.0f, y = 500.0f;
+    enemyFire(x, y, 180.0f, 7);
+    int updates = 0;
+    while (!enemyShotsOfKind(7).empty() || updates == 0) {
+        velko::SFMLManager::getInstance()->tick();
+        shotsHorizontalUpdate();
+        if (++updates > 100)
+            break;
+    }
+    // Spawned and switched in the first update, then 36 steps of 1/60 s.
+    EXPECT_GE(updates, 37);
+    EXPECT_LE(updates, 38);
+}
+
+// The horizontal shots with their generated pictures.
+class ShotPicturesTest : public VerticalDataTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        VerticalDataTest::SetUpTestSuite();
+        if (s_root.empty())
+            return;
+        // The shots' files are named under "../Data/".
+        std::filesystem::create_directory_symlink(s_root / "data", s_root / "Data");
+        shotsHorizontalLoad();
+    }
+    void SetUp() override
+    {
+        VerticalDataTest::SetUp();
+        if (IsSkipped())
+            return;
+        startHorizontalClock();
+    }
+    void TearDown() override
+    {
+        shotsHorizontalFree();
+        VerticalDataTest::TearDown();
+    }
+};
+
+// Each bomb stops, plays its burst and ends on its own, whichever stopped first.
+TEST_F(ShotPicturesTest, TwoBombsInFlightEachBurstAndEnd)
+{
+    const BombRun run = runTwoBombs(400, true);
+    for (int b = 0; b < 2; ++b) {
+        SCOPED_TRACE(b);
+        ASSERT_EQ(run.stopped[b], run.lastMoving[b] + 1);
+        EXPECT_GT(run.ended[b], run.stopped[b] + 1) << "the burst plays for some frames";
+        EXPECT_EQ(run.ringShots[b], 12);
+    }
+    EXPECT_EQ(run.ended[0] - run.stopped[0], run.ended[1] - run.stopped[1]) << "one burst's length each";
+    EXPECT_NE(run.stopped[0], run.stopped[1]) << "the run has the bombs stop in different frames";
 }
 
 } // namespace

@@ -105,7 +105,16 @@ TEST_F(InputFrames, KeyboardStatesAcrossFrames)
         {{}, 2},
         {{key(sf::Event::KeyReleased, a)}, 0},
         {{}, -1},
-        {{key(sf::Event::KeyPressed, a), key(sf::Event::KeyReleased, a)}, 0},
+        // A press released in its own poll reads pressed, the release shows
+        // in the next frame.
+        {{key(sf::Event::KeyPressed, a), key(sf::Event::KeyReleased, a)}, 1},
+        {{}, 0},
+        {{}, -1},
+        {{key(sf::Event::KeyPressed, a), key(sf::Event::KeyReleased, a), key(sf::Event::KeyPressed, a)}, 1},
+        {{}, 2},
+        {{key(sf::Event::KeyReleased, a), key(sf::Event::KeyPressed, a), key(sf::Event::KeyReleased, a)}, 1},
+        {{key(sf::Event::KeyPressed, a)}, 1}, // pressed again before the late release showed
+        {{key(sf::Event::KeyReleased, a)}, 0},
         {{}, -1},
         {{key(sf::Event::KeyReleased, a)}, -1}, // release of a press never seen
         {{}, -1},
@@ -197,6 +206,11 @@ TEST_F(InputFrames, MouseButtonStatesAcrossFrames)
         {{}, -1},
         {{button(sf::Event::MouseButtonReleased, sf::Mouse::Left)}, 0}, // press never seen
         {{}, -1},
+        {{button(sf::Event::MouseButtonPressed, sf::Mouse::Left), button(sf::Event::MouseButtonReleased, sf::Mouse::Left)},
+         1},
+        {{}, 0},
+        {{}, -1},
+        {{}, -1},
     };
     int index = 0;
     for (const auto& f : frames) {
@@ -270,7 +284,8 @@ TEST(Joystick, ButtonStatesAcrossFrames)
         int state;
     } frames[] = {
         {{joystickButton(true, 3)}, 1}, {{}, 2}, {{joystickButton(false, 3)}, 0},
-        {{}, -1},                       {{}, -1}, {{joystickButton(true, 3), joystickButton(false, 3)}, 0},
+        {{}, -1},                       {{}, -1}, {{joystickButton(true, 3), joystickButton(false, 3)}, 1},
+        {{}, 0},                        {{}, -1}, {{}, -1},
     };
     int index = 0;
     for (const auto& f : frames) {

@@ -143,6 +143,44 @@ TEST_F(InputManagerTest, ActionStatesReadTheBoundDevice)
         EXPECT_EQ(manager->getActionState(action), held[action]) << action;
 }
 
+// A click, key stroke or pad button pressed and released between two polls
+// reads pressed in the frame that polls it and released in the next.
+TEST_F(InputManagerTest, PressAndReleaseInOnePollIsSeen)
+{
+    manager->insertBinding(velko::InputBinding(1, 2, 0, sf::Keyboard::Space));
+    manager->insertBinding(velko::InputBinding(2, 1, 0, sf::Mouse::Left));
+    manager->insertBinding(velko::InputBinding(3, 3, kPad, 2));
+    sf::Event keyReleased = keyPressed(sf::Keyboard::Space);
+    keyReleased.type = sf::Event::KeyReleased;
+    sf::Event mouseReleased = mousePressed(sf::Mouse::Left);
+    mouseReleased.type = sf::Event::MouseButtonReleased;
+    const struct {
+        int action;
+        sf::Event press, release;
+    } cases[] = {
+        {1, keyPressed(sf::Keyboard::Space), keyReleased},
+        {2, mousePressed(sf::Mouse::Left), mouseReleased},
+        {3, joystickButton(kPad, 2), joystickButton(kPad, 2, false)},
+    };
+    frame({joystickConnection(kPad, true)});
+    for (const auto& c : cases) {
+        frame({c.press, c.release});
+        EXPECT_EQ(manager->getActionState(c.action), 1) << c.action;
+        frame();
+        EXPECT_EQ(manager->getActionState(c.action), 0) << c.action;
+        frame();
+        EXPECT_EQ(manager->getActionState(c.action), -1) << c.action;
+        // Pressed again in the same poll: held from then on.
+        frame({c.press, c.release, c.press});
+        EXPECT_EQ(manager->getActionState(c.action), 1) << c.action;
+        frame();
+        EXPECT_EQ(manager->getActionState(c.action), 2) << c.action;
+        frame({c.release});
+        EXPECT_EQ(manager->getActionState(c.action), 0) << c.action;
+        frame();
+    }
+}
+
 TEST_F(InputManagerTest, CaptureRebindsAnExistingActionOnly)
 {
     const struct {

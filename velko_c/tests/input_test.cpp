@@ -101,8 +101,10 @@ TEST_F(FlatInput, KeyboardStatesAcrossFrames)
         {{keyEvent(true, sf::Keyboard::Up), keyEvent(true, sf::Keyboard::Space)}, 1, -1, -1, -1, 1},
         {{keyEvent(true, sf::Keyboard::Left)}, 2, -1, 1, -1, 2},
         {{keyEvent(false, sf::Keyboard::Up)}, 0, -1, 2, -1, 2},
-        {{keyEvent(true, sf::Keyboard::Down), keyEvent(false, sf::Keyboard::Down)}, -1, 0, 2, -1, 2},
-        {{keyEvent(true, sf::Keyboard::Right)}, -1, -1, 2, 1, 2},
+        // Pressed and released in one poll: pressed now, released next frame.
+        {{keyEvent(true, sf::Keyboard::Down), keyEvent(false, sf::Keyboard::Down)}, -1, 1, 2, -1, 2},
+        {{keyEvent(true, sf::Keyboard::Right)}, -1, 0, 2, 1, 2},
+        {{}, -1, -1, 2, 2, 2},
     };
     int index = 0;
     for (const auto& f : frames) {

@@ -2,6 +2,7 @@
 #define VELKO_CORE_JOYSTICK_H
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "velko/core/baseinput.h"
@@ -44,6 +45,8 @@ private:
     float recordedAxis(int _axis) const;
 
     std::map<int, int> m_keys;
+    // Released in the poll that pressed them: read as released next frame.
+    std::set<int> m_lateReleases;
     std::map<int, float> m_axes;
     int m_id;
     // Platform positions of the two triggers.

@@ -2,6 +2,7 @@
 #define VELKO_CORE_KEYBOARD_H
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "velko/core/baseinput.h"
@@ -39,6 +40,8 @@ public:
 
 private:
     std::map<int, int> m_keys;
+    // Released in the poll that pressed them: read as released next frame.
+    std::set<int> m_lateReleases;
     int m_lastKey;
     char m_typedChar;
     bool m_shift;

@@ -2,6 +2,7 @@
 #define VELKO_CORE_MOUSE_H
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "velko/core/baseinput.h"
@@ -47,6 +48,8 @@ private:
     velkp::Vector2<float> convert(float _x, float _y) const;
 
     std::map<int, int> m_buttons;
+    // Released in the poll that pressed them: read as released next frame.
+    std::set<int> m_lateReleases;
     velkp::Vector2<float> m_position;
     velkp::Vector2<float> m_previous;
     int m_wheelDelta;

@@ -22,10 +22,10 @@ void Joystick::onWindowEvent(const WindowEvent& _event)
 {
     switch (_event.type) {
     case WindowEvent::JoystickButtonPressed:
-        m_keys[static_cast<int>(_event.joystickButton.button)] = 1;
+        pressKeyState(m_keys, m_lateReleases, static_cast<int>(_event.joystickButton.button));
         break;
     case WindowEvent::JoystickButtonReleased:
-        m_keys[static_cast<int>(_event.joystickButton.button)] = 0;
+        releaseKeyState(m_keys, m_lateReleases, static_cast<int>(_event.joystickButton.button), true);
         break;
     case WindowEvent::JoystickMoved: {
         const int axis = _event.joystickMove.axis;
@@ -81,7 +81,7 @@ void Joystick::onPlatformMove(const WindowEvent& _event)
 
 void Joystick::update()
 {
-    advanceKeyStates(m_keys);
+    advanceKeyStates(m_keys, m_lateReleases, true);
 }
 
 int Joystick::getKeyState(int _key) const

@@ -19,6 +19,7 @@ Keyboard::Keyboard() : m_lastKey(0), m_typedChar(0), m_shift(false), m_alt(false
 Keyboard::~Keyboard()
 {
     m_keys.clear();
+    m_lateReleases.clear();
     for (int type : kObservedTypes)
         EventManager::getInstance()->removeObserver(type, this);
 }
@@ -31,20 +32,18 @@ void Keyboard::onWindowEvent(const WindowEvent& _event)
             m_typedChar = static_cast<char>(_event.text.unicode);
         break;
     case WindowEvent::KeyPressed: {
-        int& state = m_keys.try_emplace(_event.key.code, 0).first->second;
-        if (state == 2)
+        auto found = m_keys.find(_event.key.code);
+        if (found != m_keys.end() && found->second == 2)
             break;
         m_lastKey = _event.key.code;
-        state = 1;
+        pressKeyState(m_keys, m_lateReleases, _event.key.code);
         m_shift = _event.key.shift;
         m_alt = _event.key.alt;
         m_control = _event.key.control;
         break;
     }
     case WindowEvent::KeyReleased: {
-        auto it = m_keys.find(_event.key.code);
-        if (it != m_keys.end())
-            it->second = 0;
+        releaseKeyState(m_keys, m_lateReleases, _event.key.code, false);
         m_shift = _event.key.shift;
         m_alt = _event.key.alt;
         m_control = _event.key.control;
@@ -57,21 +56,13 @@ void Keyboard::onWindowEvent(const WindowEvent& _event)
 
 void Keyboard::update()
 {
-    for (auto it = m_keys.begin(); it != m_keys.end();) {
-        if (it->second == 0) {
-            it = m_keys.erase(it);
-            continue;
-        }
-        if (it->second == 1)
-            it->second = 2;
-        ++it;
-    }
+    advanceKeyStates(m_keys, m_lateReleases, false);
     m_typedChar = 0;
 }
 
 void Keyboard::reset()
 {
-    releaseKeyStates(m_keys);
+    releaseKeyStates(m_keys, m_lateReleases);
     m_shift = false;
     m_alt = false;
     m_control = false;

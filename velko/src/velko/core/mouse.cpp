@@ -33,10 +33,10 @@ void Mouse::onWindowEvent(const WindowEvent& _event)
         m_wheelDelta = _event.mouseWheel.delta;
         break;
     case WindowEvent::MouseButtonPressed:
-        m_buttons[static_cast<int>(_event.mouseButton.button)] = 1;
+        pressKeyState(m_buttons, m_lateReleases, static_cast<int>(_event.mouseButton.button));
         break;
     case WindowEvent::MouseButtonReleased:
-        m_buttons[static_cast<int>(_event.mouseButton.button)] = 0;
+        releaseKeyState(m_buttons, m_lateReleases, static_cast<int>(_event.mouseButton.button), true);
         break;
     case WindowEvent::MouseMoved:
         m_previous.setX(m_position.getX());
@@ -51,14 +51,14 @@ void Mouse::onWindowEvent(const WindowEvent& _event)
 
 void Mouse::update()
 {
-    advanceKeyStates(m_buttons);
+    advanceKeyStates(m_buttons, m_lateReleases, true);
     m_previous.setX(m_position.getX());
     m_previous.setY(m_position.getY());
 }
 
 void Mouse::reset()
 {
-    releaseKeyStates(m_buttons);
+    releaseKeyStates(m_buttons, m_lateReleases);
     m_wheelDelta = 0;
 }
 
