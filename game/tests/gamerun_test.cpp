@@ -258,11 +258,10 @@ TEST_F(GameRunTest, MainMenuToCreditsAndBack)
         opened.push_back(_url);
         return true;
     });
-    const std::filesystem::path shot = std::filesystem::temp_directory_path() / "zmara_gamerun_credits.png";
-    std::filesystem::remove(shot);
+    // The fixture's private folder (the run folder's parent) keeps the pictures.
+    const std::filesystem::path shot = std::filesystem::current_path().parent_path() / "credits.png";
     velko::Game* running = nullptr;
-    const std::filesystem::path menuShot = std::filesystem::temp_directory_path() / "zmara_gamerun_menu.png";
-    std::filesystem::remove(menuShot);
+    const std::filesystem::path menuShot = std::filesystem::current_path().parent_path() / "menu.png";
     int menuFrame = 0;
     int selectedBeforeReturn = -1;
     int creditsFrame = 0;

@@ -9,6 +9,7 @@
 #include <SFML/Audio/Sound.hpp>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -121,7 +122,10 @@ TEST_F(SoundSlotsTest, FreeingTwiceIsHarmlessAndEmptiedSlotsAreSkipped)
 
 TEST(SoundSlotsMissing, MissingFilesLeaveSilentSoundsAndEmptyMusicSlots)
 {
-    const std::filesystem::path empty = std::filesystem::temp_directory_path() / "zmara_soundslots_empty/run";
+    char pattern[] = "/tmp/zmara_soundslots_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path folder = pattern;
+    const std::filesystem::path empty = folder / "run";
     std::filesystem::create_directories(empty);
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(empty);
