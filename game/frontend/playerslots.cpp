@@ -1,5 +1,6 @@
 #include "frontend/playerslots.h"
 
+#include "common/recordlist.h"
 #include "frontend/gamemode.h"
 #include "frontend/screensprites.h"
 #include "velko_c/input.h"
@@ -39,8 +40,7 @@ PlayerSlot* playerSlotAdd()
     slot->confirmed = 0;
     slot->pad = playerSlotDevice(k, getPlayerCount(), joystickIsConnected(0) != 0, joystickIsConnected(1) != 0);
     slot->keyboard = slot->pad == kPlayerSlotKeyboard ? 1 : 0;
-    slot->next = g_first;
-    g_first = slot;
+    listPush(g_first, slot);
     const int count = k + 1;
     slot->cursor = velkp::Vector2<float>(playerSlotColumnX(screenTargetWidth(), count, count), kCursorY);
     return slot;

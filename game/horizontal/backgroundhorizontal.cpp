@@ -1,5 +1,6 @@
 #include "horizontal/backgroundhorizontal.h"
 
+#include "common/recordlist.h"
 #include "horizontal/enemieshorizontal.h"
 #include "horizontal/framesets.h"
 #include "horizontal/levelsprites.h"
@@ -309,22 +310,12 @@ void bgParticleSpawn()
 
 void bgParticlePush(BgParticle* _particle)
 {
-    _particle->next = g_particles;
-    g_particles = _particle;
+    listPush(g_particles, _particle);
 }
 
 BgParticle* bgParticleRemove(BgParticle* _particle)
 {
-    BgParticle* following = _particle->next;
-    if (g_particles == _particle) {
-        g_particles = following;
-    } else {
-        BgParticle* before = g_particles;
-        while (before != nullptr && before->next != _particle)
-            before = before->next;
-        if (before != nullptr)
-            before->next = following;
-    }
+    BgParticle* following = listUnlink(g_particles, _particle);
     delete _particle;
     return following;
 }

@@ -1,5 +1,6 @@
 #include "horizontal/editortimeline.h"
 
+#include "common/recordlist.h"
 #include "frontend/loading.h"
 #include "frontend/screensprites.h"
 #include "horizontal/leveleditor.h"
@@ -499,8 +500,7 @@ TimelineCard* timelineCardsFirst()
 
 void timelineCardPush(TimelineCard* _card)
 {
-    _card->next = g_timeline.cards;
-    g_timeline.cards = _card;
+    listPush(g_timeline.cards, _card);
 }
 
 TimelineCard* timelineCardRemove(TimelineCard* _card)

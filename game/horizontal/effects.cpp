@@ -1,5 +1,6 @@
 #include "horizontal/effects.h"
 
+#include "common/recordlist.h"
 #include "frontend/optionsfile.h"
 #include "horizontal/enemieshorizontal.h"
 #include "horizontal/framesets.h"
@@ -57,8 +58,7 @@ Effect* push(int _slot, double _x, double _y, Effect* (*_update)(Effect*))
     effect->scaleX = 1.0f;
     effect->scaleY = 1.0f;
     effect->update = _update;
-    effect->next = g_effects;
-    g_effects = effect;
+    listPush(g_effects, effect);
     return effect;
 }
 

@@ -1,5 +1,6 @@
 #include "horizontal/enemieshorizontal.h"
 
+#include "common/recordlist.h"
 #include "horizontal/effects.h"
 #include "horizontal/framesets.h"
 #include "horizontal/playerhorizontal.h"
@@ -215,8 +216,7 @@ HorizontalEnemy* enemyCreate()
 
 void enemyPush(HorizontalEnemy* _enemy)
 {
-    _enemy->next = g_enemyList;
-    g_enemyList = _enemy;
+    listPush(g_enemyList, _enemy);
 }
 
 void enemyLink(HorizontalEnemy* _a, HorizontalEnemy* _b)
@@ -429,8 +429,7 @@ void enemyWaveEnd(std::uint8_t _powerUpType)
         enemy->group = group;
         group->bonus += enemy->scoreValue / 2;
     }
-    group->next = g_groups;
-    g_groups = group;
+    listPush(g_groups, group);
 }
 
 void enemyGroupCountKill(HorizontalEnemy* _enemy)

@@ -1,5 +1,6 @@
 #include "horizontal/levelscreens.h"
 
+#include "common/recordlist.h"
 #include "platform/filesystem.h"
 
 #include <algorithm>
@@ -230,8 +231,7 @@ EditorObject* editorObjectsFirst()
 
 void editorObjectPush(EditorObject* _object)
 {
-    _object->next = g_editorObjects;
-    g_editorObjects = _object;
+    listPush(g_editorObjects, _object);
 }
 
 EditorObject* editorObjectRemove(EditorObject* _object)

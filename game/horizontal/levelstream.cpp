@@ -1,5 +1,6 @@
 #include "horizontal/levelstream.h"
 
+#include "common/recordlist.h"
 #include "frontend/optionsfile.h"
 #include "horizontal/enemieshorizontal.h"
 #include "horizontal/enemyspawns.h"
@@ -215,8 +216,7 @@ EditorObject* streamObjectsFirst()
 
 void streamObjectPush(EditorObject* _object)
 {
-    _object->next = g_stream;
-    g_stream = _object;
+    listPush(g_stream, _object);
 }
 
 EditorObject* streamObjectRemove(EditorObject* _object)

@@ -1,5 +1,6 @@
 #include "horizontal/playerhorizontal.h"
 
+#include "common/recordlist.h"
 #include "frontend/gamemode.h"
 #include "frontend/playerslots.h"
 #include "frontend/rumble.h"
@@ -123,22 +124,12 @@ void groundSparkSpawn(int _set)
     spark->y = kSparkY;
     if (list != nullptr && list->time - kSparkRepeat <= kSparkCarry)
         spark->time = list->time - kSparkRepeat;
-    spark->next = list;
-    list = spark;
+    listPush(list, spark);
 }
 
 GroundSpark* groundSparkRemove(GroundSpark*& _list, GroundSpark* _spark)
 {
-    GroundSpark* following = _spark->next;
-    if (_list == _spark) {
-        _list = following;
-    } else {
-        GroundSpark* before = _list;
-        while (before != nullptr && before->next != _spark)
-            before = before->next;
-        if (before != nullptr)
-            before->next = following;
-    }
+    GroundSpark* following = listUnlink(_list, _spark);
     delete _spark;
     return following;
 }
@@ -262,8 +253,7 @@ HorizontalPlayer* playerHorizontalCreate(PlayerSlot* _slot)
     player->panel = hudPanelBuild(player);
     player->energy = heavy(player) ? kHeavyEnergy : kLightEnergy;
     player->previousEnergy = heavy(player) ? 0 : kLightEnergy;
-    player->next = g_first;
-    g_first = player;
+    listPush(g_first, player);
     return player;
 }
 

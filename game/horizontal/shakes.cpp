@@ -1,5 +1,6 @@
 #include "horizontal/shakes.h"
 
+#include "common/recordlist.h"
 #include "horizontal/enemieshorizontal.h"
 #include "horizontal/playerhorizontal.h"
 
@@ -98,16 +99,7 @@ void shakeUpdateAll()
 
 ShakeRecord* shakeRemove(ShakeRecord* _record)
 {
-    ShakeRecord* following = _record->next;
-    if (g_shakes == _record) {
-        g_shakes = following;
-    } else {
-        ShakeRecord* before = g_shakes;
-        while (before != nullptr && before->next != _record)
-            before = before->next;
-        if (before != nullptr)
-            before->next = following;
-    }
+    ShakeRecord* following = listUnlink(g_shakes, _record);
     delete _record;
     return following;
 }

@@ -1,5 +1,6 @@
 #include "horizontal/shotshorizontal.h"
 
+#include "common/recordlist.h"
 #include "frontend/spritefinished.h"
 #include "horizontal/enemieshorizontal.h"
 #include "horizontal/framesets.h"
@@ -189,8 +190,7 @@ void playerShotSpawn(const PlayerGun& _gun)
         spriteSetScale(shot->sprite, scale, scale);
     }
     place(shot);
-    shot->next = g_playerShots;
-    g_playerShots = shot;
+    listPush(g_playerShots, shot);
 }
 
 void enemyShotSpawn(const EnemyGun& _gun)
@@ -208,8 +208,7 @@ void enemyShotSpawn(const EnemyGun& _gun)
     place(shot);
     if (shot->sprite != nullptr && (shot->kind == 1 || shot->kind == 3 || shot->kind == 6 || shot->kind == 7))
         spriteRotate(shot->sprite, shot->angle + 180.0f);
-    shot->next = g_enemyShots;
-    g_enemyShots = shot;
+    listPush(g_enemyShots, shot);
 }
 
 template <typename Gun>
@@ -385,8 +384,7 @@ EnemyGun* makeEnemyGun(float _x, float _y, float _angle, std::int32_t _type)
     gun->damage = 1.0f;
     gun->count = 1;
     gun->alive = 1;
-    gun->next = g_enemyGuns;
-    g_enemyGuns = gun;
+    listPush(g_enemyGuns, gun);
     return gun;
 }
 
@@ -554,8 +552,7 @@ void playerFire(const float& _sourceX, const float& _sourceY, float _angle, std:
     gun->sourceY = &_sourceY;
     gun->count = 1;
     gun->alive = 1;
-    gun->next = g_playerGuns;
-    g_playerGuns = gun;
+    listPush(g_playerGuns, gun);
 }
 
 void enemyFire(const float& _sourceX, const float& _sourceY, float _angle, std::int32_t _type)

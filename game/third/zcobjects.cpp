@@ -3,7 +3,7 @@
 
 #include "frontend/optionsfile.h"
 #include "third/zclevel.h"
-#include "third/zclist.h"
+#include "common/recordlist.h"
 #include "velko_c/sprite.h"
 
 #include <cmath>
@@ -82,12 +82,12 @@ float f(int _value)
 
 ZcObject* zcObjectPush(ZcObject* _node)
 {
-    return zcListPush(zcObjectList, _node);
+    return listPush(zcObjectList, _node);
 }
 
 ZcObject* zcObjectRemove(ZcObject* _node)
 {
-    ZcObject* const following = zcListUnlink(zcObjectList, _node);
+    ZcObject* const following = listUnlink(zcObjectList, _node);
     for (velko::Sprite** sprite : {&_node->sprite, &_node->sprite2, &_node->shadow, &_node->headSprite, &_node->wheelSprite,
              &_node->cannonSprite, &_node->lightningSprite})
         zcReplaceSprite(*sprite, nullptr);

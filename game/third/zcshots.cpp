@@ -5,7 +5,7 @@
 #include "frontend/rumble.h"
 #include "third/zccollisions.h"
 #include "third/zclevel.h"
-#include "third/zclist.h"
+#include "common/recordlist.h"
 #include "third/zcships.h"
 #include "third/zcsounds.h"
 #include "third/zcvideos.h"
@@ -116,12 +116,12 @@ void smoke(ZcShip& _ship, int _player);
 
 ZcShot* zcShotPush(ZcShot* _node)
 {
-    return zcListPush(zcShotList, _node);
+    return listPush(zcShotList, _node);
 }
 
 ZcShot* zcShotRemove(ZcShot* _node)
 {
-    ZcShot* const following = zcListUnlink(zcShotList, _node);
+    ZcShot* const following = listUnlink(zcShotList, _node);
     zcReplaceSprite(_node->sprite, nullptr);
     zcReplaceSprite(_node->shadow, nullptr);
     delete _node;

@@ -4,7 +4,7 @@
 
 #include "third/zcdraw.h"
 #include "third/zclevel.h"
-#include "third/zclist.h"
+#include "common/recordlist.h"
 #include "third/zcsounds.h"
 #include "third/zcvideos.h"
 #include "utils/loghook.h"
@@ -192,22 +192,22 @@ void zcParticleSpawn(int _kind)
 
 ZcMapPart* zcMapPartPush(ZcMapPart* _part)
 {
-    return zcListPush(zcMapPartList, _part);
+    return listPush(zcMapPartList, _part);
 }
 
 ZcSandPart* zcSandPartPush(ZcSandPart* _part)
 {
-    return zcListPush(zcSandPartList, _part);
+    return listPush(zcSandPartList, _part);
 }
 
 ZcParticle* zcParticlePush(ZcParticle* _particle)
 {
-    return zcListPush(zcParticleList, _particle);
+    return listPush(zcParticleList, _particle);
 }
 
 ZcMapPart* zcMapPartRemove(ZcMapPart* _part)
 {
-    ZcMapPart* const following = zcListUnlink(zcMapPartList, _part);
+    ZcMapPart* const following = listUnlink(zcMapPartList, _part);
     for (velko::Sprite* sprite : {_part->ground, _part->foreground, _part->trees1, _part->trees2, _part->endPiece})
         zcReplaceSprite(sprite, nullptr);
     delete _part;
@@ -216,7 +216,7 @@ ZcMapPart* zcMapPartRemove(ZcMapPart* _part)
 
 ZcSandPart* zcSandPartRemove(ZcSandPart* _part)
 {
-    ZcSandPart* const following = zcListUnlink(zcSandPartList, _part);
+    ZcSandPart* const following = listUnlink(zcSandPartList, _part);
     for (velko::Sprite* sprite : {_part->sand1, _part->sand2, _part->foreground, _part->sand3})
         zcReplaceSprite(sprite, nullptr);
     delete _part;
@@ -225,7 +225,7 @@ ZcSandPart* zcSandPartRemove(ZcSandPart* _part)
 
 ZcParticle* zcParticleRemove(ZcParticle* _particle)
 {
-    ZcParticle* const following = zcListUnlink(zcParticleList, _particle);
+    ZcParticle* const following = listUnlink(zcParticleList, _particle);
     zcReplaceSprite(_particle->sprite, nullptr);
     delete _particle;
     return following;

@@ -1,5 +1,6 @@
 #include "vertical/bossvertical.h"
 
+#include "common/recordlist.h"
 #include "frontend/buttons.h"
 #include "frontend/gamemode.h"
 #include "frontend/optionsfile.h"
@@ -190,8 +191,7 @@ void pustuleAdd(int _index)
     pustule->hp = kPustuleHpPerLevel * (getDifficulty() + 1);
     pustule->index = static_cast<std::uint8_t>(_index);
     pustule->hitFlash = false;
-    pustule->next = g_boss.pustules;
-    g_boss.pustules = pustule;
+    listPush(g_boss.pustules, pustule);
     ++g_boss.boss.pustuleCount;
 }
 
@@ -680,8 +680,7 @@ void addSpawn()
     add->entering = true;
     adds.slots[slot] = true;
     ++adds.count;
-    add->next = adds.list;
-    adds.list = add;
+    listPush(adds.list, add);
 }
 
 void addEnter(BossAdd& _add)

@@ -1,5 +1,6 @@
 #include "vertical/enemiesvertical.h"
 
+#include "common/recordlist.h"
 #include "frontend/buttons.h"
 #include "frontend/optionsfile.h"
 #include "frontend/spritefinished.h"
@@ -199,8 +200,7 @@ VerticalEnemy* spawn(const EnemyKind& _kind, std::uint32_t _flags, const char* _
     enemy->radius = _kind.radius;
     enemy->hitFlash = false;
     enemy->shakeSign = 1;
-    enemy->next = g_enemies;
-    g_enemies = enemy;
+    listPush(g_enemies, enemy);
     enemyBehaviourTable[_index].init(*enemy, _x, _y);
     // The first movement step's place, so that nothing is hit or drawn at a stale one.
     enemy->movement(*enemy, 0.0);
@@ -617,8 +617,7 @@ void explosionSpawnAnimation(const char* _animation, std::int16_t _x, std::int16
     explosion->sprite = spriteCreateFromAnimation(_animation);
     spriteSetRelativeOrigin(explosion->sprite, 0.5f, 0.5f);
     spriteSetPosition(explosion->sprite, _x, _y);
-    explosion->next = g_explosions;
-    g_explosions = explosion;
+    listPush(g_explosions, explosion);
 }
 
 std::int32_t packPosition(double _x, double _y)

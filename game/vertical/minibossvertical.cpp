@@ -1,5 +1,6 @@
 #include "vertical/minibossvertical.h"
 
+#include "common/recordlist.h"
 #include "frontend/buttons.h"
 #include "frontend/optionsfile.h"
 #include "frontend/screensprites.h"
@@ -279,8 +280,7 @@ void canonAdd(int _index)
     canon->offsetX = place.offsetX;
     canon->offsetY = place.offsetY;
     canon->index = static_cast<std::uint8_t>(_index);
-    canon->next = g_mini.canons;
-    g_mini.canons = canon;
+    listPush(g_mini.canons, canon);
 }
 
 void canonPlace(MiniBossCanon& _canon)

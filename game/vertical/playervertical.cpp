@@ -1,5 +1,6 @@
 #include "vertical/playervertical.h"
 
+#include "common/recordlist.h"
 #include "frontend/buttons.h"
 #include "frontend/playerslots.h"
 #include "frontend/spritefinished.h"
@@ -334,8 +335,7 @@ VerticalPlayer* playerVerticalCreate(PlayerSlot* _slot, velkp::Vector2<float> _s
     player->active = 1;
     player->hitTime = windowGetElapsedTime();
     player->hitFlash = 0.0f;
-    player->next = g_first;
-    g_first = player;
+    listPush(g_first, player);
     g_lives = verticalPlayerCount() == 1 ? kSoloLives : kCoopLives;
     return player;
 }

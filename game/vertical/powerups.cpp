@@ -1,5 +1,6 @@
 #include "vertical/powerups.h"
 
+#include "common/recordlist.h"
 #include "frontend/statemachine.h"
 #include "horizontal/backgroundhorizontal.h"
 #include "horizontal/playerhorizontal.h"
@@ -129,8 +130,7 @@ void powerUpSpawn(float _x, float _y, std::int8_t _type)
 
 void powerUpPush(PowerUp* _powerUp)
 {
-    _powerUp->next = g_first;
-    g_first = _powerUp;
+    listPush(g_first, _powerUp);
 }
 
 void powerUpsUpdate()

@@ -1,5 +1,6 @@
 #include "vertical/shotsvertical.h"
 
+#include "common/recordlist.h"
 #include "frontend/buttons.h"
 #include "frontend/rumble.h"
 #include "frontend/soundslots.h"
@@ -192,8 +193,7 @@ void playerShotSpawn(VerticalPlayer* _player, velkp::Vector2<float> _position)
         spriteSetOrigin(shot->bullet, size.getX() / 2.0f, size.getY() / 2.0f);
         spriteSetScale(shot->bullet, kShotScale, kShotScale);
     }
-    shot->next = g_playerShots;
-    g_playerShots = shot;
+    listPush(g_playerShots, shot);
 }
 
 void playerShotStep(PlayerShot& _shot)
@@ -243,8 +243,7 @@ void enemyShotSpawn(double _x, double _y, std::int8_t _type, float _angle)
     // A type without a sprite is finished at once.
     if (shot->sprite == nullptr)
         shot->step = [](EnemyShot& _shot) { _shot.state = 0; };
-    shot->next = g_enemyShots;
-    g_enemyShots = shot;
+    listPush(g_enemyShots, shot);
 }
 
 void enemyShotStep(EnemyShot& _shot)

@@ -1,20 +1,21 @@
-#ifndef GAME_THIRD_ZCLIST_H
-#define GAME_THIRD_ZCLIST_H
+#ifndef GAME_COMMON_RECORDLIST_H
+#define GAME_COMMON_RECORDLIST_H
 
-// The level's singly linked lists: records carry a next pointer and are
-// pushed at the head.
+// The game's singly linked lists of records: each record carries a next
+// pointer; records are pushed at the head.
 
 template <typename Record>
-Record* zcListPush(Record*& _head, Record* _record)
+Record* listPush(Record*& _head, Record* _record)
 {
     _record->next = _head;
     _head = _record;
     return _record;
 }
 
-// Unlinks a record of the list; answers the one that followed it.
+// Unlinks a record of the list (nothing when it is not in it); answers the
+// one that followed it.
 template <typename Record>
-Record* zcListUnlink(Record*& _head, Record* _record)
+Record* listUnlink(Record*& _head, Record* _record)
 {
     Record* const following = _record->next;
     if (_head == _record) {
