@@ -505,12 +505,7 @@ void timelineCardPush(TimelineCard* _card)
 
 TimelineCard* timelineCardRemove(TimelineCard* _card)
 {
-    TimelineCard* following = _card->next;
-    TimelineCard** link = &g_timeline.cards;
-    while (*link != nullptr && *link != _card)
-        link = &(*link)->next;
-    if (*link == _card)
-        *link = following;
+    TimelineCard* following = listUnlink(g_timeline.cards, _card);
     screenSpriteDestroy(_card->sprite);
     imageUnload(_card->key.c_str());
     delete _card;

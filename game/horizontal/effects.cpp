@@ -244,12 +244,7 @@ void fxDrawAll()
 
 Effect* fxRemove(Effect* _effect)
 {
-    Effect* following = _effect->next;
-    Effect** link = &g_effects;
-    while (*link != nullptr && *link != _effect)
-        link = &(*link)->next;
-    if (*link == _effect)
-        *link = following;
+    Effect* following = listUnlink(g_effects, _effect);
     if (_effect->enemy != nullptr)
         --g_enemyEffects;
     delete _effect;

@@ -256,12 +256,7 @@ HorizontalEnemy* enemyRemove(HorizontalEnemy* _enemy)
     if (_enemy->aux != nullptr)
         enemyGunsRelease(_enemy->aux, _enemy->aux + _enemy->auxCount);
     fxForgetEnemy(_enemy);
-    HorizontalEnemy* following = _enemy->next;
-    HorizontalEnemy** link = &g_enemyList;
-    while (*link != nullptr && *link != _enemy)
-        link = &(*link)->next;
-    if (*link == _enemy)
-        *link = following;
+    HorizontalEnemy* following = listUnlink(g_enemyList, _enemy);
     if (g_waveMark == _enemy)
         g_waveMark = following;
     delete[] _enemy->aux;
@@ -475,12 +470,7 @@ EnemyGroup* enemyGroupUpdate(EnemyGroup* _group)
 
 EnemyGroup* enemyGroupRemove(EnemyGroup* _group)
 {
-    EnemyGroup* following = _group->next;
-    EnemyGroup** link = &g_groups;
-    while (*link != nullptr && *link != _group)
-        link = &(*link)->next;
-    if (*link == _group)
-        *link = following;
+    EnemyGroup* following = listUnlink(g_groups, _group);
     // Members still in the list leave it.
     for (int i = 0; i < _group->count; ++i)
         if (_group->members[i] != nullptr && _group->members[i]->group == _group)

@@ -241,12 +241,7 @@ EditorObject* editorObjectRemove(EditorObject* _object)
 
 EditorObject* editorObjectUnlink(EditorObject*& _head, EditorObject* _object)
 {
-    EditorObject* following = _object->next;
-    EditorObject** link = &_head;
-    while (*link != nullptr && *link != _object)
-        link = &(*link)->next;
-    if (*link == _object)
-        *link = following;
+    EditorObject* following = listUnlink(_head, _object);
     delete _object;
     return following;
 }
