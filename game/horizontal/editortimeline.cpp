@@ -22,9 +22,6 @@
 
 namespace {
 
-constexpr const char* kFolder = "../Data/sprites/Map_editor_horiz/";
-constexpr const char* kGroup = "General";
-constexpr const char* kScreenshot = "../data/PlayerScreen/test.png";
 constexpr int kCardsPerPage = 8;
 constexpr int kSlotsPerPage = 6;
 constexpr float kCardScaleX = 0.2083333f;
@@ -94,7 +91,7 @@ bool inside(int _v, int _low, int _high)
 
 velko::Sprite* spriteOf(const char* _key)
 {
-    return imageGetInGroup(_key, kGroup).get() != nullptr ? spriteCreateFromImage(_key) : nullptr;
+    return imageGetInGroup(_key, kEditorGroup).get() != nullptr ? spriteCreateFromImage(_key) : nullptr;
 }
 
 void freeSprites()
@@ -319,7 +316,7 @@ void timelineBuild()
     g_timeline.trashUsed = 1;
     g_timeline.pickedFileIndex = -1;
     for (int i = 0; i < PicCount; ++i) {
-        imageLoad(kPictures[i].key, (std::string(kFolder) + kPictures[i].file).c_str(), kGroup);
+        imageLoad(kPictures[i].key, (std::string(kEditorFolder) + kPictures[i].file).c_str(), kEditorGroup);
         g_timeline.pictures[i] = spriteOf(kPictures[i].key);
     }
     for (int i = 0; i < ShCount; ++i)
@@ -336,7 +333,7 @@ void timelineBuild()
         card->timelinePageOfCard = -1;
         card->alive = 1;
         card->page = static_cast<std::int16_t>(i / kCardsPerPage);
-        imageLoad(card->key.c_str(), ("../Data/Screenshots/Screenshots_Story_" + card->key + ".jpg").c_str(), kGroup);
+        imageLoad(card->key.c_str(), ("../Data/Screenshots/Screenshots_Story_" + card->key + ".jpg").c_str(), kEditorGroup);
         card->sprite = spriteOf(card->key.c_str());
         if (card->sprite != nullptr)
             spriteSetScale(card->sprite, kCardScaleX, kCardScaleY);
@@ -456,7 +453,7 @@ void timelineKeys()
     if (keyboardGetKey(kF1) == 1)
         timelineValidate();
     if (keyboardGetKey(kF12) == 1)
-        editorRequestFramePicture(kScreenshot);
+        editorRequestFramePicture(kEditorScreenshot);
 }
 
 void timelineValidate()

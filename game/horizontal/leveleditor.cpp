@@ -31,10 +31,7 @@ namespace {
 
 using Layout = LevelScreenLayout;
 
-constexpr const char* kFolder = "../Data/sprites/Map_editor_horiz/";
 constexpr const char* kPatternFolder = "../Data/sprites/Background/bgpatern/";
-constexpr const char* kGroup = "General";
-constexpr const char* kScreenshot = "../data/PlayerScreen/test.png";
 
 constexpr int kPaletteSize = Layout::paletteSize;
 constexpr int kPaletteSlots = 15;
@@ -143,8 +140,8 @@ bool inside(int _v, int _low, int _high)
 
 velko::Sprite* load(const std::string& _key, const std::string& _file)
 {
-    imageLoad(_key.c_str(), _file.c_str(), kGroup);
-    if (imageGetInGroup(_key.c_str(), kGroup).get() == nullptr)
+    imageLoad(_key.c_str(), _file.c_str(), kEditorGroup);
+    if (imageGetInGroup(_key.c_str(), kEditorGroup).get() == nullptr)
         return nullptr;
     return spriteCreateFromImage(_key.c_str());
 }
@@ -295,7 +292,7 @@ void editorInit()
     levelScreenCountRead();
     devLevelScreenCountRead();
     for (int type = 0; type < kPaletteSize; ++type) {
-        g_editor.palette[type] = load(kPalette[type].key, std::string(kFolder) + kPalette[type].file);
+        g_editor.palette[type] = load(kPalette[type].key, std::string(kEditorFolder) + kPalette[type].file);
         if (g_editor.palette[type] != nullptr) {
             const velkp::Vector2<float> size = spriteGetScaledSize(g_editor.palette[type]);
             g_editor.pictureWidth[type] = size.getX();
@@ -303,7 +300,7 @@ void editorInit()
         }
     }
     for (int i = 0; i < UiCount; ++i)
-        g_editor.ui[i] = load(kInterface[i].key, std::string(kFolder) + kInterface[i].file);
+        g_editor.ui[i] = load(kInterface[i].key, std::string(kEditorFolder) + kInterface[i].file);
     for (int i = 0; i < 10; ++i)
         g_editor.patterns[i] = load(kPatterns[i].key, std::string(kPatternFolder) + kPatterns[i].file);
 }
@@ -351,7 +348,7 @@ void editorKeys()
     if (control && held(KeyX) && pressed(KeyP))
         devLevelScreenWrite();
     if (pressed(KeyF12))
-        editorRequestFramePicture(kScreenshot);
+        editorRequestFramePicture(kEditorScreenshot);
 }
 
 void editorHelpClose()

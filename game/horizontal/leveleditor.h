@@ -15,6 +15,12 @@ class Sprite;
 // saves of the level-screen files. The editor owns its pictures' sprites and
 // the clipboard; the objects belong to the canvas list of the screen files.
 
+// The editor's and the timeline's pictures: their folder and resource
+// group; F12 saves the view here.
+inline constexpr const char* kEditorFolder = "../Data/sprites/Map_editor_horiz/";
+inline constexpr const char* kEditorGroup = "General";
+inline constexpr const char* kEditorScreenshot = "../data/PlayerScreen/test.png";
+
 // One copied object waiting for a paste; the clipboard list owns it.
 struct ClipboardObject {
     std::uint16_t type;
