@@ -423,13 +423,8 @@ HorizontalEnemy* sniperUpdate(HorizontalEnemy* _enemy)
         break;
     }
     case 3:
-        _enemy->collides = 0;
         enemyReleaseParts(_enemy);
-        animStepForward(_enemy, 0.05f);
-        if (_enemy->set == nullptr || _enemy->frame >= _enemy->set->count - 1) {
-            _enemy->state = 4;
-            _enemy->timer = 0.0f;
-        }
+        enemyDeathFramesStep(_enemy);
         break;
     case 4:
         enemyReleaseParts(_enemy);

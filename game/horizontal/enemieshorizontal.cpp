@@ -271,6 +271,16 @@ HorizontalEnemy* enemyRemovalStep(HorizontalEnemy* _enemy)
     return _enemy->timer < -1.0f ? enemyRemove(_enemy) : _enemy->next;
 }
 
+void enemyDeathFramesStep(HorizontalEnemy* _enemy)
+{
+    _enemy->collides = 0;
+    animStepForward(_enemy, 0.05f);
+    if (_enemy->set == nullptr || _enemy->frame >= _enemy->set->count - 1) {
+        _enemy->state = 4;
+        _enemy->timer = 0.0f;
+    }
+}
+
 void enemyApplyDamage(HorizontalEnemy* _enemy)
 {
     _enemy->health -= _enemy->pendingDamage;

@@ -123,6 +123,9 @@ HorizontalEnemy* enemyRemove(HorizontalEnemy* _enemy);
 // The removal state's count-down: the node goes on the second update after
 // entering it. Returns the node to update next.
 HorizontalEnemy* enemyRemovalStep(HorizontalEnemy* _enemy);
+// The dying state's step: the death frames play once (a frame every 0.05 s)
+// without colliding, then the removal state (4) starts.
+void enemyDeathFramesStep(HorizontalEnemy* _enemy);
 
 void enemyApplyDamage(HorizontalEnemy* _enemy);
 void enemyKill(HorizontalEnemy* _enemy);

@@ -262,12 +262,7 @@ HorizontalEnemy* waspUpdate(HorizontalEnemy* _enemy)
         enemyApplyDamage(_enemy);
         break;
     case 3:
-        _enemy->collides = 0;
-        animStepForward(_enemy, 0.05f);
-        if (atLastFrame(_enemy)) {
-            _enemy->state = 4;
-            _enemy->timer = 0.0f;
-        }
+        enemyDeathFramesStep(_enemy);
         break;
     case 4:
         return enemyRemovalStep(_enemy);
@@ -394,12 +389,7 @@ HorizontalEnemy* turretBodyUpdate(HorizontalEnemy* _enemy)
         _enemy->pendingDamage = 0.0f;
         break;
     case 3:
-        _enemy->collides = 0;
-        animStepForward(_enemy, 0.05f);
-        if (atLastFrame(_enemy)) {
-            _enemy->state = 4;
-            _enemy->timer = 0.0f;
-        }
+        enemyDeathFramesStep(_enemy);
         break;
     case 4:
         enemyReleaseParts(_enemy);
