@@ -91,6 +91,8 @@ public:
     void removeSprite(Sprite* _sprite);
     void removeShape(Shape* _shape);
     void removeText(Text* _text);
+    // Drops the entry of an entity added with addEntity; not deleted.
+    void removeEntity(Entity* _entity);
     void removePhysicGroup(velkp::PhysicGroup* _group);
     void unregisterPhysicGroups();
     void removePhysicObject(velkp::PhysicObject* _object);
@@ -194,6 +196,11 @@ private:
     std::mutex m_removalsMutex;
     bool m_initialised;
 };
+
+// Frees _entity of what holds it beside its own layer's sprites: its entity
+// group (its body leaves the group's physic group) and the entity lists of
+// its parent map's layers. Whoever takes it next is then its only owner.
+void detachEntity(Entity* _entity);
 
 // Writes the position, scale, origin and rotation of a transformable, the
 // colour of a sprite and the blend mode of a graphic, _indent tabs each.

@@ -372,6 +372,8 @@ MoveStart startMove(Map* _current, Entity* _entity, std::int32_t _layer)
 
 void leaveLayer(MapLayer* _source, Entity* _entity, bool _deferred)
 {
+    // Out of its group at once: the target layer is its one owner.
+    detachEntity(_entity);
     if (!_source || !_entity)
         return;
     if (_deferred)

@@ -252,6 +252,28 @@ void MapLayer::removeText(Text* _text)
     removeGraphic(m_texts, _text);
 }
 
+void MapLayer::removeEntity(Entity* _entity)
+{
+    if (!_entity)
+        return;
+    const EntityMap::iterator found = m_entities.find(lowId(_entity->getId()));
+    if (found == m_entities.end() || found->second != _entity)
+        return;
+    m_entities.erase(found);
+    takeOffDrawList(_entity);
+}
+
+void detachEntity(Entity* _entity)
+{
+    if (!_entity)
+        return;
+    if (EntityGroup* group = _entity->getEntityGroup())
+        group->releaseEntity(_entity);
+    if (Map* home = dynamic_cast<Map*>(_entity->getParent()))
+        for (MapLayer* layer : home->getLayers())
+            layer->removeEntity(_entity);
+}
+
 void MapLayer::removePhysicGroup(velkp::PhysicGroup* _group)
 {
     if (_group)
