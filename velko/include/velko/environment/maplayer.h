@@ -120,6 +120,10 @@ public:
     void applyPendingAdditions();
     void applyPendingChanges();
 
+    // Main thread: the sprites and entities read on the map worker take the
+    // images and animations they name.
+    void resolveDeferredGraphics();
+
     void init();
     void deinit();
     // Takes out what asked to leave, steps sprites and texts, applies the queues.

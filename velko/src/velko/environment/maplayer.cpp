@@ -441,6 +441,17 @@ void MapLayer::applyPendingChanges()
 
 // Life cycle.
 
+void MapLayer::resolveDeferredGraphics()
+{
+    for (SpriteMap::value_type& entry : m_sprites)
+        entry.second->resolveDeferred();
+    for (EntityMap::value_type& entry : m_entities)
+        entry.second->resolveDeferred();
+    for (EntityGroupMap::value_type& entry : m_entityGroups)
+        for (const EntityGroup::EntityMap::value_type& member : entry.second->getEntities())
+            member.second->resolveDeferred();
+}
+
 template <typename T>
 bool MapLayer::takeOutRequested(std::map<std::int32_t, T*>& _map, typename std::map<std::int32_t, T*>::iterator& _it,
                                 bool _callDeactivate)
@@ -465,6 +476,7 @@ void MapLayer::init()
 {
     if (m_initialised)
         return;
+    resolveDeferredGraphics();
     applyPendingChanges();
     if (m_background)
         m_background->activate();
