@@ -653,7 +653,10 @@ void MapLayer::drawEntityGroups(sf::RenderTarget& _target) const
 
 void MapLayer::sortDrawList()
 {
-    std::stable_sort(m_drawList.begin(), m_drawList.end(), &MapLayer::compareDepth);
+    // Sorted from the last frame unless a depth or the list changed; the
+    // sort's buffer is not asked for every frame.
+    if (!std::is_sorted(m_drawList.begin(), m_drawList.end(), &MapLayer::compareDepth))
+        std::stable_sort(m_drawList.begin(), m_drawList.end(), &MapLayer::compareDepth);
 }
 
 void MapLayer::withdrawParticleSystems()
