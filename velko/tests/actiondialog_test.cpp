@@ -326,6 +326,48 @@ TEST_F(DialogueTest, CustomBoxesAreTakenOnlyWhenTheyAreTextboxes)
     none.end();
 }
 
+// The GUI tree may delete the box under a dialogue: an end after it touches
+// nothing, and the next begin takes the root's box of that name (the shared
+// one is built again; a custom one only when the root holds one again).
+TEST_F(DialogueTest, ABoxDeletedByTheTreeIsFoundAgainByItsName)
+{
+    velko::GUISheet* root = velko::GUIManager::getInstance()->getRoot();
+    auto makeCustom = [&] {
+        auto* box = new velko::Textbox("mine", 5, Vec(0.5f, 0.2f), Vec(0.0f, 0.0f), Vec(0, 0), Vec(0, 0));
+        box->setTextElement(Vec(1.0f, 1.0f), Vec(0.0f, 0.0f));
+        root->addChild(box);
+        return box;
+    };
+    velko::ActionDialog shared;
+    shared.setText("One.");
+    velko::ActionDialog custom(makeCustom(), "Two.", "");
+    shared.begin();
+    custom.begin();
+
+    velko::GUIManager::getInstance()->clearRoot();
+    EXPECT_EQ(shared.getTextbox(), nullptr);
+    EXPECT_EQ(custom.getTextbox(), nullptr);
+    shared.end();
+    custom.end();
+
+    shared.begin();
+    custom.begin();
+    velko::Textbox* again = shared.getTextbox();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(countRootChildren(kSharedBox), 1);
+    EXPECT_TRUE(again->isVisible());
+    EXPECT_EQ(std::string(*again->getTextElement()), "One.");
+    EXPECT_EQ(custom.getTextbox(), nullptr);
+    shared.end();
+    EXPECT_FALSE(again->isVisible());
+
+    velko::Textbox* mine = makeCustom();
+    custom.begin();
+    EXPECT_EQ(custom.getTextbox(), mine);
+    EXPECT_TRUE(mine->isVisible());
+    EXPECT_EQ(std::string(*mine->getTextElement()), "Two.");
+}
+
 // The shared box drawn into the 600 x 360 GUI texture: at (96, 252),
 // 396 x 90.
 class DialogueDrawTest : public guitest::GUIDrawTest {

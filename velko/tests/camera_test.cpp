@@ -485,6 +485,59 @@ TEST_F(CameraTest, MapChangeMovesTheSubscriptionAndNothingIsLeftBehind)
     EXPECT_EQ(first->getObservers(130), nullptr);
 }
 
+// The target and the map may go before the camera: a deleted one reads as
+// none and is not touched again, and a living map is left even when the map
+// manager no longer holds it.
+TEST_F(CameraTest, ATargetOrAMapThatGoesFirstIsNotTouchedAgain)
+{
+    Map* map = makeMap(1, 0, 0, nullptr);
+    manager->setCurrentMap(map);
+    {
+        Camera camera(sf::Vector2f(0, 0), sf::Vector2f(200, 100));
+        auto target = std::make_unique<velko::Sprite>();
+        target->setParent(map);
+        target->setPosition(Vec(500, 300), velko::PositionWorld);
+        camera.setTarget(target.get());
+        camera.setClampFactor(Vec(0, 0));
+        camera.setFollowing(true);
+        ASSERT_TRUE(observes(*target, 121, &camera));
+        target.reset();
+        EXPECT_EQ(camera.getTarget(), nullptr);
+        camera.refreshPlacement();
+        camera.followTarget();
+        camera.snapToTarget();
+        camera.fitTarget(2.0f);
+        frame(camera);
+        // A later target is observed as the first one was; it goes first too.
+        velko::Sprite next;
+        camera.setTarget(&next);
+        EXPECT_EQ(camera.getTarget(), &next);
+        EXPECT_TRUE(observes(next, 121, &camera));
+    }
+
+    struct Case {
+        const char* name;
+        bool registered;
+    };
+    const Case cases[] = {{"never registered", false}, {"unregistered", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto loose = std::make_unique<Map>(7);
+        {
+            Camera camera;
+            camera.setMap(loose.get());
+            EXPECT_TRUE(observes(*loose, 130, &camera));
+            if (c.registered) {
+                manager->registerMap(loose.get());
+                manager->unregisterMap(loose.get());
+            }
+        }
+        EXPECT_EQ(loose->getObservers(130), nullptr);
+        velko::Event changed(manager, 130, map);
+        loose->notify(changed);
+    }
+}
+
 TEST_F(CameraTest, LightOffsetFollowsMovesPositionsAndMapChanges)
 {
     velko::LightManager* lights = velko::LightManager::getInstance();

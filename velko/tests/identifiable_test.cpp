@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "velko/core/identifiable.h"
 #include "velko/core/identifiablemanager.h"
@@ -46,6 +49,37 @@ TEST(Identifiable, IdsComeFromTheCounterAndSkipReservedOnes)
     EXPECT_EQ(velko::nextFreeId(), 6000u);
     a.reserveId(6001);
     EXPECT_EQ(velko::nextFreeId(), 6002u);
+}
+
+// Threads take ids and reserve script ids at once (the map worker beside the
+// main thread): no id is handed out twice, and none that was reserved first.
+TEST(Identifiable, IdsFromManyThreadsAreHandedOutOnce)
+{
+    const int kThreads = 4;
+    const int kEach = 20000;
+    const std::uint64_t start = velko::nextFreeId() + 1;
+    std::vector<std::vector<std::uint64_t>> taken(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&taken, t, start] {
+            for (int i = 0; i < kEach; ++i) {
+                taken[t].push_back(velko::nextFreeId());
+                // Far ahead of the counter: reserved before anyone reaches them.
+                if (i % 100 == 0)
+                    velko::reserveIdInSet(start + 1000000 + static_cast<std::uint64_t>(t * kEach + i));
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    std::vector<std::uint64_t> all;
+    for (const std::vector<std::uint64_t>& list : taken)
+        all.insert(all.end(), list.begin(), list.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
+    ASSERT_EQ(all.size(), static_cast<std::size_t>(kThreads * kEach));
+    EXPECT_EQ(all.front(), start);
+    EXPECT_EQ(all.back(), start + kThreads * kEach - 1);
 }
 
 TEST(Identifiable, ScriptIdValues)

@@ -8,7 +8,11 @@
 #include "streamingtesthelpers.h"
 #include "worldtesthelpers.h"
 #include "velko/core/mapmanager.h"
+#include "velko/environment/map.h"
 #include "velko/environment/mapbackgroundqueue.h"
+#include "velko/environment/maplayer.h"
+#include "velko/graphic/sprite.h"
+#include "velko/graphic/text.h"
 #include "velko/environment/scene.h"
 #include "velko/environment/zone.h"
 #include "velkp/physics/boundingconvex.h"
@@ -16,6 +20,7 @@
 #include "velkp/physics/physicgroup.h"
 #include "velkp/physics/physicmanager.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -432,6 +437,69 @@ TEST_F(MapWorkerTest, MakesAndReadsMapsOffTheMainThread)
     }
     std::unique_ptr<tools::Scriptable> tint(scripts->createUserObject("tint"));
     EXPECT_NE(tint, nullptr);
+}
+
+// Map files full of sprites that name an image file and of texts, read on
+// the worker while the main thread makes sprites and texts of its own: no id
+// is handed out twice, and the worker's sprites show their image once their
+// map is taken on the main thread.
+TEST_F(MapWorkerTest, ReadsSpritesAndTextsWhileTheMainThreadMakesGraphics)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    [[maybe_unused]] LeakCheckPause pause;
+    ASSERT_TRUE(worldtest::coordinatePicture(4, 4).saveToFile("pic.png"));
+    const int kSprites = 400;
+    const int kTexts = 40;
+    const std::int32_t kMaps = 6;
+    std::set<std::int32_t> ids;
+    for (std::int32_t n = 1; n <= kMaps; ++n) {
+        std::ofstream file("maps/crowd" + std::to_string(n) + ".map");
+        file << "Map crowd" << n << "\n{\nid " << 60 + n << "\nsize { x 100 y 100 }\nlayers\n{\nMapLayer 0\n{\n";
+        for (int i = 0; i < kSprites; ++i)
+            file << "Sprite\n{\nfilename pic.png\norigin { x 1 y 2 }\nposition { x " << i << " y 3 }\n}\n";
+        for (int i = 0; i < kTexts; ++i)
+            file << "Text\n{\nstring word" << i << "\n}\n";
+        file << "}\n}\n}\n";
+        file.close();
+        ASSERT_GT(queue->pushRequest(request(MapRequest::Load, n, nullptr, "maps/crowd" + std::to_string(n) + ".map")),
+                  0);
+        ids.insert(n);
+    }
+    MapManager::getInstance()->startBackgroundLoading();
+
+    std::vector<std::uint64_t> handedOut;
+    std::map<std::int32_t, MapResponse> responses = serve(ids, [&handedOut] {
+        for (int i = 0; i < 50; ++i) {
+            velko::Sprite sprite;
+            sprite.setParameter("filename", "pic.png");
+            handedOut.push_back(sprite.getId());
+        }
+        for (int i = 0; i < 5; ++i) {
+            velko::Text text("main");
+            handedOut.push_back(text.getId());
+        }
+    });
+    ASSERT_EQ(responses.size(), static_cast<std::size_t>(kMaps));
+    for (auto& [id, response] : responses) {
+        std::unique_ptr<velko::Map> map(response.map);
+        ASSERT_NE(map, nullptr) << id;
+        ASSERT_EQ(map->getLayerCount(), 1u) << id;
+        const velko::MapLayer* layer = map->getLayers()[0];
+        EXPECT_EQ(layer->getSprites().size(), static_cast<std::size_t>(kSprites)) << id;
+        EXPECT_EQ(layer->getTexts().size(), static_cast<std::size_t>(kTexts)) << id;
+        for (const auto& [key, sprite] : layer->getSprites()) {
+            handedOut.push_back(sprite->getId());
+            ASSERT_NE(sprite->getTexture(), nullptr) << id;
+            EXPECT_EQ(sprite->getTextureRect(), sf::IntRect(0, 0, 4, 4));
+            EXPECT_EQ(sprite->getOrigin(), sf::Vector2f(1, 2));
+        }
+        for (const auto& [key, text] : layer->getTexts())
+            handedOut.push_back(text->getId());
+    }
+    std::sort(handedOut.begin(), handedOut.end());
+    EXPECT_EQ(std::adjacent_find(handedOut.begin(), handedOut.end()), handedOut.end()) << "an id handed out twice";
+    MapManager::getInstance()->stopBackgroundLoading();
 }
 
 TEST_F(MapWorkerTest, DestroyingTheQueueWhileTheWorkerWorks)

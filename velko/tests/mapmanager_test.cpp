@@ -3,10 +3,12 @@
 #include "particletesthelpers.h"
 #include "resourcetesthelpers.h"
 #include "worldtesthelpers.h"
+#include "velko/ai/actionchangeentityposition.h"
 #include "velko/core/eventobserver.h"
 #include "velko/core/mapmanager.h"
 #include "velko/core/sfmlmanager.h"
 #include "velko/environment/entity.h"
+#include "velko/environment/entitygroup.h"
 #include "velko/environment/map.h"
 #include "velko/environment/maplayer.h"
 #include "velko/environment/scene.h"
@@ -19,6 +21,7 @@
 #include "velkp/physics/physicgroup.h"
 #include "velkp/physics/physicmanager.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -381,6 +384,65 @@ TEST_F(MapManagerTest, MovesBetweenMapsOfTheScene)
     manager->setCurrentMap(nullptr);
     EXPECT_EQ(manager->getCurrentMap(), nullptr);
     EXPECT_EQ(manager->getPreviousMap(), nullptr);
+}
+
+// An entity moved to another map by each road has one owner after it: the
+// map it left can go first, and the map that took it updates and deletes it.
+TEST_F(MapManagerTest, AMovedEntityLeavesItsGroupAndItsOldLayer)
+{
+    enum Road { Move, MoveDeferred, Action };
+    struct Case {
+        const char* name;
+        bool inGroup;
+        Road road;
+    };
+    const Case cases[] = {
+        {"group entity, moveToMap", true, Move},
+        {"group entity, deferred moveToMap", true, MoveDeferred},
+        {"group entity, ActionChangeEntityPosition", true, Action},
+        {"added entity, moveToMap", false, Move},
+        {"added entity, ActionChangeEntityPosition", false, Action},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto left = std::make_unique<Map>(41);
+        auto target = std::make_unique<Map>(42);
+        velko::MapLayer* from = left->getLayer(0, true);
+        velko::Entity* walker = makeEntity();
+        velko::EntityGroup* group = nullptr;
+        std::unique_ptr<velko::Entity> added;
+        if (c.inGroup) {
+            group = new velko::EntityGroup();
+            group->addEntity(walker);
+            from->addChild("EntityGroup", group);
+        } else {
+            from->addEntity(walker);
+        }
+        velkp::DynamicObject* body = walker->getPhysicObject();
+
+        if (c.road == Action) {
+            velko::ActionChangeEntityPosition move(walker, Vec(5, 6), velko::ActionChangeEntityPosition::World,
+                                                   target.get(), 0);
+            move.begin();
+            move.update(0.02f);
+        } else {
+            manager->moveToMap(target.get(), walker, 0, c.road == MoveDeferred, nullptr);
+            target->getLayer(0, true)->applyPendingChanges();
+        }
+        EXPECT_EQ(walker->getLayer(), target->getLayer(0, false));
+        EXPECT_EQ(walker->getEntityGroup(), nullptr);
+        EXPECT_TRUE(from->getEntities().empty());
+        EXPECT_EQ(std::count(from->getDrawList().begin(), from->getDrawList().end(), walker), 0);
+        if (group) {
+            EXPECT_TRUE(group->getEntities().empty());
+            ASSERT_NE(group->getPhysicGroup(), nullptr);
+            EXPECT_EQ(group->getPhysicGroup()->getObject(body->getId()), nullptr);
+        }
+        // The left map goes; the target still steps and deletes its entity.
+        left.reset();
+        target->getLayer(0, false)->update();
+        target.reset();
+    }
 }
 
 // Into map 10 of the second scene, through the world map.

@@ -140,8 +140,14 @@ TEST_F(TextElementTest, EmptyTextOrNoParentShowsNothing)
     EXPECT_EQ(element->getLines().at(0)->getCharacterSize(), 30u);
     EXPECT_FALSE(element->setText(""));
     EXPECT_TRUE(element->getLines().empty());
+    // The empty text stays: a later layout does not bring the old one back.
     element->update();
-    EXPECT_EQ(linesOf(*element), (std::vector<std::string>{"kept"}));
+    EXPECT_TRUE(element->getLines().empty());
+    EXPECT_EQ(static_cast<const std::string&>(*element), "");
+    element->refreshText();
+    EXPECT_TRUE(element->getLines().empty());
+    EXPECT_TRUE(element->setText("again"));
+    EXPECT_EQ(linesOf(*element), (std::vector<std::string>{"again"}));
 }
 
 TEST_F(TextElementTest, CharacterSizeIsEvenAndAMissingFontLeavesTheDefault)

@@ -4,6 +4,7 @@
 #include "utils/scriptable.h"
 #include "velko/ai/action.h"
 
+#include <memory>
 #include <string>
 
 namespace velko {
@@ -14,7 +15,9 @@ class Textbox;
 // catalogue) and an icon in a dialogue box until an action of the
 // validation set is pressed, then hides the box. The box belongs to the GUI
 // tree; the default one, "cutscene_textbox", is built under the GUI root by
-// the first dialogue that needs it and shared by all.
+// the first dialogue that needs it and shared by all. The dialogue keeps the
+// box's life token and name: when the tree deletes the box, the next begin
+// takes the root's box of that name (the shared one is built again).
 class ActionDialog : public Action, public tools::Scriptable {
 public:
     // Uses the shared box, building it when the GUI root has none.
@@ -41,8 +44,9 @@ public:
     // Hides the box.
     void end() override;
 
-    void setTextbox(Textbox* _box) { m_box = _box; }
-    Textbox* getTextbox() const { return m_box; }
+    void setTextbox(Textbox* _box);
+    // Null once the box is deleted.
+    Textbox* getTextbox() const { return m_boxLife.expired() ? nullptr : m_box; }
     // A negative id takes no text from the catalogue.
     void setTranslation(const std::string& _key, int _id);
     void setText(const std::string& _text) { m_text = _text; }
@@ -57,7 +61,12 @@ public:
     static Textbox* sharedTextbox();
 
 private:
+    // The box, or the root's box of its name when it was deleted.
+    Textbox* findBox();
+
     Textbox* m_box;
+    std::weak_ptr<const void> m_boxLife;
+    std::string m_boxName;
     std::string m_translationKey;
     int m_translationId;
     std::string m_text;

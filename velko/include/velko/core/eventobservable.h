@@ -2,6 +2,7 @@
 #define VELKO_CORE_EVENTOBSERVABLE_H
 
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,9 @@ public:
     void removeAllObservers();
     // The type's list, or null when nobody observes the type.
     const ObserverList* getObservers(int _type) const;
+    // Expires when the observable is destroyed: an observer that does not
+    // own it keeps this to know whether it may still leave it. Main thread.
+    std::weak_ptr<const void> getLifeToken() const;
 
     // Engine events: delivered over a copy of the type's list, so observers
     // may register or remove themselves from inside onEvent.
@@ -77,6 +81,8 @@ private:
     mutable int m_cacheType;
     mutable const ObserverList* m_cacheList;
     Delivery* m_deliveries;
+    // Made on the first request; a copy has its own.
+    mutable std::shared_ptr<const char> m_life;
 };
 
 } // namespace velko

@@ -10,8 +10,8 @@
 
 namespace velko {
 
-// The process-wide id allocator. Ids handed out are not reserved; reserved
-// ids (set from scripts) are skipped from then on.
+// The process-wide id allocator, safe from any thread. Ids handed out are
+// not reserved; reserved ids (set from scripts) are skipped from then on.
 std::uint64_t nextFreeId();
 void setNextId(std::uint64_t _value);
 void reserveIdInSet(std::uint64_t _id);

@@ -143,7 +143,12 @@ private:
     void buildActiveList();
     // No current, previous or seen map, no current zone, no active maps.
     void forgetCurrentMaps();
+    // Updates the active maps' layers and draws them by index, highest
+    // first, from lists kept between frames.
     void drawActiveLayers();
+    // The layers of the initialised active maps, in map order, and sorted by
+    // index into the draw order.
+    void rebuildDrawOrder();
     // Cancels the map queue's requests and serves it (and, when asked, the
     // resource queue) until neither has work left.
     void drainBackgroundQueues(bool _withResources);
@@ -188,6 +193,13 @@ private:
     Zone* m_currentZone = nullptr;
     std::vector<Map*> m_activeMaps;
     Map* m_seenMap = nullptr;
+    // What the draw order was built from: each layer with its index.
+    struct DrawnLayer {
+        const MapLayer* layer;
+        std::int32_t index;
+    };
+    std::vector<DrawnLayer> m_drawnLayers;
+    std::vector<MapLayer*> m_drawOrder;
 };
 
 } // namespace velko

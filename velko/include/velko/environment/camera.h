@@ -35,8 +35,8 @@ struct Matrix3x3;
 // (their layer and the map manager own them); the camera owns its matrix.
 // Its owner registers it for 140 and 120 and calls update once per frame;
 // the camera observes its target's 121 and its map's 130 itself and leaves
-// them when the target or the map changes and when it is destroyed, so a
-// target must outlive the camera or be replaced first.
+// them when the target or the map changes and when it is destroyed. It keeps
+// the life tokens of both: a target or map deleted first reads as none.
 class Camera : public sf::View, public EventObserver {
 public:
     Camera();
@@ -70,10 +70,12 @@ public:
     // A null graphic changes nothing; a graphic held by a map also sets the
     // map.
     void setTarget(Graphic* _target);
-    Graphic* getTarget() const { return m_target; }
+    // Null once the target is deleted.
+    Graphic* getTarget() const { return m_targetLife.expired() ? nullptr : m_target; }
     // Without a target the map's top-left corner goes to the view's.
     void setMap(Map* _map);
-    Map* getMap() const { return m_map; }
+    // Null once the map is deleted.
+    Map* getMap() const { return m_mapLife.expired() ? nullptr : m_map; }
     // Clamping is on when neither component is 1.
     void setClampFactor(const velkp::Vector2<float>& _factor);
     const velkp::Vector2<float>& getClampFactor() const { return m_clampFactor; }
@@ -125,7 +127,9 @@ private:
     bool m_clamping;
     bool m_following;
     Graphic* m_target;
+    std::weak_ptr<const void> m_targetLife;
     Map* m_map;
+    std::weak_ptr<const void> m_mapLife;
     std::unique_ptr<Matrix3x3> m_matrix;
     std::int32_t m_previousMapId;
     sf::Vector2f m_pendingMove;

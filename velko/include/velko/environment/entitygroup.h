@@ -54,6 +54,9 @@ public:
     bool removeEntity(Entity* _entity);
     // Drops the entry of _entity without deleting it (its destructor).
     void forgetEntity(Entity* _entity);
+    // Hands _entity back to the caller: out of the entries, its body out of
+    // the physic group; false when the group does not hold it.
+    bool releaseEntity(Entity* _entity);
     Entity* getEntity(std::int32_t _id) const;
     const EntityMap& getEntities() const { return m_entities; }
     void addPhysicObject(velkp::PhysicObject* _object);

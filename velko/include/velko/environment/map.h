@@ -131,7 +131,7 @@ public:
     // Hands _layer back.
     void removeLayer(MapLayer* _layer);
     std::size_t getLayerCount() const { return m_layers.size(); }
-    LayerList getLayers() const { return m_layers; }
+    const LayerList& getLayers() const { return m_layers; }
     MapLayer* addEntityLayer(Entity* _entity);
     void sortLayers();
 

@@ -91,6 +91,8 @@ public:
     void removeSprite(Sprite* _sprite);
     void removeShape(Shape* _shape);
     void removeText(Text* _text);
+    // Drops the entry of an entity added with addEntity; not deleted.
+    void removeEntity(Entity* _entity);
     void removePhysicGroup(velkp::PhysicGroup* _group);
     void unregisterPhysicGroups();
     void removePhysicObject(velkp::PhysicObject* _object);
@@ -117,6 +119,10 @@ public:
     void applyPendingRemovals();
     void applyPendingAdditions();
     void applyPendingChanges();
+
+    // Main thread: the sprites and entities read on the map worker take the
+    // images and animations they name.
+    void resolveDeferredGraphics();
 
     void init();
     void deinit();
@@ -194,6 +200,11 @@ private:
     std::mutex m_removalsMutex;
     bool m_initialised;
 };
+
+// Frees _entity of what holds it beside its own layer's sprites: its entity
+// group (its body leaves the group's physic group) and the entity lists of
+// its parent map's layers. Whoever takes it next is then its only owner.
+void detachEntity(Entity* _entity);
 
 // Writes the position, scale, origin and rotation of a transformable, the
 // colour of a sprite and the blend mode of a graphic, _indent tabs each.

@@ -8,6 +8,8 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/Sprite.hpp>
@@ -119,6 +121,12 @@ public:
     void addChild(const std::string& _name, tools::Scriptable* _child) override;
     void setParameter(const std::string& _key, const std::string& _value) override;
 
+    // Main thread: applies, in their order, the image and animation names a
+    // deferring thread read (and the parameters after them); an origin set
+    // meanwhile is kept.
+    void resolveDeferred();
+    bool hasDeferred() const { return !m_deferred.empty(); }
+
 protected:
     void draw(sf::RenderTarget& _target, sf::RenderStates _states) const override;
 
@@ -138,6 +146,7 @@ private:
     void clearTexture();
     bool hasTexture() const;
     void showCursorImage();
+    void defer(const std::string& _key, const std::string& _value);
 
     std::list<Shape*> m_debugFrame;
     AnimationCursor* m_cursor;
@@ -156,6 +165,10 @@ private:
     // Objects handed over by a script block ("Image", "Animation",
     // "AnimationModel" children), shared with copies of the sprite.
     std::list<std::shared_ptr<tools::Scriptable>> m_ownedChildren;
+    // Key and value pairs waiting for the main thread, and the origin when
+    // the first was kept.
+    std::vector<std::pair<std::string, std::string>> m_deferred;
+    sf::Vector2f m_deferredOrigin;
 
     friend std::istream& readSprite(std::istream& _in, Sprite& _sprite);
     friend std::ostream& writeSpriteBody(std::ostream& _out, const Sprite& _sprite);

@@ -60,6 +60,9 @@ public:
     int getIndex() const { return m_index; }
     void setIndex(int _index) { m_index = _index; }
     GUIContainer* getParent() const { return m_parent; }
+    // Expires when the element is deleted: a holder that does not own it
+    // keeps this beside its pointer.
+    std::weak_ptr<const void> getLifeToken() const;
     // Updates the element at once when the parent is not null.
     void setParent(GUIContainer* _parent);
     void setUserValue(int _value) { m_userValue = _value; }
@@ -121,6 +124,8 @@ private:
     std::unique_ptr<Sprite> m_background;
     bool m_stretchBackground;
     std::map<std::string, std::unique_ptr<GUIOption>> m_options;
+    // Made on the first request.
+    mutable std::shared_ptr<const char> m_life;
 };
 
 // Rounds each component to the nearest whole number, halves up.

@@ -25,8 +25,8 @@ public:
                 const Vector& _relativePosition, Vector _auxiliaryA, Vector _auxiliaryB);
     ~TextElement() override;
 
-    // Lays the text out; false, showing nothing and keeping the stored
-    // text, without a parent or for an empty text.
+    // Lays the text out and stores it; false, showing nothing, without a
+    // parent (the stored text is kept) or for an empty text (stored).
     bool setText(std::string _text);
     void refreshText();
 

@@ -41,6 +41,11 @@ public:
 
     static DataManager* getInstance();
     static void releaseInstance();
+    // The data manager is the main thread's. A thread that reads scripts
+    // beside it (the map worker) marks itself: what it reads keeps the names
+    // it would look up for the main thread to resolve.
+    static void setDeferringThread(bool _deferring);
+    static bool isDeferringThread();
 
     // Groups.
     void addToGroup(const std::string& _kind, const std::string& _name, const std::string& _path,

@@ -94,6 +94,7 @@ std::istream& ActionChangeEntityPosition::read(std::istream& _in)
 void ActionChangeEntityPosition::moveToMap(Entity& _entity)
 {
     std::int32_t index = m_layer;
+    detachEntity(&_entity);
     if (MapLayer* own = _entity.getLayer()) {
         if (m_layer == -1)
             m_layer = index = own->getIndex();

@@ -67,18 +67,23 @@ Textbox* ActionDialog::sharedTextbox()
 
 ActionDialog::ActionDialog() : ActionDialog(sharedTextbox()) {}
 
-ActionDialog::ActionDialog(Textbox* _box) : m_box(_box), m_translationId(-1) {}
+ActionDialog::ActionDialog(Textbox* _box) : m_box(nullptr), m_translationId(-1)
+{
+    setTextbox(_box);
+}
 
 ActionDialog::ActionDialog(Textbox* _box, const std::string& _text, const std::string& _iconImageName)
-    : m_box(_box), m_translationId(-1), m_text(_text), m_iconImageName(_iconImageName)
+    : m_box(nullptr), m_translationId(-1), m_text(_text), m_iconImageName(_iconImageName)
 {
+    setTextbox(_box);
 }
 
 ActionDialog::ActionDialog(Textbox* _box, const std::string& _translationKey, int _translationId,
                            const std::string& _iconImageName)
-    : m_box(_box), m_translationKey(_translationKey), m_translationId(_translationId),
+    : m_box(nullptr), m_translationKey(_translationKey), m_translationId(_translationId),
       m_iconImageName(_iconImageName)
 {
+    setTextbox(_box);
 }
 
 ActionDialog::~ActionDialog() = default;
@@ -108,6 +113,23 @@ std::istream& ActionDialog::read(std::istream& _in)
     return _in;
 }
 
+void ActionDialog::setTextbox(Textbox* _box)
+{
+    m_box = _box;
+    m_boxLife = _box ? _box->getLifeToken() : std::weak_ptr<const void>();
+    m_boxName = _box ? _box->getName() : std::string();
+}
+
+Textbox* ActionDialog::findBox()
+{
+    if (getTextbox() || m_boxName.empty())
+        return getTextbox();
+    // The name stays for a later begin when the root has no such box yet.
+    if (Textbox* box = m_boxName == kSharedBoxName ? sharedTextbox() : findTextbox(m_boxName))
+        setTextbox(box);
+    return getTextbox();
+}
+
 void ActionDialog::setTranslation(const std::string& _key, int _id)
 {
     m_translationKey = _key;
@@ -118,15 +140,16 @@ void ActionDialog::begin()
 {
     if (!m_customTextbox.empty()) {
         if (Textbox* box = findTextbox(m_customTextbox))
-            m_box = box;
+            setTextbox(box);
     }
     if (!m_translationKey.empty() && m_translationId >= 0)
         m_text = TextManager::getInstance().getText(m_translationKey, m_translationId);
     if (getValidationActions().empty())
         tools::logWarning("ActionDialog : no validation action is set, the dialogue cannot finish\n");
-    if (!m_box)
+    Textbox* box = findBox();
+    if (!box)
         return;
-    if (Button* icon = m_box->getIcon()) {
+    if (Button* icon = box->getIcon()) {
         if (!m_iconImageName.empty()) {
             icon->setBackgroundImage(m_iconImageName);
             icon->setVisible(1);
@@ -134,8 +157,8 @@ void ActionDialog::begin()
             icon->setVisible(0);
         }
     }
-    m_box->setVisible(1);
-    m_box->setText(m_text);
+    box->setVisible(1);
+    box->setText(m_text);
 }
 
 void ActionDialog::update(float)
@@ -146,8 +169,8 @@ void ActionDialog::update(float)
 
 void ActionDialog::end()
 {
-    if (m_box)
-        m_box->setVisible(0);
+    if (Textbox* box = getTextbox())
+        box->setVisible(0);
 }
 
 } // namespace velko

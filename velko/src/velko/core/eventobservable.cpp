@@ -111,6 +111,13 @@ EventObservable::~EventObservable()
         delivery->gone = true;
 }
 
+std::weak_ptr<const void> EventObservable::getLifeToken() const
+{
+    if (!m_life)
+        m_life = std::make_shared<const char>('\0');
+    return m_life;
+}
+
 void EventObservable::addObserver(int _type, EventObserver* _observer)
 {
     changed();

@@ -1,5 +1,6 @@
 #include "velko/core/identifiable.h"
 
+#include <mutex>
 #include <set>
 
 #include "utils/utils.h"
@@ -8,7 +9,10 @@ namespace velko {
 
 namespace {
 
+// Any thread may take ids (the map worker makes sprites): one lock guards
+// the set and the counter.
 struct IdAllocator {
+    std::mutex lock;
     std::set<std::uint64_t> used;
     std::uint64_t next = 0;
 
@@ -43,6 +47,7 @@ std::uint64_t parseId(const std::string& _text)
 std::uint64_t nextFreeId()
 {
     IdAllocator& ids = allocator();
+    std::lock_guard<std::mutex> hold(ids.lock);
     ids.skipUsed();
     return ids.next++;
 }
@@ -50,13 +55,16 @@ std::uint64_t nextFreeId()
 void setNextId(std::uint64_t _value)
 {
     IdAllocator& ids = allocator();
+    std::lock_guard<std::mutex> hold(ids.lock);
     ids.next = _value;
     ids.skipUsed();
 }
 
 void reserveIdInSet(std::uint64_t _id)
 {
-    allocator().used.insert(_id);
+    IdAllocator& ids = allocator();
+    std::lock_guard<std::mutex> hold(ids.lock);
+    ids.used.insert(_id);
 }
 
 Identifiable::Identifiable() : m_id(nextFreeId()) {}

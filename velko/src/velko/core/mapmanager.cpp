@@ -372,6 +372,8 @@ MoveStart startMove(Map* _current, Entity* _entity, std::int32_t _layer)
 
 void leaveLayer(MapLayer* _source, Entity* _entity, bool _deferred)
 {
+    // Out of its group at once: the target layer is its one owner.
+    detachEntity(_entity);
     if (!_source || !_entity)
         return;
     if (_deferred)
@@ -595,22 +597,50 @@ void MapManager::buildActiveList()
     m_activeMaps.push_back(m_currentMap);
 }
 
+void MapManager::rebuildDrawOrder()
+{
+    m_drawnLayers.clear();
+    m_drawOrder.clear();
+    for (Map* map : m_activeMaps) {
+        if (!map->isInitialised())
+            continue;
+        for (MapLayer* layer : map->getLayers()) {
+            m_drawnLayers.push_back(DrawnLayer{layer, layer->getIndex()});
+            m_drawOrder.push_back(layer);
+        }
+    }
+    std::stable_sort(m_drawOrder.begin(), m_drawOrder.end(), &MapLayer::compareLayersDescending);
+}
+
 void MapManager::drawActiveLayers()
 {
-    std::map<std::int32_t, std::vector<MapLayer*>, std::greater<std::int32_t>> byIndex;
+    // The kept order stands while the same layers have the same indices.
+    bool same = true;
+    std::size_t seen = 0;
     for (Map* map : m_activeMaps) {
         if (!map->isInitialised())
             continue;
         if (m_running)
             map->updateLayers();
-        for (MapLayer* layer : map->getLayers())
-            byIndex[layer->getIndex()].push_back(layer);
+        for (const MapLayer* layer : map->getLayers()) {
+            same = same && seen < m_drawnLayers.size() && m_drawnLayers[seen].layer == layer &&
+                   m_drawnLayers[seen].index == layer->getIndex();
+            ++seen;
+        }
     }
+    if (!same || seen != m_drawnLayers.size())
+        rebuildDrawOrder();
     sf::RenderTexture* target = SFMLManager::getInstance()->getRenderTexture();
     if (!target)
         return;
-    for (auto& [index, layers] : byIndex) {
-        for (MapLayer* layer : layers) {
+    // Each run of one index: the layers' backgrounds, then their contents.
+    for (std::size_t first = 0; first < m_drawOrder.size();) {
+        const std::int32_t index = m_drawOrder[first]->getIndex();
+        std::size_t end = first;
+        while (end < m_drawOrder.size() && m_drawOrder[end]->getIndex() == index)
+            ++end;
+        for (std::size_t i = first; i < end; ++i) {
+            MapLayer* layer = m_drawOrder[i];
             const Map* map = layer->getMap();
             sf::Vector2f offset = map ? map->getPosition() : sf::Vector2f();
             if (map && map->getZone())
@@ -620,8 +650,9 @@ void MapManager::drawActiveLayers()
             target->draw(*layer);
             layer->sf::Transformable::move(-offset);
         }
-        for (MapLayer* layer : layers)
-            layer->drawContents(*target, true);
+        for (std::size_t i = first; i < end; ++i)
+            m_drawOrder[i]->drawContents(*target, true);
+        first = end;
     }
 }
 

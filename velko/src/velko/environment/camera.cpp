@@ -179,7 +179,7 @@ Camera::Camera(const Camera& _other)
       EventObserver(_other),
       m_clamping(_other.m_clamping),
       m_following(_other.m_following),
-      m_target(_other.m_target),
+      m_target(_other.getTarget()),
       m_map(nullptr),
       m_previousMapId(_other.m_previousMapId),
       m_moving(false),
@@ -189,9 +189,11 @@ Camera::Camera(const Camera& _other)
       m_mapId(-1),
       m_observingTarget(false)
 {
+    if (m_target)
+        m_targetLife = m_target->getLifeToken();
     if (_other.m_observingTarget)
         observeTarget();
-    changeMap(_other.m_map);
+    changeMap(_other.getMap());
 }
 
 Camera& Camera::operator=(const Camera& _other)
@@ -199,11 +201,11 @@ Camera& Camera::operator=(const Camera& _other)
     if (this == &_other)
         return *this;
     static_cast<sf::View&>(*this) = _other;
-    changeTarget(_other.m_target);
+    changeTarget(_other.getTarget());
     m_clamping = _other.m_clamping;
     m_following = _other.m_following;
     m_previousMapId = _other.m_previousMapId;
-    changeMap(_other.m_map);
+    changeMap(_other.getMap());
     m_pendingMove = _other.m_pendingMove;
     return *this;
 }
@@ -237,7 +239,7 @@ void Camera::onEvent(Event& _event)
         m_previousMapId = m_map ? m_mapId : -1;
         setMap(entered);
         LightManager* lights = LightManager::getInstance();
-        if (const Sprite* sprite = dynamic_cast<const Sprite*>(m_target); sprite && lights->isEnabled())
+        if (const Sprite* sprite = dynamic_cast<const Sprite*>(getTarget()); sprite && lights->isEnabled())
             lights->setOffset(sprite->getPosition(PositionWorld) - velkp::Vector2<float>(kLightMapHalf, kLightMapHalf));
         setRotation(0.0f);
         break;
@@ -269,7 +271,7 @@ void Camera::startShake(const CameraShake& _shake)
 void Camera::update()
 {
     Map* current = currentMap();
-    if (current != m_map)
+    if (current != getMap())
         changeMap(current);
     if (m_shakeDirection != 0)
         shake(SFMLManager::getInstance()->getFrameTime());
@@ -343,7 +345,7 @@ void Camera::followTarget()
 {
     if (!m_following)
         return;
-    if (const Sprite* sprite = dynamic_cast<const Sprite*>(m_target))
+    if (const Sprite* sprite = dynamic_cast<const Sprite*>(getTarget()))
         moveSmoothly(sprite->getPosition(PositionWorld) - toVelkp(getCenter()));
 }
 
@@ -361,7 +363,7 @@ void Camera::setTarget(Graphic* _target)
 void Camera::setMap(Map* _map)
 {
     changeMap(_map);
-    if (_map && !m_target)
+    if (_map && !getTarget())
         setCenter(_map->getPosition() + getSize() / 2.0f);
 }
 
@@ -369,7 +371,7 @@ void Camera::setClampFactor(const velkp::Vector2<float>& _factor)
 {
     m_clampFactor = _factor;
     m_clamping = _factor.getX() != 1.0f && _factor.getY() != 1.0f;
-    if (!m_clamping || !m_target)
+    if (!m_clamping || !getTarget())
         return;
     observeTarget();
     clampToMap();
@@ -380,7 +382,7 @@ void Camera::setFollowing(bool _following)
     m_following = _following;
     if (!m_following)
         return;
-    const Sprite* sprite = dynamic_cast<const Sprite*>(m_target);
+    const Sprite* sprite = dynamic_cast<const Sprite*>(getTarget());
     if (!sprite)
         return;
     observeTarget();
@@ -401,7 +403,7 @@ void Camera::moveSmoothly(const velkp::Vector2<float>& _offset)
 
 void Camera::snapToTarget()
 {
-    if (!m_target)
+    if (!getTarget())
         return;
     if (m_following) {
         followTarget();
@@ -430,7 +432,7 @@ void Camera::refreshPlacement()
 
 void Camera::fitTarget(float _scale)
 {
-    const sf::Sprite* sprite = dynamic_cast<const sf::Sprite*>(m_target);
+    const sf::Sprite* sprite = dynamic_cast<const sf::Sprite*>(getTarget());
     if (!sprite || _scale == 0.0f || getSize().y == 0.0f)
         return;
     const sf::IntRect frame = sprite->getTextureRect();
@@ -469,20 +471,22 @@ void Camera::applyTo(sf::RenderTarget& _target) const
 
 void Camera::changeTarget(Graphic* _target)
 {
-    if (_target == m_target)
+    if (_target == getTarget())
         return;
     const bool observing = m_observingTarget;
     leaveTarget();
     m_target = _target;
+    m_targetLife = _target ? _target->getLifeToken() : std::weak_ptr<const void>();
     if (observing)
         observeTarget();
 }
 
 void Camera::observeTarget()
 {
-    if (m_observingTarget || !m_target)
+    Graphic* target = getTarget();
+    if (m_observingTarget || !target)
         return;
-    m_target->addObserver(GraphicPositionSet, this);
+    target->addObserver(GraphicPositionSet, this);
     m_observingTarget = true;
 }
 
@@ -490,16 +494,19 @@ void Camera::leaveTarget()
 {
     if (!m_observingTarget)
         return;
-    m_target->removeObserver(GraphicPositionSet, this);
+    // A deleted target took its registrations with it.
+    if (Graphic* target = getTarget())
+        target->removeObserver(GraphicPositionSet, this);
     m_observingTarget = false;
 }
 
 void Camera::changeMap(Map* _map)
 {
-    if (_map == m_map)
+    if (_map == getMap())
         return;
     leaveMap();
     m_map = _map;
+    m_mapLife = _map ? _map->getLifeToken() : std::weak_ptr<const void>();
     m_mapId = _map ? _map->getId() : -1;
     if (m_map)
         m_map->addObserver(MapTargetChanged, this);
@@ -509,12 +516,12 @@ void Camera::leaveMap()
 {
     if (!m_map)
         return;
-    // The map manager holds the living maps: one it holds no more under the
-    // id (and that is not its current map) was deleted with its observers.
-    MapManager* manager = MapManager::findInstance();
-    if (manager && (manager->getMap(m_mapId) == m_map || manager->getCurrentMap() == m_map))
-        m_map->removeObserver(MapTargetChanged, this);
+    // A deleted map took its observers with it; a living one, registered or
+    // not, is left.
+    if (Map* map = getMap())
+        map->removeObserver(MapTargetChanged, this);
     m_map = nullptr;
+    m_mapLife.reset();
     m_mapId = -1;
 }
 
@@ -522,7 +529,7 @@ void Camera::forgetMap(std::int32_t _id)
 {
     MapManager* manager = MapManager::findInstance();
     Map* map = manager ? manager->getMap(_id) : nullptr;
-    if (map && map != m_map)
+    if (map && map != getMap())
         map->removeObserver(MapTargetChanged, this);
 }
 

@@ -119,6 +119,23 @@ void EntityGroup::forgetEntity(Entity* _entity)
         m_entities.erase(found);
 }
 
+bool EntityGroup::releaseEntity(Entity* _entity)
+{
+    if (!_entity)
+        return false;
+    EntityMap::iterator found = m_entities.find(lowId(_entity));
+    if (found == m_entities.end() || found->second != _entity)
+        return false;
+    m_entities.erase(found);
+    velkp::DynamicObject* body = _entity->getPhysicObject();
+    if (body && m_physicGroup && m_physicGroup->getObject(body->getId()) == body) {
+        m_physicGroup->removeObject(body, false);
+        body->setGroupId(-1);
+    }
+    _entity->setEntityGroup(nullptr);
+    return true;
+}
+
 Entity* EntityGroup::getEntity(std::int32_t _id) const
 {
     if (_id < 0)

@@ -4,6 +4,7 @@
 #include "utils/timer.h"
 #include "velko/core/mapmanager.h"
 #include "velko/environment/map.h"
+#include "velko/environment/maplayer.h"
 #include "velkp/physics/physicmanager.h"
 
 #include <algorithm>
@@ -231,8 +232,13 @@ MapResponse MapBackgroundQueue::update()
     purgeCancelled();
     MapResponse response;
     popResponse(response);
-    if (response.id > 0 && !discardCancelledResponse(response))
+    if (response.id > 0 && !discardCancelledResponse(response)) {
+        // What the worker read waits for the data manager, here.
+        if (response.map && (response.result & MapRequest::Load))
+            for (MapLayer* layer : response.map->getLayers())
+                layer->resolveDeferredGraphics();
         carryOut(response);
+    }
     return response;
 }
 

@@ -252,6 +252,28 @@ void MapLayer::removeText(Text* _text)
     removeGraphic(m_texts, _text);
 }
 
+void MapLayer::removeEntity(Entity* _entity)
+{
+    if (!_entity)
+        return;
+    const EntityMap::iterator found = m_entities.find(lowId(_entity->getId()));
+    if (found == m_entities.end() || found->second != _entity)
+        return;
+    m_entities.erase(found);
+    takeOffDrawList(_entity);
+}
+
+void detachEntity(Entity* _entity)
+{
+    if (!_entity)
+        return;
+    if (EntityGroup* group = _entity->getEntityGroup())
+        group->releaseEntity(_entity);
+    if (Map* home = dynamic_cast<Map*>(_entity->getParent()))
+        for (MapLayer* layer : home->getLayers())
+            layer->removeEntity(_entity);
+}
+
 void MapLayer::removePhysicGroup(velkp::PhysicGroup* _group)
 {
     if (_group)
@@ -419,6 +441,17 @@ void MapLayer::applyPendingChanges()
 
 // Life cycle.
 
+void MapLayer::resolveDeferredGraphics()
+{
+    for (SpriteMap::value_type& entry : m_sprites)
+        entry.second->resolveDeferred();
+    for (EntityMap::value_type& entry : m_entities)
+        entry.second->resolveDeferred();
+    for (EntityGroupMap::value_type& entry : m_entityGroups)
+        for (const EntityGroup::EntityMap::value_type& member : entry.second->getEntities())
+            member.second->resolveDeferred();
+}
+
 template <typename T>
 bool MapLayer::takeOutRequested(std::map<std::int32_t, T*>& _map, typename std::map<std::int32_t, T*>::iterator& _it,
                                 bool _callDeactivate)
@@ -443,6 +476,7 @@ void MapLayer::init()
 {
     if (m_initialised)
         return;
+    resolveDeferredGraphics();
     applyPendingChanges();
     if (m_background)
         m_background->activate();
@@ -619,7 +653,10 @@ void MapLayer::drawEntityGroups(sf::RenderTarget& _target) const
 
 void MapLayer::sortDrawList()
 {
-    std::stable_sort(m_drawList.begin(), m_drawList.end(), &MapLayer::compareDepth);
+    // Sorted from the last frame unless a depth or the list changed; the
+    // sort's buffer is not asked for every frame.
+    if (!std::is_sorted(m_drawList.begin(), m_drawList.end(), &MapLayer::compareDepth))
+        std::stable_sort(m_drawList.begin(), m_drawList.end(), &MapLayer::compareDepth);
 }
 
 void MapLayer::withdrawParticleSystems()

@@ -5,6 +5,7 @@
 #include "utils/timer.h"
 #include "velko/environment/map.h"
 #include "velko/environment/mapbackgroundqueue.h"
+#include "velko/resources/datamanager.h"
 
 #include <cmath>
 
@@ -59,6 +60,8 @@ MapWorker::~MapWorker()
 void MapWorker::run(void* _argument)
 {
     PoolElement* element = static_cast<PoolElement*>(_argument);
+    // The data manager stays the main thread's.
+    DataManager::setDeferringThread(true);
     setRunning(true);
     MapBackgroundQueue* queue = MapBackgroundQueue::getInstance();
     tools::Timer period;

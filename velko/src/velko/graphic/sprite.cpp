@@ -145,7 +145,8 @@ Sprite::Sprite(const Sprite& _other)
     : sf::Sprite(), Graphic(_other), m_cursor(nullptr), m_model(_other.m_model), m_flipX(_other.m_flipX),
       m_flipY(_other.m_flipY), m_sheetOffset(_other.m_sheetOffset), m_relativeOrigin(_other.m_relativeOrigin),
       m_rotatedCell(_other.m_rotatedCell), m_regionImage(_other.m_regionImage), m_pendingFile(_other.m_pendingFile),
-      m_textureImage(nullptr), m_ownedChildren(_other.m_ownedChildren)
+      m_textureImage(nullptr), m_ownedChildren(_other.m_ownedChildren), m_deferred(_other.m_deferred),
+      m_deferredOrigin(_other.m_deferredOrigin)
 {
     setDepthSorted(true);
     sf::Sprite::setPosition(_other.sf::Sprite::getPosition());
@@ -888,8 +889,57 @@ void Sprite::addChild(const std::string& _name, tools::Scriptable* _child)
     }
 }
 
+namespace {
+
+// A "filename" line of a sprite body: a file not loaded yet is loaded.
+const char* const kBodyFilename = "filename (body)";
+
+bool namesResource(const std::string& _key)
+{
+    return _key == "filename" || _key == "imageName" || _key == "animationName" || _key == "AnimationModel" ||
+           _key == "AnimationFromFile";
+}
+
+} // namespace
+
+void Sprite::defer(const std::string& _key, const std::string& _value)
+{
+    if (m_deferred.empty())
+        m_deferredOrigin = getOrigin();
+    m_deferred.emplace_back(_key, _value);
+}
+
+void Sprite::resolveDeferred()
+{
+    if (m_deferred.empty())
+        return;
+    std::vector<std::pair<std::string, std::string>> steps;
+    steps.swap(m_deferred);
+    const sf::Vector2f origin = getOrigin();
+    for (const std::pair<std::string, std::string>& step : steps) {
+        if (step.first != kBodyFilename) {
+            setParameter(step.first, step.second);
+            continue;
+        }
+        DataManager* data = DataManager::getInstance();
+        data->loadImage(step.second, step.second, nullptr, false, kGeneral);
+        ResourcePtr image = data->getImage(step.second, kGeneral);
+        if (image.get())
+            setImage(image);
+        else
+            m_pendingFile = step.second;
+    }
+    if (origin != m_deferredOrigin)
+        setOrigin(origin);
+}
+
 void Sprite::setParameter(const std::string& _key, const std::string& _value)
 {
+    // Off the main thread the names wait, and what follows them too.
+    if (DataManager::isDeferringThread() && (!m_deferred.empty() || namesResource(_key))) {
+        defer(_key, _value);
+        return;
+    }
     DataManager* data = DataManager::getInstance();
     if (_key == "filename" || _key == "imageName") {
         ResourcePtr image = data->getImage(_value, kGeneral);
@@ -936,7 +986,6 @@ void Sprite::setParameter(const std::string& _key, const std::string& _value)
 
 std::istream& readSprite(std::istream& _in, Sprite& _sprite)
 {
-    DataManager* data = DataManager::getInstance();
     std::string token;
     while (token != "}") {
         if (!(_in >> token))
@@ -945,6 +994,11 @@ std::istream& readSprite(std::istream& _in, Sprite& _sprite)
             std::string file;
             if (!(_in >> file))
                 break;
+            if (DataManager::isDeferringThread()) {
+                _sprite.defer(kBodyFilename, file);
+                continue;
+            }
+            DataManager* data = DataManager::getInstance();
             data->loadImage(file, file, nullptr, false, kGeneral);
             ResourcePtr image = data->getImage(file, kGeneral);
             if (image.get())

@@ -1,6 +1,7 @@
 #include "velko/graphic/text.h"
 
 #include <cstdlib>
+#include <mutex>
 #include <sstream>
 
 #include <SFML/Graphics/RenderTarget.hpp>
@@ -15,8 +16,10 @@ namespace velko {
 
 namespace {
 
-// The default font, read once from its path on first use.
+// The default font, read once from its path on first use; texts are also
+// made on the map worker.
 struct DefaultFont {
+    std::mutex lock;
     std::string path = Text::kDefaultFontPath;
     std::unique_ptr<sf::Font> font;
     bool tried = false;
@@ -99,6 +102,7 @@ std::string formatTextNumber(float _value)
 const sf::Font* Text::getDefaultFont()
 {
     DefaultFont& state = defaultFont();
+    std::lock_guard<std::mutex> hold(state.lock);
     if (!state.tried) {
         state.tried = true;
         auto font = std::make_unique<sf::Font>();
@@ -112,12 +116,15 @@ const sf::Font* Text::getDefaultFont()
 
 void Text::setDefaultFontPath(const std::string& _path)
 {
-    defaultFont().path = _path;
+    DefaultFont& state = defaultFont();
+    std::lock_guard<std::mutex> hold(state.lock);
+    state.path = _path;
 }
 
 void Text::releaseDefaultFont()
 {
     DefaultFont& state = defaultFont();
+    std::lock_guard<std::mutex> hold(state.lock);
     state.font.reset();
     state.tried = false;
 }

@@ -53,6 +53,13 @@ GUIElement::GUIElement(const std::string& _name, int _id, const Vector& _relativ
 
 GUIElement::~GUIElement() = default;
 
+std::weak_ptr<const void> GUIElement::getLifeToken() const
+{
+    if (!m_life)
+        m_life = std::make_shared<const char>('\0');
+    return m_life;
+}
+
 bool GUIElement::isVisible() const
 {
     if (m_visible == 1)

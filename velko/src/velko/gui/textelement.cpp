@@ -80,8 +80,13 @@ TextElement::~TextElement() = default;
 bool TextElement::setText(std::string _text)
 {
     m_lines.clear();
-    if (!getParent() || _text.empty())
+    if (!getParent())
         return false;
+    // An empty text is kept too: the next layout (a resize) shows nothing.
+    if (_text.empty()) {
+        std::string::clear();
+        return false;
+    }
     const Vector size = getAbsoluteSize();
     std::string::operator=(_text);
     const int charSize = characterSize(size.getY() * m_lineHeightRatio * m_characterRatio);

@@ -80,6 +80,20 @@ void stopMusic(sf::Music* _music)
 
 DataManager* DataManager::s_instance = nullptr;
 
+namespace {
+thread_local bool t_deferring = false;
+} // namespace
+
+void DataManager::setDeferringThread(bool _deferring)
+{
+    t_deferring = _deferring;
+}
+
+bool DataManager::isDeferringThread()
+{
+    return t_deferring;
+}
+
 DataManager* DataManager::getInstance()
 {
     if (!s_instance)
