@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -181,6 +182,48 @@ TEST_F(PhysicGroupTest, MoveSkipsInactiveMembers)
     group.move(0.5f);
     EXPECT_EQ(moving->getPosition().getX(), 5.0f);
     EXPECT_EQ(resting->getPosition().getX(), 0.0f);
+}
+
+// Only groups of the world list their members in the world's grid: a map
+// layer's own group (never registered) keeps its template objects out of it,
+// whether they are added or moved, and deleting it afterwards is safe.
+TEST_F(PhysicGroupTest, GroupsOutsideTheWorldStayOutOfItsGrid)
+{
+    velkp::PhysicManager* world = velkp::PhysicManager::getInstance();
+    world->update(0.0f);
+    world->setGrid(Vector2<float>(100, 100), Vector2<int>(4, 4));
+    auto listed = [world]() {
+        std::map<int, velkp::ColliderObject*> colliders;
+        world->collectColliders(colliders, -1, -1);
+        return colliders.size();
+    };
+    auto wall = [](float _x) {
+        auto* collider = new velkp::ColliderObject(new velkp::BoundingConvex(20.0f, 20.0f));
+        collider->setPosition(Vector2<float>(_x, 0), false);
+        return collider;
+    };
+    auto layer = std::make_unique<PhysicGroup>(4);
+    velkp::ColliderObject* layerWall = wall(10);
+    layer->addObject(layerWall);
+    EXPECT_EQ(listed(), 0u);
+    layer->translate(Vector2<float>(-120, 0));
+    EXPECT_EQ(listed(), 0u);
+
+    // The world's copy of the same group is listed.
+    world->mergeGroups({{4, layer.get()}});
+    PhysicGroup* copy = world->getGroup(4);
+    ASSERT_NE(copy, nullptr);
+    velkp::ColliderObject* worldWall = wall(30);
+    copy->addObject(worldWall);
+    EXPECT_EQ(listed(), 1u);
+    worldWall->translate(Vector2<float>(-120, 0));
+    EXPECT_EQ(listed(), 1u);
+
+    layer.reset();
+    EXPECT_EQ(listed(), 1u);
+    world->update(0.016f);
+    world->deleteGroup(copy);
+    EXPECT_EQ(listed(), 0u);
 }
 
 } // namespace

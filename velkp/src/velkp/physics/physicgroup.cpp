@@ -70,10 +70,14 @@ bool PhysicGroup::addObject(PhysicObject* _object)
     } else {
         _object->setGrouped(true);
     }
-    PhysicManager::getInstance()->insertInGrid(_object);
     m_objects[id] = _object;
     m_keys[_object] = id;
     _object->setGroupId(m_id);
+    // Only a group of the world lists its members in the world's grid (a
+    // map layer's own group does not).
+    PhysicManager* world = PhysicManager::findInstance();
+    if (world && world->getGroup(m_id) == this)
+        world->insertInGrid(_object);
     return true;
 }
 
