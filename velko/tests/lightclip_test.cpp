@@ -117,4 +117,23 @@ TEST(LightClipping, SegmentCrossingsAllowAThousandthPastTheEnds)
     EXPECT_FALSE(std::isfinite(PointLight::intersectLines({0, 0}, {1, 1}, {0, 1}, {1, 2}).getX()));
 }
 
+// Walls a hair off the vertical cross a ray where a vertical wall would:
+// (100, 5) on the ray y = x / 20, whichever line comes first.
+TEST(LightClipping, NearVerticalWallsCrossWhereTheyStand)
+{
+    for (float dx : {0.0f, 0.0002f, 0.0003f, 0.0005f, -0.0004f, 0.001f}) {
+        SCOPED_TRACE(dx);
+        const Vector2<float> top(100, -50);
+        const Vector2<float> bottom(100 + dx, 50);
+        const Vector2<float> wallFirst = PointLight::intersectLines(top, bottom, {0, 0}, {200, 10});
+        const Vector2<float> rayFirst = PointLight::intersectLines({0, 0}, {200, 10}, top, bottom);
+        for (const Vector2<float>& x : {wallFirst, rayFirst}) {
+            EXPECT_NEAR(x.getX(), 100.0f, 0.001f);
+            EXPECT_NEAR(x.getY(), 5.0f, 0.001f);
+        }
+        const Vector2<float> onBoth = PointLight::intersectSegments(top, bottom, {0, 0}, {200, 10});
+        EXPECT_NEAR(onBoth.getY(), 5.0f, 0.001f);
+    }
+}
+
 } // namespace
