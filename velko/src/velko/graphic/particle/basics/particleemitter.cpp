@@ -377,6 +377,9 @@ void ParticleEmitter::setEnabled(bool _enabled)
 
 std::uint16_t ParticleEmitter::countEmissions(float _dt)
 {
+    // Such a time would make the carry and the timers not a number for good.
+    if (!std::isfinite(_dt) || _dt < 0.0f)
+        return 0;
     if (m_enabled) {
         m_emissionCarry += static_cast<float>(m_emissionRate) * _dt;
         std::uint16_t count = 0;
