@@ -97,6 +97,29 @@ TEST_F(PhysicGroupTest, MembershipKeepsOneKeyPerMember)
     EXPECT_EQ(group.getObjectCount(), 1);
 }
 
+// With the largest id taken, a newcomer gets the first gap from the
+// smallest key, or the key below it: no id runs past the largest int.
+TEST_F(PhysicGroupTest, FreeKeysNeverRunPastTheLargestInt)
+{
+    const int top = 2147483647;
+    struct Case {
+        std::vector<int> keys;
+        int given;
+    };
+    const Case cases[] = {{{top}, top - 1}, {{top - 1, top}, top - 2}, {{0, top}, 1}, {{5, 6, top}, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        PhysicGroup group(1);
+        for (int key : c.keys)
+            group.addObject(new Counted(key));
+        Counted* newcomer = new Counted(top);
+        group.addObject(newcomer);
+        EXPECT_EQ(newcomer->getId(), c.given);
+        EXPECT_EQ(group.getObject(c.given), newcomer);
+        EXPECT_EQ(group.getObjectCount(), static_cast<int>(c.keys.size()) + 1);
+    }
+}
+
 TEST_F(PhysicGroupTest, InteractionsAreOneWayWithOneEntryPerGroup)
 {
     PhysicGroup group(1);

@@ -380,9 +380,9 @@ void PhysicObject::setParameter(const std::string& _key, const std::string& _val
                 data->read(in);
         }
     } else if (_key == "PhysicGroupId") {
-        tools::fromString(m_groupId, firstWord(_value));
+        readIdValue(_value, m_groupId, "PhysicGroupId");
     } else if (_key == "physicObjectId") {
-        tools::fromString(m_id, firstWord(_value));
+        readIdValue(_value, m_id, "physicObjectId");
     } else {
         tools::Scriptable::setParameter(_key, _value);
     }
