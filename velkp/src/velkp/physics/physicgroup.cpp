@@ -77,8 +77,8 @@ bool PhysicGroup::addObject(PhysicObject* _object)
     _object->setGroupId(m_id);
     // Only a group of the world lists its members in the world's grid (a
     // map layer's own group does not).
-    PhysicManager* world = PhysicManager::findInstance();
-    if (world && world->getGroup(m_id) == this)
+    PhysicManager* world = PhysicManager::getInstance();
+    if (world->getGroup(m_id) == this)
         world->insertInGrid(_object);
     return true;
 }
