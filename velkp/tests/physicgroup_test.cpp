@@ -242,6 +242,17 @@ TEST_F(PhysicGroupTest, GroupsOutsideTheWorldStayOutOfItsGrid)
     worldWall->translate(Vector2<float>(-120, 0));
     EXPECT_EQ(listed(), 1u);
 
+    // An object outside the world still follows its cell, so that a query
+    // through the grid starts from where it is.
+    DynamicObject probe;
+    probe.setBoundingShape(new BoundingCircle(6.0f));
+    probe.setGroupId(9);
+    probe.setPosition(worldWall->getPosition(), true);
+    EXPECT_EQ(probe.getGridCell().getX(), worldWall->getGridCell().getX());
+    EXPECT_EQ(probe.getGridCell().getY(), worldWall->getGridCell().getY());
+    EXPECT_TRUE(world->touchesGroup(&probe, copy));
+    EXPECT_EQ(listed(), 1u);
+
     layer.reset();
     EXPECT_EQ(listed(), 1u);
     world->update(0.016f);

@@ -317,9 +317,10 @@ void PhysicObject::updateGridCell()
         return;
     const Vector2<int> cell(static_cast<int>(x), static_cast<int>(y));
     if (cell.getX() != m_gridCell.getX() || cell.getY() != m_gridCell.getY()) {
-        if (!world->isInWorld(this))
-            return;
-        world->moveInGrid(cell, this);
+        // The cell is kept for every object (a query may start from it); only
+        // objects of the world are listed in the grid.
+        if (world->isInWorld(this))
+            world->moveInGrid(cell, this);
         m_previousGridCell = m_gridCell;
         m_gridCell = cell;
     }
