@@ -117,4 +117,82 @@ TEST(LightClipping, SegmentCrossingsAllowAThousandthPastTheEnds)
     EXPECT_FALSE(std::isfinite(PointLight::intersectLines({0, 0}, {1, 1}, {0, 1}, {1, 2}).getX()));
 }
 
+// Walls a hair off the vertical cross a ray where a vertical wall would:
+// (100, 5) on the ray y = x / 20, whichever line comes first.
+TEST(LightClipping, NearVerticalWallsCrossWhereTheyStand)
+{
+    for (float dx : {0.0f, 0.0002f, 0.0003f, 0.0005f, -0.0004f, 0.001f}) {
+        SCOPED_TRACE(dx);
+        const Vector2<float> top(100, -50);
+        const Vector2<float> bottom(100 + dx, 50);
+        const Vector2<float> wallFirst = PointLight::intersectLines(top, bottom, {0, 0}, {200, 10});
+        const Vector2<float> rayFirst = PointLight::intersectLines({0, 0}, {200, 10}, top, bottom);
+        for (const Vector2<float>& x : {wallFirst, rayFirst}) {
+            EXPECT_NEAR(x.getX(), 100.0f, 0.001f);
+            EXPECT_NEAR(x.getY(), 5.0f, 0.001f);
+        }
+        const Vector2<float> onBoth = PointLight::intersectSegments(top, bottom, {0, 0}, {200, 10});
+        EXPECT_NEAR(onBoth.getY(), 5.0f, 0.001f);
+    }
+}
+
+// Whether the point lies in the triangle (edges included).
+bool inTriangle(const sf::Vector2f& _p, const sf::Vector2f& _a, const sf::Vector2f& _b, const sf::Vector2f& _c)
+{
+    auto side = [&_p](const sf::Vector2f& _u, const sf::Vector2f& _v) {
+        return (_v.x - _u.x) * (_p.y - _u.y) - (_v.y - _u.y) * (_p.x - _u.x);
+    };
+    const float d1 = side(_a, _b);
+    const float d2 = side(_b, _c);
+    const float d3 = side(_c, _a);
+    return !((d1 < 0 || d2 < 0 || d3 < 0) && (d1 > 0 || d2 > 0 || d3 > 0));
+}
+
+// The 64 triangles of a light of radius _radius clipped by one wall from
+// (_distance, -_half) to (_distance + _dx, _half), relative to the light:
+// no lit triangle reaches behind the wall.
+TEST(LightClipping, NearVerticalWallsLeaveNoLightBehindThem)
+{
+    struct Case {
+        float distance;
+        float half;
+        float dx;
+    };
+    const Case cases[] = {{100, 100, 0.0002f}, {100, 60, 0.0002f}, {300, 10, 0.0002f},
+                          {300, 60, 0.0005f},  {700, 25, 0.0003f}, {200, 200, -0.0003f}};
+    const Vector2<float> light(0, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.distance << " " << c.half << " " << c.dx);
+        const float radius = c.distance * 1.5f;
+        PointLight source(light, 255.0f, radius, 0, velko::Color(255, 255, 255, 255));
+        PointLight::SegmentMap segments;
+        addSegment(segments, light, {c.distance, -c.half}, {c.distance + c.dx, c.half});
+        const float step = 6.28318f / 64.0f;
+        for (int i = 0; i < 64; ++i) {
+            const float from = static_cast<float>(i) * step;
+            const float to = static_cast<float>(i + 1) * step;
+            source.clipTriangle(Vector2<float>(std::cos(from) * radius, std::sin(from) * radius),
+                                Vector2<float>(std::cos(to) * radius, std::sin(to) * radius), 0, segments);
+        }
+        // Samples of the shadow, a little inside its edges.
+        const float cone = std::atan(c.half / c.distance) - 0.005f;
+        int lit = 0;
+        for (int a = 0; a <= 100; ++a) {
+            const float angle = -cone + 2.0f * cone * static_cast<float>(a) / 100.0f;
+            const float near = (c.distance + 1.0f) / std::cos(angle);
+            for (int r = 0; r < 20; ++r) {
+                const float distance = near + (radius - 1.0f - near) * static_cast<float>(r) / 20.0f;
+                const sf::Vector2f p(std::cos(angle) * distance, std::sin(angle) * distance);
+                for (const velko::Shape& shape : *source.getShapes()) {
+                    if (inTriangle(p, shape.getPoint(0), shape.getPoint(1), shape.getPoint(2))) {
+                        ++lit;
+                        break;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(lit, 0);
+    }
+}
+
 } // namespace

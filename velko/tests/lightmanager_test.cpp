@@ -5,10 +5,12 @@
 #include "velko/light/pointlight.h"
 #include "velkp/physics/boundingconvex.h"
 #include "velkp/physics/colliderobject.h"
+#include "velkp/physics/physicmanager.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -203,6 +205,68 @@ TEST_F(LightManagerTest, OccludersAreKeptByPhysicsIdAndNeverDeleted)
     EXPECT_TRUE(m_lights->getOccluders().empty());
     // The objects live on (their destructors run at the end of the test).
     EXPECT_EQ(other.getBoundingShape()->getKind(), velkp::BoundingShape::KindConvex);
+}
+
+// The world deletes its objects on its own; an occluder deleted that way
+// leaves the lights, and the next render reads nothing freed.
+TEST_F(LightManagerTest, OccludersDeletedByTheWorldLeaveTheLights)
+{
+    enum End { DeleteGroup, ClearWorld, QueuedRemoval, DestroyWorld };
+    PointLight* light = m_lights->createPointLight(Vector2<float>(0, 0), 255.0f, 50.0f, 8, Color(255, 255, 255, 255));
+    for (End end : {DeleteGroup, ClearWorld, QueuedRemoval, DestroyWorld}) {
+        SCOPED_TRACE(end);
+        velkp::PhysicManager* world = velkp::PhysicManager::getInstance();
+        world->update(0.0f);
+        auto* wall = new velkp::ColliderObject(new velkp::BoundingConvex(200.0f));
+        wall->setBoundingAngle(90.0f);
+        wall->setPosition(Vector2<float>(20, 0), false);
+        ASSERT_TRUE(world->addObject(wall, 2, true));
+        // A second occluder that the world does not own stays listed.
+        velkp::ColliderObject kept(new velkp::BoundingConvex(10.0f, 10.0f));
+        kept.setPosition(Vector2<float>(0, 300), false);
+        ASSERT_TRUE(m_lights->addOccluder(wall));
+        ASSERT_TRUE(m_lights->addOccluder(&kept));
+        m_lights->render();
+        ASSERT_GT(light->getShapes()->size(), 8u);
+        switch (end) {
+        case DeleteGroup:
+            world->deleteGroup(world->getGroup(2));
+            break;
+        case ClearWorld:
+            world->clear();
+            break;
+        case QueuedRemoval:
+            world->queueRemoveObject(wall, true);
+            world->update(0.016f);
+            break;
+        case DestroyWorld:
+            velkp::PhysicManager::destroyInstance();
+            break;
+        }
+        EXPECT_EQ(m_lights->getOccluders().size(), 1u);
+        EXPECT_TRUE(m_lights->hasOccluder(&kept));
+        m_lights->render();
+        EXPECT_EQ(light->getShapes()->size(), 8u);
+        m_lights->removeOccluder(&kept);
+        velkp::PhysicManager::destroyInstance();
+    }
+}
+
+// Removed or cleared occluders, and a light manager released first, are no
+// longer watched: deleting the object afterwards touches nothing.
+TEST_F(LightManagerTest, OccludersLeftBehindAreNoLongerWatched)
+{
+    auto wall = std::make_unique<velkp::ColliderObject>(new velkp::BoundingConvex(10.0f, 10.0f));
+    auto other = std::make_unique<velkp::ColliderObject>(new velkp::BoundingConvex(10.0f, 10.0f));
+    m_lights->addOccluder(wall.get());
+    m_lights->addOccluder(other.get());
+    m_lights->removeOccluder(wall.get());
+    wall.reset();
+    EXPECT_EQ(m_lights->getOccluders().size(), 1u);
+    LightManager::release();
+    other.reset();
+    m_lights = LightManager::getInstance();
+    EXPECT_TRUE(m_lights->getOccluders().empty());
 }
 
 TEST_F(LightManagerTest, AmbientFadeEndsOnItsTargetWhateverTheFrameTimes)

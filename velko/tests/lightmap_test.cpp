@@ -3,12 +3,14 @@
 #include "drawtesthelpers.h"
 #include "velko/light/directionallight.h"
 #include "velko/light/pointlight.h"
+#include "velkp/physics/boundingcircle.h"
 #include "velkp/physics/boundingconvex.h"
 #include "velkp/physics/colliderobject.h"
 
 #include <SFML/Graphics/Image.hpp>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -152,6 +154,93 @@ TEST_F(LightMapTest, BoxesLightTheirInsideOnlyWhenTheirFrontEdgeIsLeftOut)
             expectColour(image, 130, 60, kAmbient);
         expectColour(image, 150, 60, kAmbient);  // behind the box either way
         EXPECT_GT(image.getPixel(115, 60).r, 100);
+    }
+}
+
+// Counts the pixels of a cone seen from the light (_lx, _ly), between the
+// angles _from and _to (degrees) and within its radius less a pixel, where
+// _where holds (coordinates relative to the light) and the pixel is lit
+// (above the ambient) when _lit, dark otherwise.
+template <typename Where>
+int countInCone(const sf::Image& _image, float _lx, float _ly, float _from, float _to, float _radius, Where _where,
+                bool _lit)
+{
+    int found = 0;
+    for (unsigned x = 0; x < _image.getSize().x; ++x) {
+        for (unsigned y = 0; y < _image.getSize().y; ++y) {
+            const float px = static_cast<float>(x) + 0.5f - _lx;
+            const float py = static_cast<float>(y) + 0.5f - _ly;
+            const float angle = std::atan2(py, px) * 57.29578f;
+            if (angle > _from && angle < _to && std::sqrt(px * px + py * py) < _radius - 1.0f && _where(px, py) &&
+                (_image.getPixel(x, y).r > kAmbient.r + 2) == _lit)
+                ++found;
+        }
+    }
+    return found;
+}
+
+template <typename Where>
+int litInShadow(const sf::Image& _image, float _lx, float _ly, float _from, float _to, float _radius, Where _where)
+{
+    return countInCone(_image, _lx, _ly, _from, _to, _radius, _where, true);
+}
+
+template <typename Where>
+int darkInLight(const sf::Image& _image, float _lx, float _ly, float _from, float _to, float _radius, Where _where)
+{
+    return countInCone(_image, _lx, _ly, _from, _to, _radius, _where, false);
+}
+
+// A circle of radius 30 at 120 from the light hides the cone of the
+// tangents, asin(30 / 120) = 14.48 degrees on each side, from 150 on.
+TEST_F(LightMapTest, CirclesShadowTheWholeConeOfTheirTangents)
+{
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        m_lights->clearLights();
+        m_lights->clearOccluders();
+        m_lights->createPointLight(Vector2<float>(10, 60), 200.0f, 185.0f, 64, kWhite);
+        occluder(new velkp::BoundingCircle(30.0f), 130, 60, mode);
+        const sf::Image image = lightFrame();
+        // Behind: farther than 1 from the circle, beyond its centre.
+        auto behind = [](float _x, float _y) {
+            return _x > 120.0f && std::sqrt((_x - 120.0f) * (_x - 120.0f) + _y * _y) > 31.0f;
+        };
+        EXPECT_EQ(litInShadow(image, 10, 60, -13.5f, 13.5f, 185.0f, behind), 0);
+        EXPECT_GT(image.getPixel(90, 60).r, 100);   // in front of the circle
+        EXPECT_GT(image.getPixel(120, 15).r, 60);   // beside the cone
+    }
+}
+
+// Walls whose ends stand a hair apart in x cast the shadow of an upright
+// wall, near the light and far from it.
+TEST_F(LightMapTest, NearVerticalWallsCastTheShadowOfAnUprightWall)
+{
+    ASSERT_TRUE(m_lights->createLightMap(480, 240));
+    struct Case {
+        float distance;
+        float half;  // half the wall's height
+        float dx;
+    };
+    const Case cases[] = {{100, 100, 0.0f},     {100, 100, 0.0002f}, {100, 60, 0.0002f},
+                          {300, 60, 0.0005f}, {300, 10, 0.0002f},  {200, 100, -0.0003f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.distance << " " << c.half << " " << c.dx);
+        const float radius = c.distance * 1.5f;
+        m_lights->clearLights();
+        m_lights->clearOccluders();
+        m_objects.clear();
+        m_lights->createPointLight(Vector2<float>(10, 120), 200.0f, radius, 64, kWhite);
+        const Vector2<float> ends[2] = {Vector2<float>(0, -c.half), Vector2<float>(c.dx, c.half)};
+        occluder(new velkp::BoundingConvex(ends, 2), 10 + c.distance, 120, 0);
+        const sf::Image image = lightFrame();
+        const float cone = std::atan(c.half / c.distance) * 57.29578f - 0.5f;
+        const float wall = c.distance + 1.0f;
+        auto behind = [wall](float _x, float) { return _x > wall; };
+        EXPECT_EQ(litInShadow(image, 10, 120, -cone, cone, radius, behind), 0);
+        // In front of the wall nothing is dark.
+        auto before = [wall](float _x, float) { return _x > 2.0f && _x < wall - 3.0f; };
+        EXPECT_EQ(darkInLight(image, 10, 120, -cone, cone, radius, before), 0);
     }
 }
 

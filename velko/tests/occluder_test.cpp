@@ -202,14 +202,23 @@ TEST_F(CircleOccluderTest, PulledChainBendsItsMiddlePointsInside)
         EXPECT_LT((points[i] - m_center).length(), 19.0f) << i;
 }
 
-TEST_F(CircleOccluderTest, OtherModesStartTheChainAtTheSecondTangent)
+// The chain runs along the arc that faces the light, from T2 to T1 exactly,
+// so its shadow fills the cone of the tangents (the light map behind such a
+// circle is checked in the light map tests).
+TEST_F(CircleOccluderTest, OtherModesChainTheArcFacingTheLight)
 {
     for (int mode : {0, 1}) {
         SCOPED_TRACE(mode);
         const std::vector<Vector2<float>> points = chain(mode, m_t2);
         ASSERT_EQ(points.size(), 5u);
-        for (const Vector2<float>& p : points)
+        for (const Vector2<float>& p : points) {
             EXPECT_NEAR((p - m_center).length(), 20.0f, 1e-3f);
+            EXPECT_LT(p.getX(), 96.01f);  // never on the far side
+        }
+        EXPECT_NEAR(points[2].getX(), 80.0f, 1e-3f);  // the point nearest the light
+        EXPECT_NEAR(points[2].getY(), 0.0f, 1e-3f);
+        EXPECT_NEAR(points.back().getX(), m_t1.getX(), 1e-3f);
+        EXPECT_NEAR(points.back().getY(), m_t1.getY(), 1e-3f);
     }
 }
 

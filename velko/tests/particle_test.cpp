@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -151,8 +153,9 @@ TEST_F(ParticleTest, ShortPoolScalesEveryEmitterAlike)
         int second;
         std::uint32_t emitted;
     };
-    // 500 / 700 as a float gives 285 and 214; a total equal to the pool is kept.
-    const Case cases[] = {{400, 300, 499}, {300, 200, 500}, {100, 50, 150}};
+    // 500 / 700 as a float gives 285 and 214, and the one left over fills the
+    // pool; a total equal to the pool is kept.
+    const Case cases[] = {{400, 300, 500}, {300, 200, 500}, {100, 50, 150}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first);
         ParticleSystem system;
@@ -163,6 +166,88 @@ TEST_F(ParticleTest, ShortPoolScalesEveryEmitterAlike)
         system.update(1.0f);
         EXPECT_EQ(system.getParticleCount(), c.emitted);
     }
+}
+
+// Emitters too many for their truncated shares: 3,000 emitters of one
+// particle each on a pool of 500 still fill it.
+TEST_F(ParticleTest, ManyEmittersStillFillAShortPool)
+{
+    ParticleSystem system;
+    for (int i = 0; i < 3000; ++i) {
+        PointEmitter* emitter = steadyEmitter(1, Vec3(static_cast<float>(i), 0, 0));
+        emitter->setTimeToLive(0.5f);
+        system.addEmitter(emitter);
+    }
+    system.setActive(true);
+    system.start();
+    // Each update the last batch expires and 500 emitters, one particle
+    // each, fill the pool again.
+    for (int batch = 0; batch < 3; ++batch) {
+        SCOPED_TRACE(batch);
+        system.update(1.0f);
+        ASSERT_EQ(system.getParticleCount(), 500u);
+        std::set<int> from;
+        for (std::uint32_t i = 0; i < system.getParticleCount(); ++i)
+            from.insert(static_cast<int>(system.getParticle(i)->m_position.getX()));
+        EXPECT_EQ(from.size(), 500u);
+    }
+}
+
+// A frame time that is not a number, infinite or negative changes nothing:
+// the particles still expire and the emitter still emits afterwards.
+TEST_F(ParticleTest, BadFrameTimesChangeNothing)
+{
+    for (float bad : {NAN, INFINITY, -INFINITY, -0.5f}) {
+        SCOPED_TRACE(bad);
+        ParticleSystem system;
+        PointEmitter* emitter = steadyEmitter(100, Vec3(), Vec3(1, 0, 0));
+        emitter->setTimeToLive(0.1f);
+        system.addEmitter(emitter);
+        system.setActive(true);
+        system.start();
+        system.update(0.05f);
+        ASSERT_EQ(system.getParticleCount(), 5u);
+        const float position = system.getParticle(0)->m_position.getX();
+        system.update(bad);
+        ASSERT_EQ(system.getParticleCount(), 5u);
+        EXPECT_EQ(system.getParticle(0)->m_position.getX(), position);
+        EXPECT_EQ(system.getParticle(0)->m_timeToLive, 0.1f);
+        // Then 0.2 s: the first five expire, twenty new ones are born.
+        system.update(0.2f);
+        EXPECT_EQ(system.getParticleCount(), 20u);
+        for (std::uint32_t i = 0; i < system.getParticleCount(); ++i)
+            EXPECT_TRUE(std::isfinite(system.getParticle(i)->m_position.getX())) << i;
+    }
+}
+
+// After a reset the pool hands out each particle once, and each is listed
+// (so aged and moved) once.
+TEST_F(ParticleTest, AResetPoolHandsOutEachParticleOnce)
+{
+    ParticleSystem system;
+    system.setAllowedParticles(4);
+    system.addEmitter(steadyEmitter(100, Vec3(), Vec3(1, 0, 0)));
+    system.setActive(true);
+    system.start();
+    system.update(0.04f);
+    ASSERT_EQ(system.getParticleCount(), 4u);
+    system.resetPool();
+    std::set<Particle*> taken;
+    for (int i = 0; i < 4; ++i) {
+        Particle* particle = system.acquireParticle();
+        ASSERT_NE(particle, nullptr);
+        EXPECT_TRUE(taken.insert(particle).second) << i;
+    }
+    EXPECT_EQ(system.acquireParticle(), nullptr);
+    EXPECT_EQ(system.getParticleCount(), 4u);
+    std::set<Particle*> listed;
+    for (std::uint32_t i = 0; i < system.getParticleCount(); ++i)
+        EXPECT_TRUE(listed.insert(system.getParticle(i)).second) << i;
+    for (Particle* particle : taken)
+        particle->m_age = 0.0f;
+    system.update(0.01f);
+    for (Particle* particle : taken)
+        EXPECT_FLOAT_EQ(particle->m_age, 0.01f);
 }
 
 TEST_F(ParticleTest, ParticlesOfOneUpdateAreSpreadAcrossIt)

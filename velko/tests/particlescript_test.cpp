@@ -1,4 +1,5 @@
 #include "particletesthelpers.h"
+#include "resourcetesthelpers.h"
 
 #include "velko/graphic/particle/affectors/colourfaderaffector.h"
 #include "velko/graphic/particle/affectors/directionrandomizeraffector.h"
@@ -15,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -401,6 +405,125 @@ TEST_F(ParticleScriptTest, ColourFaderKeys)
     std::unique_ptr<ColourFaderAffector> copy = loadScriptText<ColourFaderAffector>(written(all));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->getColours(), all.getColours());
+}
+
+// Counts the lines of a captured log.
+int lineCount(const std::string& _text)
+{
+    return static_cast<int>(std::count(_text.begin(), _text.end(), '\n'));
+}
+
+// Values that would put NaN into the particles, or that are out of range,
+// are refused when read, with one warning each, and the value before is
+// kept: the object writes the same text as before.
+TEST_F(ParticleScriptTest, BadValuesAreRefusedWithOneWarningEach)
+{
+    struct Case {
+        const char* type;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"LinearForce", "force", "{ x 0 y 1e39 z 0 }"},
+        {"LinearForce", "force", "{ x nan y 0 z 0 }"},
+        {"LinearForce", "target", "{ x inf y 0 z 0 }"},
+        {"LinearForce", "applicationRate", "nan"},
+        {"DirectionRandomizer", "randomness", "inf"},
+        {"DirectionRandomizer", "scope", "-1e12"},
+        {"Scaler", "scale", "{ x 1e30 y 1 }"},
+        {"Rotator", "axe", "{ x nan y 0 z 0 }"},
+        {"Rotator", "rotationSpeedRangeStart", "-3e38"},
+        {"Rotator", "rotationSpeedRangeEnd", "3e38"},
+        {"Rotator", "rotationRangeEnd", "nan"},
+        {"ColourFader", "color-1", "{ r 0 }"},
+        {"ColourFader", "colorRed", "{ r 0 }"},
+        {"ColourFader", "changeStateValueX", "0.5"},
+        {"ColourFader", "changeStateValue2", "nan"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.key + " " + c.value);
+        ParticleSystem system;
+        velko::ParticleAffector* affector = system.addAffector(c.type);
+        ASSERT_NE(affector, nullptr);
+        const std::string before = written(*affector);
+        resourcetest::LogCapture log;
+        affector->setParameter(c.key, c.value);
+        EXPECT_EQ(lineCount(log.text()), 1) << log.text();
+        EXPECT_EQ(written(*affector), before);
+    }
+
+    const Case emitterCases[] = {
+        {"Point", "emissionRate", "1e39"},
+        {"Point", "emissionRate", "nan"},
+        {"Point", "minTTL", "-1"},
+        {"Point", "maxTTL", "inf"},
+        {"Point", "startTime", "-0.5"},
+        {"Point", "durationMin", "-2"},
+        {"Point", "durationMax", "nan"},
+        {"Point", "repeatDelayMin", "-1"},
+        {"Point", "repeatDelayMax", "1e20"},
+        {"Point", "minSpeed", "nan"},
+        {"Point", "direction", "{ x nan y 1 z 0 }"},
+        {"Point", "position", "{ x 1e39 y 0 z 0 }"},
+    };
+    for (const Case& c : emitterCases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.value);
+        ParticleSystem system;
+        velko::ParticleEmitter* emitter = system.addEmitter(c.type);
+        ASSERT_NE(emitter, nullptr);
+        const std::string before = written(*emitter);
+        resourcetest::LogCapture log;
+        emitter->setParameter(c.key, c.value);
+        EXPECT_EQ(lineCount(log.text()), 1) << log.text();
+        EXPECT_EQ(written(*emitter), before);
+    }
+
+    // A huge rotation range on a running system: no particle is NaN.
+    ParticleSystem system;
+    velko::ParticleEmitter* emitter = system.addEmitter("Point");
+    emitter->setDuration(0.0f);
+    emitter->setParameter("emissionRate", "100");
+    velko::ParticleAffector* rotator = system.addAffector("Rotator");
+    {
+        resourcetest::LogCapture log;
+        rotator->setParameter("rotationSpeedRangeStart", "-3e38");
+        rotator->setParameter("rotationSpeedRangeEnd", "3e38");
+        system.addAffector("LinearForce")->setParameter("force", "{ x 1e39 y 0 z 0 }");
+    }
+    system.setActive(true);
+    system.start();
+    for (int i = 0; i < 5; ++i)
+        system.update(0.1f);
+    ASSERT_GT(system.getParticleCount(), 0u);
+    for (std::uint32_t i = 0; i < system.getParticleCount(); ++i) {
+        EXPECT_TRUE(std::isfinite(system.getParticle(i)->m_position.getX())) << i;
+        EXPECT_TRUE(std::isfinite(system.getParticle(i)->m_position.getY())) << i;
+    }
+}
+
+// Blocks of a type nobody knows, and particle images nobody loaded, are
+// said once.
+TEST_F(ParticleScriptTest, UnknownBlocksAndImagesAreSaidOnce)
+{
+    resourcetest::LogCapture log;
+    std::unique_ptr<ParticleSystem> system = loadScriptText<ParticleSystem>(
+        "ParticleSystem\n{\n\tSparkleEmitter\n\t{\n\t\temissionRate 9\n\t}\n"
+        "\tPointEmitter\n\t{\n\t\temissionRate 100\n\t\timageName nowhere\n\t}\n"
+        "\tGlitterAffector\n\t{\n\t}\n}\n");
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->getEmitterCount(), 1);
+    EXPECT_EQ(system->getAffectorCount(), 0);
+    EXPECT_NE(log.text().find("SparkleEmitter"), std::string::npos) << log.text();
+    EXPECT_NE(log.text().find("GlitterAffector"), std::string::npos) << log.text();
+    EXPECT_EQ(lineCount(log.text()), 2) << log.text();
+    system->getEmitter(0)->setDuration(0.0f);
+    system->setActive(true);
+    system->start();
+    system->update(0.1f);
+    system->update(0.1f);
+    EXPECT_GT(system->getParticleCount(), 10u);
+    EXPECT_EQ(lineCount(log.text()), 3) << log.text();
+    EXPECT_NE(log.text().find("nowhere"), std::string::npos) << log.text();
 }
 
 } // namespace

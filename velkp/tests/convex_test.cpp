@@ -81,6 +81,29 @@ TEST(Convex, ConvexityTests)
     EXPECT_FALSE(GeomShape<float>::isConvex(weightedHexagon));
 }
 
+// A star-order list turns one way at every vertex but winds twice around:
+// it crosses itself and is not convex.
+TEST(Convex, StarOrderListsAreNotConvex)
+{
+    using Plain = std::vector<velkp::Point<float>>;
+    // The five corners of a regular pentagon, in order and in star order.
+    const Plain pentagon = {{0, 10}, {9.511f, 3.09f}, {5.878f, -8.09f}, {-5.878f, -8.09f}, {-9.511f, 3.09f}};
+    const Plain star = {pentagon[0], pentagon[2], pentagon[4], pentagon[1], pentagon[3]};
+    EXPECT_TRUE(GeomShape<float>::isConvex(pentagon));
+    EXPECT_FALSE(GeomShape<float>::isConvex(star));
+    Plain reversed(star.rbegin(), star.rend());
+    EXPECT_FALSE(GeomShape<float>::isConvex(reversed));
+    // Seven corners taken every third one.
+    Plain heptagon;
+    for (int i = 0; i < 7; ++i)
+        heptagon.emplace_back(10.0f * std::cos(i * 0.8975979f), 10.0f * std::sin(i * 0.8975979f));
+    Plain heptagram;
+    for (int i = 0; i < 7; ++i)
+        heptagram.push_back(heptagon[static_cast<std::size_t>(i * 3 % 7)]);
+    EXPECT_TRUE(GeomShape<float>::isConvex(heptagon));
+    EXPECT_FALSE(GeomShape<float>::isConvex(heptagram));
+}
+
 TEST(Convex, IsRectangleNeedsAnExactRightAngleAtTheSecondVertex)
 {
     EXPECT_TRUE(polygon<float>({{0, 0}, {2, 0}, {2, 1}, {0, 1}}).isRectangle());

@@ -178,9 +178,9 @@ TEST_F(DynamicObjectTest, BadValuesAreRefusedAndTheOldOnesKept)
     body.setMaxSpeed(INFINITY);
     body.setLinearVelocity(Vector2<float>(NAN, 0));
     body.setParameter("mass", "-2");
-    // Too large for a float: not read at all.
+    // Too large for a float: refused with a warning.
     body.setParameter("maxSpeed", "1e99");
-    EXPECT_EQ(LogCapture::on(stdout).size(), 6u);
+    EXPECT_EQ(LogCapture::on(stdout).size(), 7u);
     EXPECT_EQ(body.getMass(), 4.0f);
     EXPECT_EQ(body.getMaxSpeed(), 1e9f);
     expectVector(body.getLinearVelocity(), 1, 2);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -96,6 +97,29 @@ TEST_F(PhysicGroupTest, MembershipKeepsOneKeyPerMember)
     EXPECT_EQ(group.getObjectCount(), 1);
 }
 
+// With the largest id taken, a newcomer gets the first gap from the
+// smallest key, or the key below it: no id runs past the largest int.
+TEST_F(PhysicGroupTest, FreeKeysNeverRunPastTheLargestInt)
+{
+    const int top = 2147483647;
+    struct Case {
+        std::vector<int> keys;
+        int given;
+    };
+    const Case cases[] = {{{top}, top - 1}, {{top - 1, top}, top - 2}, {{0, top}, 1}, {{5, 6, top}, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        PhysicGroup group(1);
+        for (int key : c.keys)
+            group.addObject(new Counted(key));
+        Counted* newcomer = new Counted(top);
+        group.addObject(newcomer);
+        EXPECT_EQ(newcomer->getId(), c.given);
+        EXPECT_EQ(group.getObject(c.given), newcomer);
+        EXPECT_EQ(group.getObjectCount(), static_cast<int>(c.keys.size()) + 1);
+    }
+}
+
 TEST_F(PhysicGroupTest, InteractionsAreOneWayWithOneEntryPerGroup)
 {
     PhysicGroup group(1);
@@ -181,6 +205,59 @@ TEST_F(PhysicGroupTest, MoveSkipsInactiveMembers)
     group.move(0.5f);
     EXPECT_EQ(moving->getPosition().getX(), 5.0f);
     EXPECT_EQ(resting->getPosition().getX(), 0.0f);
+}
+
+// Only groups of the world list their members in the world's grid: a map
+// layer's own group (never registered) keeps its template objects out of it,
+// whether they are added or moved, and deleting it afterwards is safe.
+TEST_F(PhysicGroupTest, GroupsOutsideTheWorldStayOutOfItsGrid)
+{
+    velkp::PhysicManager* world = velkp::PhysicManager::getInstance();
+    world->update(0.0f);
+    world->setGrid(Vector2<float>(100, 100), Vector2<int>(4, 4));
+    auto listed = [world]() {
+        std::map<int, velkp::ColliderObject*> colliders;
+        world->collectColliders(colliders, -1, -1);
+        return colliders.size();
+    };
+    auto wall = [](float _x) {
+        auto* collider = new velkp::ColliderObject(new velkp::BoundingConvex(20.0f, 20.0f));
+        collider->setPosition(Vector2<float>(_x, 0), false);
+        return collider;
+    };
+    auto layer = std::make_unique<PhysicGroup>(4);
+    velkp::ColliderObject* layerWall = wall(10);
+    layer->addObject(layerWall);
+    EXPECT_EQ(listed(), 0u);
+    layer->translate(Vector2<float>(-120, 0));
+    EXPECT_EQ(listed(), 0u);
+
+    // The world's copy of the same group is listed.
+    world->mergeGroups({{4, layer.get()}});
+    PhysicGroup* copy = world->getGroup(4);
+    ASSERT_NE(copy, nullptr);
+    velkp::ColliderObject* worldWall = wall(30);
+    copy->addObject(worldWall);
+    EXPECT_EQ(listed(), 1u);
+    worldWall->translate(Vector2<float>(-120, 0));
+    EXPECT_EQ(listed(), 1u);
+
+    // An object outside the world still follows its cell, so that a query
+    // through the grid starts from where it is.
+    DynamicObject probe;
+    probe.setBoundingShape(new BoundingCircle(6.0f));
+    probe.setGroupId(9);
+    probe.setPosition(worldWall->getPosition(), true);
+    EXPECT_EQ(probe.getGridCell().getX(), worldWall->getGridCell().getX());
+    EXPECT_EQ(probe.getGridCell().getY(), worldWall->getGridCell().getY());
+    EXPECT_TRUE(world->touchesGroup(&probe, copy));
+    EXPECT_EQ(listed(), 1u);
+
+    layer.reset();
+    EXPECT_EQ(listed(), 1u);
+    world->update(0.016f);
+    world->deleteGroup(copy);
+    EXPECT_EQ(listed(), 0u);
 }
 
 } // namespace

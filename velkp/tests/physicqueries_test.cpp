@@ -62,6 +62,64 @@ TEST_F(PhysicQueriesTest, RegistryGivesFreeIdsToNewcomers)
     delete kept;
 }
 
+// A registered object that its own group also takes has one owner: each
+// way its life can end frees it once and leaves no entry behind.
+TEST_F(PhysicQueriesTest, RegisteredObjectInItsOwnGroupHasOneOwner)
+{
+    enum End { DestroyWorld, DeleteGroup, ClearWorld, DeleteObject };
+    for (End end : {DestroyWorld, DeleteGroup, ClearWorld, DeleteObject}) {
+        SCOPED_TRACE(end);
+        PhysicGroup* group = world->makeGroup(3);
+        // The group already holds id 20: the newcomer is renamed there.
+        group->addObject(new Counted(20));
+        Counted* object = new Counted(20);
+        object->setGroupId(3);
+        ASSERT_TRUE(world->registerObject(object));
+        world->addToOwnGroup(object);
+        ASSERT_NE(object->getId(), 20);
+        const int deletedBefore = Counted::deleted;
+        switch (end) {
+        case DestroyWorld:
+            break;
+        case DeleteGroup:
+            world->deleteGroup(group);
+            break;
+        case ClearWorld:
+            world->clear();
+            break;
+        case DeleteObject:
+            delete object;
+            break;
+        }
+        if (end != DestroyWorld) {
+            EXPECT_EQ(world->getRegisteredObject(20), nullptr);
+            EXPECT_EQ(Counted::deleted, deletedBefore + (end == DeleteObject ? 1 : 2));
+        }
+        PhysicManager::destroyInstance();
+        EXPECT_EQ(Counted::deleted, deletedBefore + 2);
+        world = PhysicManager::getInstance();
+    }
+}
+
+// The registry still owns what no group took.
+TEST_F(PhysicQueriesTest, RegistryDeletesOnlyWhatNoGroupHolds)
+{
+    Counted* alone = new Counted(5);
+    world->registerObject(alone);
+    // Held by a group that is not the world's (a map layer's own group).
+    auto layer = std::make_unique<PhysicGroup>(8);
+    Counted* layered = new Counted(6);
+    layer->addObject(layered);
+    world->registerObject(layered);
+    const int deletedBefore = Counted::deleted;
+    PhysicManager::destroyInstance();
+    EXPECT_EQ(Counted::deleted, deletedBefore + 1);
+    world = PhysicManager::getInstance();
+    EXPECT_EQ(layer->getObject(6), layered);
+    layer.reset();
+    EXPECT_EQ(Counted::deleted, deletedBefore + 2);
+}
+
 TEST_F(PhysicQueriesTest, TouchesAndRestrictedDetection)
 {
     PhysicGroup* group = world->makeGroup(1);

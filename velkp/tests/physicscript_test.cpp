@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -181,6 +182,90 @@ TEST_F(PhysicScriptTest, KeysOfTheBody)
     EXPECT_EQ(withCircle->getBoundingShape(), nullptr);
     EXPECT_EQ(withCircle->getBouncingCoef(), 0.5f);
     EXPECT_EQ(LogCapture::count("operator CircleFloat unknown"), 1);
+}
+
+// Values that are not finite, radii below 0 and ids beyond 32 bits are
+// refused with one warning each, and the value before is kept.
+TEST_F(PhysicScriptTest, BadValuesAreRefusedWithOneWarningEach)
+{
+    struct Case {
+        const char* key;
+        const char* value;
+        std::function<float(const DynamicObject&)> read;
+        float kept;
+    };
+    auto velocityX = [](const DynamicObject& _o) { return _o.getLinearVelocity().getX(); };
+    auto velocityY = [](const DynamicObject& _o) { return _o.getLinearVelocity().getY(); };
+    auto centreX = [](const DynamicObject& _o) { return _o.getPosition().getX(); };
+    auto radius = [](const DynamicObject& _o) { return _o.getBoundingShape()->getShape()->getRadius(); };
+    const std::vector<Case> cases = {
+        {"mass", "nan", [](const DynamicObject& _o) { return _o.getMass(); }, 4},
+        {"mass", "inf", [](const DynamicObject& _o) { return _o.getMass(); }, 4},
+        {"maxSpeed", "1e39", [](const DynamicObject& _o) { return _o.getMaxSpeed(); }, 50},
+        {"maxSpeed", "-inf", [](const DynamicObject& _o) { return _o.getMaxSpeed(); }, 50},
+        {"bouncingCoef", "NAN", [](const DynamicObject& _o) { return _o.getBouncingCoef(); }, 0.5f},
+        {"linearDamping", "infinity", [](const DynamicObject& _o) { return _o.getLinearDamping(); }, 0.25f},
+        {"environmentResistance", "nan", [](const DynamicObject& _o) { return _o.getEnvironmentResistance(); }, 0},
+        {"linearVelocity", "{ x nan y 7 }", velocityX, 1},
+        {"linearVelocity", "{ x 7 y 1e40 }", velocityY, 2},
+        {"physicObjectId", "99999999999", [](const DynamicObject& _o) { return float(_o.getId()); }, 70},
+        {"physicObjectId", "-2147483649", [](const DynamicObject& _o) { return float(_o.getId()); }, 70},
+        {"PhysicGroupId", "4294967296", [](const DynamicObject& _o) { return float(_o.getGroupId()); }, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.value);
+        DynamicObject body;
+        body.setBoundingShape(new BoundingCircle(2.0f));
+        body.setPosition(Vector2<float>(3, 4), false);
+        body.setMass(4);
+        body.setMaxSpeed(50);
+        body.setLinearVelocity(Vector2<float>(1, 2));
+        body.setParameter("bouncingCoef", "0.5");
+        body.setParameter("linearDamping", "0.25");
+        body.setId(70);
+        body.setGroupId(9);
+        LogCapture log;
+        body.setParameter(c.key, c.value);
+        EXPECT_EQ(LogCapture::on(stdout).size(), 1u);
+        EXPECT_EQ(c.read(body), c.kept);
+    }
+
+    // The bounding shape's keys.
+    const std::vector<Case> shapeCases = {
+        {"radius", "-5", radius, 2},
+        {"radius", "nan", radius, 2},
+        {"center", "{ pound 1 x inf y 0 }", centreX, 3},
+        {"center", "{ pound 1 x 8 y nan }", centreX, 3},
+        {"angle", "nan", [](const DynamicObject& _o) { return _o.getBoundingAngle(); }, 0},
+    };
+    for (const Case& c : shapeCases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.value);
+        DynamicObject body;
+        body.setBoundingShape(new BoundingCircle(2.0f));
+        body.setPosition(Vector2<float>(3, 4), false);
+        LogCapture log;
+        body.getBoundingShape()->setParameter(c.key, c.value);
+        EXPECT_EQ(LogCapture::on(stdout).size(), 1u);
+        EXPECT_EQ(c.read(body), c.kept);
+    }
+
+    // The same through a whole script block, and a circle's own radius.
+    LogCapture log;
+    std::unique_ptr<PhysicObject> read = readScript<PhysicObject>(
+        "DynamicObject\n{\nBoundingCircle\n{\nCircleFloat\n{\nradius -3\ncenter { pound 1 x nan y 2 }\n}\n}\n"
+        "mass nan\n}\n");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(LogCapture::on(stdout).size(), 3u);
+    EXPECT_EQ(read->getMass(), 1.0f);
+    EXPECT_EQ(read->getPosition().getX(), 0.0f);
+    EXPECT_TRUE(std::isfinite(read->getPosition().getY()));
+    EXPECT_GE(read->getBoundingShape()->getShape()->getRadius(), 0.0f);
+    std::unique_ptr<BoundingConvex> convex(new BoundingConvex(4.0f, 4.0f));
+    const float before = convex->getRadius();
+    convex->setParameter("circleRadius", "-1");
+    convex->setParameter("circleRadius", "nan");
+    EXPECT_EQ(LogCapture::on(stdout).size(), 5u);
+    EXPECT_EQ(convex->getRadius(), before);
 }
 
 TEST_F(PhysicScriptTest, TruncatedBlocksKeepWhatWasRead)

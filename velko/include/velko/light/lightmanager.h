@@ -9,6 +9,7 @@
 #include "velko/graphic/colortransition.h"
 #include "velko/light/light.h"
 #include "velkp/maths/vector2.h"
+#include "velkp/physics/deletionobserver.h"
 
 namespace sf {
 class RenderTarget;
@@ -23,9 +24,9 @@ class PointLight;
 // The engine's lights and the light map they are drawn into: a render
 // texture cleared with the ambient colour each frame, then multiplied over
 // the frame. Owns the registered lights (not those still queued) and the
-// ambient fade; the occluders are borrowed, so code that deletes a physics
-// object removes it from the occluders first.
-class LightManager {
+// ambient fade; the occluders are borrowed and watched: an occluder's
+// deletion, by whoever deletes it, takes it out of the occluders.
+class LightManager : private velkp::DeletionObserver {
 public:
     static LightManager* getInstance();
     static void release();
@@ -65,7 +66,7 @@ public:
     void queueAdd(Light* _light);
     void queueRemove(Light* _light);
 
-    // Occluders by physics id, not owned.
+    // Occluders by physics id, not owned; watched until removed.
     bool addOccluder(velkp::PhysicObject* _object);
     bool removeOccluder(velkp::PhysicObject* _object);
     bool hasOccluder(velkp::PhysicObject* _object) const;
@@ -105,6 +106,10 @@ private:
     ~LightManager();
     LightManager(const LightManager&) = delete;
     LightManager& operator=(const LightManager&) = delete;
+
+    void onObjectDeleted(velkp::PhysicObject* _object) override;
+    // Stops watching every occluder and empties the map.
+    void forgetOccluders();
 
     // Both with the registry lock held.
     int takeLightId();

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <iterator>
 
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -47,7 +48,7 @@ LightManager::~LightManager()
     for (auto& entry : m_lights)
         delete entry.second;
     m_lights.clear();
-    m_occluders.clear();
+    forgetOccluders();
 }
 
 int LightManager::takeLightId()
@@ -233,14 +234,28 @@ void LightManager::queueRemove(Light* _light)
 
 bool LightManager::addOccluder(velkp::PhysicObject* _object)
 {
-    if (!_object)
+    if (!_object || !m_occluders.emplace(_object->getId(), _object).second)
         return false;
-    return m_occluders.emplace(_object->getId(), _object).second;
+    _object->addDeletionObserver(this);
+    return true;
 }
 
 bool LightManager::removeOccluder(velkp::PhysicObject* _object)
 {
-    return _object && m_occluders.erase(_object->getId()) > 0;
+    if (!_object)
+        return false;
+    auto found = m_occluders.find(_object->getId());
+    if (found == m_occluders.end())
+        return false;
+    // The entry of that id may hold another object; an object listed again
+    // under another id stays watched.
+    velkp::PhysicObject* listed = found->second;
+    m_occluders.erase(found);
+    for (const auto& entry : m_occluders)
+        if (entry.second == listed)
+            return true;
+    listed->removeDeletionObserver(this);
+    return true;
 }
 
 bool LightManager::hasOccluder(velkp::PhysicObject* _object) const
@@ -250,7 +265,21 @@ bool LightManager::hasOccluder(velkp::PhysicObject* _object) const
 
 void LightManager::clearOccluders()
 {
+    forgetOccluders();
+}
+
+void LightManager::forgetOccluders()
+{
+    for (auto& entry : m_occluders)
+        entry.second->removeDeletionObserver(this);
     m_occluders.clear();
+}
+
+// Every entry of the object goes, whatever id it now has.
+void LightManager::onObjectDeleted(velkp::PhysicObject* _object)
+{
+    for (auto it = m_occluders.begin(); it != m_occluders.end();)
+        it = it->second == _object ? m_occluders.erase(it) : std::next(it);
 }
 
 void LightManager::fadeAmbient(const Color& _colour, float _seconds)

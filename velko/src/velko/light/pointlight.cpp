@@ -147,32 +147,26 @@ void PointLight::emitTriangle(const Vec& _a, const Vec& _b)
     shape.setPosition(m_position.getX(), m_position.getY());
 }
 
+// In the parametric form: no slope, so a line a hair off the vertical is
+// as exact as any other.
 Vec PointLight::intersectLines(const Vec& _p1, const Vec& _p2, const Vec& _p3, const Vec& _p4)
 {
-    const float dx1 = _p2.getX() - _p1.getX();
-    const float dx2 = _p4.getX() - _p3.getX();
-    const bool vertical1 = std::fabs(dx1) < 0.0001f;
-    const bool vertical2 = std::fabs(dx2) < 0.0001f;
-    if (vertical1 && vertical2)
-        return Vec();
-    if (vertical1) {
-        const float x = _p1.getX();
-        const float m2 = (_p4.getY() - _p3.getY()) / dx2;
-        return Vec(x, m2 * x + (_p3.getY() - _p3.getX() * m2));
-    }
-    const float m1 = (_p2.getY() - _p1.getY()) / dx1;
-    const float b1 = _p1.getY() - _p1.getX() * m1;
-    if (vertical2) {
-        const float x = _p3.getX();
-        return Vec(x, m1 * x + b1);
-    }
-    const float m2 = (_p4.getY() - _p3.getY()) / dx2;
-    const float b2 = _p3.getY() - _p3.getX() * m2;
-    // Parallel lines meet nowhere.
-    if (m1 == m2)
+    const double dx1 = static_cast<double>(_p2.getX()) - _p1.getX();
+    const double dy1 = static_cast<double>(_p2.getY()) - _p1.getY();
+    const double dx2 = static_cast<double>(_p4.getX()) - _p3.getX();
+    const double dy2 = static_cast<double>(_p4.getY()) - _p3.getY();
+    const double denominator = dx1 * dy2 - dy1 * dx2;
+    if (denominator == 0.0) {
+        // Two vertical lines have no crossing; other parallel lines meet
+        // nowhere.
+        if (std::fabs(dx1) < 0.0001 && std::fabs(dx2) < 0.0001)
+            return Vec();
         return Vec(INFINITY, INFINITY);
-    const float x = (b2 - b1) / (m1 - m2);
-    return Vec(x, b1 + m1 * x);
+    }
+    const double ex = static_cast<double>(_p3.getX()) - _p1.getX();
+    const double ey = static_cast<double>(_p3.getY()) - _p1.getY();
+    const double t = (ex * dy2 - ey * dx2) / denominator;
+    return Vec(static_cast<float>(_p1.getX() + t * dx1), static_cast<float>(_p1.getY() + t * dy1));
 }
 
 Vec PointLight::intersectSegments(const Vec& _p1, const Vec& _p2, const Vec& _p3, const Vec& _p4)
@@ -501,6 +495,20 @@ void PointLight::addCircle(const Vec& _center, float _radius, int _mode, Segment
     const float k = static_cast<float>(m_arcSegments);
     const bool farArc = _mode == 2 || _mode == 3;
     const float d0 = (T1 - m_position).length();
+    // The near chain turns from T2 through the point nearest the light to
+    // T1, which it ends on exactly: the shadow then fills the whole cone of
+    // the tangents.
+    const Vec fromT2 = T2 - _center;
+    const float nearStep = alpha * 0.0174532925f / k;
+    auto turned = [&fromT2](float _radians) {
+        const float c = std::cos(_radians);
+        const float s = std::sin(_radians);
+        return Vec(fromT2.getX() * c - fromT2.getY() * s, fromT2.getX() * s + fromT2.getY() * c);
+    };
+    const float nearSign = (turned(nearStep * k) - (T1 - _center)).squaredLength() <=
+                                   (turned(-nearStep * k) - (T1 - _center)).squaredLength()
+                               ? 1.0f
+                               : -1.0f;
     Vec o = farArc ? T1 : T2;
     for (int j = 1; j <= m_arcSegments; ++j) {
         Vec p;
@@ -509,9 +517,10 @@ void PointLight::addCircle(const Vec& _center, float _radius, int _mode, Segment
             p = _center + velkp::RotationMatrix<float>(angle) * (T1 - _center);
             if (_mode == 3)
                 p = p + (_center - p) * (((p - m_position).length() - d0) / (2.0f * _radius));
+        } else if (j == m_arcSegments) {
+            p = T1;
         } else {
-            const float angle = -(alpha / k) * static_cast<float>(j);
-            p = _center + velkp::RotationMatrix<float>(angle) * (T2 - _center);
+            p = _center + turned(nearSign * nearStep * static_cast<float>(j));
         }
         const Vec half = (p - o) / 2.0f;
         velkp::Segment<float> chord(velkp::Point<float>(half), velkp::Point<float>(-half));

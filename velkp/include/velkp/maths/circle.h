@@ -38,8 +38,19 @@ public:
     {
         if (_key == "radius") {
             T radius;
-            if (tools::fromString(radius, _value))
-                m_radius = radius;
+            if constexpr (std::is_floating_point_v<T>) {
+                float value = 0.0f;
+                if (!detail::readFiniteFloat(_value, value, "radius"))
+                    return;
+                radius = value;
+            } else if (!tools::fromString(radius, _value)) {
+                return;
+            }
+            if (radius < 0) {
+                tools::logWarning("Warning : radius %s is negative, the value is ignored.\n", _value.c_str());
+                return;
+            }
+            m_radius = radius;
         } else {
             GeomShape<T>::setParameter(_key, _value);
         }

@@ -57,8 +57,8 @@ public:
         } else if (_key == "poundedPoint") {
             PoundedPoint<T> point;
             std::istringstream in(_value);
-            point.read(in);
-            addPoint(point);
+            if (point.readFinite(in))
+                addPoint(point);
         } else {
             GeomShape<T>::setParameter(_key, _value);
         }

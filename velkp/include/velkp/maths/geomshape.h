@@ -8,6 +8,7 @@
 #include "utils/scriptmanager.h"
 #include "utils/utils.h"
 
+#include <cmath>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -144,7 +145,22 @@ public:
         for (std::size_t i = 2; i < count; ++i)
             if (turn(i) != sign)
                 return false;
-        return turn(0) == sign;
+        if (turn(0) != sign)
+            return false;
+        // Turning one way at every vertex, a star-order list (a pentagram)
+        // winds around more than once: convex means one turn in all.
+        double winding = 0.0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Point<T>& a = _pointList[i];
+            const Point<T>& b = _pointList[(i + 1) % count];
+            const Point<T>& c = _pointList[(i + 2) % count];
+            const double ux = static_cast<double>(b.x) - a.x;
+            const double uy = static_cast<double>(b.y) - a.y;
+            const double vx = static_cast<double>(c.x) - b.x;
+            const double vy = static_cast<double>(c.y) - b.y;
+            winding += std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
+        }
+        return std::fabs(winding) < 3.0 * 3.14159265358979;
     }
     // The weaker test of weighted lists: no angle between the first vertex,
     // a vertex and the next one is wider than a right angle.

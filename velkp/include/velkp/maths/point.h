@@ -6,7 +6,9 @@
 #include "velkp/maths/vector2.h"
 #include "utils/utils.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -123,6 +125,23 @@ public:
     // stops early, with a warning, at the end of the input or a bad pound.
     std::istream& read(std::istream& _in) override
     {
+        bool refused = false;
+        return readBody(_in, refused);
+    }
+    // As read; false when a coordinate was refused as not finite (it keeps
+    // its value), so that a caller can refuse the whole point.
+    bool readFinite(std::istream& _in)
+    {
+        bool refused = false;
+        readBody(_in, refused);
+        return !refused;
+    }
+
+    T pound;
+
+private:
+    std::istream& readBody(std::istream& _in, bool& _refused)
+    {
         std::string token;
         while (token != "}") {
             if (!detail::readToken(_in, token) || (token == "{" && !detail::readToken(_in, token)))
@@ -147,7 +166,19 @@ public:
                     T& target = token == "x" ? this->x : this->y;
                     if (!detail::readToken(_in, token))
                         return unfinished(_in);
-                    target = tools::convertNumber<T>(std::atof(token.c_str()));
+                    const double value = std::atof(token.c_str());
+                    if constexpr (std::is_floating_point_v<T>) {
+                        // A centre that is not finite is refused.
+                        if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<T>::max()) {
+                            tools::logWarning("Warning : point %s is not a finite number, the value is ignored.\n",
+                                              &target == &this->x ? "x" : "y");
+                            _refused = true;
+                        } else {
+                            target = static_cast<T>(value);
+                        }
+                    } else {
+                        target = tools::convertNumber<T>(value);
+                    }
                 }
                 if (!detail::readToken(_in, token))
                     return unfinished(_in);
@@ -156,9 +187,6 @@ public:
         return _in;
     }
 
-    T pound;
-
-private:
     static std::istream& unfinished(std::istream& _in)
     {
         detail::warnUnfinished(_in, "PoundedPoint");

@@ -4,7 +4,10 @@
 #include "utils/loghook.h"
 #include "utils/scriptable.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <istream>
+#include <limits>
 #include <string>
 
 namespace velkp::detail {
@@ -26,6 +29,24 @@ inline void warnUnfinished(std::istream& _in, const char* _what)
         tools::warnTruncatedScript(_in);
     else
         tools::logWarning("%s : invalid value before '}', reading stopped.\n", _what);
+}
+
+// Reads a number word as a float; false for a word that is no number. A
+// number that a float cannot hold as a finite value (nan, inf, 1e39) is
+// refused with one warning naming _what.
+inline bool readFiniteFloat(const std::string& _word, float& _out, const char* _what)
+{
+    const char* begin = _word.c_str();
+    char* end = nullptr;
+    const double value = std::strtod(begin, &end);
+    if (end == begin)
+        return false;
+    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) {
+        tools::logWarning("Warning : %s is not a finite number, the value is ignored.\n", _what);
+        return false;
+    }
+    _out = static_cast<float>(value);
+    return true;
 }
 
 } // namespace velkp::detail

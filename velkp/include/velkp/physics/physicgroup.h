@@ -58,7 +58,9 @@ public:
     bool saveSvg() const;
 
     // Stores the object under its id, or under the largest id + 1 when that
-    // id is taken (and gives it that id). A member added again stays as it is.
+    // id is taken (and gives it that id; with the largest int taken, the
+    // first free key from the smallest). A member added again stays as it
+    // is. Only a group registered with the world lists it in the world's grid.
     bool addObject(PhysicObject* _object);
     // Releases the member stored under the object's id (deleting it when
     // asked); when no member has that id, the object itself if it is a member.

@@ -134,6 +134,9 @@ public:
     void destroyGrid();
     void setUseGrid(bool _useGrid) { m_useGrid = _useGrid; }
     bool isUsingGrid() const { return m_useGrid; }
+    // Whether a group of the world holds the object: only those are listed
+    // in the grid.
+    bool isInWorld(const PhysicObject* _object) const;
     // Lists the object in every cell its shape overlaps.
     void insertInGrid(PhysicObject* _object);
     void removeFromGrid(PhysicObject* _object);
@@ -157,7 +160,9 @@ public:
     // Detection of the pairs that involve a listed object, the listed pairs
     // left out; true when an inter-group test hit.
     bool detectPairsExcept(const std::vector<std::pair<PhysicObject*, PhysicObject*>>& _pairs, float _dt);
-    // The registry owns what it holds; a newcomer whose id is held gets a free one.
+    // The registry owns what it holds while no group does (a group that takes
+    // a registered object becomes its one owner); a registered object leaves
+    // the registry when deleted. A newcomer whose id is held gets a free one.
     bool registerObject(PhysicObject* _object);
     PhysicObject* getRegisteredObject(int _id) const;
     void unregisterObject(PhysicObject* _object);

@@ -5,6 +5,7 @@
 #include "velkp/maths/vector2.h"
 #include "velkp/physics/boundingshape.h"
 #include "velkp/physics/collisionlistener.h"
+#include "velkp/physics/deletionobserver.h"
 #include "velkp/physics/supportcollision.h"
 
 #include "utils/scriptable.h"
@@ -145,6 +146,12 @@ public:
     // How lights use the object as an occluder (0 to 3).
     int getOccluderMode() const { return m_occluderMode; }
     void setOccluderMode(int _mode) { m_occluderMode = _mode; }
+    // Observers told of this object's deletion (borrowed; each listed once).
+    void addDeletionObserver(DeletionObserver* _observer);
+    void removeDeletionObserver(DeletionObserver* _observer);
+    // Held by the world's registry (set and cleared by the registry).
+    bool isRegistered() const { return m_registered; }
+    void setRegistered(bool _registered) { m_registered = _registered; }
 
     BoundingShape* getBoundingShape() const { return m_boundingShape.get(); }
     void deleteBoundingShape() { m_boundingShape.reset(); }
@@ -207,6 +214,8 @@ private:
     CollisionCallback m_callback;
     int m_occluderMode;
     bool m_outsideOwner = false;
+    bool m_registered = false;
+    std::vector<DeletionObserver*> m_deletionObservers;
     // Sensors whose parent this is; told when it goes.
     std::vector<Sensor*> m_followers;
 };

@@ -25,6 +25,15 @@ bool isFiniteVector(const Vector2<float>& _value);
 bool acceptFinite(float _value, const char* _what);
 bool acceptFinite(const Vector2<float>& _value, const char* _what);
 
+// The first word of the value as a float; false for no number, and false
+// with one warning naming _what for a value that is not finite.
+bool readFiniteValue(const std::string& _value, float& _out, const char* _what);
+// The same for a radius, also refused (with a warning) when negative.
+bool readRadius(const std::string& _value, float& _out, const char* _what);
+// The first word of the value as a whole decimal integer; a number that an
+// int cannot hold, or no number, is refused with one warning naming _what.
+bool readIdValue(const std::string& _value, int& _out, const char* _what);
+
 // The first blank-separated word of a value.
 std::string firstWord(const std::string& _value);
 

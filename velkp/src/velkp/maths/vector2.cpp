@@ -3,6 +3,7 @@
 #include "velkp/maths/scripttext.h"
 #include "utils/utils.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace velkp {
@@ -37,8 +38,12 @@ std::ostream& writeVector2(std::ostream& _out, const Vector2<float>& _vector)
     return _out << "{ x " << _vector.getX() << " y " << _vector.getY() << " }";
 }
 
+// A vector with a coordinate that is not finite is refused whole (one
+// warning): the other coordinate is not taken either.
 std::istream& readVector2(std::istream& _in, Vector2<float>& _vector)
 {
+    Vector2<float> read = _vector;
+    bool refused = false;
     std::string token;
     while (token != "}") {
         if (!(_in >> token)) {
@@ -53,13 +58,20 @@ std::istream& readVector2(std::istream& _in, Vector2<float>& _vector)
             break;
         }
         float number = 0.0f;
-        if (!tools::fromString(number, value, std::dec))
+        if (!detail::readFiniteFloat(value, number, token == "x" ? "vector x" : "vector y")) {
+            const char* begin = value.c_str();
+            char* end = nullptr;
+            std::strtod(begin, &end);
+            refused = refused || end != begin;
             continue;
+        }
         if (token == "x")
-            _vector.setX(number);
+            read.setX(number);
         else
-            _vector.setY(number);
+            read.setY(number);
     }
+    if (!refused)
+        _vector = read;
     return _in;
 }
 

@@ -265,7 +265,7 @@ void BoundingConvex::setParameter(const std::string& _key, const std::string& _v
 {
     if (_key == "circleRadius") {
         float radius = 0.0f;
-        if (tools::fromString(radius, firstWord(_value)) && acceptFinite(radius, "circleRadius"))
+        if (readRadius(_value, radius, "circleRadius"))
             m_circleRadius = radius;
     } else {
         BoundingShape::setParameter(_key, _value);

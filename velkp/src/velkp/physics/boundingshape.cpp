@@ -207,7 +207,7 @@ void BoundingShape::setParameter(const std::string& _key, const std::string& _va
 {
     if (_key == "angle") {
         float angle = 0.0f;
-        if (tools::fromString(angle, firstWord(_value)))
+        if (readFiniteValue(_value, angle, "angle"))
             setAngle(angle);
     } else if (isShapeKey(_key)) {
         if (_value == "float" || _value == "Float")
@@ -216,22 +216,21 @@ void BoundingShape::setParameter(const std::string& _key, const std::string& _va
     } else if (_key == "poundedPoint" || _key == "point") {
         PoundedPoint<float> point;
         std::istringstream in(_value);
-        in >> point;
+        const bool finite = point.readFinite(in);
         Convex<float>* convex = dynamic_cast<Convex<float>*>(m_shape.get());
-        if (convex && acceptFinite(Vector2<float>(point.x, point.y), "point")) {
+        if (convex && finite) {
             convex->addPoint(point);
             shapeChanged();
         }
     } else if (_key == "center") {
         PoundedPoint<float> point;
         std::istringstream in(_value);
-        in >> point;
-        if (m_shape && acceptFinite(Vector2<float>(point.x, point.y), "center"))
+        if (point.readFinite(in) && m_shape)
             m_shape->setCenter(point);
     } else if (_key == "radius") {
         float radius = 0.0f;
         Circle<float>* circle = dynamic_cast<Circle<float>*>(m_shape.get());
-        if (circle && tools::fromString(radius, firstWord(_value)) && acceptFinite(radius, "radius"))
+        if (circle && readRadius(_value, radius, "radius"))
             circle->setWidth(radius);
     } else {
         tools::Scriptable::setParameter(_key, _value);

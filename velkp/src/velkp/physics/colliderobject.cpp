@@ -81,10 +81,10 @@ void ColliderObject::setParameter(const std::string& _key, const std::string& _v
 {
     float value = 0.0f;
     if (_key == "bouncingCoef") {
-        if (tools::fromString(value, firstWord(_value)))
+        if (readFiniteValue(_value, value, "bouncingCoef"))
             setBouncingCoef(value);
     } else if (_key == "linearDamping") {
-        if (tools::fromString(value, firstWord(_value)))
+        if (readFiniteValue(_value, value, "linearDamping"))
             setLinearDamping(value);
     } else if (_key == "collisionNormalType") {
         int type = 1;

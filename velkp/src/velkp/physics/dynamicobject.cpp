@@ -20,13 +20,11 @@ bool nearZero(float _value)
     return -0.0001f < _value && _value < 0.0001f;
 }
 
+// A value that is not a finite number (nan, inf, 1e39) is refused with one
+// warning.
 bool readFloat(const std::string& _value, float& _out, const char* _what)
 {
-    float value = 0.0f;
-    if (!tools::fromString(value, firstWord(_value)) || !acceptFinite(value, _what))
-        return false;
-    _out = value;
-    return true;
+    return readFiniteValue(_value, _out, _what);
 }
 
 } // namespace

@@ -46,14 +46,16 @@ int PhysicGroup::takeFreeKey() const
     const int largest = m_objects.rbegin()->first;
     if (largest < INT_MAX)
         return largest + 1;
-    // No key above the largest: the first gap from the smallest one.
-    int key = m_objects.begin()->first;
+    // No key above the largest: the first gap from the smallest one, or,
+    // when the keys run without a gap up to the largest int, the key below
+    // the smallest.
+    long long key = m_objects.begin()->first;
     for (const ObjectMap::value_type& entry : m_objects) {
         if (entry.first != key)
-            break;
+            return static_cast<int>(key);
         ++key;
     }
-    return key;
+    return m_objects.begin()->first - 1;
 }
 
 bool PhysicGroup::addObject(PhysicObject* _object)
@@ -70,10 +72,14 @@ bool PhysicGroup::addObject(PhysicObject* _object)
     } else {
         _object->setGrouped(true);
     }
-    PhysicManager::getInstance()->insertInGrid(_object);
     m_objects[id] = _object;
     m_keys[_object] = id;
     _object->setGroupId(m_id);
+    // Only a group of the world lists its members in the world's grid (a
+    // map layer's own group does not).
+    PhysicManager* world = PhysicManager::getInstance();
+    if (world->getGroup(m_id) == this)
+        world->insertInGrid(_object);
     return true;
 }
 

@@ -70,10 +70,16 @@ PhysicManager::~PhysicManager()
     groups.swap(m_groups);
     for (GroupMap::value_type& entry : groups)
         delete entry.second;
+    // The deleted groups took their registered members out of the registry;
+    // an object that another group holds (a map layer's) or an outside owner
+    // keeps is theirs to delete.
     std::map<int, PhysicObject*> registry;
     registry.swap(m_registry);
-    for (std::map<int, PhysicObject*>::value_type& entry : registry)
-        delete entry.second;
+    for (std::map<int, PhysicObject*>::value_type& entry : registry) {
+        entry.second->setRegistered(false);
+        if (!entry.second->isGrouped() && !entry.second->hasOutsideOwner())
+            delete entry.second;
+    }
 }
 
 void PhysicManager::skipNextUpdate()
@@ -328,6 +334,12 @@ bool PhysicManager::isHeld(const PhysicObject* _object) const
         if (entry.second->holds(_object))
             return true;
     return false;
+}
+
+bool PhysicManager::isInWorld(const PhysicObject* _object) const
+{
+    const PhysicGroup* group = _object ? getGroup(_object->getGroupId()) : nullptr;
+    return group && group->holds(_object);
 }
 
 void PhysicManager::clear()

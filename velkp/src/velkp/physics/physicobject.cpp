@@ -59,13 +59,19 @@ PhysicObject::PhysicObject(const PhysicObject& _other)
 
 PhysicObject::~PhysicObject()
 {
-    // Exactly this object leaves its group and every grid cell; only a world
-    // that exists is asked.
+    std::vector<DeletionObserver*> observers;
+    observers.swap(m_deletionObservers);
+    for (DeletionObserver* observer : observers)
+        observer->onObjectDeleted(this);
+    // Exactly this object leaves its group, every grid cell and the
+    // registry; only a world that exists is asked.
     if (PhysicManager* world = PhysicManager::findInstance()) {
         if (m_grouped)
             world->detachObject(this);
         else
             world->removeFromGrid(this);
+        if (m_registered)
+            world->unregisterObject(this);
     }
     m_grouped = false;
     std::vector<Sensor*> followers;
@@ -84,6 +90,21 @@ void PhysicObject::removeFollower(Sensor* _sensor)
     std::vector<Sensor*>::iterator found = std::find(m_followers.begin(), m_followers.end(), _sensor);
     if (found != m_followers.end())
         m_followers.erase(found);
+}
+
+void PhysicObject::addDeletionObserver(DeletionObserver* _observer)
+{
+    if (_observer && std::find(m_deletionObservers.begin(), m_deletionObservers.end(), _observer) ==
+                         m_deletionObservers.end())
+        m_deletionObservers.push_back(_observer);
+}
+
+void PhysicObject::removeDeletionObserver(DeletionObserver* _observer)
+{
+    std::vector<DeletionObserver*>::iterator found =
+        std::find(m_deletionObservers.begin(), m_deletionObservers.end(), _observer);
+    if (found != m_deletionObservers.end())
+        m_deletionObservers.erase(found);
 }
 
 void PhysicObject::joinGroup(int _groupId)
@@ -296,7 +317,10 @@ void PhysicObject::updateGridCell()
         return;
     const Vector2<int> cell(static_cast<int>(x), static_cast<int>(y));
     if (cell.getX() != m_gridCell.getX() || cell.getY() != m_gridCell.getY()) {
-        world->moveInGrid(cell, this);
+        // The cell is kept for every object (a query may start from it); only
+        // objects of the world are listed in the grid.
+        if (world->isInWorld(this))
+            world->moveInGrid(cell, this);
         m_previousGridCell = m_gridCell;
         m_gridCell = cell;
     }
@@ -357,9 +381,9 @@ void PhysicObject::setParameter(const std::string& _key, const std::string& _val
                 data->read(in);
         }
     } else if (_key == "PhysicGroupId") {
-        tools::fromString(m_groupId, firstWord(_value));
+        readIdValue(_value, m_groupId, "PhysicGroupId");
     } else if (_key == "physicObjectId") {
-        tools::fromString(m_id, firstWord(_value));
+        readIdValue(_value, m_id, "physicObjectId");
     } else {
         tools::Scriptable::setParameter(_key, _value);
     }

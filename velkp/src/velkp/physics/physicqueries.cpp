@@ -118,7 +118,10 @@ bool PhysicManager::registerObject(PhysicObject* _object)
         }
         _object->setId(id);
     }
-    return m_registry.emplace(id, _object).second;
+    const bool inserted = m_registry.emplace(id, _object).second;
+    if (inserted)
+        _object->setRegistered(true);
+    return inserted;
 }
 
 PhysicObject* PhysicManager::getRegisteredObject(int _id) const
@@ -127,15 +130,30 @@ PhysicObject* PhysicManager::getRegisteredObject(int _id) const
     return found == m_registry.end() ? nullptr : found->second;
 }
 
+// By pointer: a group may have renamed the object since it was registered.
 void PhysicManager::unregisterObject(PhysicObject* _object)
 {
-    if (_object)
-        m_registry.erase(_object->getId());
+    if (!_object)
+        return;
+    std::map<int, PhysicObject*>::iterator found = m_registry.find(_object->getId());
+    if (found == m_registry.end() || found->second != _object)
+        found = std::find_if(m_registry.begin(), m_registry.end(),
+                             [_object](const std::map<int, PhysicObject*>::value_type& _entry) {
+                                 return _entry.second == _object;
+                             });
+    if (found == m_registry.end())
+        return;
+    _object->setRegistered(false);
+    m_registry.erase(found);
 }
 
 void PhysicManager::unregisterObject(int _id)
 {
-    m_registry.erase(_id);
+    std::map<int, PhysicObject*>::iterator found = m_registry.find(_id);
+    if (found == m_registry.end())
+        return;
+    found->second->setRegistered(false);
+    m_registry.erase(found);
 }
 
 void PhysicManager::addToOwnGroup(PhysicObject* _object)

@@ -4,7 +4,12 @@
 #include "utils/scriptmanager.h"
 #include "utils/utils.h"
 
+#include "velkp/maths/scripttext.h"
+
+#include <cerrno>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 namespace velkp {
@@ -67,6 +72,40 @@ bool acceptFinite(const Vector2<float>& _value, const char* _what)
         return true;
     tools::logWarning("Warning : %s is not a finite vector, the value is ignored.\n", _what);
     return false;
+}
+
+bool readFiniteValue(const std::string& _value, float& _out, const char* _what)
+{
+    return detail::readFiniteFloat(firstWord(_value), _out, _what);
+}
+
+bool readRadius(const std::string& _value, float& _out, const char* _what)
+{
+    float radius = 0.0f;
+    if (!readFiniteValue(_value, radius, _what))
+        return false;
+    if (radius < 0.0f) {
+        tools::logWarning("Warning : %s %g is negative, the value is ignored.\n", _what, radius);
+        return false;
+    }
+    _out = radius;
+    return true;
+}
+
+bool readIdValue(const std::string& _value, int& _out, const char* _what)
+{
+    const std::string word = firstWord(_value);
+    const char* begin = word.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(begin, &end, 10);
+    if (end == begin || errno == ERANGE || value < INT_MIN || value > INT_MAX) {
+        tools::logWarning("Warning : %s %s is not a whole number of 32 bits, the value is ignored.\n", _what,
+                          word.c_str());
+        return false;
+    }
+    _out = static_cast<int>(value);
+    return true;
 }
 
 std::string firstWord(const std::string& _value)

@@ -2,6 +2,7 @@
 #define VELKO_GRAPHIC_PARTICLE_BASICS_PARTICLEEMITTER_H
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,8 @@ protected:
     std::string m_name = "Test";
     bool m_emitted = false;
     velkp::Vector3<float> m_position;
+    // Image names already reported as unknown.
+    std::set<std::string> m_missingImages;
 };
 
 } // namespace velko

@@ -28,6 +28,16 @@ void splitParticleStatement(const std::string& _statement, std::string& _key, st
 std::istream& readParticleBlock(std::istream& _in, tools::Scriptable& _object, const std::string& _typeName,
                                 ParticleChildName _naming);
 
+// Values of emitter and affector keys. A value that is no number leaves the
+// target as it is, without a word; a number that is not finite, beyond a
+// billion either way, or (for the non-negative readers) below 0 is refused
+// with one warning naming _key, and the target is kept.
+bool readBoundedNumber(const std::string& _value, float& _target, const std::string& _key);
+bool readNonNegative(const std::string& _value, float& _target, const std::string& _key);
+// A "{ x .. y .. z .. }" block read from (0, 0, 0); refused whole when a
+// coordinate is not finite or beyond a billion.
+bool readBoundedVector3(const std::string& _value, velkp::Vector3<float>& _target, const std::string& _key);
+
 // The shortest text that reads back to the same float.
 std::string formatFloat(float _value);
 // "{ x X y Y z Z }" with each number as formatFloat writes it.

@@ -46,7 +46,8 @@ public:
     virtual void start();
     // Gives every particle back and deletes the pool.
     virtual void stop();
-    // Expiry, affectors, move and draw, emission; only while active and started.
+    // Expiry, affectors, move and draw, emission; only while active and
+    // started, and for a finite frame time of at least 0.
     void update(float _dt);
 
     // Takes ownership; the emitter leaves its previous system.
@@ -81,7 +82,7 @@ public:
     Particle* getParticle(std::uint32_t _index);
     std::uint32_t getParticleCount() const { return static_cast<std::uint32_t>(m_particlesActive.size()); }
     ParticleIterator getParticleIterator();
-    // Gives every particle back; the list drops them at the next expiry.
+    // Gives every particle back and empties the list of those in use.
     void resetPool();
     const Pool<Particle>* getPool() const { return m_pool; }
 
@@ -112,6 +113,7 @@ private:
     void expire(float _dt);
     void moveAndDraw(float _dt);
     void emit(float _dt);
+    void shareThePool(std::uint32_t _capacity, std::uint32_t _total);
 
     sf::RenderTarget* m_renderTarget = nullptr;
     bool m_active = false;
@@ -129,6 +131,10 @@ private:
     std::vector<Particle*> m_particlesActive;
     // Per-emitter counts of the update being emitted (one list per system).
     std::vector<std::uint32_t> m_emitCounts;
+    // What the emitters asked for before a short pool was shared out, and
+    // the emitter that gets the next particle left over.
+    std::vector<std::uint32_t> m_askedCounts;
+    std::size_t m_nextShare = 0;
 };
 
 } // namespace velko

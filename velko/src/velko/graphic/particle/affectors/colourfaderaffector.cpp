@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "utils/loghook.h"
 #include "utils/utils.h"
 #include "velko/graphic/particle/basics/particle.h"
 #include "velko/graphic/particle/basics/particleiterator.h"
@@ -22,6 +23,21 @@ std::int32_t stateNumber(const std::string& _key, std::size_t _skip)
     if (_key.size() <= _skip)
         return 0;
     return static_cast<std::int32_t>(truncateBounded(std::strtod(_key.c_str() + _skip, nullptr)));
+}
+
+// A state is a whole number from 0 on after the key's prefix (none is 0);
+// anything else is refused with one warning.
+bool isStateKey(const std::string& _key, std::size_t _skip)
+{
+    bool valid = true;
+    if (_key.size() > _skip) {
+        const std::string digits = _key.substr(_skip);
+        valid = digits.size() <= 9 && digits.find_first_not_of("0123456789") == std::string::npos;
+    }
+    if (!valid)
+        tools::logWarning("Warning : colour fader state \"%s\" is not a whole number from 0, the key is ignored.\n",
+                          _key.c_str());
+    return valid;
 }
 
 // int(_value x 255) kept in a byte: above 1 wraps modulo 256.
@@ -59,6 +75,8 @@ void ColourFaderAffector::setColour(float _r, float _g, float _b, float _a, std:
 void ColourFaderAffector::setParameter(const std::string& _key, const std::string& _value)
 {
     if (_key.find("color") != std::string::npos) {
+        if (!isStateKey(_key, 5))
+            return;
         float channels[4] = {1.0f, 1.0f, 1.0f, 1.0f};
         std::istringstream in(_value);
         std::string token;
@@ -77,9 +95,14 @@ void ColourFaderAffector::setParameter(const std::string& _key, const std::strin
     } else if (_key == "scaleColorFactor") {
         tools::fromString(m_scaleColorFactor, _value);
     } else if (_key.find("changeStateValue") != std::string::npos) {
+        if (!isStateKey(_key, 16))
+            return;
+        // 0 when no number can be read; a number out of bounds is refused.
         float value = 0.0f;
-        if (!tools::fromString(value, _value))
-            value = 0.0f;
+        char* end = nullptr;
+        std::strtod(_value.c_str(), &end);
+        if (end != _value.c_str() && !readBoundedNumber(_value, value, _key))
+            return;
         m_changeStateValues[stateNumber(_key, 16)] = value;
     }
 }

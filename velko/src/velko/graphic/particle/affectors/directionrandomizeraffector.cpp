@@ -37,9 +37,9 @@ std::ostream& DirectionRandomizerAffector::write(std::ostream& _out) const
 void DirectionRandomizerAffector::setParameter(const std::string& _key, const std::string& _value)
 {
     if (_key == "randomness")
-        tools::fromString(m_randomness, _value);
+        readBoundedNumber(_value, m_randomness, _key);
     else if (_key == "scope")
-        tools::fromString(m_scope, _value);
+        readBoundedNumber(_value, m_scope, _key);
     else if (_key == "keepVelocity")
         m_keepVelocity = _value == "1";
     else

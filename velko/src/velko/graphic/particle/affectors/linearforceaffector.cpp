@@ -39,17 +39,13 @@ std::ostream& LinearForceAffector::write(std::ostream& _out) const
 void LinearForceAffector::setParameter(const std::string& _key, const std::string& _value)
 {
     if (_key == "target") {
-        std::istringstream in(_value);
-        m_target = velkp::Vector3<float>();
-        in >> m_target;
+        readBoundedVector3(_value, m_target, _key);
     } else if (_key == "fixTime") {
         tools::fromString(m_fixTime, _value);
     } else if (_key == "applicationRate") {
-        tools::fromString(m_applicationRate, _value);
+        readBoundedNumber(_value, m_applicationRate, _key);
     } else if (_key == "force") {
-        std::istringstream in(_value);
-        m_force = velkp::Vector3<float>();
-        in >> m_force;
+        readBoundedVector3(_value, m_force, _key);
     } else if (_key == "forceApplication") {
         m_forceApplication = _value == "add" ? 1 : 0;
     } else {

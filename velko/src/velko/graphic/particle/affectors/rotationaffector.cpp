@@ -56,18 +56,17 @@ std::ostream& RotationAffector::write(std::ostream& _out) const
 void RotationAffector::setParameter(const std::string& _key, const std::string& _value)
 {
     if (_key == "axe") {
-        std::istringstream in(_value);
         velkp::Vector3<float> axis;
-        in >> axis;
-        setAxis(axis);
+        if (readBoundedVector3(_value, axis, _key))
+            setAxis(axis);
     } else if (_key == "rotationSpeedRangeStart") {
-        tools::fromString(m_rotationSpeedRangeStart, _value);
+        readBoundedNumber(_value, m_rotationSpeedRangeStart, _key);
     } else if (_key == "rotationSpeedRangeEnd") {
-        tools::fromString(m_rotationSpeedRangeEnd, _value);
+        readBoundedNumber(_value, m_rotationSpeedRangeEnd, _key);
     } else if (_key == "rotationRangeStart") {
-        tools::fromString(m_rotationRangeStart, _value);
+        readBoundedNumber(_value, m_rotationRangeStart, _key);
     } else if (_key == "rotationRangeEnd") {
-        tools::fromString(m_rotationRangeEnd, _value);
+        readBoundedNumber(_value, m_rotationRangeEnd, _key);
     } else {
         tools::Scriptable::setParameter(_key, _value);
     }

@@ -35,10 +35,9 @@ std::ostream& ScaleAffector::write(std::ostream& _out) const
 void ScaleAffector::setParameter(const std::string& _key, const std::string& _value)
 {
     if (_key == "scale") {
-        std::istringstream in(_value);
-        velkp::Vector2<float> rate;
-        velkp::readVector2(in, rate);
-        m_scaleRate = rate;
+        velkp::Vector3<float> rate;
+        if (readBoundedVector3(_value, rate, _key))
+            m_scaleRate = velkp::Vector2<float>(rate.getX(), rate.getY());
     } else {
         tools::Scriptable::setParameter(_key, _value);
     }

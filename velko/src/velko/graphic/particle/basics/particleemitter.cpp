@@ -21,14 +21,6 @@ namespace velko {
 
 namespace {
 
-velkp::Vector3<float> readVector3(const std::string& _text)
-{
-    std::istringstream in(_text);
-    velkp::Vector3<float> vector;
-    in >> vector;
-    return vector;
-}
-
 sf::Color readColour(const std::string& _text, const sf::Color& _previous)
 {
     std::istringstream in(_text);
@@ -189,37 +181,39 @@ void ParticleEmitter::setParameter(const std::string& _key, const std::string& _
         delete m_shape;
         m_shape = shape;
     } else if (_key == "emissionRate") {
-        std::int32_t rate = m_emissionRate;
-        readNumber(rate, _value);
-        setEmissionRate(static_cast<float>(rate));
+        // Whole particles per second; the setter refuses a negative rate
+        // with its own warning.
+        float rate = static_cast<float>(m_emissionRate);
+        if (readBoundedNumber(_value, rate, _key))
+            setEmissionRate(std::trunc(rate));
     } else if (_key == "direction") {
-        m_direction = readVector3(_value);
+        readBoundedVector3(_value, m_direction, _key);
     } else if (_key == "up") {
-        m_up = readVector3(_value);
+        readBoundedVector3(_value, m_up, _key);
     } else if (_key == "position") {
-        m_position = readVector3(_value);
+        readBoundedVector3(_value, m_position, _key);
     } else if (_key == "minScale") {
-        m_minScale = readVector3(_value);
+        readBoundedVector3(_value, m_minScale, _key);
     } else if (_key == "maxScale") {
-        m_maxScale = readVector3(_value);
+        readBoundedVector3(_value, m_maxScale, _key);
     } else if (_key == "minSpeed") {
-        readNumber(m_minSpeed, _value);
+        readBoundedNumber(_value, m_minSpeed, _key);
     } else if (_key == "maxSpeed") {
-        readNumber(m_maxSpeed, _value);
+        readBoundedNumber(_value, m_maxSpeed, _key);
     } else if (_key == "minTTL") {
-        readNumber(m_minTimeToLive, _value);
+        readNonNegative(_value, m_minTimeToLive, _key);
     } else if (_key == "maxTTL") {
-        readNumber(m_maxTimeToLive, _value);
+        readNonNegative(_value, m_maxTimeToLive, _key);
     } else if (_key == "startTime") {
-        readNumber(m_startTime, _value);
+        readNonNegative(_value, m_startTime, _key);
     } else if (_key == "durationMin") {
-        readNumber(m_durationMin, _value);
+        readNonNegative(_value, m_durationMin, _key);
     } else if (_key == "durationMax") {
-        readNumber(m_durationMax, _value);
+        readNonNegative(_value, m_durationMax, _key);
     } else if (_key == "repeatDelayMin") {
-        readNumber(m_repeatDelayMin, _value);
+        readNonNegative(_value, m_repeatDelayMin, _key);
     } else if (_key == "repeatDelayMax") {
-        readNumber(m_repeatDelayMax, _value);
+        readNonNegative(_value, m_repeatDelayMax, _key);
     } else if (_key == "angle") {
         readNumber(m_angle, _value);
     } else if (_key == "enabled") {
@@ -377,6 +371,9 @@ void ParticleEmitter::setEnabled(bool _enabled)
 
 std::uint16_t ParticleEmitter::countEmissions(float _dt)
 {
+    // Such a time would make the carry and the timers not a number for good.
+    if (!std::isfinite(_dt) || _dt < 0.0f)
+        return 0;
     if (m_enabled) {
         m_emissionCarry += static_cast<float>(m_emissionRate) * _dt;
         std::uint16_t count = 0;
@@ -491,7 +488,11 @@ void ParticleEmitter::initParticle(Particle& _particle)
         } else {
             const std::int64_t last = static_cast<std::int64_t>(m_imageNames.size()) - 1;
             const std::string& name = m_imageNames[static_cast<std::size_t>(drawFrom(0, last))];
-            _particle.setDrawable(new Sprite(DataManager::getInstance()->getImage(name, "General")));
+            ResourcePtr image = DataManager::getInstance()->getImage(name, "General");
+            // Said once per name: the particles still get their empty sprite.
+            if (!image.get() && m_missingImages.insert(name).second)
+                tools::logWarning("Warning : particle image \"%s\" is not a known image.\n", name.c_str());
+            _particle.setDrawable(new Sprite(image));
         }
     }
     if (!_particle.getPhysicObject()) {

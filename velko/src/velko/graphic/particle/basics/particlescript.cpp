@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 
 #include "utils/loghook.h"
 #include "utils/scriptmanager.h"
@@ -31,7 +32,67 @@ void skipNestedBlock(std::istream& _in)
     }
 }
 
+constexpr double kValueLimit = 1.0e9;
+
+bool withinLimit(double _value)
+{
+    return std::isfinite(_value) && std::fabs(_value) <= kValueLimit;
+}
+
+void warnRefused(const std::string& _key, const std::string& _value, const char* _what)
+{
+    tools::logWarning("Warning : %s \"%s\" is %s, the value is ignored.\n", _key.c_str(), _value.c_str(), _what);
+}
+
+// The number the value starts with; false when it starts with none.
+bool leadingNumber(const std::string& _value, double& _number)
+{
+    const char* begin = _value.c_str();
+    char* end = nullptr;
+    _number = std::strtod(begin, &end);
+    return end != begin;
+}
+
 } // namespace
+
+bool readBoundedNumber(const std::string& _value, float& _target, const std::string& _key)
+{
+    double number = 0.0;
+    if (!leadingNumber(_value, number))
+        return false;
+    if (!withinLimit(number)) {
+        warnRefused(_key, _value, "not a finite number within a billion");
+        return false;
+    }
+    _target = static_cast<float>(number);
+    return true;
+}
+
+bool readNonNegative(const std::string& _value, float& _target, const std::string& _key)
+{
+    double number = 0.0;
+    if (!leadingNumber(_value, number))
+        return false;
+    if (!withinLimit(number) || number < 0.0) {
+        warnRefused(_key, _value, "not a number from 0 to a billion");
+        return false;
+    }
+    _target = static_cast<float>(number);
+    return true;
+}
+
+bool readBoundedVector3(const std::string& _value, velkp::Vector3<float>& _target, const std::string& _key)
+{
+    std::istringstream in(_value);
+    velkp::Vector3<float> read;
+    in >> read;
+    if (!withinLimit(read.getX()) || !withinLimit(read.getY()) || !withinLimit(read.getZ())) {
+        warnRefused(_key, _value, "not made of finite numbers within a billion");
+        return false;
+    }
+    _target = read;
+    return true;
+}
 
 void splitParticleStatement(const std::string& _statement, std::string& _key, std::string& _value)
 {
@@ -67,8 +128,11 @@ std::istream& readParticleBlock(std::istream& _in, tools::Scriptable& _object, c
             previous.clear();
         } else if (!line.empty() && line[0] == '{') {
             // The previous statement headed a block of a type nobody knows.
-            if (!previous.empty())
+            if (!previous.empty()) {
+                tools::logWarning("Warning : unknown block \"%s\" in %s, skipped.\n", previous.c_str(),
+                                  _typeName.c_str());
                 skipNestedBlock(_in);
+            }
             previous.clear();
             line.clear();
         } else if (!previous.empty() && previous[0] != '}') {

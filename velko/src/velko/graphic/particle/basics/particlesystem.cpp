@@ -176,7 +176,9 @@ void ParticleSystem::stop()
 
 void ParticleSystem::update(float _dt)
 {
-    if (!m_active || !m_started)
+    // A frame time that is not a number, infinite or negative changes
+    // nothing: it would stop the particles' clocks for good.
+    if (!m_active || !m_started || !std::isfinite(_dt) || _dt < 0.0f)
         return;
     expire(_dt);
     for (ParticleAffector* affector : m_particleAffectors)
@@ -260,12 +262,8 @@ void ParticleSystem::emit(float _dt)
         total += m_emitCounts[i];
     }
     const std::uint32_t capacity = static_cast<std::uint32_t>(m_pool->getCount());
-    if (total > capacity) {
-        // Every emitter gets the same share of the pool.
-        const float scale = static_cast<float>(static_cast<long double>(capacity) / total);
-        for (std::uint32_t& count : m_emitCounts)
-            count = static_cast<std::uint32_t>(static_cast<float>(count) * scale);
-    }
+    if (total > capacity)
+        shareThePool(capacity, total);
 
     for (std::size_t i = 0; i < m_particleEmitters.size(); ++i) {
         ParticleEmitter* emitter = m_particleEmitters[i];
@@ -286,6 +284,32 @@ void ParticleSystem::emit(float _dt)
                     affector->initParticle(*particle);
             }
             offset += step;
+        }
+    }
+}
+
+// Every emitter gets the same share of the pool; what the truncated shares
+// leave goes one particle each to the emitters that asked for more, taken in
+// turn from one update to the next, so that the pool is still filled (many
+// emitters of one particle each would otherwise all get 0).
+void ParticleSystem::shareThePool(std::uint32_t _capacity, std::uint32_t _total)
+{
+    const float scale = static_cast<float>(static_cast<long double>(_capacity) / _total);
+    m_askedCounts.assign(m_emitCounts.begin(), m_emitCounts.end());
+    std::uint32_t given = 0;
+    for (std::uint32_t& count : m_emitCounts) {
+        count = static_cast<std::uint32_t>(static_cast<float>(count) * scale);
+        given += count;
+    }
+    const std::size_t emitters = m_emitCounts.size();
+    if (m_nextShare >= emitters)
+        m_nextShare = 0;
+    for (std::size_t n = 0; n < emitters && given < _capacity; ++n) {
+        const std::size_t i = (m_nextShare + n) % emitters;
+        if (m_emitCounts[i] < m_askedCounts[i] && m_particleEmitters[i]->isEnabled()) {
+            ++m_emitCounts[i];
+            ++given;
+            m_nextShare = (i + 1) % emitters;
         }
     }
 }
@@ -414,10 +438,13 @@ ParticleIterator ParticleSystem::getParticleIterator()
     return ParticleIterator(m_particlesActive.begin(), m_particlesActive.end());
 }
 
+// The list goes with the pool: a particle taken again must be listed once.
 void ParticleSystem::resetPool()
 {
-    if (m_pool)
-        m_pool->resetAll();
+    if (!m_pool)
+        return;
+    m_pool->resetAll();
+    m_particlesActive.clear();
 }
 
 void ParticleSystem::markRemoved(bool _removed)
