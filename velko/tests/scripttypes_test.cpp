@@ -96,3 +96,24 @@ TEST_F(ScriptTypesTest, EveryRegisteredWordCreatesItsEngineClass)
         EXPECT_EQ(object->getTypeName(), c.word);
     }
 }
+
+TEST_F(ScriptTypesTest, DroppedTopLevelObjectsTakeWhatTheyHold)
+{
+    // A group holds its entities, a zone its maps and a scene its zones'
+    // maps without owning them: dropped for a later block, they go along
+    // (LeakSanitizer reports them otherwise).
+    ScriptManager* manager = ScriptManager::getInstance();
+    manager->init();
+    velko::registerEngineScriptTypes(*manager);
+    const char* const cases[] = {
+        "EntityGroup 1\n{\nEntity 1\n{\n}\nEntity 2\n{\n}\n}\n",
+        "Zone\n{\nMap m\n{\n}\n}\n",
+        "Scene\n{\nZone\n{\nMap m\n{\n}\n}\n}\n",
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        std::istringstream in(std::string(text) + "Color last\n{\n}\n");
+        std::unique_ptr<tools::Scriptable> last(manager->loadScriptStream(in, "dropped.script"));
+        EXPECT_NE(dynamic_cast<velko::Color*>(last.get()), nullptr);
+    }
+}

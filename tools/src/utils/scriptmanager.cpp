@@ -315,7 +315,7 @@ bool ScriptManager::readGenericBody(std::istream& _in, Scriptable* _object, std:
             if (_object && !ownsObject(child)) {
                 _object->addChild(name, child);
                 if (Scriptable::takeRejectedChild(child))
-                    delete child;
+                    dropObject(child);
             } else {
                 dropObject(child);
             }
@@ -374,8 +374,28 @@ std::string ScriptManager::resolveAlias(const std::string& _word) const
 
 void ScriptManager::dropObject(Scriptable* _object)
 {
-    if (_object && !ownsObject(_object))
+    if (!_object || ownsObject(_object))
+        return;
+    ReleaseFunction release = nullptr;
+    {
+        std::shared_lock lock(m_tableMutex);
+        auto found = m_releaseFunctions.find(_object->getTypeName());
+        if (found != m_releaseFunctions.end())
+            release = found->second;
+    }
+    if (release)
+        release(_object);
+    else
         delete _object;
+}
+
+void ScriptManager::registerReleaseFunction(const std::string& _typeName, ReleaseFunction _release)
+{
+    std::unique_lock lock(m_tableMutex);
+    if (_release)
+        m_releaseFunctions[_typeName] = _release;
+    else
+        m_releaseFunctions.erase(_typeName);
 }
 
 bool ScriptManager::registerTemplate(const std::string& _name, Scriptable* _object)
