@@ -685,4 +685,31 @@ TEST_F(SpriteScriptTest, AnimationFromFileWhoseNameIsTakenPlaysTheRegisteredOne)
     EXPECT_EQ(data->getAnimation("walk", ""), registered.animation);
 }
 
+TEST_F(SpriteScriptTest, AnimationFromFileNeverTakesATemplate)
+{
+    // The file's last object is a template, which the script manager keeps.
+    struct Case {
+        const char* what;
+        const char* text;
+    };
+    const Case cases[] = {{"a colour template", "template Color c\n{\n}\n"},
+                          {"an animation template", "template Animation a\n{\n}\n"}};
+    velko::DataManager* data = velko::DataManager::getInstance();
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = (m_dir / ("templates" + std::to_string(index++) + ".script")).string();
+        std::ofstream(path) << c.text;
+        {
+            velko::Sprite sprite;
+            sprite.setParameter("AnimationFromFile", path);
+            EXPECT_EQ(sprite.getAnimation(), nullptr);
+        }
+        EXPECT_EQ(data->getAnimation("a", ""), nullptr);
+    }
+    // The manager deletes its templates once (ASan reports a second delete).
+    ScriptManager::destroyInstance();
+    data->releaseAll();
+}
+
 } // namespace

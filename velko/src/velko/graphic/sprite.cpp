@@ -905,10 +905,12 @@ void Sprite::setParameter(const std::string& _key, const std::string& _value)
     } else if (_key == "AnimationModel") {
         m_model = data->getAnimationModel(_value, kGeneral);
     } else if (_key == "AnimationFromFile") {
-        tools::Scriptable* object = ScriptManager::getInstance()->loadScriptFile(_value);
-        Animation* animation = dynamic_cast<Animation*>(object);
+        ScriptManager* scripts = ScriptManager::getInstance();
+        tools::Scriptable* object = scripts->loadScriptFile(_value);
+        // A template stays with the script manager.
+        Animation* animation = scripts->ownsObject(object) ? nullptr : dynamic_cast<Animation*>(object);
         if (!animation) {
-            delete object;
+            scripts->dropObject(object);
             return;
         }
         if (!data->addAnimation(animation->getName(), animation)) {
