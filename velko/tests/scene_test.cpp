@@ -124,16 +124,21 @@ TEST_F(SceneTest, ZoneWrittenAndReadLoadsTheSameFiles)
         "Zone named\n{\nzoneName west\nflavour salty\nMap 1 maps/map1.map\nMap 10 maps/map10.map\n"
         "ZoneLayerParallax\n{\nlayer 2\nratio { x 0.25 y 1 }\nresetOffset 0\n}\n}\n");
     ASSERT_TRUE(zone);
-    // A map read from a path without folder is written back under its name.
+    // An inline map has no file line (its name would be read as a file);
+    // a map read from a path without folder is written with that path.
     velko::Map* inline_ = loadScriptText<velko::Map>("Map inline\n{\nid 20\n}\n").release();
     ASSERT_NE(inline_, nullptr);
     zone->addChild("Map", inline_);
     EXPECT_EQ(inline_->getWarpZones().size(), 4u);
+    velko::Map* here = new velko::Map();
+    here->setName("here");
+    here->setFilePath("a.map");
+    zone->addMap(here);
     std::ostringstream written;
     zone->write(written);
     EXPECT_EQ(written.str(), "\tzoneName west\nflavour salty\n\n\tZoneLayerParallax\n\t{\n\t\tlayer 2\n"
                              "\t\tratio { x 0.25 y 1 }\n\t\tresetOffset 0\n\t}\nMap map1.map maps/map1.map\n"
-                             "Map map10.map maps/map10.map\nMap inline inline\n");
+                             "Map map10.map maps/map10.map\nMap a.map a.map\n");
 
     std::unique_ptr<velko::Zone> again = loadScriptText<velko::Zone>("Zone\n{\n" + written.str() + "}\n");
     ASSERT_TRUE(again);

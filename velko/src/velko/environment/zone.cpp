@@ -142,12 +142,11 @@ std::ostream& Zone::write(std::ostream& _out) const
         std::string::size_type cut = path.rfind('\\');
         if (cut == std::string::npos)
             cut = path.rfind('/');
-        const std::string file = cut == std::string::npos ? map->getName() : path.substr(cut + 1);
-        const std::string directory = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-        // A map of no file and no name could not be loaded from its line.
+        const std::string file = cut == std::string::npos ? path : path.substr(cut + 1);
+        // An inline map has no file line: its line would name no file.
         if (file.empty())
             continue;
-        _out << "Map " << file << ' ' << directory << file << '\n';
+        _out << "Map " << file << ' ' << path << '\n';
     }
     return _out;
 }
