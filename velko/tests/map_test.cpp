@@ -122,6 +122,8 @@ TEST_F(MapTest, BrokenBlocksAreReportedAndReadingGoesOn)
     };
     std::string twoWords = "adjacencyInfos\n{\n" + warpZoneText(9, 2, 0, 0, 1, 0) + "}\n}\n";
     twoWords.replace(twoWords.find("SegmentFloat"), 12, "Segment float");
+    const std::string polygon = "adjacencyInfos\n{\nWarpZone 9\n{\ndirection 2\nlimit Polygon float\n{\nradius 3\n}\n"
+                                "active 1\n}\n" + warpZoneText(5, 4, 0, 0, 1, 0) + "}\nid 7\n}\n";
     const Case cases[] = {
         {"id 3\nsize 10 20\nlayers\n{\nMapLayer 1\n{\n}\n}\n}\n", "Error while loading Map : invalid syntax near size, '{' missing",
          [](const Map& _m) {
@@ -151,6 +153,14 @@ TEST_F(MapTest, BrokenBlocksAreReportedAndReadingGoesOn)
              EXPECT_EQ(_m.getWarpZones().size(), 0u);
          }},
         {twoWords.c_str(), "", [](Map const& _m) { EXPECT_EQ(_m.getWarpZones().size(), 1u); }},
+        // An unknown type in two words: its block is skipped, the next zone read.
+        {polygon.c_str(),
+         "Error while loading WarpZone : invalid syntax near Polygon",
+         [](const Map& _m) {
+             EXPECT_EQ(_m.getAdjacency(), (Map::AdjacencyMap{{2, 9}, {4, 5}}));
+             EXPECT_EQ(_m.getWarpZones().size(), 1u);
+             EXPECT_EQ(_m.getId(), 7);
+         }},
         {"id 2\nlayers\n{\nMapLayer 0\n{\n", "Error while loading MapLayer : unexpected end of file",
          [](const Map& _m) { EXPECT_EQ(_m.getLayerCount(), 1u); }},
         {"adjacencyInfos\n{\nWarpZone 3\n{\ndirection", "Error while loading WarpZone : unexpected end of file",

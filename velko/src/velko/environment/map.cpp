@@ -65,6 +65,20 @@ bool skipBracedBlock(std::istream& _in)
     return true;
 }
 
+// Skips one word and the braced block after it (a type written in two
+// words); false, with the input back where it was, when no block follows.
+bool skipWordAndBracedBlock(std::istream& _in)
+{
+    const std::streampos start = _in.tellg();
+    std::string word;
+    if ((_in >> word) && word != "{" && word != "}" && skipBracedBlock(_in))
+        return true;
+    _in.clear();
+    if (start != std::streampos(-1))
+        _in.seekg(start);
+    return false;
+}
+
 } // namespace
 
 bool isSafeFileName(const std::string& _name)
@@ -192,7 +206,8 @@ std::istream& Map::WarpZone::read(std::istream& _in)
             }
             if (type != "SegmentFloat") {
                 tools::logError("Error while loading WarpZone : invalid syntax near %s\n", type.c_str());
-                skipBracedBlock(_in);
+                if (!skipBracedBlock(_in))
+                    skipWordAndBracedBlock(_in);
                 continue;
             }
             std::string brace;
