@@ -364,6 +364,10 @@ TEST_F(MapTest, SavedFileBytesAndLoading)
     ASSERT_NE(loaded.getWarpZone(velko::MapRight), nullptr);
     EXPECT_EQ(loaded.getWarpZone(velko::MapRight)->getTarget(), -1);
     EXPECT_EQ(loaded.getWarpZones().size(), 4u);
+    ASSERT_TRUE(loaded.save("out", "resaved"));
+    Map resaved;
+    ASSERT_TRUE(resaved.loadFromFile("out/resaved"));
+    EXPECT_EQ(resaved.getAdjacency(), (Map::AdjacencyMap{{2, 4}}));
 
     // A map without a name, and every fixture: saved, loaded and saved again alike.
     const std::string files[] = {"maps/map1.map", "maps/map2.map", "maps/map10.map"};
@@ -375,6 +379,8 @@ TEST_F(MapTest, SavedFileBytesAndLoading)
         Map second;
         ASSERT_TRUE(second.loadFromFile("out/first")) << file;
         EXPECT_EQ(second.getName(), "") << file;
+        // The border zones built on loading have no target: the entries keep theirs.
+        EXPECT_EQ(second.getAdjacency(), first.getAdjacency()) << file;
         ASSERT_TRUE(second.save("out", "second")) << file;
         EXPECT_EQ(worldtest::readFile("out/second"), worldtest::readFile("out/first")) << file;
     }

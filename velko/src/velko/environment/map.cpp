@@ -695,7 +695,12 @@ std::ostream& Map::writeMap(std::ostream& _out) const
     _out << "\tadjacencyInfos\n\t{\n";
     for (const AdjacencyMap::value_type& entry : m_adjacency) {
         const WarpZoneMap::const_iterator stored = m_warpZones.find(entry.first);
-        if (stored != m_warpZones.end())
+        if (stored != m_warpZones.end() && stored->second.getTarget() != entry.second) {
+            // A border zone made after reading has no target: the entry's is written.
+            WarpZone zone(stored->second);
+            zone.setTarget(entry.second);
+            zone.write(_out);
+        } else if (stored != m_warpZones.end())
             stored->second.write(_out);
         else
             WarpZone(entry.second, entry.first, nullptr, false).write(_out);
