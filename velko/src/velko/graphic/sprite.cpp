@@ -13,6 +13,7 @@
 #include <atomic>
 #include <vector>
 
+#include "utils/loghook.h"
 #include "utils/scriptmanager.h"
 #include "velko/graphic/animation/basics/animation.h"
 #include "velko/graphic/animation/basics/animationcursor.h"
@@ -691,7 +692,7 @@ AnimationCursor* Sprite::setAnimationByName(const std::string& _name)
             showCursorImage();
             m_cursor->play();
         } else {
-            std::cout << "No animation found with name " << _name << std::endl;
+            tools::logWarning("No animation found with name %s\n", _name.c_str());
         }
     }
     if (m_cursor)
