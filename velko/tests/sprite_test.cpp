@@ -25,6 +25,7 @@
 #include "velko/core/scripttypes.h"
 #include "velko/core/sfmlmanager.h"
 #include "drawtesthelpers.h"
+#include "resourcetesthelpers.h"
 #include "velko/graphic/animation/basics/animation.h"
 #include "velko/graphic/animation/basics/animationcursor.h"
 #include "velko/graphic/animation/basics/animationframe.h"
@@ -534,6 +535,18 @@ protected:
     std::filesystem::path m_dir;
     std::string m_png;
 };
+
+TEST_F(SpriteScriptTest, AMissingImageFileIsReported)
+{
+    resourcetest::LogCapture log;
+    const std::string missing = (m_dir / "gone.png").string();
+    auto sprite = readBlock("filename " + missing + "\n}\n");
+    EXPECT_EQ(sprite->getTextureImage(), nullptr);
+    EXPECT_EQ(resourcetest::LogCapture::text(), "Sprite : image file \"" + missing + "\" not found\n");
+    resourcetest::LogCapture::text().clear();
+    readBlock("filename " + m_png + "\n}\n");
+    EXPECT_EQ(resourcetest::LogCapture::text(), "");
+}
 
 TEST_F(SpriteScriptTest, ReadingBlocks)
 {

@@ -220,6 +220,16 @@ TEST_F(PhysicSvgTest, DeeplyNestedDrawingIsRefusedOnImportAndExport)
     EXPECT_EQ(physicstest::LogCapture::count("nested deeper than 256"), 3);
 }
 
+TEST_F(PhysicSvgTest, AMissingDrawingNamedByAGroupIsReported)
+{
+    physicstest::LogCapture log;
+    PhysicGroup group(4);
+    std::istringstream in("svg " + m_folder.string() + "/missing.svg collider\n}\n");
+    group.read(in);
+    EXPECT_EQ(group.getObjectCount(), 0);
+    EXPECT_EQ(physicstest::LogCapture::count("SVG file \"" + m_folder.string() + "/missing.svg\" not found"), 1);
+}
+
 TEST_F(PhysicSvgTest, FailedSaveLeavesTheDrawingUnchanged)
 {
     // A name so long that no temporary file can be made beside it, even by root.

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <vector>
 
+#include "platform/filesystem.h"
 #include "utils/loghook.h"
 #include "utils/scriptmanager.h"
 #include "velko/graphic/animation/basics/animation.h"
@@ -954,6 +955,8 @@ std::istream& readSprite(std::istream& _in, Sprite& _sprite)
                 _sprite.setImage(image);
             else
                 _sprite.m_pendingFile = file;
+            if (!image.get() && !platform::isFile(file))
+                tools::logWarning("Sprite : image file \"%s\" not found\n", file.c_str());
         } else {
             _sprite.readProperty(_in, &_sprite, token);
         }
