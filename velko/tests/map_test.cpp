@@ -166,6 +166,8 @@ TEST_F(MapTest, BrokenBlocksAreReportedAndReadingGoesOn)
         {"adjacencyInfos\n{\nWarpZone 3\n{\ndirection", "Error while loading WarpZone : unexpected end of file",
          [](const Map&) {}},
         {"id 2\n", "Error while loading Map : unexpected end of file", [](const Map&) {}},
+        {"id 4294967298\n}\n", "Error while loading Map : id 4294967298 does not fit 32 bits, cut to 2",
+         [](const Map& _m) { EXPECT_EQ(_m.getId(), 2); }},
     };
     for (const Case& c : cases) {
         log.text().clear();

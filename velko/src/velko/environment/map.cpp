@@ -19,6 +19,7 @@
 #include <SFML/Graphics/RenderTexture.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -726,7 +727,11 @@ std::istream& Map::readMap(std::istream& _in)
             break;
         if (word == "id") {
             _in >> word;
-            m_id = static_cast<std::int32_t>(std::atol(word.c_str()));
+            const long id = std::atol(word.c_str());
+            if (id < INT32_MIN || id > INT32_MAX)
+                tools::logError("Error while loading Map : id %s does not fit 32 bits, cut to %d\n", word.c_str(),
+                                static_cast<std::int32_t>(id));
+            m_id = static_cast<std::int32_t>(id);
         } else if (word == "size") {
             std::string brace;
             _in >> brace;
