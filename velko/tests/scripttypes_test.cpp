@@ -30,6 +30,9 @@
 
 #include <gtest/gtest.h>
 
+#include "resourcetesthelpers.h"
+#include "utils/utils.h"
+
 #include <memory>
 #include <sstream>
 
@@ -116,4 +119,23 @@ TEST_F(ScriptTypesTest, DroppedTopLevelObjectsTakeWhatTheyHold)
         std::unique_ptr<tools::Scriptable> last(manager->loadScriptStream(in, "dropped.script"));
         EXPECT_NE(dynamic_cast<velko::Color*>(last.get()), nullptr);
     }
+}
+
+TEST_F(ScriptTypesTest, ABlockRefusedForItsDepthLeavesNoStrayLine)
+{
+    // The refused block's header is not read as a key line afterwards.
+    ScriptManager* manager = ScriptManager::getInstance();
+    manager->init();
+    velko::registerEngineScriptTypes(*manager);
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "Zone\n{\n";
+    for (int i = 0; i < 300; ++i)
+        text += "}\n";
+    resourcetest::LogCapture log;
+    std::istringstream in(text);
+    manager->dropObject(manager->loadScriptStream(in, "deep.script"));
+    const std::string& said = resourcetest::LogCapture::text();
+    EXPECT_EQ(tools::countOccurrences(said, "blocks nested deeper than 256"), 1) << said.substr(0, 400);
+    EXPECT_EQ(tools::countOccurrences(said, "unable to extract key value pair"), 0) << said.substr(0, 400);
 }
