@@ -166,6 +166,9 @@ TEST_F(MapTest, BrokenBlocksAreReportedAndReadingGoesOn)
         {"adjacencyInfos\n{\nWarpZone 3\n{\ndirection", "Error while loading WarpZone : unexpected end of file",
          [](const Map&) {}},
         {"id 2\n", "Error while loading Map : unexpected end of file", [](const Map&) {}},
+        // A child the map does not keep goes with what it holds (LeakSanitizer).
+        {"EntityGroup 3\n{\nEntity 1\n{\n}\n}\nZone\n{\nMap n\n{\n}\n}\n}\n", "",
+         [](const Map& _m) { EXPECT_EQ(_m.getLayerCount(), 0u); }},
         {"id 4294967298\n}\n", "Error while loading Map : id 4294967298 does not fit 32 bits, cut to 2",
          [](const Map& _m) { EXPECT_EQ(_m.getId(), 2); }},
     };

@@ -684,8 +684,8 @@ void Map::addChild(const std::string& _name, tools::Scriptable* _child)
         addWarpZone(*zone);
         m_adjacency[zone->getDirection()] = zone->getTarget();
     }
-    // Nothing else is kept by a map.
-    delete _child;
+    // Nothing else is kept by a map; what the child holds goes with it.
+    ScriptManager::getInstance()->dropObject(_child);
 }
 
 std::ostream& Map::writeMap(std::ostream& _out) const
