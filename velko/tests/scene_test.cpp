@@ -100,8 +100,11 @@ TEST_F(SceneTest, ZoneMapLines)
         {"Map maps/map1.map", {}, "Map line needs '<id> <path>'"},
         {"Map 1 maps/missing.map", {}, "Failed to load map \"maps/missing.map\""},
         {"Map 1 colour.txt", {}, "Failed to load map \"colour.txt\""},
+        // A group's entities go with it (LeakSanitizer).
+        {"Map 1 group.txt", {}, "Failed to load map \"group.txt\""},
     };
     std::ofstream("colour.txt") << "Color\n{\nr 1\n}\n";
+    std::ofstream("group.txt") << "EntityGroup 1\n{\nEntity 1\n{\n}\nEntity 2\n{\n}\n}\n";
     for (const Case& c : cases) {
         log.text().clear();
         std::unique_ptr<velko::Zone> zone = loadScriptText<velko::Zone>(std::string("Zone\n{\n") + c.line + "\n}\n");

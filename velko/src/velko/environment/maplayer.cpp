@@ -868,7 +868,7 @@ void MapLayer::readDrawableProperties(std::istream& _in, std::string& _word)
                 if (object && !scripts->ownsObject(object)) {
                     addChild(object->getTypeName(), object);
                     if (tools::Scriptable::takeRejectedChild(object))
-                        delete object;
+                        scripts->dropObject(object);
                 }
                 // The run ends after a filed object; a word that is not the
                 // closing brace is left for the layer's reader.

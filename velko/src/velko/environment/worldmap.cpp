@@ -228,7 +228,7 @@ void WorldMap::loadScene(const std::string& _file)
     if (scene)
         deleteScene(scene);
     else
-        delete object;
+        scripts->dropObject(object);
 }
 
 void WorldMap::indexMaps()

@@ -88,8 +88,7 @@ void Zone::loadMapLine(const std::string& _value)
     tools::Scriptable* object = path.empty() ? nullptr : scripts->loadScriptFile(path);
     Map* map = dynamic_cast<Map*>(object);
     if (!map || scripts->ownsObject(map)) {
-        if (object && !scripts->ownsObject(object))
-            delete object;
+        scripts->dropObject(object);
         tools::logWarning("Failed to load map \"%s\"\n", path.c_str());
         return;
     }
