@@ -68,6 +68,34 @@ protected:
     EngineScripts m_scripts;
 };
 
+TEST_F(MapTest, LayersOfEqualIndexKeepTheirOrderThroughWriteAndRead)
+{
+    // A later layer of an index goes before the earlier ones: written and
+    // read, and written again, the list and the text stay the same.
+    Map map(5);
+    map.makeLayer(2)->setParameter("tag", "first");
+    map.makeLayer(2)->setParameter("tag", "second");
+    map.makeLayer(2)->setParameter("tag", "third");
+    map.makeLayer(0);
+    map.makeLayer(4);
+    auto tags = [](const Map& _map) {
+        std::vector<std::string> found;
+        for (const velko::MapLayer* layer : _map.getLayers()) {
+            const auto tag = layer->getUnknownParameters().find("tag");
+            found.push_back(std::to_string(layer->getIndex()) +
+                            (tag == layer->getUnknownParameters().end() ? std::string() : " " + tag->second));
+        }
+        return found;
+    };
+    const std::vector<std::string> expected = {"4", "2 third", "2 second", "2 first", "0"};
+    ASSERT_EQ(tags(map), expected);
+    const std::string written = writeBlock(map);
+    Map again;
+    readBlock(again, written + "}\n");
+    EXPECT_EQ(tags(again), expected);
+    EXPECT_EQ(writeBlock(again), written);
+}
+
 TEST_F(MapTest, WrittenMapReadsBackWithItsLayersAdjacencyAndLimits)
 {
     Map map(5);

@@ -708,8 +708,16 @@ std::ostream& Map::writeMap(std::ostream& _out) const
     }
     _out << "\t}\n";
     _out << "\tlayers\n\t{\n";
-    for (const MapLayer* layer : m_layers)
-        layer->write(_out);
+    // Reading puts a layer before the earlier ones of its index: a run of
+    // equal indexes is written last first, so that it reads back in order.
+    for (LayerList::const_iterator run = m_layers.begin(); run != m_layers.end();) {
+        LayerList::const_iterator end = run;
+        while (end != m_layers.end() && (*end)->getIndex() == (*run)->getIndex())
+            ++end;
+        for (LayerList::const_iterator layer = end; layer != run;)
+            (*--layer)->write(_out);
+        run = end;
+    }
     _out << "\t}\n";
     writeDrawableProperties(_out, this, 0);
     return _out;
