@@ -27,6 +27,7 @@
 #include "velko/graphic/shape.h"
 #include "velko/graphic/sprite.h"
 #include "velko/graphic/text.h"
+#include "velkp/physics/physicmanager.h"
 
 #include <gtest/gtest.h>
 
@@ -108,10 +109,15 @@ TEST_F(ScriptTypesTest, DroppedTopLevelObjectsTakeWhatTheyHold)
     ScriptManager* manager = ScriptManager::getInstance();
     manager->init();
     velko::registerEngineScriptTypes(*manager);
+    // The shape types.
+    velkp::PhysicManager::getInstance();
     const char* const cases[] = {
         "EntityGroup 1\n{\nEntity 1\n{\n}\nEntity 2\n{\n}\n}\n",
         "Zone\n{\nMap m\n{\n}\n}\n",
         "Scene\n{\nZone\n{\nMap m\n{\n}\n}\n}\n",
+        // Refused as children, they go the same way.
+        "CircleFloat\n{\nZone\n{\nMap m\n{\n}\n}\nradius 2\n}\n",
+        "Sensor\n{\nEntityGroup 2\n{\nEntity 1\n{\n}\n}\nisActive 0\n}\n",
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);
@@ -119,6 +125,7 @@ TEST_F(ScriptTypesTest, DroppedTopLevelObjectsTakeWhatTheyHold)
         std::unique_ptr<tools::Scriptable> last(manager->loadScriptStream(in, "dropped.script"));
         EXPECT_NE(dynamic_cast<velko::Color*>(last.get()), nullptr);
     }
+    velkp::PhysicManager::destroyInstance();
 }
 
 TEST_F(ScriptTypesTest, ABlockRefusedForItsDepthLeavesNoStrayLine)
