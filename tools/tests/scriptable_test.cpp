@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -155,6 +156,25 @@ TEST(Scriptable, BaseAddChildReportsUnknownChildrenButNotBraces)
 
 TEST(Scriptable, CaptureUnknownBlockKeepsLinesUntilBracesBalance)
 {
+    std::string deepBody;
+    for (int i = 0; i < 50000; ++i)
+        deepBody += "a\n{\n";
+    for (int i = 0; i <= 50000; ++i)
+        deepBody += "}\n";
+    deepBody += "after\n";
+    // The block's own brace and 255 more: 256 deep.
+    std::string limitBody;
+    std::vector<std::string> limitLines = {"Sprite", "{"};
+    for (int i = 0; i < 255; ++i) {
+        limitBody += "{\n";
+        limitLines.push_back("{");
+    }
+    for (int i = 0; i <= 255; ++i) {
+        limitBody += "}\n";
+        limitLines.push_back("}");
+    }
+    limitBody += "after\n";
+    limitLines.push_back("");
     struct Case {
         const char* name;
         std::string value;
@@ -181,6 +201,11 @@ TEST(Scriptable, CaptureUnknownBlockKeepsLinesUntilBracesBalance)
         {"empty body", "", "}\nafter\n", {"Sprite", "{", "}", ""}, "after", false},
         {"tab in value", "", "\tname a\t\tb\n}\nafter\n", {"Sprite", "{", "\tname a\t\tb", "}", ""}, "after", false},
         {"truncated", "", "\tspeed 3\n\tinner\n\t{\n", {"Sprite", "{", "\tspeed 3", "inner", "{", ""}, "", true},
+        // Read to its end, kept nothing of, said once.
+        {"nested past the limit", "", std::string(300, '{') + "\n" + std::string(301, '}') + "\nafter\n", {},
+         "after", false},
+        {"nested past the limit, one per line", "", deepBody, {}, "after", false},
+        {"nested to the limit", "", limitBody, limitLines, "after", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,7 +217,12 @@ TEST(Scriptable, CaptureUnknownBlockKeepsLinesUntilBracesBalance)
         std::string rest;
         std::getline(in, rest);
         EXPECT_EQ(rest, c.rest);
-        EXPECT_EQ(LogCapture::lines().size(), c.truncated ? 1u : 0u);
+        const bool refused = c.lines.empty();
+        EXPECT_EQ(LogCapture::lines().size(), c.truncated || refused ? 1u : 0u);
+        if (refused && !LogCapture::lines().empty()) {
+            EXPECT_EQ(LogCapture::lines()[0].second,
+                      "Error while loading script : blocks nested deeper than 256, block \"Sprite\" skipped\n");
+        }
     }
 }
 
@@ -247,7 +277,20 @@ TEST(Scriptable, SaveIndentedSetsOneTabPerDepth)
          "A\n{\n\tb 1 // note\n}\n\n"},
         {"empty", "", "\n"},
     };
+    // Lines 300 blocks deep keep the indent of the readers' limit, 256 tabs.
+    std::string deep;
+    std::string deepExpected;
+    for (int i = 0; i < 300; ++i) {
+        deep += "{\n";
+        deepExpected += std::string(std::min(i, 256), '\t') + "{\n";
+    }
     TempDir dir;
+    {
+        const std::filesystem::path path = dir.path() / "deep.txt";
+        Counted object;
+        EXPECT_TRUE(object.saveIndented(deep + "x\n", path.string()));
+        EXPECT_EQ(readFile(path), deepExpected + std::string(256, '\t') + "x\n" + std::string(256, '\t') + "\n");
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::filesystem::path path = dir.path() / "out.txt";

@@ -1,5 +1,8 @@
 #include "utils/utils.h"
 
+#include "logcapture.h"
+#include "utils/loghook.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -203,16 +206,26 @@ TEST(ScriptStreams, NumbersUseTheStringToLongConversion)
 
 TEST(ScriptStreams, BooleansAreFalseOnlyForZero)
 {
+    // At the end of the input there is no value: the default stays, with
+    // one warning.
     struct Case {
         const char* text;
+        bool before;
         bool value;
+        std::size_t warnings;
     };
-    const Case cases[] = {{"0", false}, {"1", true}, {"00", true}, {"false", true}, {"", true}};
+    const Case cases[] = {{"0", true, false, 0},     {"1", false, true, 0},  {"00", false, true, 0},
+                          {"false", false, true, 0}, {"", false, false, 1},  {"", true, true, 1},
+                          {" \n", false, false, 1}};
     for (const Case& c : cases) {
-        bool value = !c.value;
+        capturedLines().clear();
+        getLogHook().setPrintFunction(&captureLine);
+        bool value = c.before;
         std::istringstream in(c.text);
         in >> asScript(value);
+        getLogHook().setPrintFunction(nullptr);
         EXPECT_EQ(value, c.value) << '"' << c.text << '"';
+        EXPECT_EQ(capturedLines().size(), c.warnings) << '"' << c.text << '"';
     }
     bool yes = true, no = false;
     std::ostringstream out;

@@ -14,6 +14,7 @@
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Window/Context.hpp>
 
+#include "utils/loghook.h"
 #include "velko/graphic/image.h"
 #include "velko/resources/datamanager.h"
 
@@ -34,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     fuzzscratch::Folder& place = scratch();
+    tools::getLogHook().setPrintFunction(&fuzzscratch::silent);
     const bool sheet = (data[0] & 1) == 0;
     const std::string path = (place.folder / (sheet ? "sheet.txt" : "anim")).string();
     {
@@ -51,5 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         manager->deleteUnloadedResources();
     }
     velko::DataManager::releaseInstance();
+    tools::getLogHook().setPrintFunction(nullptr);
     return 0;
 }

@@ -4,15 +4,22 @@
 // deleted; no input may crash, hang or leak, and a type whose writer
 // round-trips writes the same text again from what it wrote, as does every
 // action of a cutscene. The seeds are
-// grouped by type word, one folder per word. Relative file names in the text
-// are read from the working directory: run the fuzzer from a scratch folder.
-// Needs a display (images and texts make textures).
+// grouped by type word, one folder per word. A text may carry the files it
+// names (maps of a zone): each "//file <name>" line starts one, written to
+// the scratch folder and read as a map file too, and the script's words equal
+// to that name become the file's path. Other relative file names in the text
+// are read from the working directory. Needs a display (images and texts
+// make textures).
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <SFML/Window/Context.hpp>
 
@@ -44,6 +51,81 @@ struct Display {
         velko::Text::setDefaultFontPath("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     }
 };
+
+// A file name kept inside the scratch folder: a relative path of plain
+// characters, no ".." part.
+bool isScratchName(const std::string& _name)
+{
+    if (_name.empty() || _name.size() > 64 || _name[0] == '/')
+        return false;
+    for (char c : _name) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                           c == '_' || c == '-' || c == '/';
+        if (!plain)
+            return false;
+    }
+    return _name.find("..") == std::string::npos && _name.find("//") == std::string::npos;
+}
+
+bool isWordEdge(char _c)
+{
+    return _c == ' ' || _c == '\t' || _c == '\r' || _c == '\n' || _c == '"';
+}
+
+// Every whole word _word of _text becomes _by.
+void replaceWord(std::string& _text, const std::string& _word, const std::string& _by)
+{
+    std::string::size_type at = 0;
+    while ((at = _text.find(_word, at)) != std::string::npos) {
+        const std::string::size_type end = at + _word.size();
+        if ((at == 0 || isWordEdge(_text[at - 1])) && (end == _text.size() || isWordEdge(_text[end]))) {
+            _text.replace(at, _word.size(), _by);
+            at += _by.size();
+        } else {
+            at = end;
+        }
+    }
+}
+
+// Writes the files _input carries into _folder (emptied first), reads each
+// as a map file, and returns the script with their names made paths.
+std::string writeCarriedFiles(const std::string& _input, const std::filesystem::path& _folder)
+{
+    static const std::string kMarker = "//file ";
+    std::error_code ignored;
+    std::filesystem::remove_all(_folder, ignored);
+    std::filesystem::create_directories(_folder, ignored);
+    std::string script;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string::size_type at = 0;
+    while (at < _input.size()) {
+        std::string::size_type end = _input.find('\n', at);
+        end = end == std::string::npos ? _input.size() : end + 1;
+        const std::string line = _input.substr(at, end - at);
+        if (line.compare(0, kMarker.size(), kMarker) == 0) {
+            std::string name = line.substr(kMarker.size());
+            while (!name.empty() && isWordEdge(name.back()))
+                name.pop_back();
+            files.emplace_back(name, std::string());
+        } else if (files.empty()) {
+            script += line;
+        } else {
+            files.back().second += line;
+        }
+        at = end;
+    }
+    for (const auto& file : files) {
+        if (!isScratchName(file.first))
+            continue;
+        const std::filesystem::path path = _folder / file.first;
+        std::filesystem::create_directories(path.parent_path(), ignored);
+        std::ofstream(path, std::ios::binary) << file.second;
+        // The map manager's reload reads a map file this way.
+        velko::Map().loadFromFile(path.string());
+        replaceWord(script, file.first, path.string());
+    }
+    return script;
+}
 
 // Type words whose writers round-trip: the text an object writes reads back
 // into an object that writes the same text.
@@ -138,6 +220,7 @@ std::string writeRead(ScriptManager& _manager, const std::string& _text, std::st
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _data, std::size_t _size)
 {
     static Display s_display;
+    static fuzzscratch::Folder s_scratch("zmara_scripttypes_", false, false);
     tools::getLogHook().setPrintFunction(&fuzzscratch::silent);
 
     ScriptManager* manager = ScriptManager::getInstance();
@@ -145,8 +228,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _data, std::size_t _si
     velko::registerEngineScriptTypes(*manager);
     velkp::PhysicManager::getInstance();
 
+    const std::string script =
+        writeCarriedFiles(std::string(reinterpret_cast<const char*>(_data), _size), s_scratch.folder / "files");
     std::string word;
-    const std::string written = writeRead(*manager, std::string(reinterpret_cast<const char*>(_data), _size), &word);
+    const std::string written = writeRead(*manager, script, &word);
     if (roundTripWords().count(word) && writeRead(*manager, written, nullptr) != written)
         std::abort();
 

@@ -386,3 +386,16 @@ TEST_F(AnimationTest, TheDataManagerRegistersAFileUnderItsLastBlocksNameAndUnloa
 }
 
 } // namespace
+
+TEST_F(AnimationTest, AMissingFrameIsReportedOncePerIndex)
+{
+    // A cursor asks for its frame on every advance: one line per missing
+    // frame, not one per call.
+    velko::Animation animation;
+    LogCapture log;
+    for (int call = 0; call < 100; ++call) {
+        EXPECT_EQ(animation.getFrame(3), nullptr);
+        EXPECT_EQ(animation.getFrame(7), nullptr);
+    }
+    EXPECT_EQ(log.text(), "frame inexistant\nframe inexistant\n");
+}

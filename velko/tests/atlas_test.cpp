@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "resourcetesthelpers.h"
+#include "utils/utils.h"
 #include "velko/graphic/animation/basics/animation.h"
 #include "velko/graphic/animation/basics/animationframe.h"
 #include "velko/graphic/animation/basics/spritesheetanimationframe.h"
@@ -340,8 +341,10 @@ TEST_F(AtlasTest, AnimationAtlasPathsFindTheirPages)
 
 TEST_F(AtlasTest, AnimationAtlasWithoutItsPageStillMakesFrames)
 {
-    std::string path = m_dir.write("atlas", "gone.png\nwalk\n index: 0\n");
+    std::string path = m_dir.write("atlas", "gone.png\nwalk\n index: 0\nwalk\n index: 1\nrun\n index: 0\n");
+    LogCapture log;
     ASSERT_TRUE(m_manager->loadAnimation(path, "g"));
+    EXPECT_EQ(tools::countOccurrences(LogCapture::text(), "frame 0 of walk has no page"), 1) << LogCapture::text();
     Animation* walk = m_manager->getAnimation("walk", "g");
     ASSERT_NE(walk, nullptr);
     EXPECT_EQ(walk->getFrames().at(0)->getImage().get(), nullptr);

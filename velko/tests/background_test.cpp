@@ -318,6 +318,20 @@ TEST_F(BackgroundLoadingTest, ShownWhenItsImageArrivesAndGivenBackOnDeactivation
     EXPECT_TRUE(catalogued());
 }
 
+TEST_F(BackgroundLoadingTest, AMissingImageFileIsReportedOnce)
+{
+    resourcetest::LogCapture log;
+    const std::string missing = m_dir.path("gone.png");
+    velko::Background background;
+    background.setFilename(missing);
+    for (int time = 0; time < 3; ++time) {
+        background.activate();
+        EXPECT_EQ(background.getPendingRequest(), 0);
+        background.deactivate();
+    }
+    EXPECT_EQ(resourcetest::LogCapture::text(), "Background : image file \"" + missing + "\" not found\n");
+}
+
 TEST_F(BackgroundLoadingTest, DeactivatedOrDeletedBeforeTheImageArrives)
 {
     // Deactivated first: the request is cancelled and the image released.

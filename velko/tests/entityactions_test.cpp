@@ -293,7 +293,8 @@ TEST_F(EntityActionTest, WithoutEntityBodyOrSeekEveryActionEndsAtOnceWithAWarnin
     EXPECT_EQ(tools::countOccurrences(text, "no entity named \"nobody\""), 5) << text;
     EXPECT_EQ(tools::countOccurrences(text, "\"ghost\" has no body"), 2) << text;
     EXPECT_EQ(tools::countOccurrences(text, "no Seek block"), 1) << text;
-    EXPECT_EQ(tools::countOccurrences(text, "has no animation \"missing\""), 1) << text;
+    EXPECT_EQ(tools::countOccurrences(text, "No animation found with name missing\n"), 1) << text;
+    EXPECT_EQ(tools::countOccurrences(text, "missing"), 1) << text;
     EXPECT_EQ(hero.getMind(), nullptr);
 }
 

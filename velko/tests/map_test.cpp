@@ -68,6 +68,34 @@ protected:
     EngineScripts m_scripts;
 };
 
+TEST_F(MapTest, LayersOfEqualIndexKeepTheirOrderThroughWriteAndRead)
+{
+    // A later layer of an index goes before the earlier ones: written and
+    // read, and written again, the list and the text stay the same.
+    Map map(5);
+    map.makeLayer(2)->setParameter("tag", "first");
+    map.makeLayer(2)->setParameter("tag", "second");
+    map.makeLayer(2)->setParameter("tag", "third");
+    map.makeLayer(0);
+    map.makeLayer(4);
+    auto tags = [](const Map& _map) {
+        std::vector<std::string> found;
+        for (const velko::MapLayer* layer : _map.getLayers()) {
+            const auto tag = layer->getUnknownParameters().find("tag");
+            found.push_back(std::to_string(layer->getIndex()) +
+                            (tag == layer->getUnknownParameters().end() ? std::string() : " " + tag->second));
+        }
+        return found;
+    };
+    const std::vector<std::string> expected = {"4", "2 third", "2 second", "2 first", "0"};
+    ASSERT_EQ(tags(map), expected);
+    const std::string written = writeBlock(map);
+    Map again;
+    readBlock(again, written + "}\n");
+    EXPECT_EQ(tags(again), expected);
+    EXPECT_EQ(writeBlock(again), written);
+}
+
 TEST_F(MapTest, WrittenMapReadsBackWithItsLayersAdjacencyAndLimits)
 {
     Map map(5);
@@ -122,6 +150,8 @@ TEST_F(MapTest, BrokenBlocksAreReportedAndReadingGoesOn)
     };
     std::string twoWords = "adjacencyInfos\n{\n" + warpZoneText(9, 2, 0, 0, 1, 0) + "}\n}\n";
     twoWords.replace(twoWords.find("SegmentFloat"), 12, "Segment float");
+    const std::string polygon = "adjacencyInfos\n{\nWarpZone 9\n{\ndirection 2\nlimit Polygon float\n{\nradius 3\n}\n"
+                                "active 1\n}\n" + warpZoneText(5, 4, 0, 0, 1, 0) + "}\nid 7\n}\n";
     const Case cases[] = {
         {"id 3\nsize 10 20\nlayers\n{\nMapLayer 1\n{\n}\n}\n}\n", "Error while loading Map : invalid syntax near size, '{' missing",
          [](const Map& _m) {
@@ -151,11 +181,24 @@ TEST_F(MapTest, BrokenBlocksAreReportedAndReadingGoesOn)
              EXPECT_EQ(_m.getWarpZones().size(), 0u);
          }},
         {twoWords.c_str(), "", [](Map const& _m) { EXPECT_EQ(_m.getWarpZones().size(), 1u); }},
+        // An unknown type in two words: its block is skipped, the next zone read.
+        {polygon.c_str(),
+         "Error while loading WarpZone : invalid syntax near Polygon",
+         [](const Map& _m) {
+             EXPECT_EQ(_m.getAdjacency(), (Map::AdjacencyMap{{2, 9}, {4, 5}}));
+             EXPECT_EQ(_m.getWarpZones().size(), 1u);
+             EXPECT_EQ(_m.getId(), 7);
+         }},
         {"id 2\nlayers\n{\nMapLayer 0\n{\n", "Error while loading MapLayer : unexpected end of file",
          [](const Map& _m) { EXPECT_EQ(_m.getLayerCount(), 1u); }},
         {"adjacencyInfos\n{\nWarpZone 3\n{\ndirection", "Error while loading WarpZone : unexpected end of file",
          [](const Map&) {}},
         {"id 2\n", "Error while loading Map : unexpected end of file", [](const Map&) {}},
+        // A child the map does not keep goes with what it holds (LeakSanitizer).
+        {"EntityGroup 3\n{\nEntity 1\n{\n}\n}\nZone\n{\nMap n\n{\n}\n}\n}\n", "",
+         [](const Map& _m) { EXPECT_EQ(_m.getLayerCount(), 0u); }},
+        {"id 4294967298\n}\n", "Error while loading Map : id 4294967298 does not fit 32 bits, cut to 2",
+         [](const Map& _m) { EXPECT_EQ(_m.getId(), 2); }},
     };
     for (const Case& c : cases) {
         log.text().clear();
@@ -354,6 +397,10 @@ TEST_F(MapTest, SavedFileBytesAndLoading)
     ASSERT_NE(loaded.getWarpZone(velko::MapRight), nullptr);
     EXPECT_EQ(loaded.getWarpZone(velko::MapRight)->getTarget(), -1);
     EXPECT_EQ(loaded.getWarpZones().size(), 4u);
+    ASSERT_TRUE(loaded.save("out", "resaved"));
+    Map resaved;
+    ASSERT_TRUE(resaved.loadFromFile("out/resaved"));
+    EXPECT_EQ(resaved.getAdjacency(), (Map::AdjacencyMap{{2, 4}}));
 
     // A map without a name, and every fixture: saved, loaded and saved again alike.
     const std::string files[] = {"maps/map1.map", "maps/map2.map", "maps/map10.map"};
@@ -365,6 +412,8 @@ TEST_F(MapTest, SavedFileBytesAndLoading)
         Map second;
         ASSERT_TRUE(second.loadFromFile("out/first")) << file;
         EXPECT_EQ(second.getName(), "") << file;
+        // The border zones built on loading have no target: the entries keep theirs.
+        EXPECT_EQ(second.getAdjacency(), first.getAdjacency()) << file;
         ASSERT_TRUE(second.save("out", "second")) << file;
         EXPECT_EQ(worldtest::readFile("out/second"), worldtest::readFile("out/first")) << file;
     }

@@ -239,6 +239,9 @@ TEST_F(MapLayerTest, ScriptBlocks)
         {"PhysicGroup\n{\nphysicGroupId 6\n}\n}\n",
          [](const velko::MapLayer& _l) { EXPECT_NE(_l.getPhysicGroup(6), nullptr); }, ""},
         {"PhysicGroup 3\n{\n}\n}\n", [](const velko::MapLayer& _l) { EXPECT_NE(_l.getPhysicGroup(3), nullptr); }, ""},
+        {"PhysicGroup 3\n{\n}\nPhysicGroup 3\n{\n}\n}\n",
+         [](const velko::MapLayer& _l) { EXPECT_EQ(_l.getPhysicGroups().size(), 1u); },
+         "Error while loading Layer 2 : duplicate id 3"},
         {"blendMode Add\nrotation 12.3456789\n}\n",
          [](const velko::MapLayer& _l) {
              EXPECT_NE(writeLayer(_l).find("rotation 12.3457\n"), std::string::npos);

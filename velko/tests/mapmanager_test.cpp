@@ -143,6 +143,15 @@ TEST_F(MapManagerTest, RegistryKeepsFirstEntriesAndOwnsWhatItHolds)
     std::ofstream("colour.txt") << "Color\n{\nr 1\n}\n";
     EXPECT_FALSE(manager->loadScene("colour.txt"));
     EXPECT_FALSE(manager->loadScene("missing.scene"));
+    // Its last block a zone: its inline map goes with it (LeakSanitizer).
+    std::ofstream("zone.txt") << "Zone\n{\nMap m\n{\nid 40\n}\n}\n";
+    EXPECT_FALSE(manager->loadScene("zone.txt"));
+    // A scene of no zone registers nothing, and says so.
+    resourcetest::LogCapture log;
+    std::ofstream("empty.scene") << "Scene\n{\nsceneName bare\n}\n";
+    EXPECT_TRUE(manager->loadScene("empty.scene"));
+    EXPECT_EQ(manager->getScene("bare"), nullptr);
+    EXPECT_EQ(log.text(), "Scene file empty.scene holds no zone, nothing loaded\n");
 }
 
 TEST_F(MapManagerTest, DirectionSets)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "particletesthelpers.h"
 #include "resourcetesthelpers.h"
 #include "velko/ai/mind.h"
@@ -71,6 +73,33 @@ TEST_F(MindTest, SeekSteersTowardsItsTargetAndReportsReached)
     follow.steer(&self, out);
     EXPECT_EQ(out.getX(), -1.0f);
     EXPECT_EQ(follow.getTarget().getX(), -50.0f);
+}
+
+TEST_F(MindTest, SeekPassedOverWithinAFrameIsReached)
+{
+    // Steps of 3 around a target at 10 with reach 0.5 never land within it;
+    // the frame that passes over the target counts.
+    struct Case {
+        std::vector<Vec> path;
+        bool reached;
+    };
+    const Case cases[] = {
+        {{{4, 0}, {7, 0}, {13, 0}}, true},   // 7 -> 13 passes 10
+        {{{4, 0}, {7, 0}, {8, 0}}, false},   // short of it
+        {{{7, 5}, {13, 5}}, false},          // passes 5 to the side
+        {{{7, 0.2f}, {13, 0.2f}}, true},     // passes within 0.25
+        {{{13, 0}}, false},                  // a first steer has no path
+    };
+    for (const Case& c : cases) {
+        velko::Sprite sprite;
+        velko::Seek seek(Vec(10, 0), 0.5f, 3);
+        for (const Vec& at : c.path) {
+            sprite.setPosition(at, velko::PositionWorld);
+            Vec out;
+            seek.steer(&sprite, out);
+        }
+        EXPECT_EQ(seek.isReached(), c.reached) << c.path.back().getX() << "," << c.path.back().getY();
+    }
 }
 
 TEST_F(MindTest, WeightedSumOfTheSteeringList)

@@ -100,8 +100,11 @@ TEST_F(SceneTest, ZoneMapLines)
         {"Map maps/map1.map", {}, "Map line needs '<id> <path>'"},
         {"Map 1 maps/missing.map", {}, "Failed to load map \"maps/missing.map\""},
         {"Map 1 colour.txt", {}, "Failed to load map \"colour.txt\""},
+        // A group's entities go with it (LeakSanitizer).
+        {"Map 1 group.txt", {}, "Failed to load map \"group.txt\""},
     };
     std::ofstream("colour.txt") << "Color\n{\nr 1\n}\n";
+    std::ofstream("group.txt") << "EntityGroup 1\n{\nEntity 1\n{\n}\nEntity 2\n{\n}\n}\n";
     for (const Case& c : cases) {
         log.text().clear();
         std::unique_ptr<velko::Zone> zone = loadScriptText<velko::Zone>(std::string("Zone\n{\n") + c.line + "\n}\n");
@@ -124,16 +127,21 @@ TEST_F(SceneTest, ZoneWrittenAndReadLoadsTheSameFiles)
         "Zone named\n{\nzoneName west\nflavour salty\nMap 1 maps/map1.map\nMap 10 maps/map10.map\n"
         "ZoneLayerParallax\n{\nlayer 2\nratio { x 0.25 y 1 }\nresetOffset 0\n}\n}\n");
     ASSERT_TRUE(zone);
-    // A map read from a path without folder is written back under its name.
+    // An inline map has no file line (its name would be read as a file);
+    // a map read from a path without folder is written with that path.
     velko::Map* inline_ = loadScriptText<velko::Map>("Map inline\n{\nid 20\n}\n").release();
     ASSERT_NE(inline_, nullptr);
     zone->addChild("Map", inline_);
     EXPECT_EQ(inline_->getWarpZones().size(), 4u);
+    velko::Map* here = new velko::Map();
+    here->setName("here");
+    here->setFilePath("a.map");
+    zone->addMap(here);
     std::ostringstream written;
     zone->write(written);
     EXPECT_EQ(written.str(), "\tzoneName west\nflavour salty\n\n\tZoneLayerParallax\n\t{\n\t\tlayer 2\n"
                              "\t\tratio { x 0.25 y 1 }\n\t\tresetOffset 0\n\t}\nMap map1.map maps/map1.map\n"
-                             "Map map10.map maps/map10.map\nMap inline inline\n");
+                             "Map map10.map maps/map10.map\nMap a.map a.map\n");
 
     std::unique_ptr<velko::Zone> again = loadScriptText<velko::Zone>("Zone\n{\n" + written.str() + "}\n");
     ASSERT_TRUE(again);

@@ -27,8 +27,12 @@
 #include "velko/graphic/shape.h"
 #include "velko/graphic/sprite.h"
 #include "velko/graphic/text.h"
+#include "velkp/physics/physicmanager.h"
 
 #include <gtest/gtest.h>
+
+#include "resourcetesthelpers.h"
+#include "utils/utils.h"
 
 #include <memory>
 #include <sstream>
@@ -95,4 +99,50 @@ TEST_F(ScriptTypesTest, EveryRegisteredWordCreatesItsEngineClass)
         EXPECT_TRUE(c.isClass(object.get()));
         EXPECT_EQ(object->getTypeName(), c.word);
     }
+}
+
+TEST_F(ScriptTypesTest, DroppedTopLevelObjectsTakeWhatTheyHold)
+{
+    // A group holds its entities, a zone its maps and a scene its zones'
+    // maps without owning them: dropped for a later block, they go along
+    // (LeakSanitizer reports them otherwise).
+    ScriptManager* manager = ScriptManager::getInstance();
+    manager->init();
+    velko::registerEngineScriptTypes(*manager);
+    // The shape types.
+    velkp::PhysicManager::getInstance();
+    const char* const cases[] = {
+        "EntityGroup 1\n{\nEntity 1\n{\n}\nEntity 2\n{\n}\n}\n",
+        "Zone\n{\nMap m\n{\n}\n}\n",
+        "Scene\n{\nZone\n{\nMap m\n{\n}\n}\n}\n",
+        // Refused as children, they go the same way.
+        "CircleFloat\n{\nZone\n{\nMap m\n{\n}\n}\nradius 2\n}\n",
+        "Sensor\n{\nEntityGroup 2\n{\nEntity 1\n{\n}\n}\nisActive 0\n}\n",
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        std::istringstream in(std::string(text) + "Color last\n{\n}\n");
+        std::unique_ptr<tools::Scriptable> last(manager->loadScriptStream(in, "dropped.script"));
+        EXPECT_NE(dynamic_cast<velko::Color*>(last.get()), nullptr);
+    }
+    velkp::PhysicManager::destroyInstance();
+}
+
+TEST_F(ScriptTypesTest, ABlockRefusedForItsDepthLeavesNoStrayLine)
+{
+    // The refused block's header is not read as a key line afterwards.
+    ScriptManager* manager = ScriptManager::getInstance();
+    manager->init();
+    velko::registerEngineScriptTypes(*manager);
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "Zone\n{\n";
+    for (int i = 0; i < 300; ++i)
+        text += "}\n";
+    resourcetest::LogCapture log;
+    std::istringstream in(text);
+    manager->dropObject(manager->loadScriptStream(in, "deep.script"));
+    const std::string& said = resourcetest::LogCapture::text();
+    EXPECT_EQ(tools::countOccurrences(said, "blocks nested deeper than 256"), 1) << said.substr(0, 400);
+    EXPECT_EQ(tools::countOccurrences(said, "unable to extract key value pair"), 0) << said.substr(0, 400);
 }

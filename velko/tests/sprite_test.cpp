@@ -25,6 +25,7 @@
 #include "velko/core/scripttypes.h"
 #include "velko/core/sfmlmanager.h"
 #include "drawtesthelpers.h"
+#include "resourcetesthelpers.h"
 #include "velko/graphic/animation/basics/animation.h"
 #include "velko/graphic/animation/basics/animationcursor.h"
 #include "velko/graphic/animation/basics/animationframe.h"
@@ -535,6 +536,18 @@ protected:
     std::string m_png;
 };
 
+TEST_F(SpriteScriptTest, AMissingImageFileIsReported)
+{
+    resourcetest::LogCapture log;
+    const std::string missing = (m_dir / "gone.png").string();
+    auto sprite = readBlock("filename " + missing + "\n}\n");
+    EXPECT_EQ(sprite->getTextureImage(), nullptr);
+    EXPECT_EQ(resourcetest::LogCapture::text(), "Sprite : image file \"" + missing + "\" not found\n");
+    resourcetest::LogCapture::text().clear();
+    readBlock("filename " + m_png + "\n}\n");
+    EXPECT_EQ(resourcetest::LogCapture::text(), "");
+}
+
 TEST_F(SpriteScriptTest, ReadingBlocks)
 {
     auto first = readBlock("filename " + m_png + "\nposition { x 10 y 20 }\n}\n");
@@ -683,6 +696,33 @@ TEST_F(SpriteScriptTest, AnimationFromFileWhoseNameIsTakenPlaysTheRegisteredOne)
     sprite.setParameter("AnimationFromFile", path);
     EXPECT_EQ(sprite.getAnimation(), registered.animation);
     EXPECT_EQ(data->getAnimation("walk", ""), registered.animation);
+}
+
+TEST_F(SpriteScriptTest, AnimationFromFileNeverTakesATemplate)
+{
+    // The file's last object is a template, which the script manager keeps.
+    struct Case {
+        const char* what;
+        const char* text;
+    };
+    const Case cases[] = {{"a colour template", "template Color c\n{\n}\n"},
+                          {"an animation template", "template Animation a\n{\n}\n"}};
+    velko::DataManager* data = velko::DataManager::getInstance();
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = (m_dir / ("templates" + std::to_string(index++) + ".script")).string();
+        std::ofstream(path) << c.text;
+        {
+            velko::Sprite sprite;
+            sprite.setParameter("AnimationFromFile", path);
+            EXPECT_EQ(sprite.getAnimation(), nullptr);
+        }
+        EXPECT_EQ(data->getAnimation("a", ""), nullptr);
+    }
+    // The manager deletes its templates once (ASan reports a second delete).
+    ScriptManager::destroyInstance();
+    data->releaseAll();
 }
 
 } // namespace

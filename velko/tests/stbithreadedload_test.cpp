@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -730,6 +733,75 @@ TEST(PngThrottledLoad, EachDecodeOnAThreadStartsAfresh)
         }
         std::free(pixels);
         ++index;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(PngThrottledLoad, RefusesWhatIsNotARegularFile)
+{
+    // A folder reports a huge length and a pipe waits for a writer.
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("velko_png_special_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "folder.png");
+    ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0600), 0);
+    for (const char* name : {"folder.png", "pipe.png"}) {
+        SCOPED_TRACE(name);
+        int width = 7;
+        EXPECT_EQ(velko::loadPngThrottled((dir / name).c_str(), &width, nullptr, nullptr, 4, {}), nullptr);
+        EXPECT_EQ(velko::getPngFailureReason(), "can't fopen");
+        EXPECT_EQ(width, 7);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(PngThrottledLoad, AThrottleHookMayDecodeAnotherFile)
+{
+    // The hook decodes other images, from files and from memory, while the
+    // outer decode is under way on the same thread; every decode gives what
+    // stb_image gives.
+    const Bytes outer = encodeVariant(kVariants[5], 300, 200, true, -1, 3);
+    const Bytes inner = encodeVariant(kVariants[6], 41, 33, false, -1, 2, 9);
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("velko_png_nested_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string outerPath = (dir / "outer.png").string();
+    const std::string innerPath = (dir / "inner.png").string();
+    std::ofstream(outerPath, std::ios::binary).write(reinterpret_cast<const char*>(outer.data()),
+                                                     std::streamsize(outer.size()));
+    std::ofstream(innerPath, std::ios::binary).write(reinterpret_cast<const char*>(inner.data()),
+                                                     std::streamsize(inner.size()));
+    const Decoded innerExpected = decodeStb(inner, 4);
+    ASSERT_TRUE(innerExpected.ok);
+
+    int calls = 0;
+    int innerGood = 0;
+    velko::PngThrottleHook hook = [&] {
+        if (++calls % 50 != 1)
+            return;
+        int width = 0, height = 0;
+        unsigned char* pixels = velko::loadPngThrottled(innerPath.c_str(), &width, &height, nullptr, 4, {});
+        if (pixels && Bytes(pixels, pixels + innerExpected.pixels.size()) == innerExpected.pixels)
+            ++innerGood;
+        std::free(pixels);
+        if (decodeOurs(inner, 4).pixels == innerExpected.pixels)
+            ++innerGood;
+    };
+    for (bool fromFile : {true, false}) {
+        SCOPED_TRACE(fromFile ? "file" : "memory");
+        calls = 0;
+        innerGood = 0;
+        int width = 0, height = 0;
+        unsigned char* pixels =
+            fromFile ? velko::loadPngThrottled(outerPath.c_str(), &width, &height, nullptr, 4, hook)
+                     : velko::decodePngThrottled(outer.data(), outer.size(), &width, &height, nullptr, 4, hook);
+        ASSERT_NE(pixels, nullptr) << velko::getPngFailureReason();
+        const Decoded expected = decodeStb(outer, 4);
+        EXPECT_EQ(width, 300);
+        EXPECT_EQ(height, 200);
+        EXPECT_EQ(Bytes(pixels, pixels + expected.pixels.size()), expected.pixels);
+        std::free(pixels);
+        EXPECT_GT(calls, 50);
+        EXPECT_EQ(innerGood, 2 * ((calls + 49) / 50));
     }
     std::filesystem::remove_all(dir);
 }

@@ -128,6 +128,28 @@ TEST_F(WorldMapTest, OddFiles)
     twice.clear();
 }
 
+TEST_F(WorldMapTest, UnknownBlocksAreSkippedWhole)
+{
+    // The braces of an unknown word's block, nested or not, do not end the
+    // WorldMap block: the scenes after it are read.
+    struct Case {
+        const char* what;
+        const char* block;
+    };
+    const Case cases[] = {{"flat", "extra\n{\nScene lost\n}\n"},
+                          {"nested", "extra {\n inner {\n }\n Scene lost {\n }\n}\n"},
+                          {"two words", "extra kind\n{\n}\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream("unknown.map") << "WorldMap\n{\n" << c.block
+                                     << "Scene kept\n{\nfilename k.scene\nZone z\n{\nMap 6\n{\n}\n}\n}\n}\n";
+        WorldMap world;
+        ASSERT_TRUE(world.load("unknown.map"));
+        EXPECT_EQ(tables(world), "scene 'k.scene' kept\n zone z\n  map 6  at 0,0 size 1920,1080\n");
+        world.clear();
+    }
+}
+
 TEST_F(WorldMapTest, ScenesLoadedFromTheirFiles)
 {
     velko::MapManager::getInstance()->setLoadingResourcesAtOnce(false);

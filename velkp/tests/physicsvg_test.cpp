@@ -199,6 +199,37 @@ TEST_F(PhysicSvgTest, SaveAndLoadCyclesAddNothing)
     EXPECT_EQ(count, 13u);
 }
 
+TEST_F(PhysicSvgTest, DeeplyNestedDrawingIsRefusedOnImportAndExport)
+{
+    // 50,000 nested groups would overflow the parser's stack.
+    std::string body;
+    for (int i = 0; i < 50000; ++i)
+        body += "<g>";
+    body += "<line id=\"c\" x1=\"0\" y1=\"0\" x2=\"5\" y2=\"0\"/>";
+    for (int i = 0; i < 50000; ++i)
+        body += "</g>";
+    const std::string path = writeDrawing(body);
+    physicstest::LogCapture log;
+    PhysicGroup group(1);
+    EXPECT_FALSE(group.loadSvg(path, "c"));
+    EXPECT_EQ(group.getObjectCount(), 0);
+    std::istringstream in("svg " + path + " c\n}\n");
+    group.read(in);
+    group.addObject(new ColliderObject(new BoundingConvex(4.0f, 2.0f)));
+    EXPECT_FALSE(group.saveSvg());
+    EXPECT_EQ(physicstest::LogCapture::count("nested deeper than 256"), 3);
+}
+
+TEST_F(PhysicSvgTest, AMissingDrawingNamedByAGroupIsReported)
+{
+    physicstest::LogCapture log;
+    PhysicGroup group(4);
+    std::istringstream in("svg " + m_folder.string() + "/missing.svg collider\n}\n");
+    group.read(in);
+    EXPECT_EQ(group.getObjectCount(), 0);
+    EXPECT_EQ(physicstest::LogCapture::count("SVG file \"" + m_folder.string() + "/missing.svg\" not found"), 1);
+}
+
 TEST_F(PhysicSvgTest, FailedSaveLeavesTheDrawingUnchanged)
 {
     // A name so long that no temporary file can be made beside it, even by root.

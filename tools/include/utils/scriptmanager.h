@@ -32,6 +32,9 @@
 class ScriptManager {
 public:
     typedef tools::PrototypeFactory<tools::Scriptable, std::string> Factory;
+    // Deletes a dropped object of one type, with what it holds without owning
+    // it, as the object's owner would.
+    typedef void (*ReleaseFunction)(tools::Scriptable* _object);
     // Creates an outside object for a block; returns 0 when nothing was made.
     typedef std::uintptr_t (*CreationCallback)(const char* _name);
     // Receives the key and value lines of a block made by a creation callback.
@@ -75,6 +78,13 @@ public:
     // addChild, up to the closing "}" (true) or the end of the input (false).
     bool readObjectBody(std::istream& _in, tools::Scriptable* _object);
 
+    // How a dropped object whose type name is _typeName is deleted (plain
+    // delete for a type without one).
+    void registerReleaseFunction(const std::string& _typeName, ReleaseFunction _release);
+    // Deletes an object nobody takes, through its type's release function;
+    // a template held by the manager stays.
+    void dropObject(tools::Scriptable* _object);
+
     bool registerTemplate(const std::string& _name, tools::Scriptable* _object);
     std::size_t unregisterTemplate(const std::string& _name);
     tools::Scriptable* createUserObject(const std::string& _name) const;
@@ -114,7 +124,6 @@ private:
     void skipBlock(std::istream& _in);
     // Callers hold the table lock.
     std::string resolveAlias(const std::string& _word) const;
-    void dropObject(tools::Scriptable* _object);
 
     Factory m_userFactory;
     Factory m_engineFactory;
@@ -122,7 +131,9 @@ private:
     std::map<std::string, std::string> m_aliases;
     std::map<std::string, CreationCallback> m_creationCallbacks;
     std::map<std::string, ParameterCallback> m_parameterCallbacks;
-    // Guards the factories, definition files, aliases and callbacks.
+    std::map<std::string, ReleaseFunction> m_releaseFunctions;
+    // Guards the factories, definition files, aliases, callbacks and release
+    // functions.
     mutable std::shared_mutex m_tableMutex;
 
     static ScriptManager* s_instance;

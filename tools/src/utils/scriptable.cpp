@@ -2,8 +2,10 @@
 
 #include "platform/filesystem.h"
 #include "utils/loghook.h"
+#include "utils/scriptmanager.h"
 #include "utils/utils.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -16,8 +18,9 @@ bool beginsWith(const std::string& _text, char _c)
     return !_text.empty() && _text[0] == _c;
 }
 
-// One tab per brace depth; every line trimmed. An input that ends with a line
-// end gives one extra empty line.
+// One tab per brace depth, up to the readers' nesting limit (deeper lines
+// keep that indent, so the text grows in step with its lines); every line
+// trimmed. An input that ends with a line end gives one extra empty line.
 std::string reindent(std::istream& _in)
 {
     std::string result;
@@ -31,7 +34,7 @@ std::string reindent(std::istream& _in)
         if (beginsWith(line, '}'))
             --depth;
         if (depth > 0)
-            result.append(static_cast<std::string::size_type>(depth), '\t');
+            result.append(static_cast<std::string::size_type>(std::min(depth, ScriptManager::MaxDepth)), '\t');
         result += line;
         result += '\n';
         if (beginsWith(line, '{'))
@@ -125,22 +128,34 @@ void Scriptable::captureUnknownBlock(std::istream& _in, const std::string& _name
         tabs = first.size();
     std::string indent(tabs > 2 ? tabs - 2 : 0, '\t');
 
+    const std::size_t start = m_unknownBlockLines.size();
     m_unknownBlockLines.push_back(indent + _name + (_value.empty() ? std::string() : " " + _value));
     m_unknownBlockLines.push_back(indent + "{");
     m_unknownBlockLines.push_back(first);
 
+    // A block nested deeper than the readers go is read to its end and
+    // dropped.
     int depth = 1 + countOccurrences(first, "{") - countOccurrences(first, "}");
+    bool tooDeep = depth > ScriptManager::MaxDepth;
     std::string line;
     while (depth > 0 && _in) {
         readLine(_in, line);
         if (!_in)
             break;
         trim(line);
-        m_unknownBlockLines.push_back(line);
         depth += countOccurrences(line, "{") - countOccurrences(line, "}");
+        tooDeep = tooDeep || depth > ScriptManager::MaxDepth;
+        if (!tooDeep)
+            m_unknownBlockLines.push_back(line);
     }
     if (depth > 0 && !_in)
         warnTruncatedScript(_in);
+    if (tooDeep) {
+        m_unknownBlockLines.resize(start);
+        logError("Error while loading script : blocks nested deeper than %d, block \"%s\" skipped\n",
+                 ScriptManager::MaxDepth, _name.c_str());
+        return;
+    }
     m_unknownBlockLines.push_back(indent);
 }
 

@@ -62,6 +62,8 @@ struct ReadState {
     int depth = 0;
     std::string line;
     bool blockSkipped = false;
+    // The last statement read was the "{" of a block skipped whole.
+    bool statementSkipped = false;
 };
 
 ReadState& readState()
@@ -172,6 +174,7 @@ std::string ScriptManager::readScriptStatement(std::istream& _in, Scriptable** _
     while (begin < end && tools::isBlank(buffer[begin]))
         ++begin;
     std::string line(buffer, begin, end - begin);
+    state.statementSkipped = false;
     if (beginsWith(line, '{') && !_previous.empty()) {
         bool handled = false;
         state.blockSkipped = false;
@@ -179,6 +182,7 @@ std::string ScriptManager::readScriptStatement(std::istream& _in, Scriptable** _
         // A block skipped whole leaves no "{" line for its reader.
         const bool skipped = state.blockSkipped;
         state.blockSkipped = false;
+        state.statementSkipped = skipped && !object && !handled;
         if (handled && _handled)
             *_handled = true;
         if (_object)
@@ -301,6 +305,9 @@ bool ScriptManager::readGenericBody(std::istream& _in, Scriptable* _object, std:
         std::streampos position = _in.good() ? _in.tellg() : std::streampos(-1);
         Scriptable* child = nullptr;
         std::string next = readScriptStatement(_in, &child, current);
+        // A header whose block was skipped (and said so) is no key line.
+        if (readState().statementSkipped)
+            current.clear();
 
         if (beginsWith(current, '}')) {
             dropObject(child);
@@ -315,7 +322,7 @@ bool ScriptManager::readGenericBody(std::istream& _in, Scriptable* _object, std:
             if (_object && !ownsObject(child)) {
                 _object->addChild(name, child);
                 if (Scriptable::takeRejectedChild(child))
-                    delete child;
+                    dropObject(child);
             } else {
                 dropObject(child);
             }
@@ -374,8 +381,28 @@ std::string ScriptManager::resolveAlias(const std::string& _word) const
 
 void ScriptManager::dropObject(Scriptable* _object)
 {
-    if (_object && !ownsObject(_object))
+    if (!_object || ownsObject(_object))
+        return;
+    ReleaseFunction release = nullptr;
+    {
+        std::shared_lock lock(m_tableMutex);
+        auto found = m_releaseFunctions.find(_object->getTypeName());
+        if (found != m_releaseFunctions.end())
+            release = found->second;
+    }
+    if (release)
+        release(_object);
+    else
         delete _object;
+}
+
+void ScriptManager::registerReleaseFunction(const std::string& _typeName, ReleaseFunction _release)
+{
+    std::unique_lock lock(m_tableMutex);
+    if (_release)
+        m_releaseFunctions[_typeName] = _release;
+    else
+        m_releaseFunctions.erase(_typeName);
 }
 
 bool ScriptManager::registerTemplate(const std::string& _name, Scriptable* _object)

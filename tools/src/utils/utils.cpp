@@ -1,4 +1,5 @@
 #include "utils/utils.h"
+#include "utils/loghook.h"
 
 #include <cstdlib>
 
@@ -108,7 +109,10 @@ std::istream& operator>>(std::istream& _in, ScriptValue<long> _value)
 std::istream& operator>>(std::istream& _in, ScriptValue<bool> _value)
 {
     std::string word;
-    _in >> word;
+    if (!(_in >> word)) {
+        logWarning("Warning : a boolean value is missing at the end of the input, the default is kept\n");
+        return _in;
+    }
     _value.get() = word != "0";
     return _in;
 }

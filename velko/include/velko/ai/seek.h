@@ -6,7 +6,9 @@
 namespace velko {
 
 // Steers towards a point, or towards a sprite (not owned) whose position it
-// follows; reached once nearer than half the activate distance.
+// follows; reached once nearer than half the activate distance, or once the
+// sprite's path since the last steer came that near (a target closer than
+// one frame of travel is passed over, not landed on).
 class Seek : public Behavior {
 public:
     Seek();
@@ -36,6 +38,9 @@ private:
     float m_activateDistance;
     float m_stepNumber;
     bool m_reached;
+    // Where the steered sprite was at the last steer.
+    velkp::Vector2<float> m_lastPosition;
+    bool m_hasLastPosition = false;
 };
 
 } // namespace velko

@@ -1,26 +1,14 @@
 #ifndef VELKO_CORE_XMLFILE_H
 #define VELKO_CORE_XMLFILE_H
 
-#include <string>
-#include <string_view>
-
-class TiXmlDocument;
+#include "utils/xmlfile.h"
 
 namespace velko {
 
-// Reading of the engine's XML files (settings, resource lists, text
-// catalogues). The XML parser recurses once per nested element, so a file
-// nested deeper than kMaxXmlDepth is refused before it is parsed.
-
-constexpr int kMaxXmlDepth = 256;
-
-// The deepest element nesting of _text, never below what the parser builds
-// from it; counting stops once it passes _stopAbove.
-int xmlNestingDepth(std::string_view _text, int _stopAbove = kMaxXmlDepth);
-
-// Loads the file at _path into _document; false when it is not a plain file
-// that can be read, is nested too deeply or does not parse.
-bool loadXmlFile(TiXmlDocument& _document, const std::string& _path);
+// The engine's XML files are read by the reader that physics shares.
+using tools::kMaxXmlDepth;
+using tools::loadXmlFile;
+using tools::xmlNestingDepth;
 
 } // namespace velko
 

@@ -116,6 +116,8 @@ private:
     bool m_maximized;
     bool m_textureReady;
     bool m_activated;
+    // A missing image file is said once, not at every activation.
+    bool m_missingReported = false;
     velkp::Vector2<float> m_autoScrolling;
     velkp::Vector2<float> m_scrollingOffset;
     velkp::Vector2<int> m_looping;

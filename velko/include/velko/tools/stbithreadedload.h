@@ -5,11 +5,15 @@
 // and scanlines, so that a background thread decodes large images without
 // holding the processor for long. Built on zlib's inflate; reads 8-bit PNG
 // files only (grey, grey and alpha, truecolour, truecolour and alpha,
-// palette), plain or Adam7-interlaced. Each thread keeps its inflate stream
-// and working buffers from one decode to the next (see Workspace).
+// palette), plain or Adam7-interlaced. Each decode works in a workspace of
+// its own (inflate stream and working buffers), taken from a per-thread pool
+// and given back afterwards (see Workspace).
 
 #include "utils/timer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -138,19 +142,53 @@ private:
     std::size_t m_position = 0;
 };
 
-// What a thread keeps from one decode to the next: the inflate stream
-// (reset, not made again), the file's bytes, the inflate output and the
-// places of the data chunks. Buffers larger than kKeptBytes are let go
-// after each decode.
+// What one decode works in, kept in a per-thread pool from one decode to
+// the next: the inflate stream (reset, not made again), the file's bytes,
+// the inflate output and the places of the data chunks. Buffers larger than
+// kKeptBytes are let go after each decode. A decode started from a throttle
+// hook of another on the same thread takes a workspace of its own.
 class Workspace {
 public:
     static constexpr std::size_t kKeptBytes = std::size_t(2) << 20;
 
-    static Workspace& get()
+    // A workspace of the thread's pool, given back when the lease ends.
+    class Lease {
+    public:
+        Lease() : m_workspace(take()) {}
+        ~Lease()
+        {
+            m_workspace->trim();
+            pool().push_back(std::move(m_workspace));
+        }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+
+        Workspace& operator*() const { return *m_workspace; }
+        Workspace* operator->() const { return m_workspace.get(); }
+
+    private:
+        static std::unique_ptr<Workspace> take()
+        {
+            std::vector<std::unique_ptr<Workspace>>& free = pool();
+            if (free.empty())
+                return std::make_unique<Workspace>();
+            std::unique_ptr<Workspace> workspace = std::move(free.back());
+            free.pop_back();
+            return workspace;
+        }
+
+        std::unique_ptr<Workspace> m_workspace;
+    };
+
+    static std::vector<std::unique_ptr<Workspace>>& pool()
     {
-        thread_local Workspace workspace;
-        return workspace;
+        thread_local std::vector<std::unique_ptr<Workspace>> free;
+        return free;
     }
+
+    Workspace() = default;
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
 
     ~Workspace()
     {
@@ -973,7 +1011,7 @@ private:
 };
 
 inline unsigned char* decode(Source& _source, int* _width, int* _height, int* _channels, int _requested,
-                             const PngThrottleHook& _throttle)
+                             const PngThrottleHook& _throttle, Workspace& _workspace)
 {
     try {
         unsigned char signature[8];
@@ -983,7 +1021,7 @@ inline unsigned char* decode(Source& _source, int* _width, int* _height, int* _c
             fail("unknown image type");
         if (_requested < 0 || _requested > 4)
             fail("bad req_comp");
-        Decoder decoder(_source, _requested, _throttle, Workspace::get());
+        Decoder decoder(_source, _requested, _throttle, _workspace);
         int width = 0, height = 0, channels = 0;
         Buffer pixels = decoder.decode(width, height, channels);
         if (_width)
@@ -1018,15 +1056,26 @@ inline unsigned char* decodePngThrottled(const unsigned char* _data, std::size_t
                                          int* _channels, int _requestedChannels, const PngThrottleHook& _throttle)
 {
     pngload::Source source(_data, _data ? _size : 0);
-    return pngload::decode(source, _width, _height, _channels, _requestedChannels, _throttle);
+    pngload::Workspace::Lease workspace;
+    return pngload::decode(source, _width, _height, _channels, _requestedChannels, _throttle, *workspace);
 }
 
 // Same as decodePngThrottled, reading the file _fileName: the whole file at
-// once into the thread's workspace.
+// once into the decode's workspace. Anything but a regular file (a folder, a
+// pipe, a device) is refused as a file that cannot be opened.
 inline unsigned char* loadPngThrottled(const char* _fileName, int* _width, int* _height, int* _channels,
                                        int _requestedChannels, const PngThrottleHook& _throttle)
 {
-    std::FILE* file = _fileName ? std::fopen(_fileName, "rb") : nullptr;
+    // Opened without waiting (a pipe would wait for a writer), then checked
+    // on the opened file itself.
+    const int descriptor = _fileName ? ::open(_fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    struct stat status;
+    const bool regular = descriptor >= 0 && ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+    if (descriptor >= 0 && !regular)
+        ::close(descriptor);
+    std::FILE* file = regular ? ::fdopen(descriptor, "rb") : nullptr;
+    if (regular && !file)
+        ::close(descriptor);
     long size = -1;
     if (file && std::fseek(file, 0, SEEK_END) == 0) {
         size = std::ftell(file);
@@ -1039,7 +1088,8 @@ inline unsigned char* loadPngThrottled(const char* _fileName, int* _width, int* 
         pngload::FailureReason::get().set("can't fopen");
         return nullptr;
     }
-    std::vector<unsigned char>& bytes = pngload::Workspace::get().m_file;
+    pngload::Workspace::Lease workspace;
+    std::vector<unsigned char>& bytes = workspace->m_file;
     std::size_t read = 0;
     try {
         if (bytes.size() < std::size_t(size))
@@ -1047,14 +1097,13 @@ inline unsigned char* loadPngThrottled(const char* _fileName, int* _width, int* 
         read = std::fread(bytes.data(), 1, std::size_t(size), file);
     } catch (const std::bad_alloc&) {
         std::fclose(file);
-        pngload::Workspace::get().trim();
         pngload::FailureReason::get().set("outofmem");
         return nullptr;
     }
     std::fclose(file);
     // A file that shrank reads as what could be read.
     pngload::Source source(bytes.data(), read);
-    return pngload::decode(source, _width, _height, _channels, _requestedChannels, _throttle);
+    return pngload::decode(source, _width, _height, _channels, _requestedChannels, _throttle, *workspace);
 }
 
 // Loads a PNG file, yielding to _timer's throttle with _budget seconds of

@@ -78,12 +78,10 @@ void ActionChangeEntityAnimation::begin()
     m_started = false;
     if (!checkEntity(kClassName) || m_animationName.empty())
         return;
+    // A missing animation is reported by the sprite.
     AnimationCursor* cursor = getEntity()->setAnimationByName(m_animationName);
-    if (!cursor) {
-        tools::logWarning("%s : entity \"%s\" has no animation \"%s\"\n", kClassName, getEntityName().c_str(),
-                          m_animationName.c_str());
+    if (!cursor)
         return;
-    }
     m_started = true;
     if (m_reverse)
         cursor->setReverse(true);

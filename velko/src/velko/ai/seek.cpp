@@ -2,9 +2,29 @@
 
 #include "velko/graphic/sprite.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace velko {
+
+namespace {
+
+// The distance from _point to the segment from _from to _to.
+float distanceToPath(const velkp::Vector2<float>& _point, const velkp::Vector2<float>& _from,
+                     const velkp::Vector2<float>& _to)
+{
+    const float pathX = _to.getX() - _from.getX();
+    const float pathY = _to.getY() - _from.getY();
+    const float length = pathX * pathX + pathY * pathY;
+    float along = 0.0f;
+    if (length > 0.0f)
+        along = std::clamp(((_point.getX() - _from.getX()) * pathX + (_point.getY() - _from.getY()) * pathY) / length,
+                           0.0f, 1.0f);
+    return std::hypot(_point.getX() - (_from.getX() + along * pathX), _point.getY() - (_from.getY() + along * pathY));
+}
+
+} // namespace
 
 Seek::Seek() : m_targetSprite(nullptr), m_activateDistance(0.0f), m_stepNumber(0.0f), m_reached(false) {}
 
@@ -32,8 +52,13 @@ void Seek::steer(Sprite* _sprite, velkp::Vector2<float>& _out)
 {
     if (m_targetSprite)
         m_target = m_targetSprite->getPosition(PositionWorld);
-    _out = m_target - (_sprite ? _sprite->getPosition(PositionWorld) : velkp::Vector2<float>());
-    const float distance = _out.normalize();
+    const velkp::Vector2<float> position = _sprite ? _sprite->getPosition(PositionWorld) : velkp::Vector2<float>();
+    _out = m_target - position;
+    float distance = _out.normalize();
+    if (m_hasLastPosition)
+        distance = std::min(distance, distanceToPath(m_target, m_lastPosition, position));
+    m_lastPosition = position;
+    m_hasLastPosition = true;
     m_reached = distance < m_activateDistance / 2.0f;
 }
 

@@ -244,12 +244,13 @@ bool MapManager::loadScene(const std::string& _file)
         return false;
     Scene* scene = dynamic_cast<Scene*>(object);
     if (!scene) {
-        delete object;
+        scripts->dropObject(object);
         return false;
     }
     scene->setFilePath(_file);
     if (scene->getZones().empty()) {
         // Nothing to register: nobody would hold it.
+        tools::logWarning("Scene file %s holds no zone, nothing loaded\n", _file.c_str());
         delete scene;
         return true;
     }

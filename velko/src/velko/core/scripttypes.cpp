@@ -30,6 +30,48 @@
 
 namespace velko {
 
+namespace {
+
+// A zone holds its maps without owning them: a dropped zone takes the maps
+// it read along (not those it shares with the template it was cloned from).
+void releaseZone(Zone* _zone)
+{
+    for (Map* map : _zone->getMaps())
+        if (map->getZone() == _zone)
+            delete map;
+    delete _zone;
+}
+
+void releaseDroppedZone(tools::Scriptable* _object)
+{
+    if (Zone* zone = dynamic_cast<Zone*>(_object))
+        releaseZone(zone);
+    else
+        delete _object;
+}
+
+void releaseDroppedScene(tools::Scriptable* _object)
+{
+    Scene* scene = dynamic_cast<Scene*>(_object);
+    if (scene)
+        for (Zone* zone : scene->getZones()) {
+            scene->removeZone(zone);
+            releaseZone(zone);
+        }
+    delete _object;
+}
+
+// No layer took the group's entities or its physic group.
+void releaseDroppedEntityGroup(tools::Scriptable* _object)
+{
+    if (EntityGroup* group = dynamic_cast<EntityGroup*>(_object))
+        deleteEntityGroup(group, true);
+    else
+        delete _object;
+}
+
+} // namespace
+
 // The engine's script types in their fixed order. A type is registered here
 // as soon as its class exists: replace its placeholder line, in place, by
 //     _manager.registerType<velko::Class>("Word");
@@ -63,6 +105,9 @@ void registerEngineScriptTypes(ScriptManager& _manager)
     _manager.registerType<velko::ColourFaderAffector>("ColourFaderAffector");
     _manager.registerType<velko::RotationAffector>("RotationAffector");
     _manager.registerType<velko::Cutscene>("Cutscene");
+    _manager.registerReleaseFunction("Zone", &releaseDroppedZone);
+    _manager.registerReleaseFunction("Scene", &releaseDroppedScene);
+    _manager.registerReleaseFunction("EntityGroup", &releaseDroppedEntityGroup);
 }
 
 } // namespace velko

@@ -384,6 +384,9 @@ void Background::onActivate()
             if (request > 0 && asked.get()) {
                 m_pendingRequest = static_cast<std::int32_t>(request);
                 m_pendingImage = asked;
+            } else if (request == 0 && !m_missingReported) {
+                m_missingReported = true;
+                tools::logWarning("Background : image file \"%s\" not found\n", m_fileName.c_str());
             }
             setVisible(false);
             m_textureReady = false;

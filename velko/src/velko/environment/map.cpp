@@ -19,6 +19,7 @@
 #include <SFML/Graphics/RenderTexture.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +64,20 @@ bool skipBracedBlock(std::istream& _in)
             --depth;
     }
     return true;
+}
+
+// Skips one word and the braced block after it (a type written in two
+// words); false, with the input back where it was, when no block follows.
+bool skipWordAndBracedBlock(std::istream& _in)
+{
+    const std::streampos start = _in.tellg();
+    std::string word;
+    if ((_in >> word) && word != "{" && word != "}" && skipBracedBlock(_in))
+        return true;
+    _in.clear();
+    if (start != std::streampos(-1))
+        _in.seekg(start);
+    return false;
 }
 
 } // namespace
@@ -192,7 +207,8 @@ std::istream& Map::WarpZone::read(std::istream& _in)
             }
             if (type != "SegmentFloat") {
                 tools::logError("Error while loading WarpZone : invalid syntax near %s\n", type.c_str());
-                skipBracedBlock(_in);
+                if (!skipBracedBlock(_in))
+                    skipWordAndBracedBlock(_in);
                 continue;
             }
             std::string brace;
@@ -668,8 +684,8 @@ void Map::addChild(const std::string& _name, tools::Scriptable* _child)
         addWarpZone(*zone);
         m_adjacency[zone->getDirection()] = zone->getTarget();
     }
-    // Nothing else is kept by a map.
-    delete _child;
+    // Nothing else is kept by a map; what the child holds goes with it.
+    ScriptManager::getInstance()->dropObject(_child);
 }
 
 std::ostream& Map::writeMap(std::ostream& _out) const
@@ -680,15 +696,28 @@ std::ostream& Map::writeMap(std::ostream& _out) const
     _out << "\tadjacencyInfos\n\t{\n";
     for (const AdjacencyMap::value_type& entry : m_adjacency) {
         const WarpZoneMap::const_iterator stored = m_warpZones.find(entry.first);
-        if (stored != m_warpZones.end())
+        if (stored != m_warpZones.end() && stored->second.getTarget() != entry.second) {
+            // A border zone made after reading has no target: the entry's is written.
+            WarpZone zone(stored->second);
+            zone.setTarget(entry.second);
+            zone.write(_out);
+        } else if (stored != m_warpZones.end())
             stored->second.write(_out);
         else
             WarpZone(entry.second, entry.first, nullptr, false).write(_out);
     }
     _out << "\t}\n";
     _out << "\tlayers\n\t{\n";
-    for (const MapLayer* layer : m_layers)
-        layer->write(_out);
+    // Reading puts a layer before the earlier ones of its index: a run of
+    // equal indexes is written last first, so that it reads back in order.
+    for (LayerList::const_iterator run = m_layers.begin(); run != m_layers.end();) {
+        LayerList::const_iterator end = run;
+        while (end != m_layers.end() && (*end)->getIndex() == (*run)->getIndex())
+            ++end;
+        for (LayerList::const_iterator layer = end; layer != run;)
+            (*--layer)->write(_out);
+        run = end;
+    }
     _out << "\t}\n";
     writeDrawableProperties(_out, this, 0);
     return _out;
@@ -706,7 +735,11 @@ std::istream& Map::readMap(std::istream& _in)
             break;
         if (word == "id") {
             _in >> word;
-            m_id = static_cast<std::int32_t>(std::atol(word.c_str()));
+            const long id = std::atol(word.c_str());
+            if (id < INT32_MIN || id > INT32_MAX)
+                tools::logError("Error while loading Map : id %s does not fit 32 bits, cut to %d\n", word.c_str(),
+                                static_cast<std::int32_t>(id));
+            m_id = static_cast<std::int32_t>(id);
         } else if (word == "size") {
             std::string brace;
             _in >> brace;

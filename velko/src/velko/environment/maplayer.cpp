@@ -844,8 +844,10 @@ std::istream& MapLayer::read(std::istream& _in)
                     group->setId(static_cast<int>(std::atol(header.c_str())));
                 group->read(_in);
             }
-            if (!addPhysicGroup(group))
+            if (!addPhysicGroup(group)) {
+                reportDuplicate(static_cast<std::uint64_t>(group->getId()));
                 delete group;
+            }
         } else {
             readDrawableProperties(_in, word);
             if (word == "}")
@@ -903,7 +905,7 @@ void MapLayer::readDrawableProperties(std::istream& _in, std::string& _word)
                 if (object && !scripts->ownsObject(object)) {
                     addChild(object->getTypeName(), object);
                     if (tools::Scriptable::takeRejectedChild(object))
-                        delete object;
+                        scripts->dropObject(object);
                 }
                 // The run ends after a filed object; a word that is not the
                 // closing brace is left for the layer's reader.
@@ -979,11 +981,15 @@ void MapLayer::addChild(const std::string& _name, tools::Scriptable* _child)
     } else if (Background* background = dynamic_cast<Background*>(_child)) {
         setBackground(background);
     } else if (velkp::PhysicGroup* group = dynamic_cast<velkp::PhysicGroup*>(_child)) {
-        if (!addPhysicGroup(group))
+        if (!addPhysicGroup(group)) {
+            reportDuplicate(static_cast<std::uint64_t>(group->getId()));
             delete group;
+        }
     } else if (ParticleSystem* system = dynamic_cast<ParticleSystem*>(_child)) {
-        if (!addParticleSystem(system))
+        if (!addParticleSystem(system)) {
+            tools::logError("Error while loading Layer %d : duplicate name %s\n", m_index, system->getName().c_str());
             delete system;
+        }
     } else if (dynamic_cast<Shape*>(_child)) {
         // A shape is not filed from here: nobody would own it.
         delete _child;

@@ -71,8 +71,17 @@ bool WorldMap::load(const std::string& _file)
             continue;
         if (!(in >> word) || word != "{")
             continue;
-        while (in >> word && word != "}") {
-            if (word == "Scene") {
+        // Depth inside blocks of unknown words: their words, braces
+        // included, go to readExtra, and their "}" does not close this block.
+        int unknownDepth = 0;
+        while (in >> word && (word != "}" || unknownDepth > 0)) {
+            if (unknownDepth > 0 || word == "{") {
+                if (word == "{")
+                    ++unknownDepth;
+                else if (word == "}")
+                    --unknownDepth;
+                readExtra(word);
+            } else if (word == "Scene") {
                 std::string name;
                 Scene* scene = new Scene();
                 if (!readBlockHeader(in, name)) {
@@ -219,7 +228,7 @@ void WorldMap::loadScene(const std::string& _file)
     if (scene)
         deleteScene(scene);
     else
-        delete object;
+        scripts->dropObject(object);
 }
 
 void WorldMap::indexMaps()

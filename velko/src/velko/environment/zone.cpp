@@ -88,8 +88,7 @@ void Zone::loadMapLine(const std::string& _value)
     tools::Scriptable* object = path.empty() ? nullptr : scripts->loadScriptFile(path);
     Map* map = dynamic_cast<Map*>(object);
     if (!map || scripts->ownsObject(map)) {
-        if (object && !scripts->ownsObject(object))
-            delete object;
+        scripts->dropObject(object);
         tools::logWarning("Failed to load map \"%s\"\n", path.c_str());
         return;
     }
@@ -142,12 +141,11 @@ std::ostream& Zone::write(std::ostream& _out) const
         std::string::size_type cut = path.rfind('\\');
         if (cut == std::string::npos)
             cut = path.rfind('/');
-        const std::string file = cut == std::string::npos ? map->getName() : path.substr(cut + 1);
-        const std::string directory = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-        // A map of no file and no name could not be loaded from its line.
+        const std::string file = cut == std::string::npos ? path : path.substr(cut + 1);
+        // An inline map has no file line: its line would name no file.
         if (file.empty())
             continue;
-        _out << "Map " << file << ' ' << directory << file << '\n';
+        _out << "Map " << file << ' ' << path << '\n';
     }
     return _out;
 }

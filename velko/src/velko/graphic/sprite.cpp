@@ -13,6 +13,8 @@
 #include <atomic>
 #include <vector>
 
+#include "platform/filesystem.h"
+#include "utils/loghook.h"
 #include "utils/scriptmanager.h"
 #include "velko/graphic/animation/basics/animation.h"
 #include "velko/graphic/animation/basics/animationcursor.h"
@@ -692,7 +694,7 @@ AnimationCursor* Sprite::setAnimationByName(const std::string& _name)
             showCursorImage();
             m_cursor->play();
         } else {
-            std::cout << "No animation found with name " << _name << std::endl;
+            tools::logWarning("No animation found with name %s\n", _name.c_str());
         }
     }
     if (m_cursor)
@@ -955,10 +957,12 @@ void Sprite::setParameter(const std::string& _key, const std::string& _value)
     } else if (_key == "AnimationModel") {
         m_model = data->getAnimationModel(_value, kGeneral);
     } else if (_key == "AnimationFromFile") {
-        tools::Scriptable* object = ScriptManager::getInstance()->loadScriptFile(_value);
-        Animation* animation = dynamic_cast<Animation*>(object);
+        ScriptManager* scripts = ScriptManager::getInstance();
+        tools::Scriptable* object = scripts->loadScriptFile(_value);
+        // A template stays with the script manager.
+        Animation* animation = scripts->ownsObject(object) ? nullptr : dynamic_cast<Animation*>(object);
         if (!animation) {
-            delete object;
+            scripts->dropObject(object);
             return;
         }
         if (!data->addAnimation(animation->getName(), animation)) {
@@ -1005,6 +1009,8 @@ std::istream& readSprite(std::istream& _in, Sprite& _sprite)
                 _sprite.setImage(image);
             else
                 _sprite.m_pendingFile = file;
+            if (!image.get() && !platform::isFile(file))
+                tools::logWarning("Sprite : image file \"%s\" not found\n", file.c_str());
         } else {
             _sprite.readProperty(_in, &_sprite, token);
         }

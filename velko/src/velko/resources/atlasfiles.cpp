@@ -177,6 +177,7 @@ bool DataManager::loadAnimationAtlas(std::istream& _in, const std::string& _path
     float pause = 33.0f;
     float fixedPause = -1.0f;
     std::list<std::string> namesMade;
+    bool reportedNoPage = false;
 
     std::string line;
     while (_in.good()) {
@@ -195,6 +196,13 @@ bool DataManager::loadAnimationAtlas(std::istream& _in, const std::string& _path
         } else if (values.readKey(line)) {
         } else if (contains(line, "index")) {
             readNumber(keyValue(line), values.index);
+            // The frame is kept, without image; said once per atlas.
+            if (!resourceToImageUnchecked(page) && !reportedNoPage) {
+                reportedNoPage = true;
+                tools::logWarning("Animation atlas %s: frame %d of %s has no page, frames without page have no "
+                                  "image.\n",
+                                  _path.c_str(), values.index, regionName.c_str());
+            }
             Animation* animation = nullptr;
             auto found = m_anims.find(regionName);
             if (found == m_anims.end() || !found->second) {

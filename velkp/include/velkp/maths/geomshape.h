@@ -215,11 +215,11 @@ std::istream& GeomShape<T>::read(std::istream& _in)
         if (!previous.empty() && previous[0] != '{' && previous[0] != '}') {
             if (child) {
                 // A registered template stays with the manager; a child that
-                // no class kept is ours to delete.
+                // no class kept is dropped with what it holds.
                 if (!manager->ownsObject(child)) {
                     addChild(child->getTypeName(), child);
                     if (tools::Scriptable::takeRejectedChild(child))
-                        delete child;
+                        manager->dropObject(child);
                 }
             } else {
                 tools::trim(previous);

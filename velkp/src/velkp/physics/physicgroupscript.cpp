@@ -4,6 +4,8 @@
 #include "velkp/physics/dynamicobject.h"
 #include "velkp/physics/sensor.h"
 
+#include "platform/filesystem.h"
+#include "utils/loghook.h"
 #include "utils/utils.h"
 
 #include <cerrno>
@@ -108,6 +110,8 @@ std::istream& PhysicGroup::read(std::istream& _in)
             std::string filter;
             if (!next(file) || !next(filter))
                 return _in;
+            if (!platform::isFile(file))
+                tools::logWarning("PhysicGroup %d : SVG file \"%s\" not found\n", m_id, file.c_str());
             loadSvg(file, filter);
             m_svgSources.push_back(file + " " + filter);
         } else if (key == "interactingGroups" || key == "listPhysicObject") {

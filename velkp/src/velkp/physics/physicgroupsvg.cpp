@@ -7,6 +7,7 @@
 
 #include "platform/filesystem.h"
 #include "utils/loghook.h"
+#include "utils/xmlfile.h"
 
 #include <tinyxml.h>
 
@@ -163,7 +164,7 @@ void PhysicGroup::addSvgSegment(const Vector2<float>& _from, const Vector2<float
 bool PhysicGroup::loadSvg(const std::string& _file, const std::string& _filter)
 {
     TiXmlDocument document;
-    if (!document.LoadFile(_file.c_str()))
+    if (!tools::loadXmlFile(document, _file))
         return false;
     TiXmlElement* root = document.RootElement();
     if (!root)
@@ -245,7 +246,7 @@ bool PhysicGroup::saveSvg() const
     const std::string file = source.substr(0, blank);
     const std::string filter = blank == std::string::npos ? std::string() : source.substr(blank + 1);
     TiXmlDocument document;
-    if (!document.LoadFile(file.c_str()))
+    if (!tools::loadXmlFile(document, file))
         return false;
     TiXmlElement* root = document.RootElement();
     if (!root)

@@ -30,7 +30,7 @@ std::istream& readPhysicBody(std::istream& _in, tools::Scriptable& _object, cons
                 if (!manager->ownsObject(child)) {
                     _object.addChild(child->getTypeName(), child);
                     if (tools::Scriptable::takeRejectedChild(child))
-                        delete child;
+                        manager->dropObject(child);
                 }
             } else {
                 std::string::size_type blank = previous.find(' ');
@@ -39,8 +39,8 @@ std::istream& readPhysicBody(std::istream& _in, tools::Scriptable& _object, cons
                 tools::trim(value);
                 _object.setParameter(key, value);
             }
-        } else if (child && !manager->ownsObject(child)) {
-            delete child;
+        } else {
+            manager->dropObject(child);
         }
         if (!line.empty() && line[0] == '}')
             break;

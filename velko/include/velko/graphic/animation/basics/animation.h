@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <istream>
 #include <map>
+#include <mutex>
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "utils/scriptable.h"
@@ -89,6 +91,9 @@ private:
     int m_loops;
     int m_firstIndex;
     float m_fixedPause;
+    // Missing frames already reported: one line each, not one per advance.
+    mutable std::set<int> m_reportedMissing;
+    mutable std::mutex m_reportMutex;
 };
 
 // Reads an animation body, from after its "{" up to its closing "}" (or

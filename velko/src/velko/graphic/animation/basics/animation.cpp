@@ -273,7 +273,9 @@ AnimationFrame* Animation::getFrame(int _index) const
 {
     auto found = m_frames.find(_index);
     if (found == m_frames.end()) {
-        tools::logWarning("frame inexistant\n");
+        std::lock_guard<std::mutex> lock(m_reportMutex);
+        if (m_reportedMissing.insert(_index).second)
+            tools::logWarning("frame inexistant\n");
         return nullptr;
     }
     return found->second;

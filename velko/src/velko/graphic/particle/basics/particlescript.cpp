@@ -123,7 +123,7 @@ std::istream& readParticleBlock(std::istream& _in, tools::Scriptable& _object, c
                 const std::string name = _naming == ParticleChildName::HeaderLine ? previous : child->getTypeName();
                 _object.addChild(name, child);
                 if (tools::Scriptable::takeRejectedChild(child))
-                    delete child;
+                    manager->dropObject(child);
             }
             previous.clear();
         } else if (!line.empty() && line[0] == '{') {

@@ -1,4 +1,4 @@
-#include "velko/core/xmlfile.h"
+#include "utils/xmlfile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,8 +9,9 @@
 #include <tinyxml.h>
 
 #include "platform/filesystem.h"
+#include "utils/loghook.h"
 
-namespace velko {
+namespace tools {
 
 namespace {
 
@@ -231,8 +232,13 @@ bool loadXmlFile(TiXmlDocument& _document, const std::string& _path)
     if (!in.is_open())
         return false;
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || xmlNestingDepth(text) > kMaxXmlDepth)
+    if (in.bad())
         return false;
+    if (xmlNestingDepth(text) > kMaxXmlDepth) {
+        logError("Error while loading XML file %s : elements nested deeper than %d, file refused\n", _path.c_str(),
+                 kMaxXmlDepth);
+        return false;
+    }
     if (text.empty()) {
         _document.Parse("");
         return false;
@@ -246,4 +252,4 @@ bool loadXmlFile(TiXmlDocument& _document, const std::string& _path)
     return loaded;
 }
 
-} // namespace velko
+} // namespace tools

@@ -1,0 +1,28 @@
+#ifndef TOOLS_UTILS_XMLFILE_H
+#define TOOLS_UTILS_XMLFILE_H
+
+#include <string>
+#include <string_view>
+
+class TiXmlDocument;
+
+namespace tools {
+
+// Reading of every XML file the system reads (settings, resource lists, text
+// catalogues, SVG drawings). The XML parser recurses once per nested
+// element, so a file nested deeper than kMaxXmlDepth is refused before it is
+// parsed.
+
+constexpr int kMaxXmlDepth = 256;
+
+// The deepest element nesting of _text, never below what the parser builds
+// from it; counting stops once it passes _stopAbove.
+int xmlNestingDepth(std::string_view _text, int _stopAbove = kMaxXmlDepth);
+
+// Loads the file at _path into _document; false when it is not a plain file
+// that can be read, is nested too deeply (one line says so) or does not parse.
+bool loadXmlFile(TiXmlDocument& _document, const std::string& _path);
+
+} // namespace tools
+
+#endif
