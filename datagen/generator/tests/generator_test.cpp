@@ -666,6 +666,33 @@ TEST(AnimationText, WritesTheEngineLayout)
         "Animation Boom\n{\nloops 1\nFrames 2\n{\nBoom_00000.png -1 -1 -1 40\nBoom_00001.png -1 -1 -1 40\n}\n}\n");
 }
 
+
+TEST(WorkerThreads, FollowTheJobCountOfTheScripts)
+{
+    struct Case {
+        int requested;
+        const char* jobs;
+        unsigned cores;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, nullptr, 8, 4}, // no job count: the cores, at most four
+        {0, nullptr, 2, 2},
+        {0, nullptr, 0, 1}, // the core count unknown
+        {0, "6", 8, 6},     // ZMARA_JOBS, above four too
+        {0, "1", 8, 1},
+        {0, "16", 2, 16},
+        {3, "6", 8, 3},     // the caller's own count comes first
+        {0, "0", 8, 4},     // not a job count: ignored
+        {0, "-2", 8, 4},
+        {0, "4x", 8, 4},
+        {0, "", 8, 4},
+        {0, "100000", 8, 4},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(gamedata::workerThreads(c.requested, c.jobs, c.cores), c.expected)
+            << (c.jobs ? c.jobs : "(unset)") << ", " << c.cores << " cores";
+}
 // The horizontal level's data is checked where the test command's gamedata
 // step wrote it (820 frames and large scenery take long to make again); the
 // rewrite checks make only a few of its files.
