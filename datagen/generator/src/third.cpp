@@ -149,7 +149,10 @@ Canvas textPanel(int _w, int _h, const std::string& _title, const std::vector<st
     Canvas c(_w, _h);
     const float w = static_cast<float>(_w), h = static_cast<float>(_h);
     const float shown = 0.3f + 0.7f * _open;
-    panel(c, 6, 6, w - 12, (h - 12) * shown, 18, _theme, 0.9f, true);
+    // Opaque: a page hides the one drawn before it (the backing closes the
+    // seam between the fill and the border).
+    c.fill(roundRect(8, 8, w - 16, (h - 12) * shown - 4, 16), solid(_theme.base));
+    panel(c, 6, 6, w - 12, (h - 12) * shown, 18, _theme, 1.0f, true);
     if (_open < 0.99f)
         return c;
     drawGlowText(c, _title, w / 2, 40, 30, solid(hex(0xffffff)), withAlpha(_theme.accent, 0.8f), 6, Align::Centre, w - 40);

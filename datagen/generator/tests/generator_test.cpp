@@ -667,6 +667,42 @@ TEST(AnimationText, WritesTheEngineLayout)
 }
 
 
+TEST(DialoguePages, AreOpaqueBehindTheirText)
+{
+    // A page is drawn over the one before it: no pixel of the box inside its
+    // border may let the older text show through.
+    struct Page {
+        std::string what;
+        sf::Image image;
+        int x0, y0, x1, y1; // the inside of the box's border
+    };
+    std::vector<Page> pages;
+    for (const char* speaker : {"CMDR. VALE", "PILOT"}) {
+        const gamedata::Canvas c = gamedata::dialoguePage(speaker, {"Line one", "Line two", "Line three"});
+        sf::Image image;
+        image.create(static_cast<unsigned>(c.width()), static_cast<unsigned>(c.height()), c.rgba8().data());
+        pages.push_back({speaker, image, 16, 16, 530, 204});
+    }
+    Catalog third;
+    gamedata::addThirdLevel(third);
+    for (const Entry& e : third.entries())
+        if (e.path.find("Dialogues/ZC_Dialogues/FondDialogues_3_00003.png") != std::string::npos ||
+            e.path.find("tuto_zc_help/zc_FondDialogues_00003.png") != std::string::npos) {
+            const std::string png = e.make();
+            sf::Image image;
+            ASSERT_TRUE(image.loadFromMemory(png.data(), png.size())) << e.path;
+            pages.push_back({e.path, image, 18, 18, e.width - 18, e.height - 18});
+        }
+    ASSERT_EQ(pages.size(), 4u);
+    for (const Page& p : pages) {
+        int seeThrough = 0;
+        for (int y = p.y0; y < p.y1; ++y)
+            for (int x = p.x0; x < p.x1; ++x)
+                seeThrough += p.image.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y)).a < 255 ? 1 : 0;
+        EXPECT_EQ(seeThrough, 0) << p.what;
+    }
+}
+
 TEST(WorkerThreads, FollowTheJobCountOfTheScripts)
 {
     struct Case {
