@@ -857,6 +857,87 @@ TEST_F(HorizontalLevelData, ScrollingPicturesJoin)
     }
 }
 
+// A frame of the horizontal level, made again from the catalogue.
+sf::Image horizontalFrame(const Catalog& _catalog, const std::string& _path)
+{
+    sf::Image image;
+    for (const Entry& e : _catalog.entries())
+        if (e.path == _path) {
+            const std::string png = e.make();
+            EXPECT_TRUE(image.loadFromMemory(png.data(), png.size())) << _path;
+        }
+    EXPECT_GT(image.getSize().x, 0u) << _path;
+    return image;
+}
+
+TEST(HorizontalLevelFrames, TheMiniBossTailPointsWhereItsFrameAims)
+{
+    // The level shows frame f for a tail angle a with (int)(a - 165) / 4 = f
+    // and fires from 244 pixels along a from the point (21, 86) off the
+    // tail's centre; it turns the picture by the mini-boss's heading, 180.
+    // So in the picture the tail reaches out from the centre less (21, 86)
+    // towards a + 180.
+    Catalog all;
+    gamedata::addHorizontalLevel(all);
+    const float kPi = 3.14159265f;
+    for (int f : {0, 10, 21, 30, 39}) {
+        SCOPED_TRACE(f);
+        char path[128];
+        std::snprintf(path, sizeof path, "../data/Sprites/Ennemi/miniboss/Animation queue/frame_%02d.png", f);
+        const sf::Image image = horizontalFrame(all, path);
+        const float px = static_cast<float>(image.getSize().x) / 2 - 21, py = static_cast<float>(image.getSize().y) / 2 - 86;
+        float far = 0.0f, farX = 0.0f, farY = 0.0f;
+        for (unsigned y = 0; y < image.getSize().y; ++y)
+            for (unsigned x = 0; x < image.getSize().x; ++x)
+                if (image.getPixel(x, y).a >= 128) {
+                    const float d = std::hypot(static_cast<float>(x) - px, static_cast<float>(y) - py);
+                    if (d > far) {
+                        far = d;
+                        farX = static_cast<float>(x) - px;
+                        farY = static_cast<float>(y) - py;
+                    }
+                }
+        const float aim = 165.0f + 4.0f * static_cast<float>(f) + 2.0f + 180.0f;
+        float off = std::atan2(farY, farX) * 180.0f / kPi - aim;
+        off = std::remainder(off, 360.0f);
+        EXPECT_LT(std::fabs(off), 8.0f) << "the tail's tip lies at " << farX << ", " << farY;
+        EXPECT_GT(far, 200.0f);
+        EXPECT_LT(far, 260.0f);
+    }
+}
+
+TEST(HorizontalLevelFrames, TheSniperTailEndsAtTheEmitterOfItsBend)
+{
+    // Frame i is the tail bent by i degrees; the laser leaves from the
+    // tail's centre plus (u, v) turned by the bend (the level turns the rest
+    // with the heading): the tail's tip must be there, so each bend looks
+    // different.
+    const float u[23] = {-55, -52, -51, -49, -48, -46, -45, -43, -41, -39, -38, -36, -34, -33, -31, -30, -28, -26, -24, -22, -20, -19, -17};
+    const float v[23] = {-5, -6, -6, -7, -10, -12, -15, -18, -19, -20, -22, -25, -26, -28, -31, -33, -35, -36, -38, -40, -43, -45, -48};
+    Catalog all;
+    gamedata::addHorizontalLevel(all);
+    const float kPi = 3.14159265f;
+    for (int i : {0, 7, 15, 22}) {
+        SCOPED_TRACE(i);
+        char path[128];
+        std::snprintf(path, sizeof path, "../data/Sprites/Ennemi/Laser_Bot/Queue/Frame%02d.png", i);
+        const sf::Image image = horizontalFrame(all, path);
+        const float b = static_cast<float>(i) * kPi / 180.0f;
+        const float ex = static_cast<float>(image.getSize().x) / 2 + u[i] * std::cos(b) - v[i] * std::sin(b);
+        const float ey = static_cast<float>(image.getSize().y) / 2 + u[i] * std::sin(b) + v[i] * std::cos(b);
+        ASSERT_TRUE(ex >= 3 && ey >= 3 && ex + 3 < static_cast<float>(image.getSize().x) && ey + 3 < static_cast<float>(image.getSize().y))
+            << "the emitter " << ex << ", " << ey << " lies outside the picture";
+        // Opaque at the emitter, clear a little further along the laser.
+        int opaque = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                opaque += image.getPixel(static_cast<unsigned>(ex) + dx, static_cast<unsigned>(ey) + dy).a >= 128 ? 1 : 0;
+        EXPECT_GT(opaque, 4);
+        const float ax = ex - std::cos(b) * 10.0f, ay = ey - std::sin(b) * 10.0f;
+        EXPECT_LT(image.getPixel(static_cast<unsigned>(ax), static_cast<unsigned>(ay)).a, 64) << "beyond the emitter";
+    }
+}
+
 TEST(HorizontalLevelRewrite, RewrittenFramesEmptyTheMaskCache)
 {
     Catalog all;
