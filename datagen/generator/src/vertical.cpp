@@ -600,13 +600,60 @@ void addEnemies(Catalog& _c)
     _c.animation(body, [](int _i, int _n) {
         Canvas c(240, 480);
         const float pulse = 0.5f + 0.5f * std::sin(2.0f * kPi * static_cast<float>(_i) / static_cast<float>(_n));
-        const Path hull = {{120, 20}, {190, 90}, {215, 240}, {180, 400}, {120, 465}, {60, 400}, {25, 240}, {50, 90}};
+        // Membrane fins along the flanks, beating slowly.
+        for (float side : {-1.0f, 1.0f}) {
+            const float spread = 8.0f * pulse;
+            const Path fin = {{120 + side * 70, 110}, {120 + side * (118 + spread), 190}, {120 + side * (112 + spread), 300},
+                {120 + side * 74, 360}, {120 + side * 60, 240}};
+            c.fill(fin, linear(120, 0, 120 + side * 118, 0, hex(0x6a3aa0, 0.85f), hex(0xc08aff, 0.35f)));
+            for (int k = 0; k < 3; ++k)
+                c.fill(segment(120 + side * 66, 150.0f + 60.0f * k, 120 + side * (108 + spread), 190.0f + 50.0f * k, 3), solid(hex(0x2a1440, 0.8f)));
+        }
+        // The carapace: broad shoulders tapering to the belly.
+        Path hull;
+        for (int k = 0; k <= 32; ++k) {
+            const float t = static_cast<float>(k) / 32.0f;
+            const float y = 24.0f + 440.0f * t;
+            const float half = 92.0f * std::sin(std::min(1.0f, t * 3.2f + 0.12f) * kPi / 2) * (1.0f - 0.62f * t * t);
+            hull.push_back({120 + half, y});
+        }
+        for (int k = 32; k >= 0; --k) {
+            const float t = static_cast<float>(k) / 32.0f;
+            const float y = 24.0f + 440.0f * t;
+            const float half = 92.0f * std::sin(std::min(1.0f, t * 3.2f + 0.12f) * kPi / 2) * (1.0f - 0.62f * t * t);
+            hull.push_back({120 - half, y});
+        }
         c.glow({hull}, hex(0x8a5aff, 0.5f), 10, 0.8f);
-        c.fill(hull, linear(0, 20, 0, 465, hex(0x4a3a7a), hex(0x1a1030)));
-        std::vector<Path> plates;
+        c.fill(hull, linear(0, 20, 0, 465, hex(0x3a2a66), hex(0x140a26)));
+        // Overlapping plates, each lapping over the one below, lit from above.
+        for (int k = 5; k >= 0; --k) {
+            const float y = 70.0f + 56.0f * static_cast<float>(k);
+            const float half = 84.0f - 9.0f * static_cast<float>(k);
+            const Path plate = {{120 - half, y + 10}, {120 - half * 0.6f, y - 16}, {120, y - 24}, {120 + half * 0.6f, y - 16}, {120 + half, y + 10},
+                {120 + half * 0.8f, y + 34}, {120, y + 26}, {120 - half * 0.8f, y + 34}};
+            c.fill(transform(plate, 0, 6), solid(hex(0x07040e, 0.6f)));
+            c.fill(plate, linear(0, y - 24, 0, y + 34, hex(0x7a6ab8), hex(0x2a1a4a)));
+            c.fill(std::vector<Path>{segment(120 - half * 0.6f, y - 16, 120, y - 24, 3), segment(120, y - 24, 120 + half * 0.6f, y - 16, 3)},
+                solid(hex(0xd8c8ff, 0.55f)));
+            for (float side : {-1.0f, 1.0f}) {
+                c.fill(circle(120 + side * half * 0.55f, y + 8, 3.5f), solid(hex(0xe0d8ff)));
+                // A spine off each plate's edge.
+                c.fill(Path{{120 + side * half, y + 4}, {120 + side * (half + 22), y + 18}, {120 + side * half * 0.9f, y + 22}}, solid(hex(0xb8a8e8)));
+            }
+        }
+        c.fill(segment(120, 40, 120, 360, 4), solid(hex(0x120a24, 0.7f)));
+        // Glowing vents between the plates.
         for (int k = 0; k < 5; ++k)
-            plates.push_back(segment(50, 110.0f + 60.0f * static_cast<float>(k), 190, 110.0f + 60.0f * static_cast<float>(k), 6));
-        c.fill(plates, solid(hex(0x120a24, 0.8f)));
+            for (float side : {-1.0f, 1.0f})
+                c.glow({ellipse(120 + side * 40, 104.0f + 56.0f * k, 7, 3, 16)}, hex(0xff7a3a, 0.5f + 0.4f * pulse), 4, 1.0f);
+        // The soft belly sac around the weak spot.
+        c.fill(ellipse(120, 398, 52, 56, 48), radial(120, 398, 60, hex(0x8a3a5a), hex(0x2a0a1a)));
+        std::vector<Path> veins;
+        for (int k = 0; k < 8; ++k) {
+            const float a = static_cast<float>(k) * kPi / 4 + 0.3f;
+            veins.push_back(segment(120 + std::cos(a) * 30, 398 + std::sin(a) * 32, 120 + std::cos(a) * 50, 398 + std::sin(a) * 54, 2.5f));
+        }
+        c.fill(veins, solid(hex(0xff5a7a, 0.6f)));
         // The weak spot where shots hit (x, y + 160 from the centre).
         c.glow({circle(120, 400, 40)}, hex(0xff5a3a, 0.6f + 0.4f * pulse), 12, 1.0f);
         c.fill(circle(120, 400, 36), radial(120, 400, 40, hex(0xffe07a), hex(0xff3a1a)));
@@ -632,6 +679,14 @@ void addEnemies(Catalog& _c)
         for (float side : {-1.0f, 1.0f})
             c.fill(ellipse(78 + side * 24, 240, 12, 8, 24), solid(hex(0xff3a3a)), Blend::Add);
         c.fill(ellipse(78, 297, 26, 6 + 12 * open, 32), solid(hex(0x1a0508)));
+        // A crest plate over the brow and mandibles that part as the mouth opens.
+        c.fill(Path{{40, 222}, {78, 196}, {116, 222}, {104, 230}, {78, 216}, {52, 230}}, linear(0, 196, 0, 230, hex(0xb8a8e8), hex(0x3a2a66)));
+        for (float side : {-1.0f, 1.0f}) {
+            const float spread = side * (4.0f + 8.0f * open);
+            c.fill(Path{{78 + side * 30, 284}, {78 + side * 34 + spread, 306}, {78 + side * 10 + spread, 318}, {78 + side * 18 + spread * 0.5f, 304},
+                       {78 + side * 20, 290}},
+                linear(0, 284, 0, 318, hex(0xe0d8ff), hex(0x5a4a8a)));
+        }
         return c;
     });
     const struct {
