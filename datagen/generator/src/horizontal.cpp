@@ -192,27 +192,6 @@ void creature(Canvas& _c, const SetSpec& _s, float _phase, bool _wings)
     _c.glow({facingPath(circle(len * 0.62f, -h * 0.05f, std::max(2.0f, h * 0.05f)), cx, cy, _s.facing)}, hex(0xffee60), 3, 1.0f);
 }
 
-// Metal pieces: a hull with plates and rivets, pointing along the facing.
-void machine(Canvas& _c, const SetSpec& _s, float _phase, float _barrel)
-{
-    const float w = static_cast<float>(_s.width), h = static_cast<float>(_s.height);
-    const float cx = w / 2, cy = h / 2;
-    const float len = std::min(w, h * 2.0f) * 0.45f;
-    const Rgba skin = hex(_s.colour);
-    if (_barrel > 0.0f) {
-        const Path barrel = rect(0, -h * 0.07f, len * _barrel, h * 0.14f);
-        _c.fill(facingPath(barrel, cx, cy, _s.facing), solid(mix(skin, hex(0x202020), 0.5f)));
-        const Path muzzle = circle(len * _barrel, 0, h * 0.08f * (1.0f + 0.5f * std::max(0.0f, std::sin(_phase))));
-        _c.glow({facingPath(muzzle, cx, cy, _s.facing)}, hex(0xffa040, 0.5f + 0.5f * std::max(0.0f, std::sin(_phase))), 4, 1.0f);
-    }
-    const Path hull = roundRect(-len * 0.8f, -h * 0.3f, len * 1.5f, h * 0.6f, h * 0.15f);
-    _c.fill(facingPath(hull, cx, cy, _s.facing), linear(cx, cy - h * 0.3f, cx, cy + h * 0.3f, brighten(skin, 0.35f), mix(skin, hex(0x05070d), 0.5f)));
-    for (int r = 0; r < 4; ++r)
-        _c.fill(facingPath(circle(-len * 0.6f + static_cast<float>(r) * len * 0.35f, -h * 0.18f, 2.5f), cx, cy, _s.facing), solid(hex(0xe0e0e0, 0.8f)));
-    const float light = 0.5f + 0.5f * std::sin(_phase);
-    _c.glow({facingPath(circle(len * 0.5f, 0, h * 0.08f), cx, cy, _s.facing)}, mix(hex(0xff3030), hex(0xffe040), light), 4, 1.0f);
-}
-
 // Pieces flying apart and fading.
 void breakApart(Canvas& _c, const SetSpec& _s, float _t)
 {
@@ -527,40 +506,187 @@ void turretCannon(Canvas& _c, float _w, float _h, float _facing, float _phase)
     _c.fill(circle(pivot.x, pivot.y, 5), solid(hex(0x9aff3a)), Blend::Add);
 }
 
-// The boss's body: a huge armoured leviathan facing right, a plated back,
-// a soft glowing underside and rows of gill slits.
+// The boss's body: a huge armoured leviathan facing left (its mouth and
+// fins are pieces of their own, its tail joins at the right), a plated
+// back, a soft glowing underside and rows of gill slits behind the eye.
 void bossBody(Canvas& _c, float _w, float _h, Rgba _col)
 {
     const float cx = _w / 2, cy = _h / 2;
     const Path body = ellipse(cx, cy, _w * 0.47f, _h * 0.44f, 128);
     _c.glow({body}, hex(0xff5a8a, 0.3f), 14, 0.7f);
-    _c.fill(body, radial(_w * 0.45f, _h * 0.35f, _w * 0.55f, brighten(_col, 0.3f), shade(_col, 0.65f)));
+    _c.fill(body, radial(_w * 0.45f, _h * 0.35f, _w * 0.55f, brighten(_col, 0.3f), shade(_col, 0.5f)));
     // The soft, glowing belly.
-    _c.fill(ellipse(cx + 20, cy + _h * 0.22f, _w * 0.36f, _h * 0.16f, 64), radial(cx + 20, cy + _h * 0.22f, _w * 0.36f, hex(0xffb0a0, 0.8f), withAlpha(_col, 0.0f)));
-    // Armour plates overlapping along the back, front to rear.
+    _c.fill(ellipse(cx - 20, cy + _h * 0.22f, _w * 0.36f, _h * 0.16f, 64), radial(cx - 20, cy + _h * 0.22f, _w * 0.36f, hex(0xffb0a0, 0.8f), withAlpha(_col, 0.0f)));
+    // Armour plates overlapping along the back, rear to front.
     for (int k = 0; k < 7; ++k) {
-        const float x = _w * (0.78f - 0.1f * static_cast<float>(k));
+        const float x = _w * (0.22f + 0.1f * static_cast<float>(k));
         const float y = _h * (0.2f + 0.012f * static_cast<float>((k - 3) * (k - 3)));
-        const Path plate = {{x + 56, y + 40}, {x + 40, y - 6}, {x - 10, y - 22}, {x - 48, y + 8}, {x - 40, y + 56}, {x + 20, y + 66}};
-        _c.fill(transform(plate, 4, 8), solid(hex(0x1a0408, 0.5f)));
+        const Path plate = {{x - 56, y + 40}, {x - 40, y - 6}, {x + 10, y - 22}, {x + 48, y + 8}, {x + 40, y + 56}, {x - 20, y + 66}};
+        _c.fill(transform(plate, -4, 8), solid(hex(0x1a0408, 0.5f)));
         _c.fill(plate, linear(x, y - 22, x, y + 66, hex(0xd8a0b0), shade(_col, 0.3f)));
-        _c.fill(segment(x + 40, y - 6, x - 10, y - 22, 4), solid(hex(0xffffff, 0.4f)));
+        _c.fill(segment(x - 40, y - 6, x + 10, y - 22, 4), solid(hex(0xffffff, 0.4f)));
         _c.fill(circle(x, y + 24, 5), solid(hex(0xf0d8e0)));
     }
-    // Gill slits.
+    // Gill slits behind the head.
     for (int k = 0; k < 5; ++k) {
-        const float x = _w * (0.58f + 0.045f * static_cast<float>(k));
-        _c.fill(transform(ellipse(0, 0, 6, 38, 24), x, cy + 10, 1.0f, -12.0f), solid(hex(0x2a0510)));
-        _c.fill(transform(ellipse(0, 0, 2.5f, 30, 24), x + 2, cy + 10, 1.0f, -12.0f), solid(hex(0xff6a4a, 0.7f)), Blend::Add);
+        const float x = _w * (0.42f - 0.045f * static_cast<float>(k));
+        _c.fill(transform(ellipse(0, 0, 6, 38, 24), x, cy + 10, 1.0f, 12.0f), solid(hex(0x2a0510)));
+        _c.fill(transform(ellipse(0, 0, 2.5f, 30, 24), x - 2, cy + 10, 1.0f, 12.0f), solid(hex(0xff6a4a, 0.7f)), Blend::Add);
     }
-    // Pustules on the flank and the great eye at the front.
+    // Pustules on the flank towards the tail, and the great eye at the front.
     for (int k = 0; k < 6; ++k) {
-        const float x = _w * (0.2f + 0.06f * static_cast<float>(k)), y = _h * (0.56f + 0.04f * static_cast<float>(k % 2));
+        const float x = _w * (0.5f + 0.06f * static_cast<float>(k)), y = _h * (0.56f + 0.04f * static_cast<float>(k % 2));
         _c.fill(circle(x, y, 14), radial(x - 4, y - 4, 16, hex(0xffe0a0, 0.9f), withAlpha(_col, 0.4f)));
     }
-    _c.fill(ellipse(_w * 0.84f, _h * 0.4f, 40, 32, 48), solid(hex(0x1a0408)));
-    _c.glow({circle(_w * 0.84f, _h * 0.4f, 24)}, hex(0xffee40), 12, 1.0f);
-    _c.fill(ellipse(_w * 0.845f, _h * 0.4f, 6, 20, 24), solid(hex(0x1a0408)));
+    _c.fill(ellipse(_w * 0.16f, _h * 0.4f, 40, 32, 48), solid(hex(0x1a0408)));
+    _c.glow({circle(_w * 0.16f, _h * 0.4f, 24)}, hex(0xffee40), 12, 1.0f);
+    _c.fill(ellipse(_w * 0.155f, _h * 0.4f, 6, 20, 24), solid(hex(0x1a0408)));
+}
+
+// A boss fin: a membrane stretched over bony rays fanning back from its
+// root at the left; _sway bends the trailing edge.
+void bossFin(Canvas& _c, float _w, float _h, float _sway, Rgba _col)
+{
+    const Pt root{_w * 0.06f, _h * 0.45f};
+    const int rays = 7;
+    std::vector<Pt> tips;
+    for (int k = 0; k < rays; ++k) {
+        const float u = static_cast<float>(k) / static_cast<float>(rays - 1);
+        // From the leading ray along the top to the short one underneath.
+        const float reach = 0.9f - 0.45f * u;
+        const float x = root.x + _w * reach * (1.0f - 0.25f * u);
+        const float y = _h * (0.12f + 0.78f * u) + _sway * _h * reach * reach;
+        tips.push_back({x, y});
+    }
+    Path membrane = {root};
+    for (std::size_t k = 0; k < tips.size(); ++k) {
+        membrane.push_back(tips[k]);
+        if (k + 1 < tips.size()) {
+            // Scalloped between the rays.
+            const Pt mid = along(tips[k], tips[k + 1], 0.5f);
+            membrane.push_back(along(root, mid, 0.86f));
+        }
+    }
+    _c.glow({membrane}, hex(0xff5a8a, 0.3f), 6, 0.6f);
+    _c.fill(membrane, linear(root.x, 0, _w, 0, withAlpha(brighten(_col, 0.35f), 0.95f), withAlpha(mix(_col, hex(0xffb0c0), 0.25f), 0.85f)));
+    std::vector<Path> bones;
+    for (const Pt& t : tips)
+        bones.push_back(segment(root.x, root.y, t.x, t.y, 4.0f));
+    _c.fill(bones, linear(root.x, 0, _w, 0, hex(0xf0d8c8), shade(_col, 0.4f)));
+    _c.fill(ellipse(root.x + 8, root.y, 18, 26, 32), radial(root.x + 4, root.y - 8, 28, brighten(_col, 0.3f), shade(_col, 0.5f)));
+}
+
+// The boss's tail: ringed muscle tapering from the body at the left to a
+// forked fluke at the right; _sway lifts its end.
+void bossTail(Canvas& _c, float _w, float _h, float _sway, Rgba _col)
+{
+    const int rings = 14;
+    auto spine = [&](float _u) { return Pt{_w * (0.12f + 0.68f * _u), _h * (0.5f + _sway * _u * _u * 0.6f)}; };
+    for (int k = 0; k <= rings; ++k) {
+        const float u = static_cast<float>(k) / static_cast<float>(rings);
+        const Pt p = spine(u);
+        const float r = _h * (0.36f - 0.24f * u);
+        _c.fill(ellipse(p.x, p.y, r * 0.7f, r, 32), radial(p.x - r * 0.2f, p.y - r * 0.5f, r * 1.5f, brighten(_col, 0.3f), shade(_col, 0.55f)));
+        _c.fill(std::vector<Path>{ellipse(p.x, p.y, r * 0.7f, r, 32), reversedPath(ellipse(p.x + 2, p.y, r * 0.62f, r * 0.92f, 32))},
+            solid(hex(0x1a0408, 0.35f)));
+        if (k % 2 == 0)
+            _c.fill(Path{{p.x - 6, p.y - r}, {p.x + 8, p.y - r - 12}, {p.x + 6, p.y - r + 4}}, solid(hex(0xe0c0c8)));
+    }
+    // The fluke: two lobes off the end.
+    const Pt end = spine(1.0f);
+    for (float side : {-1.0f, 1.0f}) {
+        const Path lobe = {{end.x - 10, end.y}, {end.x + _w * 0.12f, end.y + side * _h * 0.34f}, {end.x + _w * 0.17f, end.y + side * _h * 0.29f},
+            {end.x + _w * 0.08f, end.y + side * _h * 0.08f}};
+        _c.fill(lobe, linear(end.x, end.y, end.x + _w * 0.17f, end.y + side * _h * 0.4f, brighten(_col, 0.25f), mix(_col, hex(0xffb0c0), 0.3f)));
+    }
+}
+
+// The bombardier's saddle: a riveted chitin plate strapped over its back.
+void bomberSaddle(Canvas& _c, float _w, float _h)
+{
+    const float cx = _w / 2, cy = _h / 2;
+    const Path saddle = {{cx - 70, cy - 4}, {cx - 40, cy - 30}, {cx + 20, cy - 36}, {cx + 70, cy - 20}, {cx + 60, cy + 2}, {cx - 10, cy - 6}};
+    _c.fill(transform(saddle, 2, 5), solid(hex(0x05070d, 0.4f)));
+    _c.fill(saddle, linear(0, cy - 36, 0, cy + 2, hex(0xb8a8d8), hex(0x3a2a5a)));
+    _c.fill(segment(cx - 40, cy - 30, cx + 20, cy - 36, 2.5f), solid(hex(0xffffff, 0.45f)));
+    for (float t : {0.15f, 0.4f, 0.65f, 0.9f})
+        _c.fill(circle(cx - 60 + 120 * t, cy - 14 - 14 * std::sin(t * kPi), 3), solid(hex(0xf0e8ff)));
+}
+
+// Its torso, under the saddle: a ribbed bomb bay pointing left; _open
+// (0..1) is the hatch, widest on the recoil frame.
+void bomberTorso(Canvas& _c, float _w, float _h, float _open)
+{
+    const Rgba skin = hex(0x7a4ab0);
+    const float cx = _w / 2, cy = _h / 2;
+    const Path pod = {{cx - 70, cy}, {cx - 40, cy - 28}, {cx + 40, cy - 30}, {cx + 68, cy - 8}, {cx + 60, cy + 22}, {cx - 30, cy + 28}};
+    _c.glow({pod}, withAlpha(skin, 0.5f), 4, 0.7f);
+    _c.fill(pod, linear(0, cy - 30, 0, cy + 28, brighten(skin, 0.4f), shade(skin, 0.55f)));
+    for (int k = 0; k < 5; ++k) {
+        const float x = cx - 40 + 22.0f * static_cast<float>(k);
+        _c.fill(segment(x, cy - 26, x + 6, cy + 24, 3), solid(hex(0x1a0a2a, 0.6f)));
+    }
+    // The hatch underneath and the bomb inside it.
+    const float gap = 4.0f + 10.0f * _open;
+    _c.fill(ellipse(cx + 6, cy + 22, 30, gap, 24), solid(hex(0x14081e)));
+    _c.fill(ellipse(cx + 6, cy + 20 + gap * 0.4f, 16, 8, 24), radial(cx + 2, cy + 16, 18, hex(0xffd080), hex(0x8a3a10)));
+    eyes(_c, {{cx - 58, cy - 2}}, 3.0f, hex(0xff5ad0));
+}
+
+// Its gun: twin barrels pointing left on a ball mount; frame k of the
+// recoil shows the barrels pulled back by k quarters with the flash at its
+// height on the last frames.
+void bomberGun(Canvas& _c, float _w, float _h, float _recoil)
+{
+    const float cx = _w / 2, cy = _h / 2;
+    const float back = 12.0f * _recoil;
+    for (float dy : {-7.0f, 7.0f}) {
+        _c.fill(roundRect(cx - 52 + back, cy + dy - 4, 60, 8, 3), linear(0, cy + dy - 4, 0, cy + dy + 4, hex(0xc8ccd6), hex(0x3a3e46)));
+        _c.fill(rect(cx - 54 + back, cy + dy - 5, 6, 10), solid(hex(0x2a2e36)));
+    }
+    if (_recoil > 0.5f) {
+        const float f = (_recoil - 0.5f) * 2.0f;
+        const Path flash = star(cx - 58 + back, cy, 14 * f, 5 * f, 6, 0);
+        _c.glow({flash}, hex(0xffa040, f), 6, 1.0f);
+        _c.fill(flash, solid(hex(0xfff0c0)), Blend::Add);
+    }
+    _c.fill(circle(cx + 20, cy, 18), radial(cx + 14, cy - 6, 22, hex(0xb89ae0), hex(0x2a1a4a)));
+    _c.fill(circle(cx + 20, cy, 6), solid(hex(0xff5ad0)), Blend::Add);
+}
+
+// The boss's guns on its back: two horned cannons on a fleshy mount,
+// pointing right; _recoil pulls them back.
+void bossTopGuns(Canvas& _c, float _w, float _h, float _recoil, Rgba _col)
+{
+    const float cx = _w / 2, cy = _h / 2;
+    const Path mount = {{cx - 110, cy + 60}, {cx - 80, cy + 10}, {cx + 30, cy - 4}, {cx + 90, cy + 30}, {cx + 100, cy + 70}};
+    _c.fill(mount, radial(cx - 20, cy + 10, 140, brighten(_col, 0.35f), shade(_col, 0.5f)));
+    for (int k = 0; k < 2; ++k) {
+        const float y = cy - 18.0f + 30.0f * static_cast<float>(k);
+        const float x = cx - 60.0f + 40.0f * static_cast<float>(k) - 14.0f * _recoil;
+        const Path horn = {{x, y - 12}, {x + 110, y - 6}, {x + 124, y}, {x + 110, y + 6}, {x, y + 12}};
+        _c.fill(transform(horn, 2, 5), solid(hex(0x05070d, 0.4f)));
+        _c.fill(horn, linear(0, y - 12, 0, y + 12, hex(0xe0d8c8), hex(0x6a5a4a)));
+        for (int r = 0; r < 4; ++r)
+            _c.fill(segment(x + 18 + 22.0f * r, y - 10, x + 16 + 22.0f * r, y + 10, 2.5f), solid(hex(0x3a2a1a, 0.6f)));
+        _c.glow({circle(x + 122, y, 4 + 6 * _recoil)}, hex(0xffa040, 0.4f + 0.6f * _recoil), 6, 1.0f);
+    }
+}
+
+// The sacs that feed them: three bladders that swell, then squeeze as the
+// guns fire.
+void bossSacs(Canvas& _c, float _w, float _h, float _squeeze, Rgba _col)
+{
+    const float cx = _w / 2, cy = _h / 2;
+    for (int k = 0; k < 3; ++k) {
+        const float x = cx - 70.0f + 70.0f * static_cast<float>(k);
+        const float r = 34.0f * (1.0f - 0.3f * _squeeze) + 4.0f * static_cast<float>(k % 2);
+        const Path sac = ellipse(x, cy + 20 - r * 0.3f, r, r * 1.15f, 40);
+        _c.glow({sac}, hex(0xff7a4a, 0.3f + 0.5f * _squeeze), 8, 0.8f);
+        _c.fill(sac, radial(x - r * 0.3f, cy - r * 0.2f, r * 1.5f, hex(0xffc0a0), shade(_col, 0.3f)));
+        for (int v = 0; v < 3; ++v)
+            _c.fill(segment(x - r * 0.5f + r * 0.5f * v, cy + 20 + r * 0.6f, x - r * 0.2f + r * 0.2f * v, cy - r * 0.4f, 2), solid(hex(0x6a1a20, 0.6f)));
+    }
 }
 
 Canvas paintFrame(const SetSpec& _s, int _i)
@@ -590,10 +716,11 @@ Canvas paintFrame(const SetSpec& _s, int _i)
         break;
     case Look::Bomber:
         creature(c, _s, phase, true);
-        machine(c, SetSpec{_s.slot, _s.count, _s.facing, _s.first, _s.width, _s.height / 2, Look::Bomber, 0x5a5a6a}, phase, 0.0f);
+        bomberSaddle(c, w, h);
         break;
     case Look::BomberGun:
-        machine(c, _s, phase, 0.8f);
+        // The recoil sets the last frame, which steps back to rest.
+        bomberGun(c, w, h, t);
         break;
     case Look::SniperTail:
         sniperTail(c, w, h, _i);
@@ -602,8 +729,13 @@ Canvas paintFrame(const SetSpec& _s, int _i)
         sniperBody(c, w, h, phase);
         break;
     case Look::BomberTorso:
+        bomberTorso(c, w, h, t);
+        break;
     case Look::TopGuns:
-        machine(c, _s, phase, _s.look == Look::TopGuns ? 0.6f : 0.0f);
+        if (_s.slot == 21)
+            bossSacs(c, w, h, t, col);
+        else
+            bossTopGuns(c, w, h, t, col);
         break;
     case Look::SniperWing:
         sniperWing(c, w, h, phase);
@@ -634,22 +766,11 @@ Canvas paintFrame(const SetSpec& _s, int _i)
         miniBossTail(c, w, h, 165.0f + 4.0f * static_cast<float>(_i) + 2.0f);
         break;
     case Look::Fin:
-    case Look::Tail: {
-        const float sway = std::sin(phase) * 0.25f;
-        Path fin;
-        for (int k = 0; k <= 16; ++k) {
-            const float u = static_cast<float>(k) / 16.0f;
-            fin.push_back({w * (0.05f + 0.9f * u), h * (0.5f - 0.4f * (1.0f - u) + sway * u * u * 1.2f)});
-        }
-        for (int k = 16; k >= 0; --k) {
-            const float u = static_cast<float>(k) / 16.0f;
-            fin.push_back({w * (0.05f + 0.9f * u), h * (0.5f + 0.4f * (1.0f - u) * (_s.look == Look::Fin ? 0.6f : 1.0f) + sway * u * u * 1.2f)});
-        }
-        c.fill(fin, linear(0, 0, w, 0, brighten(col, 0.3f), mix(col, hex(0x05070d), 0.4f)));
-        for (int k = 1; k < 5; ++k)
-            c.fill(segment(w * 0.08f, h * 0.5f, w * (0.2f * static_cast<float>(k)), h * (0.5f + sway * 0.2f * static_cast<float>(k)), 3), solid(withAlpha(hex(0x05070d), 0.4f)));
+        bossFin(c, w, h, std::sin(phase) * 0.25f, col);
         break;
-    }
+    case Look::Tail:
+        bossTail(c, w, h, std::sin(phase) * 0.25f, col);
+        break;
     case Look::Drop:
         c.fill(std::vector<Path>{{{w / 2, 0}, {w * 0.9f, h * 0.62f}, {w / 2, h}, {w * 0.1f, h * 0.62f}}}, radial(w / 2, h * 0.62f, w * 0.5f, brighten(col, 0.4f), withAlpha(col, 0.8f)));
         break;

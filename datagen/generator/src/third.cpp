@@ -395,6 +395,70 @@ Canvas crawler(int _w, int _h, Rgba _shell, float _phase, bool _eyeLit)
     return c;
 }
 
+// A swarm beetle in flight, facing down and left: shell cases spread over
+// humming wings, a horn at the front.
+Canvas swarmBeetle()
+{
+    Canvas c(120, 100);
+    const float a = 30.0f; // the body's tilt: its head to the lower left
+    const Pt centre{62, 48};
+    for (float side : {-1.0f, 1.0f}) {
+        const Path wing = transform(ellipse(8, side * 26, 30, 12, 32), centre.x, centre.y, 1.0f, 180.0f + a + side * 10.0f);
+        c.fill(wing, solid(hex(0xd8f0ff, 0.45f)));
+    }
+    const Path body = transform(ellipse(0, 0, 34, 20, 40), centre.x, centre.y, 1.0f, 180.0f + a);
+    c.fill(body, radial(centre.x - 6, centre.y - 8, 40, hex(0xd08a4a), hex(0x3a1a08)));
+    for (float side : {-1.0f, 1.0f}) {
+        const Path shell = transform(Path{{-4, 0}, {26, side * 4}, {30, side * 18}, {8, side * 24}, {-10, side * 14}}, centre.x, centre.y, 1.0f,
+            180.0f + a + side * 16.0f);
+        c.fill(shell, linear(centre.x - 20, centre.y - 20, centre.x + 20, centre.y + 20, hex(0xffb060), hex(0x6a2a08)));
+        c.fill(transform(segment(0, side * 2, 26, side * 6, 1.5f), centre.x, centre.y, 1.0f, 180.0f + a + side * 16.0f), solid(hex(0xfff0c0, 0.6f)));
+    }
+    const Pt head{centre.x - 30 * std::cos(a * kPi / 180.0f), centre.y + 30 * std::sin(a * kPi / 180.0f)};
+    c.fill(circle(head.x, head.y, 10), solid(hex(0x2a1408)));
+    c.fill(Path{{head.x - 4, head.y - 4}, {head.x - 22, head.y + 2}, {head.x - 4, head.y + 4}}, solid(hex(0xe8d0a0)));
+    for (float dy : {-4.0f, 4.0f}) {
+        c.glow({circle(head.x - 2, head.y + dy, 2.5f)}, hex(0xff3a2a, 0.9f), 4, 1.0f);
+        c.fill(circle(head.x - 2, head.y + dy, 2), solid(hex(0xffd0a0)), Blend::Add);
+    }
+    return c;
+}
+
+// The dust mob: a mole mech pushing out of a sand mound, its drill nose
+// turning and its claws digging with the phase.
+Canvas mole(float _phase)
+{
+    Canvas c(120, 100);
+    const float dig = std::sin(_phase * 2 * kPi);
+    // The mound it throws up.
+    c.fill(ellipse(62, 80, 52, 16), radial(58, 74, 56, hex(0xe0c088), hex(0x8a6030)));
+    for (int k = 0; k < 5; ++k)
+        c.fill(circle(20.0f + 20.0f * k, 78.0f - 4.0f * std::fabs(std::sin(_phase * 2 * kPi + static_cast<float>(k))), 3), solid(hex(0xf0d8a0)));
+    // Body: a riveted dome with a dust-coloured hide.
+    const Path body = ellipse(66, 58, 36, 26, 48);
+    c.fill(body, radial(58, 46, 44, hex(0xc8a878), hex(0x5a4020)));
+    for (int k = 0; k < 3; ++k)
+        c.fill(arcBand(66, 58, 14.0f + 8.0f * k, 16.0f + 8.0f * k, 200, 340), solid(hex(0x3a2810, 0.5f)));
+    // Claws at the front, digging.
+    for (float side : {-1.0f, 1.0f}) {
+        const float x = 40 + side * 6, y = 72 + side * 2 + 4 * dig * side;
+        c.fill(Path{{x + 8, y - 8}, {x - 12, y - 2}, {x - 14, y + 4}, {x - 6, y + 2}, {x - 12, y + 8}, {x + 6, y + 4}}, solid(hex(0xe8dcc0)));
+    }
+    // The drill nose, its grooves turning.
+    const Path drill = {{40, 44}, {40, 64}, {10, 56}};
+    c.fill(drill, linear(10, 0, 40, 0, hex(0xf0f0f0), hex(0x6a6e76)));
+    for (int k = 0; k < 3; ++k) {
+        const float x = 16.0f + 8.0f * k + 4.0f * std::fmod(_phase * 2.0f, 1.0f);
+        const float half = (x - 10.0f) / 30.0f * 10.0f;
+        c.fill(segment(x, 56 - half, x + 3, 56 + half * 0.6f, 1.5f), solid(hex(0x3a3e46)));
+    }
+    // Goggle eyes.
+    c.fill(circle(50, 44, 7), solid(hex(0x2a1a08)));
+    c.glow({circle(50, 44, 4)}, hex(0xffa020, 0.9f), 4, 1.0f);
+    c.fill(circle(48, 42, 1.5f), solid(hex(0xffffff)));
+    return c;
+}
+
 // A crater in the sand with a flame rising from it.
 Canvas craterFlame(float _height, float _phase)
 {
@@ -619,7 +683,7 @@ void addMobs(Catalog& _c)
     addAnimation(_c, "animation_mob_scroll/AnimationMob_Scroll.anm", "AnimMobIa_Scroll", "crawler mob (scrollers, shooters, divers)", -1, 4, 120, 100, 90,
         [](int _i, int _n) { return crawler(120, 100, hex(0x6a8a3a), cycle(_i, _n), _i % 2 == 0); });
     for (const char* file : {"enemi_mob_ia.png"})
-        addPicture(_c, file, 120, 100, "Z3ImageMob_Scrol / ZC_ImageRampant: swarm beetle", [] { return crawler(120, 100, hex(0x9a5a2a), 0.25f, true); });
+        addPicture(_c, file, 120, 100, "Z3ImageMob_Scrol / ZC_ImageRampant: swarm beetle", [] { return swarmBeetle(); });
     addPicture(_c, "enemi_mob_ia_ombre.png", 100, 50, "Z3ImageMob_ScrolShadow: mob shadow", [] { return groundShadow(100, 50, 0.55f); });
     addPicture(_c, "enemi_mob_ia_Ombreadd.png", 100, 50, "ombre_add: swarm beetle shadow", [] { return groundShadow(100, 50, 0.45f); });
     addAnimation(_c, "Anim_shooter_dead/ZC_anim_shooter_dead.anm", "ZC_anim_shooter_dead_", "crawler blowing up", 1, 8, 120, 100, 60,
@@ -630,7 +694,7 @@ void addMobs(Catalog& _c)
             return c;
         });
     addAnimation(_c, "Poussiere/ZC_animPoussiere.anm", "ZC_anim_poussiere", "dust mob: a burrowing mole mech", -1, 4, 120, 100, 100,
-        [](int _i, int _n) { return crawler(120, 100, hex(0xb08a5a), cycle(_i, _n), _i < 2); });
+        [](int _i, int _n) { return mole(cycle(_i, _n)); });
     addAnimation(_c, "Fumer_tue/AnimationPeterpue.anm", "AnimPeterpue", "dust cloud over a dust mob", -1, 4, 96, 96, 110, [](int _i, int _n) {
         Canvas c(96, 96);
         Random rnd(3201);

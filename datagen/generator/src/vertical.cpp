@@ -1257,7 +1257,7 @@ Canvas dialoguePage(const std::string& _speaker, const std::vector<std::string>&
     panel(c, 5, 5, 536, 210, 24, blueTheme(), 1.0f, false);
     // The speaker's portrait in a framed badge.
     c.draw(portrait(face, 90, 110, t), 22, 30);
-    c.fill(std::vector<Path>{roundRect(20, 28, 94, 114, 15), reversedPath(roundRect(22, 30, 90, 110, 14))}, solid(withAlpha(t.accent, 0.9f)));
+    c.fill(std::vector<Path>{roundRect(18, 26, 98, 118, 16), reversedPath(roundRect(22, 30, 90, 110, 14))}, solid(withAlpha(t.accent, 0.9f)));
     drawText(c, _speaker, 130, 42, 26, solid(t.accent), Align::Left);
     for (std::size_t k = 0; k < _lines.size() && k < 3; ++k)
         if (!_lines[k].empty())
