@@ -144,7 +144,10 @@ Canvas blast(int _size, float _t, std::uint32_t _seed)
     return explosion(_size, _t, _seed, hex(0xfff0b0), hex(0xff5a1a));
 }
 
-Canvas textPanel(int _w, int _h, const std::string& _title, const std::vector<std::string>& _lines, const Theme& _theme, float _open)
+// A panel with a title and lines; a dialogue panel shows its speaker's face
+// at the left of the lines (no face when _face is false).
+Canvas textPanel(int _w, int _h, const std::string& _title, const std::vector<std::string>& _lines, const Theme& _theme, float _open,
+    bool _face = false)
 {
     Canvas c(_w, _h);
     const float w = static_cast<float>(_w), h = static_cast<float>(_h);
@@ -156,9 +159,16 @@ Canvas textPanel(int _w, int _h, const std::string& _title, const std::vector<st
     if (_open < 0.99f)
         return c;
     drawGlowText(c, _title, w / 2, 40, 30, solid(hex(0xffffff)), withAlpha(_theme.accent, 0.8f), 6, Align::Centre, w - 40);
+    float left = 20.0f;
+    if (_face) {
+        c.draw(speakerPortrait(_title, 74, 92), 20, 70);
+        c.fill(std::vector<Path>{roundRect(17, 67, 80, 98, 15), reversedPath(roundRect(20, 70, 74, 92, 14))}, solid(withAlpha(_theme.accent, 0.9f)));
+        left = 104.0f;
+    }
+    const float mid = (left + w - 20.0f) / 2;
     float y = 90.0f;
     for (const std::string& line : _lines) {
-        drawText(c, line, w / 2, y, 24, solid(_theme.text), Align::Centre, w - 40, &regularFont());
+        drawText(c, line, mid, y, 24, solid(_theme.text), Align::Centre, w - 20.0f - left, &regularFont());
         y += 36.0f;
     }
     return c;
@@ -1318,7 +1328,7 @@ void addHudAndMenus(Catalog& _c)
     for (const Help& d : dialogues) {
         const Help dialogue = d;
         addAnimation(_c, dialogue.file, dialogue.name, std::string("dialogue panel: ") + dialogue.lines[0], 1, 4, 450, 230, 70,
-            [dialogue](int _i, int _n) { return textPanel(450, 230, dialogue.title, dialogue.lines, blueTheme(), frac(_i, _n)); });
+            [dialogue](int _i, int _n) { return textPanel(450, 230, dialogue.title, dialogue.lines, blueTheme(), frac(_i, _n), true); });
     }
 
     // The level's own ship menu.

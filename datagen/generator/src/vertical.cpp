@@ -1141,13 +1141,13 @@ void addWaves(Catalog& _c)
 namespace {
 
 // The speakers of the dialogue pages, each with a face of their own.
-enum class Face { Commander, Pilot };
+enum class Face { Commander, Pilot, Leader };
 
 struct Speaker {
     const char* name;
     Face face;
 };
-constexpr Speaker kSpeakers[] = {{"CMDR. VALE", Face::Commander}, {"PILOT", Face::Pilot}};
+constexpr Speaker kSpeakers[] = {{"CMDR. VALE", Face::Commander}, {"PILOT", Face::Pilot}, {"SQUAD LEADER", Face::Leader}};
 
 Face faceOf(const std::string& _speaker)
 {
@@ -1207,6 +1207,29 @@ Canvas portrait(Face _face, int _w, int _h, const Theme& _theme)
         c.fill(rect(cx - 20, headY - 15, 40, 2.5f), solid(hex(0xe8b83a)));
         c.fill(ellipse(cx, headY - 11, 22, 4, 32), solid(hex(0x0a0e1a)));
         c.glow({star(cx, headY - 22, 5, 2.2f, 5, -90)}, hex(0xffd060, 0.6f), 2, 1.0f);
+    } else if (_face == Face::Leader) {
+        const Rgba skin = hex(0xb87a56);
+        // Red flight jacket with a fur collar.
+        c.fill(ellipse(cx, h + 6, w * 0.52f, h * 0.3f, 48), linear(0, h * 0.7f, 0, h, hex(0x9a2a2a), hex(0x4a0e12)));
+        c.fill(Path{{cx - 26, h * 0.76f}, {cx - 10, h * 0.72f}, {cx, h * 0.8f}, {cx + 10, h * 0.72f}, {cx + 26, h * 0.76f}, {cx + 20, h * 0.86f},
+                   {cx - 20, h * 0.86f}},
+            solid(hex(0xd8c8a8)));
+        c.fill(rect(cx - 7, headY + 20, 14, 12), solid(mix(skin, hex(0x000000), 0.2f)));
+        // Short dark hair, ears, face with a scar across the cheek.
+        c.fill(ellipse(cx, headY - 6, 21, 22, 40), solid(hex(0x1e1612)));
+        for (float side : {-1.0f, 1.0f})
+            c.fill(ellipse(cx + side * 19, headY + 3, 4, 7, 16), solid(mix(skin, hex(0x000000), 0.1f)));
+        c.fill(ellipse(cx, headY + 3, 17, 23, 40), radial(cx - 5, headY - 5, 28, brighten(skin, 0.12f), mix(skin, hex(0x3a1a08), 0.25f)));
+        c.fill(Path{{cx - 17, headY - 8}, {cx - 6, headY - 18}, {cx + 12, headY - 16}, {cx + 17, headY - 6}, {cx + 6, headY - 11}, {cx - 10, headY - 9}},
+            solid(hex(0x1e1612)));
+        features(c, cx, headY + 1, 1.2f, hex(0x1e1612));
+        c.fill(segment(cx + 6, headY + 6, cx + 14, headY + 14, 1.4f), solid(hex(0xe8b0a0, 0.8f)));
+        // Goggles pushed up on the brow.
+        for (float side : {-1.0f, 1.0f}) {
+            c.fill(circle(cx + side * 9, headY - 14, 6.5f), solid(hex(0x3a3a3a)));
+            c.fill(circle(cx + side * 9, headY - 14, 4.5f), linear(cx + side * 9 - 4, headY - 18, cx + side * 9 + 4, headY - 10, hex(0xffd07a), hex(0xc05a10)));
+        }
+        c.fill(rect(cx - 3, headY - 15, 6, 2.5f), solid(hex(0x3a3a3a)));
     } else {
         const Rgba skin = hex(0xe8b896);
         // Flight suit with a harness and an orange collar.
@@ -1245,6 +1268,12 @@ Canvas portrait(Face _face, int _w, int _h, const Theme& _theme)
 }
 
 } // namespace
+
+Canvas speakerPortrait(const std::string& _speaker, int _width, int _height)
+{
+    const Face face = faceOf(_speaker);
+    return portrait(face, _width, _height, face == Face::Commander ? goldTheme() : face == Face::Leader ? redTheme() : blueTheme());
+}
 
 Canvas dialoguePage(const std::string& _speaker, const std::vector<std::string>& _lines)
 {
