@@ -601,6 +601,42 @@ void bossTail(Canvas& _c, float _w, float _h, float _sway, Rgba _col)
     }
 }
 
+// The bombardier: a heavy flying beetle facing left, four wings beating
+// over a bulging abdomen, the saddle strapped on its back.
+void bomberBody(Canvas& _c, float _w, float _h, float _phase)
+{
+    const Rgba skin = hex(0x8a52c8);
+    const float cx = _w / 2, cy = _h / 2;
+    const float beat = std::sin(_phase);
+    // Wings: a pair behind the body, a pair in front, beating out of step.
+    for (int pair = 0; pair < 2; ++pair) {
+        const float lift = (pair == 0 ? beat : -beat) * 14.0f;
+        const float x = cx + 10.0f + 34.0f * static_cast<float>(pair);
+        const Path wing = {{x - 20, cy - 18}, {x + 40, cy - 44 - lift}, {x + 86, cy - 40 - lift * 1.2f}, {x + 60, cy - 16}};
+        _c.fill(wing, linear(x, cy - 20, x + 80, cy - 50, hex(0xe8d8ff, 0.75f), hex(0xb89aff, 0.45f)));
+        _c.fill(segment(x - 14, cy - 18, x + 80, cy - 40 - lift * 1.2f, 2), solid(hex(0x5a2a8a, 0.7f)));
+    }
+    // Abdomen with bands and glowing bomb sacs underneath.
+    const Path abdomen = ellipse(cx + 36, cy + 6, 82, 40, 64);
+    _c.glow({abdomen}, withAlpha(skin, 0.6f), 5, 0.7f);
+    _c.fill(abdomen, linear(0, cy - 34, 0, cy + 46, brighten(skin, 0.45f), shade(skin, 0.35f)));
+    for (int k = 0; k < 4; ++k) {
+        const float x = cx + 6 + 24.0f * static_cast<float>(k);
+        _c.fill(segment(x, cy - 28 + 2.0f * k, x + 6, cy + 38 - 2.0f * k, 3), solid(hex(0x2a0a4a, 0.6f)));
+    }
+    for (int k = 0; k < 3; ++k) {
+        const float x = cx + 10 + 28.0f * static_cast<float>(k);
+        _c.glow({ellipse(x, cy + 38, 9, 6, 16)}, hex(0xff8ae0, 0.6f + 0.3f * beat), 5, 1.0f);
+    }
+    // Thorax and a blunt armoured head with mandibles.
+    _c.fill(ellipse(cx - 40, cy + 2, 40, 32, 48), radial(cx - 48, cy - 12, 50, brighten(skin, 0.55f), shade(skin, 0.3f)));
+    const Path head = {{cx - 70, cy - 16}, {cx - 104, cy - 8}, {cx - 116, cy + 8}, {cx - 102, cy + 24}, {cx - 70, cy + 22}};
+    _c.fill(head, linear(0, cy - 16, 0, cy + 24, brighten(skin, 0.4f), shade(skin, 0.3f)));
+    for (float dy : {-1.0f, 1.0f})
+        _c.fill(Path{{cx - 110, cy + 8 + dy * 4}, {cx - 124, cy + 10 + dy * 12}, {cx - 116, cy + 10 + dy * 2}}, solid(hex(0xe8d0f0)));
+    eyes(_c, {{cx - 98, cy}, {cx - 88, cy - 4}}, 3.0f, hex(0xff5ad0));
+}
+
 // The bombardier's saddle: a riveted chitin plate strapped over its back.
 void bomberSaddle(Canvas& _c, float _w, float _h)
 {
@@ -715,7 +751,7 @@ Canvas paintFrame(const SetSpec& _s, int _i)
         creature(c, _s, phase, true);
         break;
     case Look::Bomber:
-        creature(c, _s, phase, true);
+        bomberBody(c, w, h, phase);
         bomberSaddle(c, w, h);
         break;
     case Look::BomberGun:
