@@ -153,29 +153,18 @@ Path facingPath(const Path& _p, float _cx, float _cy, float _facing)
     return transform(_p, _cx, _cy, 1.0f, _facing);
 }
 
-// A bug-like body: abdomen, thorax, head with an eye, legs or wings moving
-// with the phase.
-void creature(Canvas& _c, const SetSpec& _s, float _phase, bool _wings)
+// A wasp: abdomen, thorax, head with an eye, wings beating with the phase.
+void wasp(Canvas& _c, const SetSpec& _s, float _phase)
 {
     const float w = static_cast<float>(_s.width), h = static_cast<float>(_s.height);
     const float cx = w / 2, cy = h / 2;
     const float len = std::min(w, h * 2.2f) * 0.46f;
     const Rgba skin = hex(_s.colour);
     const Rgba dark = mix(skin, hex(0x05070d), 0.55f);
-    if (_wings) {
-        const float flap = 0.35f + 0.3f * std::sin(_phase);
-        for (int side : {-1, 1}) {
-            const Path wing = ellipse(-len * 0.15f, static_cast<float>(side) * len * flap * 0.6f, len * 0.45f, len * 0.18f);
-            _c.fill(facingPath(wing, cx, cy, _s.facing), solid(hex(0xd8f0ff, 0.45f)));
-        }
-    } else {
-        for (int leg = 0; leg < 3; ++leg)
-            for (int side : {-1, 1}) {
-                const float swing = std::sin(_phase + static_cast<float>(leg) * 2.1f + (side > 0 ? kPi : 0.0f)) * len * 0.12f;
-                const float x0 = -len * 0.3f + static_cast<float>(leg) * len * 0.3f;
-                const Path l = segment(x0, 0, x0 + swing, static_cast<float>(side) * h * 0.45f, std::max(3.0f, len * 0.05f));
-                _c.fill(facingPath(l, cx, cy, _s.facing), solid(dark));
-            }
+    const float flap = 0.35f + 0.3f * std::sin(_phase);
+    for (int side : {-1, 1}) {
+        const Path wing = ellipse(-len * 0.15f, static_cast<float>(side) * len * flap * 0.6f, len * 0.45f, len * 0.18f);
+        _c.fill(facingPath(wing, cx, cy, _s.facing), solid(hex(0xd8f0ff, 0.45f)));
     }
     const Path abdomen = ellipse(-len * 0.4f, 0, len * 0.5f, h * 0.26f);
     const Path thorax = ellipse(len * 0.15f, 0, len * 0.28f, h * 0.22f);
@@ -748,7 +737,7 @@ Canvas paintFrame(const SetSpec& _s, int _i)
         miniBossLegs(c, phase);
         break;
     case Look::Wasp:
-        creature(c, _s, phase, true);
+        wasp(c, _s, phase);
         break;
     case Look::Bomber:
         bomberBody(c, w, h, phase);
