@@ -360,9 +360,10 @@ TEST_F(HorizontalLevelRun, StoryScrollsPausesEndsAndStartsTheThirdLevel)
     EXPECT_GT(distinctSamples(picture), 50);
     // The road along the bottom, opaque.
     EXPECT_EQ(pixelAt(picture, 960, 1000).a, 255);
-    // d1 at the top, centred: the speaker's gold badge at its left.
+    // d1 at the top, centred: the speaker's gold badge at its left (the
+    // left side of the portrait's frame).
     ASSERT_TRUE(picture.loadFromFile(story.string()));
-    EXPECT_GT(bestAround(picture, 687.0f + 67.0f, 72.0f, 4, [](sf::Color _c) { return _c.r - _c.b; }), 100)
+    EXPECT_GT(bestAround(picture, 687.0f + 20.0f, 85.0f, 4, [](sf::Color _c) { return _c.r - _c.b; }), 100)
         << "gold badge";
     ASSERT_TRUE(picture.loadFromFile(pause.string()));
     // The resume button lit under the mouse.

@@ -459,7 +459,7 @@ TEST_F(HorizontalStoryRun, CoopStoryShootsTheWaveKillsBothBossesWatchesTheVideoA
     // The pictures: d1's badge over the bombardiers, the green mini-boss, the
     // amber warning, the red boss coming in from the left, the video.
     const sf::Image wavePicture = picture("coop_wave");
-    EXPECT_GT(samplesWhere(wavePicture, 687.0f + 60.0f, 64.0f, 687.0f + 76.0f, 80.0f, gold), 5) << "the text's badge";
+    EXPECT_GT(samplesWhere(wavePicture, 687.0f + 17.0f, 40.0f, 687.0f + 23.0f, 130.0f, gold), 5) << "the text's badge";
     for (const Spot& bombardier : wave)
         EXPECT_GT(samplesWhere(wavePicture, bombardier.x - 120.0f, bombardier.y - 60.0f, bombardier.x + 120.0f,
                                bombardier.y + 60.0f, vivid),
@@ -567,7 +567,7 @@ TEST_F(HorizontalStoryRun, SoloKeyboardMeetsTheMiniBossAndReachesGameOver)
     EXPECT_EQ(readProgress(), 6);
     EXPECT_EQ(s_zcInits, 0);
     EXPECT_EQ(seen["lists empty"], 1.0f);
-    EXPECT_GT(samplesWhere(picture("solo_wave"), 687.0f + 60.0f, 64.0f, 687.0f + 76.0f, 80.0f, gold), 5) << "the text's badge";
+    EXPECT_GT(samplesWhere(picture("solo_wave"), 687.0f + 17.0f, 40.0f, 687.0f + 23.0f, 130.0f, gold), 5) << "the text's badge";
 }
 
 } // namespace

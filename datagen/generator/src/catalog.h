@@ -96,6 +96,8 @@ void addVideos(Catalog& _catalog);
 void addVerticalLevel(Catalog& _catalog);
 // A 546x220 dialogue page: the speaker's badge and name, up to three lines.
 Canvas dialoguePage(const std::string& _speaker, const std::vector<std::string>& _lines);
+// The speaker's face in a _width x _height badge, cut to its rounded outline.
+Canvas speakerPortrait(const std::string& _speaker, int _width, int _height);
 // The dialogue window's opening "FondDialogues" as "<_folder>fenetre/fond.anm"
 // with its frames; the same bytes whatever the folder.
 void addDialogueWindow(Catalog& _catalog, const std::string& _folder);

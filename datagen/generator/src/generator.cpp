@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -88,6 +91,20 @@ void seed(const fs::path& _root, const std::string& _marker, const std::vector<c
 
 } // namespace
 
+int workerThreads(int _requested, const char* _jobs, unsigned _cores)
+{
+    if (_requested > 0)
+        return _requested;
+    if (_jobs != nullptr) {
+        int jobs = 0;
+        const char* end = _jobs + std::strlen(_jobs);
+        const auto [at, err] = std::from_chars(_jobs, end, jobs);
+        if (err == std::errc() && at == end && jobs >= 1 && jobs <= 256)
+            return jobs;
+    }
+    return static_cast<int>(std::clamp(_cores, 1u, 4u));
+}
+
 Stats generate(const Catalog& _catalog, const Options& _options)
 {
     Stats stats;
@@ -168,9 +185,7 @@ Stats generate(const Catalog& _catalog, const Options& _options)
         stats.failed += local.failed;
     };
 
-    int threads = _options.threads;
-    if (threads <= 0)
-        threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    const int threads = workerThreads(_options.threads, std::getenv("ZMARA_JOBS"), std::thread::hardware_concurrency());
     std::vector<std::thread> pool;
     for (int t = 1; t < threads; ++t)
         pool.emplace_back(worker);

@@ -13,7 +13,7 @@ struct Options {
     std::filesystem::path root;
     // Identifies the generator build; files are only remade when it changes.
     std::string stamp;
-    // Worker threads; 0 picks from the processor count.
+    // Worker threads; 0 takes ZMARA_JOBS, or else the processor count up to 4.
     int threads = 0;
 };
 
@@ -29,6 +29,10 @@ inline constexpr const char* kStampFile = ".generator-stamp";
 
 // Where a catalogue path lands: <root>/run/<path>, normalised.
 std::filesystem::path resolve(const std::filesystem::path& _root, const std::string& _path);
+
+// The worker count: _requested when above 0, else _jobs (the ZMARA_JOBS
+// text) when it is a whole number from 1 to 256, else _cores clamped to 1..4.
+int workerThreads(int _requested, const char* _jobs, unsigned _cores);
 
 Stats generate(const Catalog& _catalog, const Options& _options);
 

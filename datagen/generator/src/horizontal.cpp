@@ -90,11 +90,11 @@ const SetSpec kSets[] = {
     {44, 20, 180, "../data/Sprites/Ennemi/miniboss/corps_pattes_arriere_v2/patte_corps_00000.png", 380, 230, Look::MiniBody, 0x4a6a3a},
     {46, 20, 180, "../data/Sprites/Ennemi/miniboss/pattes_avant_v2/patte_av_00000.png", 380, 230, Look::MiniLegs, 0x4a6a3a},
     {47, 1, 180, "../data/Sprites/Ennemi/miniboss/plaque0.png", 200, 150, Look::Plate, 0x8a8a96},
-    {48, 40, 0, "../data/Sprites/Ennemi/miniboss/Animation queue/frame_00.png", 230, 140, Look::MiniTail, 0x4a6a3a},
+    {48, 40, 0, "../data/Sprites/Ennemi/miniboss/Animation queue/frame_00.png", 420, 310, Look::MiniTail, 0x4a6a3a},
     {49, 14, 180, "../data/Sprites/Ennemi/miniboss/Mini_boss_death/00.png", 380, 240, Look::Death, 0x4a6a3a},
     {50, 4, 180, "../data/Sprites/Ennemi/Laser_Bot/Corps/Frame0.png", 180, 100, Look::SniperBody, 0x3a7ab0},
     {51, 4, 180, "../data/Sprites/Ennemi/Laser_Bot/Aile arrière/Frame0.png", 120, 80, Look::SniperWing, 0x3a7ab0},
-    {52, 23, 180, "../data/Sprites/Ennemi/Laser_Bot/Queue/Frame00.png", 160, 80, Look::SniperTail, 0x3a7ab0},
+    {52, 23, 180, "../data/Sprites/Ennemi/Laser_Bot/Queue/Frame00.png", 160, 120, Look::SniperTail, 0x3a7ab0},
     {53, 10, 180, "../data/Sprites/Ennemi/Laser_Bot/Sniper_death/00.png", 200, 120, Look::Death, 0x3a7ab0},
     {70, 1, 0, "../data/Sprites/Ennemi/laser_lueur0.png", 64, 64, Look::Glow, 0xff3030},
     {30, 1, 0, "../data/Sprites/Ennemi/acide0.png", 24, 36, Look::Drop, 0x9aff30},
@@ -153,29 +153,18 @@ Path facingPath(const Path& _p, float _cx, float _cy, float _facing)
     return transform(_p, _cx, _cy, 1.0f, _facing);
 }
 
-// A bug-like body: abdomen, thorax, head with an eye, legs or wings moving
-// with the phase.
-void creature(Canvas& _c, const SetSpec& _s, float _phase, bool _wings)
+// A wasp: abdomen, thorax, head with an eye, wings beating with the phase.
+void wasp(Canvas& _c, const SetSpec& _s, float _phase)
 {
     const float w = static_cast<float>(_s.width), h = static_cast<float>(_s.height);
     const float cx = w / 2, cy = h / 2;
     const float len = std::min(w, h * 2.2f) * 0.46f;
     const Rgba skin = hex(_s.colour);
     const Rgba dark = mix(skin, hex(0x05070d), 0.55f);
-    if (_wings) {
-        const float flap = 0.35f + 0.3f * std::sin(_phase);
-        for (int side : {-1, 1}) {
-            const Path wing = ellipse(-len * 0.15f, static_cast<float>(side) * len * flap * 0.6f, len * 0.45f, len * 0.18f);
-            _c.fill(facingPath(wing, cx, cy, _s.facing), solid(hex(0xd8f0ff, 0.45f)));
-        }
-    } else {
-        for (int leg = 0; leg < 3; ++leg)
-            for (int side : {-1, 1}) {
-                const float swing = std::sin(_phase + static_cast<float>(leg) * 2.1f + (side > 0 ? kPi : 0.0f)) * len * 0.12f;
-                const float x0 = -len * 0.3f + static_cast<float>(leg) * len * 0.3f;
-                const Path l = segment(x0, 0, x0 + swing, static_cast<float>(side) * h * 0.45f, std::max(3.0f, len * 0.05f));
-                _c.fill(facingPath(l, cx, cy, _s.facing), solid(dark));
-            }
+    const float flap = 0.35f + 0.3f * std::sin(_phase);
+    for (int side : {-1, 1}) {
+        const Path wing = ellipse(-len * 0.15f, static_cast<float>(side) * len * flap * 0.6f, len * 0.45f, len * 0.18f);
+        _c.fill(facingPath(wing, cx, cy, _s.facing), solid(hex(0xd8f0ff, 0.45f)));
     }
     const Path abdomen = ellipse(-len * 0.4f, 0, len * 0.5f, h * 0.26f);
     const Path thorax = ellipse(len * 0.15f, 0, len * 0.28f, h * 0.22f);
@@ -190,27 +179,6 @@ void creature(Canvas& _c, const SetSpec& _s, float _phase, bool _wings)
         _c.fill(facingPath(band, cx, cy, _s.facing), solid(withAlpha(dark, 0.8f)));
     }
     _c.glow({facingPath(circle(len * 0.62f, -h * 0.05f, std::max(2.0f, h * 0.05f)), cx, cy, _s.facing)}, hex(0xffee60), 3, 1.0f);
-}
-
-// Metal pieces: a hull with plates and rivets, pointing along the facing.
-void machine(Canvas& _c, const SetSpec& _s, float _phase, float _barrel)
-{
-    const float w = static_cast<float>(_s.width), h = static_cast<float>(_s.height);
-    const float cx = w / 2, cy = h / 2;
-    const float len = std::min(w, h * 2.0f) * 0.45f;
-    const Rgba skin = hex(_s.colour);
-    if (_barrel > 0.0f) {
-        const Path barrel = rect(0, -h * 0.07f, len * _barrel, h * 0.14f);
-        _c.fill(facingPath(barrel, cx, cy, _s.facing), solid(mix(skin, hex(0x202020), 0.5f)));
-        const Path muzzle = circle(len * _barrel, 0, h * 0.08f * (1.0f + 0.5f * std::max(0.0f, std::sin(_phase))));
-        _c.glow({facingPath(muzzle, cx, cy, _s.facing)}, hex(0xffa040, 0.5f + 0.5f * std::max(0.0f, std::sin(_phase))), 4, 1.0f);
-    }
-    const Path hull = roundRect(-len * 0.8f, -h * 0.3f, len * 1.5f, h * 0.6f, h * 0.15f);
-    _c.fill(facingPath(hull, cx, cy, _s.facing), linear(cx, cy - h * 0.3f, cx, cy + h * 0.3f, brighten(skin, 0.35f), mix(skin, hex(0x05070d), 0.5f)));
-    for (int r = 0; r < 4; ++r)
-        _c.fill(facingPath(circle(-len * 0.6f + static_cast<float>(r) * len * 0.35f, -h * 0.18f, 2.5f), cx, cy, _s.facing), solid(hex(0xe0e0e0, 0.8f)));
-    const float light = 0.5f + 0.5f * std::sin(_phase);
-    _c.glow({facingPath(circle(len * 0.5f, 0, h * 0.08f), cx, cy, _s.facing)}, mix(hex(0xff3030), hex(0xffe040), light), 4, 1.0f);
 }
 
 // Pieces flying apart and fading.
@@ -253,6 +221,499 @@ void sideShip(Canvas& _c, const SetSpec& _s, float _tilt, bool _back)
     _c.fill(transform(rect(-w * 0.3f, -h * 0.02f, w * 0.5f, h * 0.04f), cx, cy, 1.0f, angle), solid(hex(0xffffff, 0.6f)));
 }
 
+// ---------------------------------------------------------------- enemies of their own
+
+Pt along(Pt _a, Pt _b, float _t) { return {_a.x + (_b.x - _a.x) * _t, _a.y + (_b.y - _a.y) * _t}; }
+
+Pt cubic(Pt _p0, Pt _p1, Pt _p2, Pt _p3, float _t)
+{
+    const Pt a = along(_p0, _p1, _t), b = along(_p1, _p2, _t), c = along(_p2, _p3, _t);
+    return along(along(a, b, _t), along(b, c, _t), _t);
+}
+
+Rgba shade(Rgba _c, float _amount) { return mix(_c, hex(0x05070d), _amount); }
+
+// A jointed leg: hip, knee, foot, thicker at the hip.
+void leg(Canvas& _c, Pt _hip, Pt _knee, Pt _foot, float _width, Rgba _colour)
+{
+    _c.fill(std::vector<Path>{segment(_hip.x, _hip.y, _knee.x, _knee.y, _width), circle(_knee.x, _knee.y, _width * 0.55f)},
+        linear(_hip.x, _hip.y - _width, _hip.x, _hip.y + _width, brighten(_colour, 0.25f), shade(_colour, 0.3f)));
+    _c.fill(segment(_knee.x, _knee.y, _foot.x, _foot.y, _width * 0.7f), solid(shade(_colour, 0.25f)));
+    _c.fill(Path{{_foot.x - _width * 0.6f, _foot.y}, {_foot.x + _width * 0.2f, _foot.y - _width * 0.5f}, {_foot.x + _width * 0.5f, _foot.y + 2}},
+        solid(hex(0xd8d0b0)));
+}
+
+// A carapace segment: a band of an ellipse between two angles, lit from above.
+Path shellBand(float _cx, float _cy, float _rx, float _ry, float _x0, float _x1)
+{
+    Path p;
+    const int steps = 12;
+    for (int k = 0; k <= steps; ++k) {
+        const float x = _x0 + (_x1 - _x0) * static_cast<float>(k) / steps;
+        const float u = std::clamp((x - _cx) / _rx, -1.0f, 1.0f);
+        p.push_back({x, _cy - _ry * std::sqrt(1.0f - u * u)});
+    }
+    for (int k = steps; k >= 0; --k) {
+        const float x = _x0 + (_x1 - _x0) * static_cast<float>(k) / steps;
+        const float u = std::clamp((x - _cx) / _rx, -1.0f, 1.0f);
+        p.push_back({x, _cy + _ry * std::sqrt(1.0f - u * u)});
+    }
+    return p;
+}
+
+// Glowing eyes in a row.
+void eyes(Canvas& _c, const std::vector<Pt>& _at, float _r, Rgba _colour)
+{
+    std::vector<Path> dots;
+    for (const Pt& p : _at)
+        dots.push_back(circle(p.x, p.y, _r));
+    _c.glow(dots, withAlpha(_colour, 0.9f), _r * 1.2f, 1.0f);
+    _c.fill(dots, solid(brighten(_colour, 0.6f)), Blend::Add);
+}
+
+// The mini-boss: a great armoured beetle walking left on its rear legs
+// (this picture) and front legs (their own); phase 0..2pi steps the legs.
+void miniBossBody(Canvas& _c, float _phase)
+{
+    const Rgba chitin = hex(0x3e5a34);
+    // Rear legs, behind the body.
+    for (int k = 0; k < 2; ++k) {
+        const float swing = std::sin(_phase + static_cast<float>(k) * kPi) * 18.0f;
+        const Pt hip{250.0f + 45.0f * static_cast<float>(k), 140};
+        const Pt knee{hip.x + 40 + swing * 0.5f, 118};
+        const Pt foot{hip.x + 20 + swing, 224 - std::max(0.0f, std::cos(_phase + static_cast<float>(k) * kPi)) * 10.0f};
+        leg(_c, hip, knee, foot, 16, shade(chitin, 0.15f * static_cast<float>(k)));
+    }
+    // Abdomen: ringed segments, darker towards the tail end.
+    const float acx = 255, acy = 118, arx = 112, ary = 66;
+    _c.glow({ellipse(acx, acy, arx, ary, 64)}, hex(0xff8a2a, 0.25f), 8, 0.6f);
+    for (int k = 0; k < 5; ++k) {
+        const float x0 = acx - arx + static_cast<float>(k) * arx * 0.4f;
+        const Path band = shellBand(acx, acy, arx, ary, x0, std::min(acx + arx, x0 + arx * 0.42f));
+        const Rgba col = shade(chitin, 0.12f * static_cast<float>(k));
+        _c.fill(band, linear(0, acy - ary, 0, acy + ary, brighten(col, 0.35f), shade(col, 0.55f)));
+        if (k < 4) {
+            const float x = x0 + arx * 0.4f, u = (x - acx) / arx, half = ary * std::sqrt(std::max(0.0f, 1.0f - u * u)) * 0.92f;
+            _c.fill(segment(x, acy - half, x, acy + half, 3), solid(hex(0x10160c, 0.8f)));
+        }
+    }
+    // Glowing vents along the abdomen's underside.
+    for (int k = 0; k < 4; ++k)
+        _c.glow({ellipse(205.0f + 38.0f * static_cast<float>(k), 160.0f - 2.0f * static_cast<float>(k), 9, 4, 16)}, hex(0xff9a2a, 0.9f), 5, 1.0f);
+    // Tail socket on top of the abdomen.
+    _c.fill(ellipse(255, 46, 20, 12, 32), radial(250, 42, 22, hex(0x8a9a70), hex(0x1a2412)));
+    // Thorax and head, facing left.
+    const Path thorax = ellipse(150, 112, 62, 52, 64);
+    _c.fill(thorax, radial(140, 88, 80, brighten(chitin, 0.4f), shade(chitin, 0.6f)));
+    _c.fill(segment(110, 76, 190, 72, 3), solid(hex(0x10160c, 0.6f)));
+    const Path head = {{108, 92}, {70, 96}, {40, 112}, {36, 132}, {60, 146}, {100, 144}, {116, 128}};
+    _c.fill(head, linear(40, 92, 40, 146, brighten(chitin, 0.3f), shade(chitin, 0.6f)));
+    // Mandibles.
+    for (float dy : {-1.0f, 1.0f})
+        _c.fill(Path{{44, 126 + dy * 4}, {14, 128 + dy * 14}, {22, 130 + dy * 4}, {40, 130}}, solid(hex(0xd8c890)));
+    eyes(_c, {{66, 110}, {80, 106}, {94, 104}}, 4, hex(0xff7a1a));
+    // Horn.
+    _c.fill(Path{{60, 98}, {44, 60}, {76, 92}}, linear(44, 60, 70, 96, hex(0xe8dcb0), shade(chitin, 0.2f)));
+}
+
+void miniBossLegs(Canvas& _c, float _phase)
+{
+    const Rgba chitin = hex(0x4e6e40);
+    for (int k = 0; k < 2; ++k) {
+        const float p = _phase + static_cast<float>(k) * kPi + 0.8f;
+        const float swing = std::sin(p) * 20.0f;
+        const Pt hip{150.0f - 30.0f * static_cast<float>(k), 140};
+        const Pt knee{hip.x - 44 + swing * 0.4f, 124};
+        const Pt foot{hip.x - 30 + swing, 224 - std::max(0.0f, std::cos(p)) * 12.0f};
+        leg(_c, hip, knee, foot, 17, chitin);
+        _c.fill(circle(hip.x, hip.y, 11), radial(hip.x - 3, hip.y - 3, 12, brighten(chitin, 0.4f), shade(chitin, 0.5f)));
+    }
+}
+
+// The armour plate on its back: three overlapping plates, bevelled and riveted.
+void miniBossPlate(Canvas& _c, float _w, float _h)
+{
+    const Rgba steel = hex(0x8a8f9c);
+    const float cx = _w / 2;
+    for (int k = 2; k >= 0; --k) {
+        const float inset = 16.0f * static_cast<float>(k);
+        const float top = _h * 0.12f + 14.0f * static_cast<float>(k);
+        const Path plate = {{12 + inset, _h * 0.72f}, {22 + inset, top + 26}, {cx, top}, {_w - 22 - inset, top + 26}, {_w - 12 - inset, _h * 0.72f},
+            {cx, _h * 0.6f + 8.0f * static_cast<float>(k)}};
+        _c.fill(transform(plate, 2, 5), solid(hex(0x05070d, 0.45f)));
+        const Rgba face = mix(steel, hex(0xc8ccd6), 0.2f * static_cast<float>(2 - k));
+        _c.fill(plate, linear(0, top, 0, _h * 0.72f, brighten(face, 0.3f), shade(face, 0.45f)));
+        _c.fill(segment(22 + inset, top + 26, cx, top, 2.5f), solid(hex(0xffffff, 0.45f)));
+        _c.fill(segment(cx, top, _w - 22 - inset, top + 26, 2.5f), solid(hex(0xffffff, 0.25f)));
+        for (float t : {0.2f, 0.5f, 0.8f}) {
+            const Pt r = along(Pt{24 + inset, top + 34}, Pt{_w - 24 - inset, top + 34}, t);
+            _c.fill(circle(r.x, r.y + (t == 0.5f ? -14.0f : 0.0f), 3.5f), solid(hex(0xe8ecf4)));
+        }
+    }
+}
+
+// A segmented tail from _root, leaving it along _start and ending at _tip
+// along _end; each segment a plate, the last a gun pod.
+void segmentedTail(Canvas& _c, Pt _root, Pt _start, Pt _tip, Pt _end, float _reach, float _r0, float _r1, Rgba _colour, Pt _light,
+    int _segments, float _pod)
+{
+    const Pt podBack{_tip.x - _end.x * _pod, _tip.y - _end.y * _pod};
+    const Pt c1{_root.x + _start.x * _reach, _root.y + _start.y * _reach};
+    const Pt c2{podBack.x - _end.x * _reach, podBack.y - _end.y * _reach};
+    for (int k = 0; k <= _segments; ++k) {
+        const float t = static_cast<float>(k) / static_cast<float>(_segments);
+        const Pt p = cubic(_root, c1, c2, podBack, t);
+        const float r = _r0 + (_r1 - _r0) * t;
+        const Path seg = circle(p.x, p.y, r);
+        _c.fill(seg, radial(p.x + _light.x * r * 0.5f, p.y + _light.y * r * 0.5f, r * 1.6f, brighten(_colour, 0.4f), shade(_colour, 0.55f)));
+        _c.fill(std::vector<Path>{circle(p.x, p.y, r), reversedPath(circle(p.x, p.y, r * 0.8f))}, solid(hex(0x0a0e08, 0.35f)));
+    }
+    // The gun pod, its barrel exactly along the aim.
+    const float a = std::atan2(_end.y, _end.x) * 180.0f / kPi;
+    const Path pod = transform(Path{{-_pod, -_r1 * 1.1f}, {-_pod * 0.2f, -_r1 * 0.8f}, {0, -_r1 * 0.45f}, {0, _r1 * 0.45f}, {-_pod * 0.2f, _r1 * 0.8f},
+                                   {-_pod, _r1 * 1.1f}},
+        _tip.x, _tip.y, 1.0f, a);
+    _c.fill(pod, linear(podBack.x, podBack.y, _tip.x, _tip.y, hex(0x6a707c), hex(0x2a2e36)));
+    _c.glow({circle(_tip.x, _tip.y, _r1 * 0.35f)}, hex(0xff5a2a, 0.9f), _r1 * 0.4f, 1.0f);
+}
+
+// The mini-boss's tail at angle _aim (degrees, the level's heading): drawn
+// turned by 180 degrees, as the level turns this set with the mini-boss's
+// heading of 180. The tail rises from its socket on the body's back, 86
+// pixels below and 21 right of the picture's centre in the level, and its
+// gun ends near the muzzle 244 pixels along the aim.
+void miniBossTail(Canvas& _c, float _w, float _h, float _aim)
+{
+    const float a = _aim * kPi / 180.0f;
+    // Level offsets from the picture's centre, then turned by 180 degrees.
+    const Pt pivot{21, 86};
+    const Pt dir{std::cos(a), std::sin(a)};
+    const float reach = 228.0f;
+    const Pt tip{pivot.x + dir.x * reach, pivot.y + dir.y * reach};
+    auto local = [&](Pt _p) { return Pt{_w / 2 - _p.x, _h / 2 - _p.y}; };
+    const Pt up{0, 1}; // the level's up, turned
+    segmentedTail(_c, local(pivot), up, local(tip), Pt{-dir.x, -dir.y}, 70.0f, 22.0f, 11.0f, hex(0x4a6a3a), Pt{0.6f, 0.6f}, 16, 28.0f);
+}
+
+// The sniper: a hovering laser drone facing left.
+void sniperBody(Canvas& _c, float _w, float _h, float _phase)
+{
+    const Rgba skin = hex(0x3a7ab0);
+    const float cx = _w / 2, cy = _h / 2;
+    // Thruster glow at the back.
+    const float flare = 0.75f + 0.25f * std::sin(_phase);
+    const Path jet = {{cx + 58, cy - 8}, {cx + 58 + 30 * flare, cy}, {cx + 58, cy + 8}};
+    _c.glow({jet}, hex(0x7ad8ff, 0.8f), 6, 1.0f);
+    _c.fill(jet, solid(hex(0xe8fbff)), Blend::Add);
+    const Path hull = {{cx - 82, cy + 4}, {cx - 40, cy - 20}, {cx + 20, cy - 28}, {cx + 62, cy - 14}, {cx + 62, cy + 14}, {cx + 20, cy + 26},
+        {cx - 40, cy + 20}};
+    _c.glow({hull}, withAlpha(skin, 0.6f), 5, 0.7f);
+    _c.fill(hull, linear(0, cy - 28, 0, cy + 26, brighten(skin, 0.5f), shade(skin, 0.6f)));
+    // Belly plate and panel seams.
+    _c.fill(Path{{cx - 60, cy + 10}, {cx + 40, cy + 8}, {cx + 30, cy + 22}, {cx - 40, cy + 19}}, solid(shade(skin, 0.45f)));
+    _c.fill(std::vector<Path>{segment(cx - 10, cy - 24, cx - 4, cy + 22, 2), segment(cx + 30, cy - 24, cx + 34, cy + 22, 2)}, solid(hex(0x0a1420, 0.6f)));
+    // The sensor eye, pulsing.
+    const float pulse = 0.6f + 0.4f * std::sin(_phase);
+    _c.fill(ellipse(cx - 52, cy - 2, 14, 9, 24), solid(hex(0x101820)));
+    eyes(_c, {{cx - 56, cy - 2}}, 5.0f * pulse + 2.0f, hex(0xff3030));
+    _c.fill(segment(cx - 30, cy - 18, cx + 18, cy - 24, 3), solid(hex(0xffffff, 0.35f)));
+}
+
+// Its rear wings: two swept fins behind the body, trembling.
+void sniperWing(Canvas& _c, float _w, float _h, float _phase)
+{
+    const Rgba skin = hex(0x2a5a8a);
+    const float cx = _w / 2, cy = _h / 2;
+    const float beat = 4.0f * std::sin(_phase);
+    for (float side : {-1.0f, 1.0f}) {
+        const Path fin = {{cx - 10, cy}, {cx + 38, cy + side * (34 + beat)}, {cx + 56, cy + side * (36 + beat)}, {cx + 40, cy + side * 6}};
+        _c.fill(fin, linear(cx, cy, cx + 50, cy + side * 36, brighten(skin, 0.35f), shade(skin, 0.4f)));
+        _c.fill(segment(cx + 4, cy + side * 4, cx + 46, cy + side * (32 + beat), 2), solid(hex(0x9fe8ff, 0.7f)));
+    }
+}
+
+// Its tail at bend _bend (0..22 degrees): from its root on the body's back
+// it curls up and forward; the lens ends at the laser's emitter for that
+// bend (u along and v across the tail, turned by the bend), aimed along the
+// tail's direction turned by the bend.
+void sniperTail(Canvas& _c, float _w, float _h, int _bend)
+{
+    static constexpr float kU[23] = {-55, -52, -51, -49, -48, -46, -45, -43, -41, -39, -38, -36, -34, -33, -31, -30, -28, -26, -24, -22, -20, -19, -17};
+    static constexpr float kV[23] = {-5, -6, -6, -7, -10, -12, -15, -18, -19, -20, -22, -25, -26, -28, -31, -33, -35, -36, -38, -40, -43, -45, -48};
+    const int i = std::clamp(_bend, 0, 22);
+    const float b = static_cast<float>(i) * kPi / 180.0f;
+    const Pt centre{_w / 2, _h / 2};
+    const Pt emitter{centre.x + kU[i] * std::cos(b) - kV[i] * std::sin(b), centre.y + kU[i] * std::sin(b) + kV[i] * std::cos(b)};
+    const Pt aim{-std::cos(b), -std::sin(b)};
+    segmentedTail(_c, Pt{centre.x + 20, centre.y + 52}, Pt{0, -1}, emitter, aim, 22.0f, 9.0f, 6.0f, hex(0x3a7ab0), Pt{-0.6f, -0.6f}, 10, 12.0f);
+}
+
+// The ground turret's body: a squat armoured crab that shuffles left,
+// carrying its cannon's mount on its shell.
+void turretBody(Canvas& _c, float _h, float _phase)
+{
+    const Rgba shell = hex(0x7a6a3a);
+    for (int k = 0; k < 3; ++k)
+        for (float side : {-1.0f, 1.0f}) {
+            const float p = _phase + static_cast<float>(k) * 2.1f + (side > 0 ? kPi : 0.0f);
+            const float x = 46.0f + 34.0f * static_cast<float>(k);
+            const Pt hip{x, 70}, knee{x + side * 16 + std::sin(p) * 6, 64}, foot{x + side * 20 + std::sin(p) * 10, _h - 4 - std::max(0.0f, std::cos(p)) * 6};
+            leg(_c, hip, knee, foot, 8, shade(shell, side > 0 ? 0.35f : 0.1f));
+        }
+    const Path dome = {{18, 78}, {26, 46}, {56, 26}, {100, 22}, {136, 34}, {150, 60}, {146, 82}, {80, 90}};
+    _c.glow({dome}, hex(0xff9a2a, 0.25f), 5, 0.6f);
+    _c.fill(dome, radial(70, 34, 110, brighten(shell, 0.45f), shade(shell, 0.6f)));
+    // Ridges and studs on the shell.
+    for (int k = 0; k < 4; ++k) {
+        const float x = 44.0f + 26.0f * static_cast<float>(k);
+        _c.fill(segment(x, 32 - (k == 1 || k == 2 ? 6.0f : 0.0f), x + 8, 84, 3), solid(hex(0x1a1408, 0.55f)));
+        _c.fill(circle(x + 13, 46, 3), solid(hex(0xe8dcb0)));
+    }
+    _c.fill(ellipse(75, 24, 18, 7, 24), radial(72, 22, 18, hex(0x9a9aa0), hex(0x2a2a30)));
+    // Face at the front.
+    _c.fill(ellipse(24, 72, 14, 11, 24), solid(shade(shell, 0.5f)));
+    eyes(_c, {{18, 68}, {26, 66}}, 2.5f, hex(0x9aff3a));
+    for (float dy : {-1.0f, 1.0f})
+        _c.fill(Path{{16, 76 + dy * 2}, {4, 80 + dy * 6}, {12, 80}}, solid(hex(0xd8c890)));
+}
+
+// Its cannon: a ball mount with a tapered barrel and a muzzle brake; the
+// level turns the picture about the mount, 16 right of and 4 below the
+// centre, and the barrel points along the set's facing.
+void turretCannon(Canvas& _c, float _w, float _h, float _facing, float _phase)
+{
+    const Pt pivot{_w / 2 + 16, _h / 2 + 4};
+    const Path barrel = {{0, -7}, {44, -5}, {44, 5}, {0, 7}};
+    const Path brake = rect(40, -8, 10, 16);
+    _c.fill(transform(barrel, pivot.x, pivot.y, 1.0f, _facing), linear(pivot.x, pivot.y - 20, pivot.x, pivot.y + 20, hex(0xb8bcc6), hex(0x3a3e46)));
+    _c.fill(transform(brake, pivot.x, pivot.y, 1.0f, _facing), solid(hex(0x2a2e36)));
+    const float flash = std::max(0.0f, std::sin(_phase));
+    const Pt muzzle{pivot.x + std::cos(_facing * kPi / 180.0f) * 52, pivot.y + std::sin(_facing * kPi / 180.0f) * 52};
+    if (flash > 0.1f)
+        _c.glow({circle(muzzle.x, muzzle.y, 4 * flash)}, hex(0xffa040, flash), 5, 1.0f);
+    _c.fill(circle(pivot.x, pivot.y, 15), radial(pivot.x - 5, pivot.y - 5, 18, hex(0xc8ccd6), hex(0x30343c)));
+    _c.fill(circle(pivot.x, pivot.y, 5), solid(hex(0x9aff3a)), Blend::Add);
+}
+
+// The boss's body: a huge armoured leviathan facing left (its mouth and
+// fins are pieces of their own, its tail joins at the right), a plated
+// back, a soft glowing underside and rows of gill slits behind the eye.
+void bossBody(Canvas& _c, float _w, float _h, Rgba _col)
+{
+    const float cx = _w / 2, cy = _h / 2;
+    const Path body = ellipse(cx, cy, _w * 0.47f, _h * 0.44f, 128);
+    _c.glow({body}, hex(0xff5a8a, 0.3f), 14, 0.7f);
+    _c.fill(body, radial(_w * 0.45f, _h * 0.35f, _w * 0.55f, brighten(_col, 0.3f), shade(_col, 0.5f)));
+    // The soft, glowing belly.
+    _c.fill(ellipse(cx - 20, cy + _h * 0.22f, _w * 0.36f, _h * 0.16f, 64), radial(cx - 20, cy + _h * 0.22f, _w * 0.36f, hex(0xffb0a0, 0.8f), withAlpha(_col, 0.0f)));
+    // Armour plates overlapping along the back, rear to front.
+    for (int k = 0; k < 7; ++k) {
+        const float x = _w * (0.22f + 0.1f * static_cast<float>(k));
+        const float y = _h * (0.2f + 0.012f * static_cast<float>((k - 3) * (k - 3)));
+        const Path plate = {{x - 56, y + 40}, {x - 40, y - 6}, {x + 10, y - 22}, {x + 48, y + 8}, {x + 40, y + 56}, {x - 20, y + 66}};
+        _c.fill(transform(plate, -4, 8), solid(hex(0x1a0408, 0.5f)));
+        _c.fill(plate, linear(x, y - 22, x, y + 66, hex(0xd8a0b0), shade(_col, 0.3f)));
+        _c.fill(segment(x - 40, y - 6, x + 10, y - 22, 4), solid(hex(0xffffff, 0.4f)));
+        _c.fill(circle(x, y + 24, 5), solid(hex(0xf0d8e0)));
+    }
+    // Gill slits behind the head.
+    for (int k = 0; k < 5; ++k) {
+        const float x = _w * (0.42f - 0.045f * static_cast<float>(k));
+        _c.fill(transform(ellipse(0, 0, 6, 38, 24), x, cy + 10, 1.0f, 12.0f), solid(hex(0x2a0510)));
+        _c.fill(transform(ellipse(0, 0, 2.5f, 30, 24), x - 2, cy + 10, 1.0f, 12.0f), solid(hex(0xff6a4a, 0.7f)), Blend::Add);
+    }
+    // Pustules on the flank towards the tail, and the great eye at the front.
+    for (int k = 0; k < 6; ++k) {
+        const float x = _w * (0.5f + 0.06f * static_cast<float>(k)), y = _h * (0.56f + 0.04f * static_cast<float>(k % 2));
+        _c.fill(circle(x, y, 14), radial(x - 4, y - 4, 16, hex(0xffe0a0, 0.9f), withAlpha(_col, 0.4f)));
+    }
+    _c.fill(ellipse(_w * 0.16f, _h * 0.4f, 40, 32, 48), solid(hex(0x1a0408)));
+    _c.glow({circle(_w * 0.16f, _h * 0.4f, 24)}, hex(0xffee40), 12, 1.0f);
+    _c.fill(ellipse(_w * 0.155f, _h * 0.4f, 6, 20, 24), solid(hex(0x1a0408)));
+}
+
+// A boss fin: a membrane stretched over bony rays fanning back from its
+// root at the left; _sway bends the trailing edge.
+void bossFin(Canvas& _c, float _w, float _h, float _sway, Rgba _col)
+{
+    const Pt root{_w * 0.06f, _h * 0.45f};
+    const int rays = 7;
+    std::vector<Pt> tips;
+    for (int k = 0; k < rays; ++k) {
+        const float u = static_cast<float>(k) / static_cast<float>(rays - 1);
+        // From the leading ray along the top to the short one underneath.
+        const float reach = 0.9f - 0.45f * u;
+        const float x = root.x + _w * reach * (1.0f - 0.25f * u);
+        const float y = _h * (0.12f + 0.78f * u) + _sway * _h * reach * reach;
+        tips.push_back({x, y});
+    }
+    Path membrane = {root};
+    for (std::size_t k = 0; k < tips.size(); ++k) {
+        membrane.push_back(tips[k]);
+        if (k + 1 < tips.size()) {
+            // Scalloped between the rays.
+            const Pt mid = along(tips[k], tips[k + 1], 0.5f);
+            membrane.push_back(along(root, mid, 0.86f));
+        }
+    }
+    _c.glow({membrane}, hex(0xff5a8a, 0.3f), 6, 0.6f);
+    _c.fill(membrane, linear(root.x, 0, _w, 0, withAlpha(brighten(_col, 0.35f), 0.95f), withAlpha(mix(_col, hex(0xffb0c0), 0.25f), 0.85f)));
+    std::vector<Path> bones;
+    for (const Pt& t : tips)
+        bones.push_back(segment(root.x, root.y, t.x, t.y, 4.0f));
+    _c.fill(bones, linear(root.x, 0, _w, 0, hex(0xf0d8c8), shade(_col, 0.4f)));
+    _c.fill(ellipse(root.x + 8, root.y, 18, 26, 32), radial(root.x + 4, root.y - 8, 28, brighten(_col, 0.3f), shade(_col, 0.5f)));
+}
+
+// The boss's tail: ringed muscle tapering from the body at the left to a
+// forked fluke at the right; _sway lifts its end.
+void bossTail(Canvas& _c, float _w, float _h, float _sway, Rgba _col)
+{
+    const int rings = 14;
+    auto spine = [&](float _u) { return Pt{_w * (0.12f + 0.68f * _u), _h * (0.5f + _sway * _u * _u * 0.6f)}; };
+    for (int k = 0; k <= rings; ++k) {
+        const float u = static_cast<float>(k) / static_cast<float>(rings);
+        const Pt p = spine(u);
+        const float r = _h * (0.36f - 0.24f * u);
+        _c.fill(ellipse(p.x, p.y, r * 0.7f, r, 32), radial(p.x - r * 0.2f, p.y - r * 0.5f, r * 1.5f, brighten(_col, 0.3f), shade(_col, 0.55f)));
+        _c.fill(std::vector<Path>{ellipse(p.x, p.y, r * 0.7f, r, 32), reversedPath(ellipse(p.x + 2, p.y, r * 0.62f, r * 0.92f, 32))},
+            solid(hex(0x1a0408, 0.35f)));
+        if (k % 2 == 0)
+            _c.fill(Path{{p.x - 6, p.y - r}, {p.x + 8, p.y - r - 12}, {p.x + 6, p.y - r + 4}}, solid(hex(0xe0c0c8)));
+    }
+    // The fluke: two lobes off the end.
+    const Pt end = spine(1.0f);
+    for (float side : {-1.0f, 1.0f}) {
+        const Path lobe = {{end.x - 10, end.y}, {end.x + _w * 0.12f, end.y + side * _h * 0.34f}, {end.x + _w * 0.17f, end.y + side * _h * 0.29f},
+            {end.x + _w * 0.08f, end.y + side * _h * 0.08f}};
+        _c.fill(lobe, linear(end.x, end.y, end.x + _w * 0.17f, end.y + side * _h * 0.4f, brighten(_col, 0.25f), mix(_col, hex(0xffb0c0), 0.3f)));
+    }
+}
+
+// The bombardier: a heavy flying beetle facing left, four wings beating
+// over a bulging abdomen, the saddle strapped on its back.
+void bomberBody(Canvas& _c, float _w, float _h, float _phase)
+{
+    const Rgba skin = hex(0x8a52c8);
+    const float cx = _w / 2, cy = _h / 2;
+    const float beat = std::sin(_phase);
+    // Wings: a pair behind the body, a pair in front, beating out of step.
+    for (int pair = 0; pair < 2; ++pair) {
+        const float lift = (pair == 0 ? beat : -beat) * 14.0f;
+        const float x = cx + 10.0f + 34.0f * static_cast<float>(pair);
+        const Path wing = {{x - 20, cy - 18}, {x + 40, cy - 44 - lift}, {x + 86, cy - 40 - lift * 1.2f}, {x + 60, cy - 16}};
+        _c.fill(wing, linear(x, cy - 20, x + 80, cy - 50, hex(0xe8d8ff, 0.75f), hex(0xb89aff, 0.45f)));
+        _c.fill(segment(x - 14, cy - 18, x + 80, cy - 40 - lift * 1.2f, 2), solid(hex(0x5a2a8a, 0.7f)));
+    }
+    // Abdomen with bands and glowing bomb sacs underneath.
+    const Path abdomen = ellipse(cx + 36, cy + 6, 82, 40, 64);
+    _c.glow({abdomen}, withAlpha(skin, 0.6f), 5, 0.7f);
+    _c.fill(abdomen, linear(0, cy - 34, 0, cy + 46, brighten(skin, 0.45f), shade(skin, 0.35f)));
+    for (int k = 0; k < 4; ++k) {
+        const float x = cx + 6 + 24.0f * static_cast<float>(k);
+        _c.fill(segment(x, cy - 28 + 2.0f * k, x + 6, cy + 38 - 2.0f * k, 3), solid(hex(0x2a0a4a, 0.6f)));
+    }
+    for (int k = 0; k < 3; ++k) {
+        const float x = cx + 10 + 28.0f * static_cast<float>(k);
+        _c.glow({ellipse(x, cy + 38, 9, 6, 16)}, hex(0xff8ae0, 0.6f + 0.3f * beat), 5, 1.0f);
+    }
+    // Thorax and a blunt armoured head with mandibles.
+    _c.fill(ellipse(cx - 40, cy + 2, 40, 32, 48), radial(cx - 48, cy - 12, 50, brighten(skin, 0.55f), shade(skin, 0.3f)));
+    const Path head = {{cx - 70, cy - 16}, {cx - 104, cy - 8}, {cx - 116, cy + 8}, {cx - 102, cy + 24}, {cx - 70, cy + 22}};
+    _c.fill(head, linear(0, cy - 16, 0, cy + 24, brighten(skin, 0.4f), shade(skin, 0.3f)));
+    for (float dy : {-1.0f, 1.0f})
+        _c.fill(Path{{cx - 110, cy + 8 + dy * 4}, {cx - 124, cy + 10 + dy * 12}, {cx - 116, cy + 10 + dy * 2}}, solid(hex(0xe8d0f0)));
+    eyes(_c, {{cx - 98, cy}, {cx - 88, cy - 4}}, 3.0f, hex(0xff5ad0));
+}
+
+// The bombardier's saddle: a riveted chitin plate strapped over its back.
+void bomberSaddle(Canvas& _c, float _w, float _h)
+{
+    const float cx = _w / 2, cy = _h / 2;
+    const Path saddle = {{cx - 70, cy - 4}, {cx - 40, cy - 30}, {cx + 20, cy - 36}, {cx + 70, cy - 20}, {cx + 60, cy + 2}, {cx - 10, cy - 6}};
+    _c.fill(transform(saddle, 2, 5), solid(hex(0x05070d, 0.4f)));
+    _c.fill(saddle, linear(0, cy - 36, 0, cy + 2, hex(0xb8a8d8), hex(0x3a2a5a)));
+    _c.fill(segment(cx - 40, cy - 30, cx + 20, cy - 36, 2.5f), solid(hex(0xffffff, 0.45f)));
+    for (float t : {0.15f, 0.4f, 0.65f, 0.9f})
+        _c.fill(circle(cx - 60 + 120 * t, cy - 14 - 14 * std::sin(t * kPi), 3), solid(hex(0xf0e8ff)));
+}
+
+// Its torso, under the saddle: a ribbed bomb bay pointing left; _open
+// (0..1) is the hatch, widest on the recoil frame.
+void bomberTorso(Canvas& _c, float _w, float _h, float _open)
+{
+    const Rgba skin = hex(0x7a4ab0);
+    const float cx = _w / 2, cy = _h / 2;
+    const Path pod = {{cx - 70, cy}, {cx - 40, cy - 28}, {cx + 40, cy - 30}, {cx + 68, cy - 8}, {cx + 60, cy + 22}, {cx - 30, cy + 28}};
+    _c.glow({pod}, withAlpha(skin, 0.5f), 4, 0.7f);
+    _c.fill(pod, linear(0, cy - 30, 0, cy + 28, brighten(skin, 0.4f), shade(skin, 0.55f)));
+    for (int k = 0; k < 5; ++k) {
+        const float x = cx - 40 + 22.0f * static_cast<float>(k);
+        _c.fill(segment(x, cy - 26, x + 6, cy + 24, 3), solid(hex(0x1a0a2a, 0.6f)));
+    }
+    // The hatch underneath and the bomb inside it.
+    const float gap = 4.0f + 10.0f * _open;
+    _c.fill(ellipse(cx + 6, cy + 22, 30, gap, 24), solid(hex(0x14081e)));
+    _c.fill(ellipse(cx + 6, cy + 20 + gap * 0.4f, 16, 8, 24), radial(cx + 2, cy + 16, 18, hex(0xffd080), hex(0x8a3a10)));
+    eyes(_c, {{cx - 58, cy - 2}}, 3.0f, hex(0xff5ad0));
+}
+
+// Its gun: twin barrels pointing left on a ball mount; frame k of the
+// recoil shows the barrels pulled back by k quarters with the flash at its
+// height on the last frames.
+void bomberGun(Canvas& _c, float _w, float _h, float _recoil)
+{
+    const float cx = _w / 2, cy = _h / 2;
+    const float back = 12.0f * _recoil;
+    for (float dy : {-7.0f, 7.0f}) {
+        _c.fill(roundRect(cx - 52 + back, cy + dy - 4, 60, 8, 3), linear(0, cy + dy - 4, 0, cy + dy + 4, hex(0xc8ccd6), hex(0x3a3e46)));
+        _c.fill(rect(cx - 54 + back, cy + dy - 5, 6, 10), solid(hex(0x2a2e36)));
+    }
+    if (_recoil > 0.5f) {
+        const float f = (_recoil - 0.5f) * 2.0f;
+        const Path flash = star(cx - 58 + back, cy, 14 * f, 5 * f, 6, 0);
+        _c.glow({flash}, hex(0xffa040, f), 6, 1.0f);
+        _c.fill(flash, solid(hex(0xfff0c0)), Blend::Add);
+    }
+    _c.fill(circle(cx + 20, cy, 18), radial(cx + 14, cy - 6, 22, hex(0xb89ae0), hex(0x2a1a4a)));
+    _c.fill(circle(cx + 20, cy, 6), solid(hex(0xff5ad0)), Blend::Add);
+}
+
+// The boss's guns on its back: two horned cannons on a fleshy mount,
+// pointing right; _recoil pulls them back.
+void bossTopGuns(Canvas& _c, float _w, float _h, float _recoil, Rgba _col)
+{
+    const float cx = _w / 2, cy = _h / 2;
+    const Path mount = {{cx - 110, cy + 60}, {cx - 80, cy + 10}, {cx + 30, cy - 4}, {cx + 90, cy + 30}, {cx + 100, cy + 70}};
+    _c.fill(mount, radial(cx - 20, cy + 10, 140, brighten(_col, 0.35f), shade(_col, 0.5f)));
+    for (int k = 0; k < 2; ++k) {
+        const float y = cy - 18.0f + 30.0f * static_cast<float>(k);
+        const float x = cx - 60.0f + 40.0f * static_cast<float>(k) - 14.0f * _recoil;
+        const Path horn = {{x, y - 12}, {x + 110, y - 6}, {x + 124, y}, {x + 110, y + 6}, {x, y + 12}};
+        _c.fill(transform(horn, 2, 5), solid(hex(0x05070d, 0.4f)));
+        _c.fill(horn, linear(0, y - 12, 0, y + 12, hex(0xe0d8c8), hex(0x6a5a4a)));
+        for (int r = 0; r < 4; ++r)
+            _c.fill(segment(x + 18 + 22.0f * r, y - 10, x + 16 + 22.0f * r, y + 10, 2.5f), solid(hex(0x3a2a1a, 0.6f)));
+        _c.glow({circle(x + 122, y, 4 + 6 * _recoil)}, hex(0xffa040, 0.4f + 0.6f * _recoil), 6, 1.0f);
+    }
+}
+
+// The sacs that feed them: three bladders that swell, then squeeze as the
+// guns fire.
+void bossSacs(Canvas& _c, float _w, float _h, float _squeeze, Rgba _col)
+{
+    const float cx = _w / 2, cy = _h / 2;
+    for (int k = 0; k < 3; ++k) {
+        const float x = cx - 70.0f + 70.0f * static_cast<float>(k);
+        const float r = 34.0f * (1.0f - 0.3f * _squeeze) + 4.0f * static_cast<float>(k % 2);
+        const Path sac = ellipse(x, cy + 20 - r * 0.3f, r, r * 1.15f, 40);
+        _c.glow({sac}, hex(0xff7a4a, 0.3f + 0.5f * _squeeze), 8, 0.8f);
+        _c.fill(sac, radial(x - r * 0.3f, cy - r * 0.2f, r * 1.5f, hex(0xffc0a0), shade(_col, 0.3f)));
+        for (int v = 0; v < 3; ++v)
+            _c.fill(segment(x - r * 0.5f + r * 0.5f * v, cy + 20 + r * 0.6f, x - r * 0.2f + r * 0.2f * v, cy - r * 0.4f, 2), solid(hex(0x6a1a20, 0.6f)));
+    }
+}
+
 Canvas paintFrame(const SetSpec& _s, int _i)
 {
     Canvas c(_s.width, _s.height);
@@ -264,38 +725,45 @@ Canvas paintFrame(const SetSpec& _s, int _i)
     case Look::Blank:
         break;
     case Look::Cannon:
-        machine(c, _s, phase, 1.3f);
+        turretCannon(c, w, h, _s.facing, phase);
         break;
     case Look::Crawler:
+        turretBody(c, h, phase);
+        break;
     case Look::MiniBody:
-        creature(c, _s, phase, false);
+        miniBossBody(c, phase);
         break;
     case Look::MiniLegs:
-        for (int leg = 0; leg < 2; ++leg) {
-            const float swing = std::sin(phase + static_cast<float>(leg) * kPi) * w * 0.06f;
-            const float x0 = w * (0.25f + 0.15f * static_cast<float>(leg));
-            c.fill(segment(x0, h * 0.5f, x0 - w * 0.08f + swing, h * 0.95f, 12), solid(mix(col, hex(0x05070d), 0.4f)));
-            c.fill(circle(x0 - w * 0.08f + swing, h * 0.95f - 6, 9), solid(brighten(col, 0.2f)));
-        }
+        miniBossLegs(c, phase);
         break;
     case Look::Wasp:
-        creature(c, _s, phase, true);
+        wasp(c, _s, phase);
         break;
     case Look::Bomber:
-        creature(c, _s, phase, true);
-        machine(c, SetSpec{_s.slot, _s.count, _s.facing, _s.first, _s.width, _s.height / 2, Look::Bomber, 0x5a5a6a}, phase, 0.0f);
+        bomberBody(c, w, h, phase);
+        bomberSaddle(c, w, h);
         break;
     case Look::BomberGun:
+        // The recoil sets the last frame, which steps back to rest.
+        bomberGun(c, w, h, t);
+        break;
     case Look::SniperTail:
-        machine(c, _s, phase, 0.8f);
+        sniperTail(c, w, h, _i);
+        break;
+    case Look::SniperBody:
+        sniperBody(c, w, h, phase);
         break;
     case Look::BomberTorso:
-    case Look::SniperBody:
+        bomberTorso(c, w, h, t);
+        break;
     case Look::TopGuns:
-        machine(c, _s, phase, _s.look == Look::TopGuns ? 0.6f : 0.0f);
+        if (_s.slot == 21)
+            bossSacs(c, w, h, t, col);
+        else
+            bossTopGuns(c, w, h, t, col);
         break;
     case Look::SniperWing:
-        c.fill(std::vector<Path>{{{w * 0.9f, h * 0.5f}, {w * 0.1f, h * 0.1f}, {w * (0.2f + 0.05f * std::sin(phase)), h * 0.9f}}}, linear(0, 0, w, h, brighten(col, 0.4f), col));
+        sniperWing(c, w, h, phase);
         break;
     case Look::Mine:
         c.fill(circle(w / 2, h / 2, w * (0.36f + 0.03f * std::sin(phase))), radial(w / 2 - 6, h / 2 - 6, w * 0.4f, brighten(col, 0.5f), mix(col, hex(0x05070d), 0.5f)));
@@ -308,10 +776,7 @@ Canvas paintFrame(const SetSpec& _s, int _i)
         c.fill(roundRect(w * 0.25f, 0, w * 0.5f, h, w * 0.2f), linear(0, 0, w, 0, mix(col, hex(0x05070d), 0.5f), brighten(col, 0.3f)));
         break;
     case Look::BossBody:
-        c.fill(ellipse(w / 2, h / 2, w * 0.47f, h * 0.44f), radial(w * 0.45f, h * 0.4f, w * 0.5f, brighten(col, 0.35f), mix(col, hex(0x05070d), 0.55f)));
-        for (int k = 0; k < 9; ++k)
-            c.fill(ellipse(w * (0.2f + 0.07f * static_cast<float>(k)), h * 0.3f + static_cast<float>(k % 3) * h * 0.15f, 22, 14), radial(w * (0.2f + 0.07f * static_cast<float>(k)), h * 0.3f, 30, hex(0xffe0a0, 0.7f), withAlpha(col, 0.2f)));
-        c.glow({circle(w * 0.82f, h * 0.42f, 26)}, hex(0xffee40), 12, 1.0f);
+        bossBody(c, w, h, col);
         break;
     case Look::BossMouth: {
         const float open = 0.2f + 0.2f * (0.5f + 0.5f * std::sin(phase));
@@ -321,24 +786,16 @@ Canvas paintFrame(const SetSpec& _s, int _i)
             c.fill(regular(w * (0.38f + 0.08f * static_cast<float>(k)), h * (0.5f - open) + 8, 8, 3, 90), solid(hex(0xf0f0d0)));
         break;
     }
-    case Look::Fin:
-    case Look::Tail:
-    case Look::MiniTail: {
-        const float sway = std::sin(phase) * 0.25f;
-        Path fin;
-        for (int k = 0; k <= 16; ++k) {
-            const float u = static_cast<float>(k) / 16.0f;
-            fin.push_back({w * (0.05f + 0.9f * u), h * (0.5f - 0.4f * (1.0f - u) + sway * u * u * 1.2f)});
-        }
-        for (int k = 16; k >= 0; --k) {
-            const float u = static_cast<float>(k) / 16.0f;
-            fin.push_back({w * (0.05f + 0.9f * u), h * (0.5f + 0.4f * (1.0f - u) * (_s.look == Look::Fin ? 0.6f : 1.0f) + sway * u * u * 1.2f)});
-        }
-        c.fill(fin, linear(0, 0, w, 0, brighten(col, 0.3f), mix(col, hex(0x05070d), 0.4f)));
-        for (int k = 1; k < 5; ++k)
-            c.fill(segment(w * 0.08f, h * 0.5f, w * (0.2f * static_cast<float>(k)), h * (0.5f + sway * 0.2f * static_cast<float>(k)), 3), solid(withAlpha(hex(0x05070d), 0.4f)));
+    case Look::MiniTail:
+        // Frame f shows the tail aimed at 165 + 4 f degrees, the angle the level picks it for.
+        miniBossTail(c, w, h, 165.0f + 4.0f * static_cast<float>(_i) + 2.0f);
         break;
-    }
+    case Look::Fin:
+        bossFin(c, w, h, std::sin(phase) * 0.25f, col);
+        break;
+    case Look::Tail:
+        bossTail(c, w, h, std::sin(phase) * 0.25f, col);
+        break;
     case Look::Drop:
         c.fill(std::vector<Path>{{{w / 2, 0}, {w * 0.9f, h * 0.62f}, {w / 2, h}, {w * 0.1f, h * 0.62f}}}, radial(w / 2, h * 0.62f, w * 0.5f, brighten(col, 0.4f), withAlpha(col, 0.8f)));
         break;
@@ -354,9 +811,7 @@ Canvas paintFrame(const SetSpec& _s, int _i)
         c.fill(circle(w / 2, h / 2, w * 0.16f), solid(hex(0xfff0c0)));
         break;
     case Look::Plate:
-        c.fill(roundRect(w * 0.05f, h * 0.1f, w * 0.9f, h * 0.8f, 18), linear(0, 0, 0, h, brighten(col, 0.4f), mix(col, hex(0x05070d), 0.5f)));
-        for (int k = 0; k < 6; ++k)
-            c.fill(circle(w * (0.15f + 0.14f * static_cast<float>(k)), h * 0.2f, 4), solid(hex(0xf0f0f0)));
+        miniBossPlate(c, w, h);
         break;
     case Look::Laser:
         c.fill(rect(0, 0, w, h), linear(0, 0, 0, h, withAlpha(col, 0.4f), hex(0xffd0d0)));

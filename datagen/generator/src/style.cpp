@@ -68,9 +68,17 @@ Theme greenTheme() { return {hex(0x0d4a2a), hex(0x46ff9a), hex(0xe0ffef)}; }
 Theme goldTheme() { return {hex(0x4a360d), hex(0xffc247), hex(0xfff3d6)}; }
 Theme greyTheme() { return {hex(0x1c2230), hex(0x7d8aa6), hex(0xb8c2d6)}; }
 
+namespace {
+TextSeam g_textSeam = nullptr;
+} // namespace
+
+void setTextSeam(TextSeam _seam) { g_textSeam = _seam; }
+
 void drawText(Canvas& _canvas, const std::string& _text, float _x, float _cy, float _pixelHeight, const Paint& _paint,
     Align _align, float _maxWidth, const Font* _font)
 {
+    if (g_textSeam != nullptr)
+        g_textSeam(_text);
     const Font& font = _font != nullptr ? *_font : boldFont();
     float size = _pixelHeight;
     float width = font.measure(_text, size);
@@ -92,6 +100,8 @@ void drawText(Canvas& _canvas, const std::string& _text, float _x, float _cy, fl
 void drawGlowText(Canvas& _canvas, const std::string& _text, float _x, float _cy, float _pixelHeight, const Paint& _paint,
     Rgba _glow, float _radius, Align _align, float _maxWidth)
 {
+    if (g_textSeam != nullptr)
+        g_textSeam(_text);
     const Font& font = boldFont();
     float size = _pixelHeight;
     float width = font.measure(_text, size);

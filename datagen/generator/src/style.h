@@ -31,6 +31,11 @@ enum class Align { Left, Centre, Right };
 // Text whose vertical centre of capitals is at _cy; shrinks to fit _maxWidth.
 void drawText(Canvas& _canvas, const std::string& _text, float _x, float _cy, float _pixelHeight, const Paint& _paint,
     Align _align = Align::Centre, float _maxWidth = 0.0f, const Font* _font = nullptr);
+// Test seam: when installed, hears the text of every drawText and
+// drawGlowText call; null (the default) removes it.
+using TextSeam = void (*)(const std::string& _text);
+void setTextSeam(TextSeam _seam);
+
 // The same with a coloured halo behind it.
 void drawGlowText(Canvas& _canvas, const std::string& _text, float _x, float _cy, float _pixelHeight, const Paint& _paint,
     Rgba _glow, float _radius, Align _align = Align::Centre, float _maxWidth = 0.0f);

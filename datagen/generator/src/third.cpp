@@ -89,16 +89,52 @@ Canvas shipShadow(int _w, int _h, bool _heavy, float _squash)
     return c;
 }
 
-// A labelled capsule: bonuses and tutorial pictures.
-Canvas capsule(int _w, int _h, const std::string& _label, Rgba _colour, float _pulse)
+// What a bonus gives, drawn inside its capsule.
+enum class BonusIcon { Drone, Bomb, Target, Health };
+
+// A glowing capsule with the icon of what it gives.
+Canvas capsule(int _w, int _h, BonusIcon _icon, Rgba _colour, float _pulse)
 {
     Canvas c(_w, _h);
     const float w = static_cast<float>(_w), h = static_cast<float>(_h);
+    const float cx = w / 2, cy = h / 2;
     const float r = std::min(w, h) * 0.36f;
-    c.glow({circle(w / 2, h / 2, r)}, withAlpha(_colour, 0.5f + 0.4f * _pulse), r * 0.3f, 0.8f);
-    c.fill(circle(w / 2, h / 2, r), radial(w / 2 - r * 0.3f, h / 2 - r * 0.3f, r * 1.4f, brighten(_colour, 0.6f), mix(_colour, hex(0x000000), 0.5f)));
-    c.fill(ringPaths(w / 2, h / 2, r * 0.86f, r), solid(brighten(_colour, 0.7f)));
-    drawGlowText(c, _label, w / 2, h / 2, r * 0.9f, solid(hex(0xffffff)), withAlpha(_colour, 0.9f), r * 0.12f, Align::Centre, r * 1.6f);
+    c.glow({circle(cx, cy, r)}, withAlpha(_colour, 0.5f + 0.4f * _pulse), r * 0.3f, 0.8f);
+    c.fill(circle(cx, cy, r), radial(cx - r * 0.3f, cy - r * 0.3f, r * 1.4f, brighten(_colour, 0.6f), mix(_colour, hex(0x000000), 0.5f)));
+    c.fill(ringPaths(cx, cy, r * 0.86f, r), solid(brighten(_colour, 0.7f)));
+    const Rgba ink = hex(0xffffff);
+    const Rgba shade = withAlpha(mix(_colour, hex(0x000000), 0.7f), 0.9f);
+    std::vector<Path> icon;
+    switch (_icon) {
+    case BonusIcon::Drone:
+        // A small pod with a gun, seen from above.
+        icon = {ellipse(cx, cy + r * 0.05f, r * 0.42f, r * 0.26f, 32), segment(cx, cy - r * 0.2f, cx, cy - r * 0.62f, r * 0.12f),
+            segment(cx - r * 0.6f, cy + r * 0.05f, cx + r * 0.6f, cy + r * 0.05f, r * 0.08f)};
+        break;
+    case BonusIcon::Bomb:
+        // A round bomb with its fuse.
+        icon = {circle(cx - r * 0.08f, cy + r * 0.1f, r * 0.4f), segment(cx + r * 0.12f, cy - r * 0.2f, cx + r * 0.36f, cy - r * 0.46f, r * 0.12f)};
+        c.glow({circle(cx + r * 0.42f, cy - r * 0.52f, r * 0.08f)}, hex(0xffe060), r * 0.1f, 1.0f);
+        break;
+    case BonusIcon::Target:
+        // Cross-hairs.
+        icon = ringPaths(cx, cy, r * 0.34f, r * 0.46f);
+        for (int k = 0; k < 4; ++k) {
+            const float a = static_cast<float>(k) * kPi / 2;
+            icon.push_back(segment(cx + std::cos(a) * r * 0.2f, cy + std::sin(a) * r * 0.2f, cx + std::cos(a) * r * 0.66f, cy + std::sin(a) * r * 0.66f,
+                r * 0.1f));
+        }
+        break;
+    case BonusIcon::Health:
+        icon = {rect(cx - r * 0.14f, cy - r * 0.5f, r * 0.28f, r), rect(cx - r * 0.5f, cy - r * 0.14f, r, r * 0.28f)};
+        break;
+    }
+    std::vector<Path> drop;
+    for (const Path& p : icon)
+        drop.push_back(transform(p, r * 0.06f, r * 0.06f));
+    c.fill(drop, solid(shade));
+    c.glow(icon, withAlpha(_colour, 0.9f), r * 0.1f, 0.6f);
+    c.fill(icon, linear(cx, cy - r * 0.6f, cx, cy + r * 0.6f, ink, mix(ink, _colour, 0.35f)));
     return c;
 }
 
@@ -108,18 +144,31 @@ Canvas blast(int _size, float _t, std::uint32_t _seed)
     return explosion(_size, _t, _seed, hex(0xfff0b0), hex(0xff5a1a));
 }
 
-Canvas textPanel(int _w, int _h, const std::string& _title, const std::vector<std::string>& _lines, const Theme& _theme, float _open)
+// A panel with a title and lines; a dialogue panel shows its speaker's face
+// at the left of the lines (no face when _face is false).
+Canvas textPanel(int _w, int _h, const std::string& _title, const std::vector<std::string>& _lines, const Theme& _theme, float _open,
+    bool _face = false)
 {
     Canvas c(_w, _h);
     const float w = static_cast<float>(_w), h = static_cast<float>(_h);
     const float shown = 0.3f + 0.7f * _open;
-    panel(c, 6, 6, w - 12, (h - 12) * shown, 18, _theme, 0.9f, true);
+    // Opaque: a page hides the one drawn before it (the backing closes the
+    // seam between the fill and the border).
+    c.fill(roundRect(8, 8, w - 16, (h - 12) * shown - 4, 16), solid(_theme.base));
+    panel(c, 6, 6, w - 12, (h - 12) * shown, 18, _theme, 1.0f, true);
     if (_open < 0.99f)
         return c;
     drawGlowText(c, _title, w / 2, 40, 30, solid(hex(0xffffff)), withAlpha(_theme.accent, 0.8f), 6, Align::Centre, w - 40);
+    float left = 20.0f;
+    if (_face) {
+        c.draw(speakerPortrait(_title, 74, 92), 20, 70);
+        c.fill(std::vector<Path>{roundRect(17, 67, 80, 98, 15), reversedPath(roundRect(20, 70, 74, 92, 14))}, solid(withAlpha(_theme.accent, 0.9f)));
+        left = 104.0f;
+    }
+    const float mid = (left + w - 20.0f) / 2;
     float y = 90.0f;
     for (const std::string& line : _lines) {
-        drawText(c, line, w / 2, y, 24, solid(_theme.text), Align::Centre, w - 40, &regularFont());
+        drawText(c, line, mid, y, 24, solid(_theme.text), Align::Centre, w - 20.0f - left, &regularFont());
         y += 36.0f;
     }
     return c;
@@ -356,6 +405,70 @@ Canvas crawler(int _w, int _h, Rgba _shell, float _phase, bool _eyeLit)
     return c;
 }
 
+// A swarm beetle in flight, facing down and left: shell cases spread over
+// humming wings, a horn at the front.
+Canvas swarmBeetle()
+{
+    Canvas c(120, 100);
+    const float a = 30.0f; // the body's tilt: its head to the lower left
+    const Pt centre{62, 48};
+    for (float side : {-1.0f, 1.0f}) {
+        const Path wing = transform(ellipse(8, side * 26, 30, 12, 32), centre.x, centre.y, 1.0f, 180.0f + a + side * 10.0f);
+        c.fill(wing, solid(hex(0xd8f0ff, 0.45f)));
+    }
+    const Path body = transform(ellipse(0, 0, 34, 20, 40), centre.x, centre.y, 1.0f, 180.0f + a);
+    c.fill(body, radial(centre.x - 6, centre.y - 8, 40, hex(0xd08a4a), hex(0x3a1a08)));
+    for (float side : {-1.0f, 1.0f}) {
+        const Path shell = transform(Path{{-4, 0}, {26, side * 4}, {30, side * 18}, {8, side * 24}, {-10, side * 14}}, centre.x, centre.y, 1.0f,
+            180.0f + a + side * 16.0f);
+        c.fill(shell, linear(centre.x - 20, centre.y - 20, centre.x + 20, centre.y + 20, hex(0xffb060), hex(0x6a2a08)));
+        c.fill(transform(segment(0, side * 2, 26, side * 6, 1.5f), centre.x, centre.y, 1.0f, 180.0f + a + side * 16.0f), solid(hex(0xfff0c0, 0.6f)));
+    }
+    const Pt head{centre.x - 30 * std::cos(a * kPi / 180.0f), centre.y + 30 * std::sin(a * kPi / 180.0f)};
+    c.fill(circle(head.x, head.y, 10), solid(hex(0x2a1408)));
+    c.fill(Path{{head.x - 4, head.y - 4}, {head.x - 22, head.y + 2}, {head.x - 4, head.y + 4}}, solid(hex(0xe8d0a0)));
+    for (float dy : {-4.0f, 4.0f}) {
+        c.glow({circle(head.x - 2, head.y + dy, 2.5f)}, hex(0xff3a2a, 0.9f), 4, 1.0f);
+        c.fill(circle(head.x - 2, head.y + dy, 2), solid(hex(0xffd0a0)), Blend::Add);
+    }
+    return c;
+}
+
+// The dust mob: a mole mech pushing out of a sand mound, its drill nose
+// turning and its claws digging with the phase.
+Canvas mole(float _phase)
+{
+    Canvas c(120, 100);
+    const float dig = std::sin(_phase * 2 * kPi);
+    // The mound it throws up.
+    c.fill(ellipse(62, 80, 52, 16), radial(58, 74, 56, hex(0xe0c088), hex(0x8a6030)));
+    for (int k = 0; k < 5; ++k)
+        c.fill(circle(20.0f + 20.0f * k, 78.0f - 4.0f * std::fabs(std::sin(_phase * 2 * kPi + static_cast<float>(k))), 3), solid(hex(0xf0d8a0)));
+    // Body: a riveted dome with a dust-coloured hide.
+    const Path body = ellipse(66, 58, 36, 26, 48);
+    c.fill(body, radial(58, 46, 44, hex(0xc8a878), hex(0x5a4020)));
+    for (int k = 0; k < 3; ++k)
+        c.fill(arcBand(66, 58, 14.0f + 8.0f * k, 16.0f + 8.0f * k, 200, 340), solid(hex(0x3a2810, 0.5f)));
+    // Claws at the front, digging.
+    for (float side : {-1.0f, 1.0f}) {
+        const float x = 40 + side * 6, y = 72 + side * 2 + 4 * dig * side;
+        c.fill(Path{{x + 8, y - 8}, {x - 12, y - 2}, {x - 14, y + 4}, {x - 6, y + 2}, {x - 12, y + 8}, {x + 6, y + 4}}, solid(hex(0xe8dcc0)));
+    }
+    // The drill nose, its grooves turning.
+    const Path drill = {{40, 44}, {40, 64}, {10, 56}};
+    c.fill(drill, linear(10, 0, 40, 0, hex(0xf0f0f0), hex(0x6a6e76)));
+    for (int k = 0; k < 3; ++k) {
+        const float x = 16.0f + 8.0f * k + 4.0f * std::fmod(_phase * 2.0f, 1.0f);
+        const float half = (x - 10.0f) / 30.0f * 10.0f;
+        c.fill(segment(x, 56 - half, x + 3, 56 + half * 0.6f, 1.5f), solid(hex(0x3a3e46)));
+    }
+    // Goggle eyes.
+    c.fill(circle(50, 44, 7), solid(hex(0x2a1a08)));
+    c.glow({circle(50, 44, 4)}, hex(0xffa020, 0.9f), 4, 1.0f);
+    c.fill(circle(48, 42, 1.5f), solid(hex(0xffffff)));
+    return c;
+}
+
 // A crater in the sand with a flame rising from it.
 Canvas craterFlame(float _height, float _phase)
 {
@@ -442,12 +555,145 @@ Canvas tentacle(float _sway, float _dying, std::uint32_t _seed)
     return c;
 }
 
+// A floor lever on a striped base; its grip swings between two sides and
+// its lamp blinks.
+Canvas lever(float _angleDeg, bool _lampLit)
+{
+    Canvas c(100, 120);
+    const Pt pivot{50, 84};
+    // Base: a heavy plate with hazard stripes.
+    const Path base = roundRect(14, 78, 72, 34, 7);
+    c.fill(transform(base, 2, 4), solid(hex(0x140a04, 0.5f)));
+    c.fill(base, linear(14, 78, 14, 112, hex(0x8a919c), hex(0x2c3038)));
+    std::vector<Path> stripes;
+    for (int k = 0; k < 6; ++k) {
+        const float x = 18.0f + 12.0f * static_cast<float>(k);
+        stripes.push_back(Path{{x, 110}, {x + 6, 110}, {x + 12, 100}, {x + 6, 100}});
+    }
+    c.fill(rect(16, 100, 68, 10), solid(hex(0x1a1a1a)));
+    c.fill(stripes, solid(hex(0xffc21a)));
+    c.fill(roundRect(30, 82, 40, 8, 4), solid(hex(0x101216)));
+    for (float x : {20.0f, 80.0f})
+        c.fill(circle(x, 86, 2.5f), solid(hex(0xd8dce4)));
+    // Shaft and grip.
+    const float a = _angleDeg * kPi / 180.0f;
+    const Pt grip{pivot.x + std::cos(a) * 56, pivot.y + std::sin(a) * 56};
+    c.fill(segment(pivot.x, pivot.y, grip.x, grip.y, 7), linear(pivot.x - 6, 0, pivot.x + 6, 0, hex(0xd8dce4), hex(0x5a5e66)));
+    c.fill(transform(roundRect(-14, -7, 28, 14, 6), grip.x, grip.y, 1.0f, _angleDeg + 90.0f), linear(grip.x, grip.y - 8, grip.x, grip.y + 8, hex(0xff6a5a), hex(0x9a1a10)));
+    c.fill(circle(grip.x - 3, grip.y - 3, 3), solid(hex(0xffffff, 0.5f)), Blend::Add);
+    c.fill(circle(pivot.x, pivot.y, 8), radial(pivot.x - 2, pivot.y - 2, 10, hex(0xe8ecf4), hex(0x3a3e46)));
+    // Lamp on the base.
+    const Rgba lamp = _lampLit ? hex(0x46ff9a) : hex(0x1a5a3a);
+    if (_lampLit)
+        c.glow({circle(76, 94, 4)}, hex(0x46ff9a, 0.9f), 5, 1.0f);
+    c.fill(circle(76, 94, 4), solid(lamp));
+    return c;
+}
+
+// Points of an elliptic band between two fractions of the radii.
+Path ellipseBand(float _cx, float _cy, float _rx, float _ry, float _f0, float _f1, float _fromDeg, float _toDeg)
+{
+    Path p;
+    const int steps = 10;
+    for (int k = 0; k <= steps; ++k) {
+        const float a = (_fromDeg + (_toDeg - _fromDeg) * static_cast<float>(k) / steps) * kPi / 180.0f;
+        p.push_back({_cx + std::cos(a) * _rx * _f1, _cy + std::sin(a) * _ry * _f1});
+    }
+    for (int k = steps; k >= 0; --k) {
+        const float a = (_fromDeg + (_toDeg - _fromDeg) * static_cast<float>(k) / steps) * kPi / 180.0f;
+        p.push_back({_cx + std::cos(a) * _rx * _f0, _cy + std::sin(a) * _ry * _f0});
+    }
+    return p;
+}
+
+// Overlapping armour plates over an elliptic hump, lit from the top left,
+// with rivets on their seams; _metal is the plates' colour.
+void armourHump(Canvas& _c, float _cx, float _cy, float _rx, float _ry, Rgba _metal)
+{
+    _c.fill(ellipse(_cx + 6, _cy + 8, _rx, _ry), solid(hex(0x0a0604, 0.45f)));
+    _c.fill(ellipse(_cx, _cy, _rx, _ry), solid(mix(_metal, hex(0x000000), 0.65f)));
+    const float rings[][2] = {{0.72f, 1.0f}, {0.42f, 0.74f}, {0.0f, 0.44f}};
+    const int plates[] = {9, 6, 1};
+    for (int r = 0; r < 3; ++r) {
+        const int n = plates[r];
+        const float step = 360.0f / static_cast<float>(n);
+        for (int k = 0; k < n; ++k) {
+            const float a0 = -100.0f + step * static_cast<float>(k) + (n > 1 ? 2.5f : 0.0f);
+            const float a1 = a0 + step - (n > 1 ? 5.0f : 0.0f);
+            const Path plate = n > 1 ? ellipseBand(_cx, _cy, _rx, _ry, rings[r][0] + 0.02f, rings[r][1] - 0.02f, a0, a1)
+                                     : ellipse(_cx, _cy, _rx * rings[r][1] * 0.96f, _ry * rings[r][1] * 0.96f);
+            // Plates facing the light are brighter.
+            const float mid = (a0 + a1) * 0.5f * kPi / 180.0f;
+            const float lit = n > 1 ? 0.5f - 0.5f * std::cos(mid + kPi * 0.25f) : 0.6f;
+            const Rgba face = mix(mix(_metal, hex(0x000000), 0.45f), brighten(_metal, 0.35f), lit);
+            _c.fill(plate, linear(_cx - _rx, _cy - _ry, _cx + _rx, _cy + _ry, brighten(face, 0.2f), mix(face, hex(0x000000), 0.3f)));
+            if (n > 1) {
+                const float rr = (rings[r][0] + rings[r][1]) * 0.5f;
+                const float ra = (a0 + 6.0f) * kPi / 180.0f;
+                _c.fill(circle(_cx + std::cos(ra) * _rx * rr, _cy + std::sin(ra) * _ry * rr, 3.2f), solid(hex(0xe8ecf4)));
+            }
+        }
+    }
+    // A bright rim where the light catches the top edge.
+    _c.fill(ellipseBand(_cx, _cy, _rx, _ry, 0.93f, 1.0f, 190.0f, 290.0f), solid(hex(0xffffff, 0.35f)), Blend::Add);
+}
+
+// The banana: an armoured beetle curled like a crescent, its plates
+// overlapping from head to tail; legs paddle with the phase.
+Canvas banana(float _phase)
+{
+    Canvas c(200, 160);
+    const Rgba gold = hex(0xf2c230);
+    // The spine: an arc from the head (lower left) over the top to the tail.
+    auto spine = [](float _u) {
+        const float a = (200.0f + 150.0f * _u) * kPi / 180.0f;
+        return Pt{104 + std::cos(a) * 78, 122 + std::sin(a) * 86};
+    };
+    // Legs under the inner curve.
+    std::vector<Path> legs;
+    for (int k = 0; k < 5; ++k) {
+        const float u = 0.18f + 0.15f * static_cast<float>(k);
+        const Pt p = spine(u);
+        const float swing = 8.0f * std::sin(_phase * 2 * kPi + static_cast<float>(k) * 1.3f);
+        legs.push_back(segment(p.x, p.y, p.x + (104 - p.x) * 0.35f + swing, p.y + (122 - p.y) * 0.35f + 10, 4));
+    }
+    c.fill(legs, solid(hex(0x2a1c08)));
+    c.glow({ellipse(100, 70, 90, 56)}, hex(0xffe040, 0.22f + 0.14f * std::sin(_phase * 2 * kPi)), 10, 0.6f);
+    // Plates from the tail to the head, so each covers the one behind it.
+    const int plates = 9;
+    for (int k = plates - 1; k >= 0; --k) {
+        const float u = static_cast<float>(k) / static_cast<float>(plates - 1);
+        const Pt p = spine(u);
+        const Pt q = spine(std::min(1.0f, u + 0.05f));
+        const float dir = std::atan2(q.y - p.y, q.x - p.x) * 180.0f / kPi;
+        const float size = 30.0f - 9.0f * std::fabs(u - 0.4f);
+        const Path shell = transform(ellipse(0, 0, size * 0.62f, size, 24), p.x, p.y, 1.0f, dir);
+        c.fill(transform(shell, 0, 0), solid(hex(0x3a2604)));
+        const Path top = transform(ellipse(-2, -2, size * 0.56f, size * 0.92f, 24), p.x, p.y, 1.0f, dir);
+        c.fill(top, radial(p.x - size * 0.3f, p.y - size * 0.4f, size * 1.3f, hex(0xfff4b0), mix(gold, hex(0x5a3a00), 0.45f)));
+        c.fill(transform(segment(-size * 0.45f, -size * 0.6f, -size * 0.45f, size * 0.6f, 2.5f), p.x, p.y, 1.0f, dir), solid(hex(0x7a5208, 0.8f)));
+    }
+    // Head with mandibles and eyes; spikes on the tail.
+    const Pt head = spine(0.0f);
+    c.fill(circle(head.x - 4, head.y + 6, 15), radial(head.x - 8, head.y + 2, 18, hex(0x8a6a20), hex(0x2a1804)));
+    for (float side : {-1.0f, 1.0f})
+        c.fill(Path{{head.x - 8, head.y + 12}, {head.x - 24, head.y + 20 + 6 * side}, {head.x - 12, head.y + 18 + 2 * side}}, solid(hex(0x1a1004)));
+    for (float dy : {0.0f, 9.0f}) {
+        c.glow({circle(head.x - 12, head.y + dy, 3)}, hex(0xff4a2a, 0.9f), 4, 1.0f);
+        c.fill(circle(head.x - 12, head.y + dy, 2.5f), solid(hex(0xffd0a0)), Blend::Add);
+    }
+    const Pt tail = spine(1.0f);
+    for (int k = 0; k < 3; ++k)
+        c.fill(Path{{tail.x - 6, tail.y - 4 + 6.0f * k}, {tail.x + 16, tail.y - 2 + 8.0f * k}, {tail.x - 2, tail.y + 2 + 6.0f * k}}, solid(hex(0xc89a20)));
+    return c;
+}
+
 void addMobs(Catalog& _c)
 {
     addAnimation(_c, "animation_mob_scroll/AnimationMob_Scroll.anm", "AnimMobIa_Scroll", "crawler mob (scrollers, shooters, divers)", -1, 4, 120, 100, 90,
         [](int _i, int _n) { return crawler(120, 100, hex(0x6a8a3a), cycle(_i, _n), _i % 2 == 0); });
     for (const char* file : {"enemi_mob_ia.png"})
-        addPicture(_c, file, 120, 100, "Z3ImageMob_Scrol / ZC_ImageRampant: swarm beetle", [] { return crawler(120, 100, hex(0x9a5a2a), 0.25f, true); });
+        addPicture(_c, file, 120, 100, "Z3ImageMob_Scrol / ZC_ImageRampant: swarm beetle", [] { return swarmBeetle(); });
     addPicture(_c, "enemi_mob_ia_ombre.png", 100, 50, "Z3ImageMob_ScrolShadow: mob shadow", [] { return groundShadow(100, 50, 0.55f); });
     addPicture(_c, "enemi_mob_ia_Ombreadd.png", 100, 50, "ombre_add: swarm beetle shadow", [] { return groundShadow(100, 50, 0.45f); });
     addAnimation(_c, "Anim_shooter_dead/ZC_anim_shooter_dead.anm", "ZC_anim_shooter_dead_", "crawler blowing up", 1, 8, 120, 100, 60,
@@ -458,7 +704,7 @@ void addMobs(Catalog& _c)
             return c;
         });
     addAnimation(_c, "Poussiere/ZC_animPoussiere.anm", "ZC_anim_poussiere", "dust mob: a burrowing mole mech", -1, 4, 120, 100, 100,
-        [](int _i, int _n) { return crawler(120, 100, hex(0xb08a5a), cycle(_i, _n), _i < 2); });
+        [](int _i, int _n) { return mole(cycle(_i, _n)); });
     addAnimation(_c, "Fumer_tue/AnimationPeterpue.anm", "AnimPeterpue", "dust cloud over a dust mob", -1, 4, 96, 96, 110, [](int _i, int _n) {
         Canvas c(96, 96);
         Random rnd(3201);
@@ -498,27 +744,10 @@ void addMobs(Catalog& _c)
         [](int _i, int _n) { return tentacle(1.0f - cycle(_i, _n), 0.0f, 3302); });
     addAnimation(_c, "tentavener/AnimeTentaMort.anm", "Animetentamort", "tentacle collapsing", 1, 3, 220, 720, 150,
         [](int _i, int _n) { return tentacle(0.5f, frac(_i, _n), 3303); });
-    addAnimation(_c, "Anim_Vurt/ZC_animVurt.anm", "ZC_Vurt_anim", "lever that lowers the tentacles", -1, 2, 100, 120, 300, [](int _i, int) {
-        Canvas c(100, 120);
-        c.fill(roundRect(20, 70, 60, 40, 8), linear(20, 70, 20, 110, hex(0x9aa0aa), hex(0x3a3e46)));
-        const float a = (_i == 0 ? -60.0f : -120.0f) * kPi / 180.0f;
-        c.fill(segment(50, 80, 50 + std::cos(a) * 55, 80 + std::sin(a) * 55, 8), solid(hex(0x5a5e66)));
-        c.fill(circle(50 + std::cos(a) * 55, 80 + std::sin(a) * 55, 10), solid(hex(0xff3a2a)));
-        drawText(c, "LEVER", 50, 95, 14, solid(hex(0xffffff)));
-        return c;
-    });
+    addAnimation(_c, "Anim_Vurt/ZC_animVurt.anm", "ZC_Vurt_anim", "lever that lowers the tentacles", -1, 2, 100, 120, 300,
+        [](int _i, int) { return lever(_i == 0 ? -62.0f : -118.0f, _i == 0); });
     addAnimation(_c, "Anim_banana/ZC_animbanana.anm", "ZC_banana", "banana: armoured crescent beetle that only loop shots hurt", -1, 4, 200, 160, 110,
-        [](int _i, int _n) {
-            Canvas c(200, 160);
-            const float t = cycle(_i, _n);
-            const Path shell = {{20, 100}, {50, 40}, {110, 20}, {170, 40}, {185, 70}, {150, 60}, {100, 60}, {60, 90}, {40, 130}};
-            c.glow({shell}, hex(0xffe040, 0.5f + 0.3f * std::sin(t * 2 * kPi)), 8, 0.8f);
-            c.fill(shell, linear(20, 20, 180, 140, hex(0xfff27a), hex(0xb08a10)));
-            for (int k = 0; k < 4; ++k)
-                c.fill(segment(60.0f + 28.0f * k, 40.0f + 3.0f * k, 56.0f + 28.0f * k, 66.0f - 2.0f * k, 4), solid(hex(0x6a5208)));
-            drawText(c, "ARMOUR", 110, 120, 16, solid(hex(0xffffff, 0.9f)));
-            return c;
-        });
+        [](int _i, int _n) { return banana(cycle(_i, _n)); });
     addAnimation(_c, "Zc_Ombre/ZC_animOmbre_banana.anm", "ZC_Anim_Banana", "banana's shadow", -1, 4, 200, 100, 110,
         [](int _i, int _n) {
             Canvas c = groundShadow(200, 100, 0.5f - 0.1f * std::sin(cycle(_i, _n) * 2 * kPi));
@@ -556,7 +785,6 @@ Canvas wasp(float _phase, bool _shadow)
     c.fill(circle(70, 88, 8), solid(hex(0xff3020)), Blend::Add);
     c.glow({circle(70, 88, 8)}, hex(0xff3020, 0.8f), 8, 0.8f);
     c.fill(segment(160, 240, 178, 258, 6), solid(hex(0x2a2a2a)));
-    drawText(c, "MINI-BOSS", 120, 20, 18, solid(hex(0xffffff, 0.8f)));
     return c;
 }
 
@@ -574,12 +802,38 @@ Canvas bossBody()
         const float t = static_cast<float>(k) / 13.0f;
         c.fill(segment(80 + 580 * t - 8, 660 - 330 * t - 14, 80 + 580 * t + 8, 660 - 330 * t + 14, 5), solid(hex(0x4a4c55)));
     }
-    // Armour plates and rivets; the armoured hump at the back deflects shots.
-    c.fill(ellipse(525, 240, 114, 90), radial(500, 210, 130, hex(0xb8bec9), hex(0x3a3d44)));
-    drawText(c, "ARMOUR", 525, 240, 24, solid(hex(0x1a1a1a, 0.8f)));
+    // Hull panels: seams and bolts along the flank.
+    std::vector<Path> seams;
+    for (int k = 0; k < 5; ++k) {
+        const float t = 0.14f + 0.17f * static_cast<float>(k);
+        const Pt top{60 + 540 * t, 520 - 320 * t + 14}, track{80 + 580 * t, 660 - 330 * t - 30};
+        seams.push_back(segment(top.x, top.y, track.x, track.y, 3));
+    }
+    c.fill(seams, solid(hex(0x1a1c22, 0.7f)));
     for (int k = 0; k < 9; ++k)
         c.fill(circle(200.0f + 50.0f * k, 560.0f - 29.0f * k, 5), solid(hex(0xd8dce4)));
-    drawGlowText(c, "BOSS", 380, 470, 40, solid(hex(0xffffff)), hex(0xff3a2a, 0.8f), 8);
+    // Exhaust stacks on the rear deck, smoking hot.
+    for (int k = 0; k < 3; ++k) {
+        const float x = 150.0f + 45.0f * static_cast<float>(k), y = 500.0f - 26.0f * static_cast<float>(k);
+        c.fill(roundRect(x - 12, y - 44, 24, 48, 6), linear(x - 12, 0, x + 12, 0, hex(0x6a6e78), hex(0x1e2026)));
+        c.fill(ellipse(x, y - 44, 12, 5), solid(hex(0x100808)));
+        c.glow({ellipse(x, y - 44, 8, 3)}, hex(0xff7a2a, 0.8f), 6, 1.0f);
+    }
+    // A reactor grille glowing through slats on the flank.
+    const Path grille = {{280, 460}, {400, 391}, {418, 424}, {298, 493}};
+    c.glow({grille}, hex(0xff5a1a, 0.7f), 12, 0.9f);
+    c.fill(grille, linear(330, 500, 470, 466, hex(0xffd060), hex(0xff3a10)));
+    for (int k = 1; k < 6; ++k) {
+        const float t = static_cast<float>(k) / 6.0f;
+        c.fill(segment(280 + 120 * t, 460 - 69 * t, 298 + 120 * t, 493 - 69 * t, 5), solid(hex(0x2a1c18)));
+    }
+    // The armoured hump at the back, which turns the shots.
+    armourHump(c, 525, 240, 114, 90, hex(0x9aa2b0));
+    // Warning lights along the top edge.
+    for (const Pt& p : {Pt{100, 530}, Pt{650, 262}, Pt{668, 300}}) {
+        c.glow({circle(p.x, p.y, 5)}, hex(0xff3a2a, 0.9f), 7, 1.0f);
+        c.fill(circle(p.x, p.y, 4), solid(hex(0xffd0c0)), Blend::Add);
+    }
     return c;
 }
 
@@ -761,6 +1015,40 @@ Canvas fireball(int _size, Rgba _hot, Rgba _cool, float _phase)
     return c;
 }
 
+// A bolt glancing off armour at time t (0..1): a shield of hexagon cells
+// flashes where it struck and sparks fly off.
+Canvas deflection(float _t)
+{
+    Canvas c(96, 96);
+    const float fade = 1.0f - _t;
+    const float cx = 48, cy = 48;
+    // The shield's face, an arc bowed towards the bolt (from the lower left).
+    const float r = 30.0f + 10.0f * _t;
+    c.glow({arcBand(cx, cy, r - 3, r + 3, 95, 175)}, hex(0x7fd0ff, 0.9f * fade), 6, 1.0f);
+    std::vector<Path> cells;
+    for (int ring = 0; ring < 2; ++ring)
+        for (int k = 0; k < 5; ++k) {
+            const float a = (102.0f + 17.0f * static_cast<float>(k) + 8.5f * static_cast<float>(ring)) * kPi / 180.0f;
+            const float d = r - 4.0f - 9.0f * static_cast<float>(ring);
+            cells.push_back(regular(cx + std::cos(a) * d, cy + std::sin(a) * d, 5.5f, 6, 30));
+        }
+    c.fill(cells, solid(hex(0xbfe8ff, 0.75f * fade)), Blend::Add);
+    // The flash at the point of impact.
+    const Pt hit{cx + std::cos(135.0f * kPi / 180.0f) * r, cy + std::sin(135.0f * kPi / 180.0f) * r};
+    c.fill(star(hit.x, hit.y, 22.0f * (1.0f - 0.5f * _t), 5, 4, 45.0f * _t), solid(hex(0xffffff, fade)), Blend::Add);
+    // Sparks glancing away, up and to the left.
+    std::vector<Path> sparks;
+    Random rnd(4501);
+    for (int k = 0; k < 7; ++k) {
+        const float a = rnd.uniform(170.0f, 280.0f) * kPi / 180.0f;
+        const float d0 = 6.0f + 30.0f * _t * rnd.uniform(0.6f, 1.0f);
+        const float d1 = d0 + 6.0f + 8.0f * fade;
+        sparks.push_back(segment(hit.x + std::cos(a) * d0, hit.y + std::sin(a) * d0, hit.x + std::cos(a) * d1, hit.y + std::sin(a) * d1, 2.0f));
+    }
+    c.fill(sparks, solid(hex(0xfff0c0, fade)), Blend::Add);
+    return c;
+}
+
 void addShots(Catalog& _c)
 {
     addPicture(_c, "tirnewJ1.png", 40, 24, "ZC_TirJ1: player 1 bolt", [] { return bolt(40, 24, hex(0x39c6ff), 0.9f); });
@@ -828,13 +1116,7 @@ void addShots(Catalog& _c)
             [boom](int _i, int _n) { return explosion(boom.size, frac(_i, _n), boom.seed, hex(boom.hot), hex(boom.cool)); });
     }
     addAnimation(_c, "nodamage/Anim_Zc_NODAMAGE.anm", "_Zc_NODAMAGE", "a bolt glancing off armour: no damage", 1, 8, 96, 96, 60,
-        [](int _i, int _n) {
-            Canvas c(96, 96);
-            const float t = frac(_i, _n);
-            c.fill(star(48, 48, 40 * (0.5f + t), 10, 4, 45 * t), solid(hex(0xd8e8ff, 1.0f - t)), Blend::Add);
-            drawText(c, "NO DAMAGE", 48, 80, 12, solid(hex(0xffffff, 1.0f - t)));
-            return c;
-        });
+        [](int _i, int _n) { return deflection(frac(_i, _n)); });
 }
 
 void addPickupsAndAmbience(Catalog& _c)
@@ -842,20 +1124,21 @@ void addPickupsAndAmbience(Catalog& _c)
     struct Bonus {
         const char* file;
         const char* name;
-        const char* label;
+        const char* what;
+        BonusIcon icon;
         std::uint32_t colour;
     };
     const Bonus bonuses[] = {
-        {"Bonus/AnimationBonusDrone.anm", "AnimBonusDrone", "DRONE", 0x39c6ff},
-        {"Bonusbombe/AnimationBonusBombe.anm", "AnimBonusbombe", "BOMB", 0xff8a20},
-        {"Bonuscible/AnimationBonusCible.anm", "AnimBonuscible", "TARGET", 0xff3a6a},
+        {"Bonus/AnimationBonusDrone.anm", "AnimBonusDrone", "drone", BonusIcon::Drone, 0x39c6ff},
+        {"Bonusbombe/AnimationBonusBombe.anm", "AnimBonusbombe", "bomb", BonusIcon::Bomb, 0xff8a20},
+        {"Bonuscible/AnimationBonusCible.anm", "AnimBonuscible", "target", BonusIcon::Target, 0xff3a6a},
     };
     for (const Bonus& b : bonuses) {
         const Bonus bonus = b;
-        addAnimation(_c, bonus.file, bonus.name, std::string(bonus.label) + " bonus", -1, 4, 120, 100, 120,
-            [bonus](int _i, int _n) { return capsule(120, 100, bonus.label, hex(bonus.colour), 0.5f + 0.5f * std::sin(cycle(_i, _n) * 2 * kPi)); });
+        addAnimation(_c, bonus.file, bonus.name, std::string(bonus.what) + " bonus", -1, 4, 120, 100, 120,
+            [bonus](int _i, int _n) { return capsule(120, 100, bonus.icon, hex(bonus.colour), 0.5f + 0.5f * std::sin(cycle(_i, _n) * 2 * kPi)); });
     }
-    _c.image("ZC_Images/energie.png", 120, 100, "BonusVie: health bonus", [] { return capsule(120, 100, "+", hex(0x46ff9a), 1.0f); });
+    _c.image("ZC_Images/energie.png", 120, 100, "BonusVie: health bonus", [] { return capsule(120, 100, BonusIcon::Health, hex(0x46ff9a), 1.0f); });
     for (int k = 1; k <= 6; ++k) {
         const int kind = k;
         addPicture(_c, numbered("Particules/Particle%d.png", k), 48, 48, "ZC_ImagePArticule" + std::to_string(k) + ": drifting sand and leaves", [kind] {
@@ -1045,7 +1328,7 @@ void addHudAndMenus(Catalog& _c)
     for (const Help& d : dialogues) {
         const Help dialogue = d;
         addAnimation(_c, dialogue.file, dialogue.name, std::string("dialogue panel: ") + dialogue.lines[0], 1, 4, 450, 230, 70,
-            [dialogue](int _i, int _n) { return textPanel(450, 230, dialogue.title, dialogue.lines, blueTheme(), frac(_i, _n)); });
+            [dialogue](int _i, int _n) { return textPanel(450, 230, dialogue.title, dialogue.lines, blueTheme(), frac(_i, _n), true); });
     }
 
     // The level's own ship menu.

@@ -600,13 +600,60 @@ void addEnemies(Catalog& _c)
     _c.animation(body, [](int _i, int _n) {
         Canvas c(240, 480);
         const float pulse = 0.5f + 0.5f * std::sin(2.0f * kPi * static_cast<float>(_i) / static_cast<float>(_n));
-        const Path hull = {{120, 20}, {190, 90}, {215, 240}, {180, 400}, {120, 465}, {60, 400}, {25, 240}, {50, 90}};
+        // Membrane fins along the flanks, beating slowly.
+        for (float side : {-1.0f, 1.0f}) {
+            const float spread = 8.0f * pulse;
+            const Path fin = {{120 + side * 70, 110}, {120 + side * (118 + spread), 190}, {120 + side * (112 + spread), 300},
+                {120 + side * 74, 360}, {120 + side * 60, 240}};
+            c.fill(fin, linear(120, 0, 120 + side * 118, 0, hex(0x6a3aa0, 0.85f), hex(0xc08aff, 0.35f)));
+            for (int k = 0; k < 3; ++k)
+                c.fill(segment(120 + side * 66, 150.0f + 60.0f * k, 120 + side * (108 + spread), 190.0f + 50.0f * k, 3), solid(hex(0x2a1440, 0.8f)));
+        }
+        // The carapace: broad shoulders tapering to the belly.
+        Path hull;
+        for (int k = 0; k <= 32; ++k) {
+            const float t = static_cast<float>(k) / 32.0f;
+            const float y = 24.0f + 440.0f * t;
+            const float half = 92.0f * std::sin(std::min(1.0f, t * 3.2f + 0.12f) * kPi / 2) * (1.0f - 0.62f * t * t);
+            hull.push_back({120 + half, y});
+        }
+        for (int k = 32; k >= 0; --k) {
+            const float t = static_cast<float>(k) / 32.0f;
+            const float y = 24.0f + 440.0f * t;
+            const float half = 92.0f * std::sin(std::min(1.0f, t * 3.2f + 0.12f) * kPi / 2) * (1.0f - 0.62f * t * t);
+            hull.push_back({120 - half, y});
+        }
         c.glow({hull}, hex(0x8a5aff, 0.5f), 10, 0.8f);
-        c.fill(hull, linear(0, 20, 0, 465, hex(0x4a3a7a), hex(0x1a1030)));
-        std::vector<Path> plates;
+        c.fill(hull, linear(0, 20, 0, 465, hex(0x3a2a66), hex(0x140a26)));
+        // Overlapping plates, each lapping over the one below, lit from above.
+        for (int k = 5; k >= 0; --k) {
+            const float y = 70.0f + 56.0f * static_cast<float>(k);
+            const float half = 84.0f - 9.0f * static_cast<float>(k);
+            const Path plate = {{120 - half, y + 10}, {120 - half * 0.6f, y - 16}, {120, y - 24}, {120 + half * 0.6f, y - 16}, {120 + half, y + 10},
+                {120 + half * 0.8f, y + 34}, {120, y + 26}, {120 - half * 0.8f, y + 34}};
+            c.fill(transform(plate, 0, 6), solid(hex(0x07040e, 0.6f)));
+            c.fill(plate, linear(0, y - 24, 0, y + 34, hex(0x7a6ab8), hex(0x2a1a4a)));
+            c.fill(std::vector<Path>{segment(120 - half * 0.6f, y - 16, 120, y - 24, 3), segment(120, y - 24, 120 + half * 0.6f, y - 16, 3)},
+                solid(hex(0xd8c8ff, 0.55f)));
+            for (float side : {-1.0f, 1.0f}) {
+                c.fill(circle(120 + side * half * 0.55f, y + 8, 3.5f), solid(hex(0xe0d8ff)));
+                // A spine off each plate's edge.
+                c.fill(Path{{120 + side * half, y + 4}, {120 + side * (half + 22), y + 18}, {120 + side * half * 0.9f, y + 22}}, solid(hex(0xb8a8e8)));
+            }
+        }
+        c.fill(segment(120, 40, 120, 360, 4), solid(hex(0x120a24, 0.7f)));
+        // Glowing vents between the plates.
         for (int k = 0; k < 5; ++k)
-            plates.push_back(segment(50, 110.0f + 60.0f * static_cast<float>(k), 190, 110.0f + 60.0f * static_cast<float>(k), 6));
-        c.fill(plates, solid(hex(0x120a24, 0.8f)));
+            for (float side : {-1.0f, 1.0f})
+                c.glow({ellipse(120 + side * 40, 104.0f + 56.0f * k, 7, 3, 16)}, hex(0xff7a3a, 0.5f + 0.4f * pulse), 4, 1.0f);
+        // The soft belly sac around the weak spot.
+        c.fill(ellipse(120, 398, 52, 56, 48), radial(120, 398, 60, hex(0x8a3a5a), hex(0x2a0a1a)));
+        std::vector<Path> veins;
+        for (int k = 0; k < 8; ++k) {
+            const float a = static_cast<float>(k) * kPi / 4 + 0.3f;
+            veins.push_back(segment(120 + std::cos(a) * 30, 398 + std::sin(a) * 32, 120 + std::cos(a) * 50, 398 + std::sin(a) * 54, 2.5f));
+        }
+        c.fill(veins, solid(hex(0xff5a7a, 0.6f)));
         // The weak spot where shots hit (x, y + 160 from the centre).
         c.glow({circle(120, 400, 40)}, hex(0xff5a3a, 0.6f + 0.4f * pulse), 12, 1.0f);
         c.fill(circle(120, 400, 36), radial(120, 400, 40, hex(0xffe07a), hex(0xff3a1a)));
@@ -632,6 +679,14 @@ void addEnemies(Catalog& _c)
         for (float side : {-1.0f, 1.0f})
             c.fill(ellipse(78 + side * 24, 240, 12, 8, 24), solid(hex(0xff3a3a)), Blend::Add);
         c.fill(ellipse(78, 297, 26, 6 + 12 * open, 32), solid(hex(0x1a0508)));
+        // A crest plate over the brow and mandibles that part as the mouth opens.
+        c.fill(Path{{40, 222}, {78, 196}, {116, 222}, {104, 230}, {78, 216}, {52, 230}}, linear(0, 196, 0, 230, hex(0xb8a8e8), hex(0x3a2a66)));
+        for (float side : {-1.0f, 1.0f}) {
+            const float spread = side * (4.0f + 8.0f * open);
+            c.fill(Path{{78 + side * 30, 284}, {78 + side * 34 + spread, 306}, {78 + side * 10 + spread, 318}, {78 + side * 18 + spread * 0.5f, 304},
+                       {78 + side * 20, 290}},
+                linear(0, 284, 0, 318, hex(0xe0d8ff), hex(0x5a4a8a)));
+        }
         return c;
     });
     const struct {
@@ -977,7 +1032,7 @@ FramePainter dialogueBoxFrame(bool _reverse)
         if (_reverse)
             t = 1.0f - t;
         const float h = 20.0f + 190.0f * t;
-        panel(c, 5, 110 - h / 2, 536, h, std::min(24.0f, h / 2), blueTheme(), 0.85f, false);
+        panel(c, 5, 110 - h / 2, 536, h, std::min(24.0f, h / 2), blueTheme(), 1.0f, false);
         return c;
     };
 }
@@ -1083,17 +1138,155 @@ void addWaves(Catalog& _c)
 
 } // namespace
 
+namespace {
+
+// The speakers of the dialogue pages, each with a face of their own.
+enum class Face { Commander, Pilot, Leader };
+
+struct Speaker {
+    const char* name;
+    Face face;
+};
+constexpr Speaker kSpeakers[] = {{"CMDR. VALE", Face::Commander}, {"PILOT", Face::Pilot}, {"SQUAD LEADER", Face::Leader}};
+
+Face faceOf(const std::string& _speaker)
+{
+    for (const Speaker& s : kSpeakers)
+        if (_speaker == s.name)
+            return s.face;
+    return Face::Commander;
+}
+
+// Eyes, brows, nose and mouth of a face centred on _cx; _stern lowers the
+// brows' inner ends.
+void features(Canvas& _c, float _cx, float _cy, float _stern, Rgba _brow)
+{
+    for (float side : {-1.0f, 1.0f}) {
+        const float ex = _cx + side * 8.5f;
+        _c.fill(ellipse(ex, _cy, 4.2f, 2.6f, 16), solid(hex(0xf4f0ea)));
+        _c.fill(circle(ex + side * 0.3f, _cy + 0.2f, 1.9f), solid(hex(0x2a3a4a)));
+        _c.fill(circle(ex - 0.6f, _cy - 0.6f, 0.6f), solid(hex(0xffffff)));
+        _c.fill(segment(ex - side * 5.0f, _cy - 6.0f + _stern, ex + side * 5.0f, _cy - 7.0f - _stern * 0.5f, 2.2f), solid(_brow));
+    }
+    _c.fill(Path{{_cx, _cy + 1}, {_cx + 3, _cy + 11}, {_cx - 1.5f, _cy + 12}}, solid(hex(0x8a5a3a, 0.45f)));
+    _c.fill(segment(_cx - 6, _cy + 18 + _stern * 0.3f, _cx + 6, _cy + 18 + _stern * 0.3f, 1.8f), solid(hex(0x6a2a22, 0.85f)));
+}
+
+// A head-and-shoulders portrait filling a _w x _h badge, cut to its
+// rounded outline.
+Canvas portrait(Face _face, int _w, int _h, const Theme& _theme)
+{
+    Canvas c(_w, _h);
+    const float w = static_cast<float>(_w), h = static_cast<float>(_h);
+    const float cx = w / 2;
+    c.fill(rect(0, 0, w, h), linear(0, 0, 0, h, mix(_theme.base, _theme.accent, 0.25f), mix(_theme.base, hex(0x000000), 0.5f)));
+    c.fill(circle(cx, h * 0.42f, w * 0.42f), radial(cx, h * 0.42f, w * 0.45f, withAlpha(_theme.accent, 0.35f), withAlpha(_theme.accent, 0.0f)));
+    const float headY = h * 0.45f;
+    if (_face == Face::Commander) {
+        const Rgba skin = hex(0xd29a74);
+        // Navy uniform with gold shoulder boards and collar.
+        c.fill(ellipse(cx, h + 6, w * 0.52f, h * 0.3f, 48), linear(0, h * 0.7f, 0, h, hex(0x1e2a4a), hex(0x0c1226)));
+        for (float side : {-1.0f, 1.0f})
+            c.fill(transform(roundRect(-12, -3, 24, 6, 3), cx + side * w * 0.34f, h * 0.84f, 1.0f, side * 12.0f), solid(hex(0xe8b83a)));
+        c.fill(Path{{cx - 11, h * 0.74f}, {cx, h * 0.86f}, {cx + 11, h * 0.74f}, {cx + 6, h * 0.9f}, {cx - 6, h * 0.9f}}, solid(hex(0xe8e4dc)));
+        c.fill(rect(cx - 7, headY + 20, 14, 14), solid(mix(skin, hex(0x000000), 0.2f)));
+        // Grey temples, ears, face.
+        for (float side : {-1.0f, 1.0f}) {
+            c.fill(ellipse(cx + side * 20, headY + 2, 4, 7, 16), solid(mix(skin, hex(0x000000), 0.1f)));
+            c.fill(ellipse(cx + side * 17, headY - 6, 5, 10, 16), solid(hex(0xb8bcc4)));
+        }
+        c.fill(ellipse(cx, headY + 2, 18, 24, 40), radial(cx - 5, headY - 6, 30, brighten(skin, 0.15f), mix(skin, hex(0x5a2a10), 0.25f)));
+        features(c, cx, headY, 2.0f, hex(0x9aa0a8));
+        // A grey moustache and the lines of an older face.
+        c.fill(Path{{cx - 9, headY + 15}, {cx, headY + 13}, {cx + 9, headY + 15}, {cx + 7, headY + 17}, {cx - 7, headY + 17}}, solid(hex(0xaab0b8)));
+        for (float side : {-1.0f, 1.0f})
+            c.fill(segment(cx + side * 7, headY + 10, cx + side * 10, headY + 18, 1.0f), solid(hex(0x7a4a30, 0.5f)));
+        // Peaked officer's cap with a gold badge.
+        c.fill(ellipse(cx, headY - 20, 24, 11, 32), linear(0, headY - 31, 0, headY - 9, hex(0x2e3c66), hex(0x141c36)));
+        c.fill(rect(cx - 20, headY - 20, 40, 8), solid(hex(0x141c36)));
+        c.fill(rect(cx - 20, headY - 15, 40, 2.5f), solid(hex(0xe8b83a)));
+        c.fill(ellipse(cx, headY - 11, 22, 4, 32), solid(hex(0x0a0e1a)));
+        c.glow({star(cx, headY - 22, 5, 2.2f, 5, -90)}, hex(0xffd060, 0.6f), 2, 1.0f);
+    } else if (_face == Face::Leader) {
+        const Rgba skin = hex(0xb87a56);
+        // Red flight jacket with a fur collar.
+        c.fill(ellipse(cx, h + 6, w * 0.52f, h * 0.3f, 48), linear(0, h * 0.7f, 0, h, hex(0x9a2a2a), hex(0x4a0e12)));
+        c.fill(Path{{cx - 26, h * 0.76f}, {cx - 10, h * 0.72f}, {cx, h * 0.8f}, {cx + 10, h * 0.72f}, {cx + 26, h * 0.76f}, {cx + 20, h * 0.86f},
+                   {cx - 20, h * 0.86f}},
+            solid(hex(0xd8c8a8)));
+        c.fill(rect(cx - 7, headY + 20, 14, 12), solid(mix(skin, hex(0x000000), 0.2f)));
+        // Short dark hair, ears, face with a scar across the cheek.
+        c.fill(ellipse(cx, headY - 6, 21, 22, 40), solid(hex(0x1e1612)));
+        for (float side : {-1.0f, 1.0f})
+            c.fill(ellipse(cx + side * 19, headY + 3, 4, 7, 16), solid(mix(skin, hex(0x000000), 0.1f)));
+        c.fill(ellipse(cx, headY + 3, 17, 23, 40), radial(cx - 5, headY - 5, 28, brighten(skin, 0.12f), mix(skin, hex(0x3a1a08), 0.25f)));
+        c.fill(Path{{cx - 17, headY - 8}, {cx - 6, headY - 18}, {cx + 12, headY - 16}, {cx + 17, headY - 6}, {cx + 6, headY - 11}, {cx - 10, headY - 9}},
+            solid(hex(0x1e1612)));
+        features(c, cx, headY + 1, 1.2f, hex(0x1e1612));
+        c.fill(segment(cx + 6, headY + 6, cx + 14, headY + 14, 1.4f), solid(hex(0xe8b0a0, 0.8f)));
+        // Goggles pushed up on the brow.
+        for (float side : {-1.0f, 1.0f}) {
+            c.fill(circle(cx + side * 9, headY - 14, 6.5f), solid(hex(0x3a3a3a)));
+            c.fill(circle(cx + side * 9, headY - 14, 4.5f), linear(cx + side * 9 - 4, headY - 18, cx + side * 9 + 4, headY - 10, hex(0xffd07a), hex(0xc05a10)));
+        }
+        c.fill(rect(cx - 3, headY - 15, 6, 2.5f), solid(hex(0x3a3a3a)));
+    } else {
+        const Rgba skin = hex(0xe8b896);
+        // Flight suit with a harness and an orange collar.
+        c.fill(ellipse(cx, h + 6, w * 0.52f, h * 0.3f, 48), linear(0, h * 0.7f, 0, h, hex(0x5a6a7a), hex(0x2a3440)));
+        for (float side : {-1.0f, 1.0f})
+            c.fill(segment(cx + side * 14, h * 0.78f, cx + side * 6, h, 4), solid(hex(0x1a2028)));
+        c.fill(Path{{cx - 13, h * 0.74f}, {cx + 13, h * 0.74f}, {cx + 9, h * 0.8f}, {cx - 9, h * 0.8f}}, solid(hex(0xff8a2a)));
+        c.fill(rect(cx - 7, headY + 20, 14, 12), solid(mix(skin, hex(0x000000), 0.2f)));
+        // Helmet shell behind the face, open at the front.
+        c.fill(ellipse(cx, headY - 2, 27, 31, 48), linear(0, headY - 33, 0, headY + 29, hex(0xf0f4f8), hex(0x8a96a6)));
+        c.fill(rect(cx - 3, headY - 33, 6, 20), solid(withAlpha(_theme.accent, 0.9f)));
+        c.fill(ellipse(cx, headY + 4, 18, 23, 40), radial(cx - 5, headY - 4, 28, brighten(skin, 0.12f), mix(skin, hex(0x6a3a1a), 0.2f)));
+        // Brown fringe under the helmet's rim.
+        c.fill(Path{{cx - 17, headY - 6}, {cx - 10, headY - 14}, {cx + 4, headY - 15}, {cx + 17, headY - 8}, {cx + 15, headY - 4}, {cx + 2, headY - 9},
+                   {cx - 12, headY - 3}},
+            solid(hex(0x5a3a22)));
+        features(c, cx, headY + 2, 0.0f, hex(0x5a3a22));
+        // Visor raised on the helmet's brow.
+        c.fill(ellipse(cx, headY - 19, 23, 8, 40), linear(cx - 23, 0, cx + 23, 0, hex(0x1a4a8a, 0.95f), hex(0x7ad8ff, 0.95f)));
+        c.fill(segment(cx - 14, headY - 21, cx + 6, headY - 23, 2), solid(hex(0xffffff, 0.6f)));
+        // Headset microphone to the mouth.
+        c.fill(circle(cx + 25, headY + 4, 5), solid(hex(0x2a3038)));
+        c.fill(segment(cx + 25, headY + 6, cx + 8, headY + 21, 2.2f), solid(hex(0x2a3038)));
+        c.fill(circle(cx + 8, headY + 21, 2.8f), solid(hex(0x101418)));
+    }
+    // Cut to the badge's rounded outline.
+    Mask m(_w, _h);
+    m.fill(roundRect(0, 0, w, h, 14));
+    for (int y = 0; y < _h; ++y)
+        for (int x = 0; x < _w; ++x) {
+            Rgba& p = c.pixel(x, y);
+            const float k = m.at(x, y);
+            p = {p.r * k, p.g * k, p.b * k, p.a * k};
+        }
+    return c;
+}
+
+} // namespace
+
+Canvas speakerPortrait(const std::string& _speaker, int _width, int _height)
+{
+    const Face face = faceOf(_speaker);
+    return portrait(face, _width, _height, face == Face::Commander ? goldTheme() : face == Face::Leader ? redTheme() : blueTheme());
+}
+
 Canvas dialoguePage(const std::string& _speaker, const std::vector<std::string>& _lines)
 {
     Canvas c(546, 220);
-    const bool commander = _speaker != "PILOT";
-    const Theme t = commander ? goldTheme() : blueTheme();
-    // The opened box's last look: the pages show in its place.
-    panel(c, 5, 5, 536, 210, 24, blueTheme(), 0.85f, false);
-    // Portrait badge.
-    c.fill(roundRect(22, 30, 90, 110, 14), linear(0, 30, 0, 140, withAlpha(t.base, 0.9f), withAlpha(mix(t.base, hex(0x000000), 0.5f), 0.9f)));
-    c.fill(circle(67, 72, 22), solid(withAlpha(t.accent, 0.9f)));
-    c.fill(arcBand(67, 140, 0, 34, 180, 360), solid(withAlpha(t.accent, 0.9f)));
+    const Face face = faceOf(_speaker);
+    const Theme t = face == Face::Commander ? goldTheme() : blueTheme();
+    // The opened box's last look, opaque: a page hides the one it replaces
+    // (a backing closes the seam between the fill and the border too).
+    c.fill(roundRect(7, 7, 532, 206, 22), solid(mix(blueTheme().base, hex(0x000000), 0.25f)));
+    panel(c, 5, 5, 536, 210, 24, blueTheme(), 1.0f, false);
+    // The speaker's portrait in a framed badge.
+    c.draw(portrait(face, 90, 110, t), 22, 30);
+    c.fill(std::vector<Path>{roundRect(18, 26, 98, 118, 16), reversedPath(roundRect(22, 30, 90, 110, 14))}, solid(withAlpha(t.accent, 0.9f)));
     drawText(c, _speaker, 130, 42, 26, solid(t.accent), Align::Left);
     for (std::size_t k = 0; k < _lines.size() && k < 3; ++k)
         if (!_lines[k].empty())

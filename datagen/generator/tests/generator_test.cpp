@@ -666,6 +666,69 @@ TEST(AnimationText, WritesTheEngineLayout)
         "Animation Boom\n{\nloops 1\nFrames 2\n{\nBoom_00000.png -1 -1 -1 40\nBoom_00001.png -1 -1 -1 40\n}\n}\n");
 }
 
+
+TEST(DialoguePages, AreOpaqueBehindTheirText)
+{
+    // A page is drawn over the one before it: no pixel of the box inside its
+    // border may let the older text show through.
+    struct Page {
+        std::string what;
+        sf::Image image;
+        int x0, y0, x1, y1; // the inside of the box's border
+    };
+    std::vector<Page> pages;
+    for (const char* speaker : {"CMDR. VALE", "PILOT"}) {
+        const gamedata::Canvas c = gamedata::dialoguePage(speaker, {"Line one", "Line two", "Line three"});
+        sf::Image image;
+        image.create(static_cast<unsigned>(c.width()), static_cast<unsigned>(c.height()), c.rgba8().data());
+        pages.push_back({speaker, image, 16, 16, 530, 204});
+    }
+    Catalog third;
+    gamedata::addThirdLevel(third);
+    for (const Entry& e : third.entries())
+        if (e.path.find("Dialogues/ZC_Dialogues/FondDialogues_3_00003.png") != std::string::npos ||
+            e.path.find("tuto_zc_help/zc_FondDialogues_00003.png") != std::string::npos) {
+            const std::string png = e.make();
+            sf::Image image;
+            ASSERT_TRUE(image.loadFromMemory(png.data(), png.size())) << e.path;
+            pages.push_back({e.path, image, 18, 18, e.width - 18, e.height - 18});
+        }
+    ASSERT_EQ(pages.size(), 4u);
+    for (const Page& p : pages) {
+        int seeThrough = 0;
+        for (int y = p.y0; y < p.y1; ++y)
+            for (int x = p.x0; x < p.x1; ++x)
+                seeThrough += p.image.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y)).a < 255 ? 1 : 0;
+        EXPECT_EQ(seeThrough, 0) << p.what;
+    }
+}
+
+TEST(WorkerThreads, FollowTheJobCountOfTheScripts)
+{
+    struct Case {
+        int requested;
+        const char* jobs;
+        unsigned cores;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, nullptr, 8, 4}, // no job count: the cores, at most four
+        {0, nullptr, 2, 2},
+        {0, nullptr, 0, 1}, // the core count unknown
+        {0, "6", 8, 6},     // ZMARA_JOBS, above four too
+        {0, "1", 8, 1},
+        {0, "16", 2, 16},
+        {3, "6", 8, 3},     // the caller's own count comes first
+        {0, "0", 8, 4},     // not a job count: ignored
+        {0, "-2", 8, 4},
+        {0, "4x", 8, 4},
+        {0, "", 8, 4},
+        {0, "100000", 8, 4},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(gamedata::workerThreads(c.requested, c.jobs, c.cores), c.expected)
+            << (c.jobs ? c.jobs : "(unset)") << ", " << c.cores << " cores";
+}
 // The horizontal level's data is checked where the test command's gamedata
 // step wrote it (820 frames and large scenery take long to make again); the
 // rewrite checks make only a few of its files.
@@ -791,6 +854,87 @@ TEST_F(HorizontalLevelData, ScrollingPicturesJoin)
         const double apart = columnDifference(pictures[a], right, pictures[b], pictures[b].getSize().x / 2);
         EXPECT_LT(joined, 1.5);
         EXPECT_GT(apart, joined * 3.0);
+    }
+}
+
+// A frame of the horizontal level, made again from the catalogue.
+sf::Image horizontalFrame(const Catalog& _catalog, const std::string& _path)
+{
+    sf::Image image;
+    for (const Entry& e : _catalog.entries())
+        if (e.path == _path) {
+            const std::string png = e.make();
+            EXPECT_TRUE(image.loadFromMemory(png.data(), png.size())) << _path;
+        }
+    EXPECT_GT(image.getSize().x, 0u) << _path;
+    return image;
+}
+
+TEST(HorizontalLevelFrames, TheMiniBossTailPointsWhereItsFrameAims)
+{
+    // The level shows frame f for a tail angle a with (int)(a - 165) / 4 = f
+    // and fires from 244 pixels along a from the point (21, 86) off the
+    // tail's centre; it turns the picture by the mini-boss's heading, 180.
+    // So in the picture the tail reaches out from the centre less (21, 86)
+    // towards a + 180.
+    Catalog all;
+    gamedata::addHorizontalLevel(all);
+    const float kPi = 3.14159265f;
+    for (int f : {0, 10, 21, 30, 39}) {
+        SCOPED_TRACE(f);
+        char path[128];
+        std::snprintf(path, sizeof path, "../data/Sprites/Ennemi/miniboss/Animation queue/frame_%02d.png", f);
+        const sf::Image image = horizontalFrame(all, path);
+        const float px = static_cast<float>(image.getSize().x) / 2 - 21, py = static_cast<float>(image.getSize().y) / 2 - 86;
+        float far = 0.0f, farX = 0.0f, farY = 0.0f;
+        for (unsigned y = 0; y < image.getSize().y; ++y)
+            for (unsigned x = 0; x < image.getSize().x; ++x)
+                if (image.getPixel(x, y).a >= 128) {
+                    const float d = std::hypot(static_cast<float>(x) - px, static_cast<float>(y) - py);
+                    if (d > far) {
+                        far = d;
+                        farX = static_cast<float>(x) - px;
+                        farY = static_cast<float>(y) - py;
+                    }
+                }
+        const float aim = 165.0f + 4.0f * static_cast<float>(f) + 2.0f + 180.0f;
+        float off = std::atan2(farY, farX) * 180.0f / kPi - aim;
+        off = std::remainder(off, 360.0f);
+        EXPECT_LT(std::fabs(off), 8.0f) << "the tail's tip lies at " << farX << ", " << farY;
+        EXPECT_GT(far, 200.0f);
+        EXPECT_LT(far, 260.0f);
+    }
+}
+
+TEST(HorizontalLevelFrames, TheSniperTailEndsAtTheEmitterOfItsBend)
+{
+    // Frame i is the tail bent by i degrees; the laser leaves from the
+    // tail's centre plus (u, v) turned by the bend (the level turns the rest
+    // with the heading): the tail's tip must be there, so each bend looks
+    // different.
+    const float u[23] = {-55, -52, -51, -49, -48, -46, -45, -43, -41, -39, -38, -36, -34, -33, -31, -30, -28, -26, -24, -22, -20, -19, -17};
+    const float v[23] = {-5, -6, -6, -7, -10, -12, -15, -18, -19, -20, -22, -25, -26, -28, -31, -33, -35, -36, -38, -40, -43, -45, -48};
+    Catalog all;
+    gamedata::addHorizontalLevel(all);
+    const float kPi = 3.14159265f;
+    for (int i : {0, 7, 15, 22}) {
+        SCOPED_TRACE(i);
+        char path[128];
+        std::snprintf(path, sizeof path, "../data/Sprites/Ennemi/Laser_Bot/Queue/Frame%02d.png", i);
+        const sf::Image image = horizontalFrame(all, path);
+        const float b = static_cast<float>(i) * kPi / 180.0f;
+        const float ex = static_cast<float>(image.getSize().x) / 2 + u[i] * std::cos(b) - v[i] * std::sin(b);
+        const float ey = static_cast<float>(image.getSize().y) / 2 + u[i] * std::sin(b) + v[i] * std::cos(b);
+        ASSERT_TRUE(ex >= 3 && ey >= 3 && ex + 3 < static_cast<float>(image.getSize().x) && ey + 3 < static_cast<float>(image.getSize().y))
+            << "the emitter " << ex << ", " << ey << " lies outside the picture";
+        // Opaque at the emitter, clear a little further along the laser.
+        int opaque = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                opaque += image.getPixel(static_cast<unsigned>(ex) + dx, static_cast<unsigned>(ey) + dy).a >= 128 ? 1 : 0;
+        EXPECT_GT(opaque, 4);
+        const float ax = ex - std::cos(b) * 10.0f, ay = ey - std::sin(b) * 10.0f;
+        EXPECT_LT(image.getPixel(static_cast<unsigned>(ax), static_cast<unsigned>(ay)).a, 64) << "beyond the emitter";
     }
 }
 

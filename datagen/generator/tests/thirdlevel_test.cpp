@@ -2,6 +2,7 @@
 // gamedata step wrote into the build folder.
 #include "catalog.h"
 #include "generator.h"
+#include "style.h"
 #include "thirdscenery.h"
 
 #include <SFML/Graphics/Image.hpp>
@@ -214,6 +215,43 @@ TEST(ThirdLevelCatalogue, ShotsAndExplosionsLastTwentySixFramesOrLoop)
         }
         EXPECT_GE(total, 26 * 1000 / 60) << "milliseconds";
     }
+}
+
+// What the text routine drew while the seam was installed.
+std::vector<std::string> g_drawnTexts;
+void hearText(const std::string& _text) { g_drawnTexts.push_back(_text); }
+
+TEST(ThirdLevelCatalogue, ObjectsAreDrawnWithoutWrittenLabels)
+{
+    // The level's enemies, bosses and objects say what they are by their
+    // look, never by a word written on them.
+    const char* const animations[] = {"ZC_MB", "Animation_mbd", "ZC_Vurt_anim", "ZC_banana", "Animationboud", "_Zc_NODAMAGE",
+        "Anim_boss_dead", "AnimTeteouvertO", "AnimTeteFermetO", "AnimBonusDrone", "AnimBonusbombe", "AnimBonuscible",
+        "AnimMobIa_Scroll", "ZC_anim_poussiere", "ZC_anim_Tourelle_morte"};
+    const char* const pictures[] = {"zc_boss.png", "tete1.png", "zc_boss_shoot.png", "zc_boss_shoot2.png",
+        "animaton_canon_gros/animation_canons1.png", "enemi_mob_ia.png", "FinaleTourelle/tr1.png"};
+    const Catalog third = thirdCatalogue();
+    std::vector<const Entry*> made;
+    for (const char* name : animations) {
+        const std::size_t before = made.size();
+        for (const Entry& e : third.entries())
+            if (e.kind == Kind::Frame && e.purpose == std::string(name) + " frame")
+                made.push_back(&e);
+        EXPECT_GT(made.size(), before) << name;
+    }
+    for (const char* file : pictures) {
+        const Entry* e = find(third, kDir + file);
+        ASSERT_NE(e, nullptr) << file;
+        made.push_back(e);
+    }
+    gamedata::setTextSeam(&hearText);
+    for (const Entry* e : made) {
+        g_drawnTexts.clear();
+        EXPECT_FALSE(e->make().empty()) << e->path;
+        for (const std::string& text : g_drawnTexts)
+            ADD_FAILURE() << e->path << " carries the words \"" << text << "\"";
+    }
+    gamedata::setTextSeam(nullptr);
 }
 
 TEST(ThirdLevelCatalogue, SceneryPartsStayWithinTheirReach)
