@@ -1,0 +1,1100 @@
+// The time-sliced PNG decoder behind stbithreadedload.h.
+
+#include "velko/tools/stbithreadedload.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace velko {
+
+namespace pngload {
+
+struct FreeDeleter {
+    void operator()(unsigned char* _buffer) const { std::free(_buffer); }
+};
+using Buffer = std::unique_ptr<unsigned char, FreeDeleter>;
+
+// A failed decode; a null reason leaves the last failure reason unchanged.
+struct Failure {
+    const char* m_reason;
+    std::string m_text;
+};
+
+[[noreturn]] inline void fail(const char* _reason)
+{
+    throw Failure{_reason, std::string()};
+}
+
+class FailureReason {
+public:
+    static FailureReason& get()
+    {
+        static FailureReason reason;
+        return reason;
+    }
+    void set(const std::string& _text)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_text = _text;
+    }
+    std::string text()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_text;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::string m_text;
+};
+
+inline constexpr unsigned char kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+inline constexpr std::uint32_t kMaxChunkLength = 0x7fffffffu;
+inline constexpr std::uint32_t kMaxDimension = 1u << 24;
+inline constexpr std::size_t kFirstOutputSize = 16384;
+
+constexpr std::uint32_t chunkType(const char (&_name)[5])
+{
+    return (std::uint32_t(std::uint8_t(_name[0])) << 24) | (std::uint32_t(std::uint8_t(_name[1])) << 16) |
+           (std::uint32_t(std::uint8_t(_name[2])) << 8) | std::uint32_t(std::uint8_t(_name[3]));
+}
+
+// Bytes of a PNG file held in memory.
+class Source {
+public:
+    Source(const unsigned char* _data, std::size_t _size) : m_data(_data), m_size(_size) {}
+
+    std::size_t remaining() const { return m_size - m_position; }
+
+    bool read(void* _out, std::size_t _count)
+    {
+        const unsigned char* at = take(_count);
+        if (!at)
+            return false;
+        if (_count > 0)
+            std::memcpy(_out, at, _count);
+        return true;
+    }
+
+    // The next _count bytes in place, or null when fewer are left.
+    const unsigned char* take(std::size_t _count)
+    {
+        if (_count > remaining())
+            return nullptr;
+        const unsigned char* at = m_data + m_position;
+        m_position += _count;
+        return at;
+    }
+
+    bool skip(std::size_t _count) { return take(_count) != nullptr; }
+
+    bool rewind()
+    {
+        m_position = 0;
+        return true;
+    }
+
+    bool readU32(std::uint32_t& _value)
+    {
+        const unsigned char* bytes = take(4);
+        if (!bytes)
+            return false;
+        _value = (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) | (std::uint32_t(bytes[2]) << 8) |
+                 std::uint32_t(bytes[3]);
+        return true;
+    }
+
+private:
+    const unsigned char* m_data = nullptr;
+    std::size_t m_size;
+    std::size_t m_position = 0;
+};
+
+// What one decode works in, kept in a per-thread pool from one decode to
+// the next: the inflate stream (reset, not made again), the file's bytes,
+// the inflate output and the places of the data chunks. Buffers larger than
+// kKeptBytes are let go after each decode. A decode started from a throttle
+// hook of another on the same thread takes a workspace of its own.
+class Workspace {
+public:
+    static constexpr std::size_t kKeptBytes = std::size_t(2) << 20;
+
+    // A workspace of the thread's pool, given back when the lease ends.
+    class Lease {
+    public:
+        Lease() : m_workspace(take()) {}
+        ~Lease()
+        {
+            m_workspace->trim();
+            pool().push_back(std::move(m_workspace));
+        }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+
+        Workspace& operator*() const { return *m_workspace; }
+        Workspace* operator->() const { return m_workspace.get(); }
+
+    private:
+        static std::unique_ptr<Workspace> take()
+        {
+            std::vector<std::unique_ptr<Workspace>>& free = pool();
+            if (free.empty())
+                return std::make_unique<Workspace>();
+            std::unique_ptr<Workspace> workspace = std::move(free.back());
+            free.pop_back();
+            return workspace;
+        }
+
+        std::unique_ptr<Workspace> m_workspace;
+    };
+
+    static std::vector<std::unique_ptr<Workspace>>& pool()
+    {
+        thread_local std::vector<std::unique_ptr<Workspace>> free;
+        return free;
+    }
+
+    Workspace() = default;
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
+    ~Workspace()
+    {
+        if (m_streamReady)
+            inflateEnd(&m_stream);
+    }
+
+    // The stream, ready for a new raw deflate stream; false when zlib
+    // could not set it up (_result then holds zlib's answer).
+    bool startStream(int& _result)
+    {
+        if (m_streamReady) {
+            _result = inflateReset(&m_stream);
+            if (_result == Z_OK)
+                return true;
+            inflateEnd(&m_stream);
+            m_streamReady = false;
+        }
+        std::memset(&m_stream, 0, sizeof(m_stream));
+        _result = inflateInit2(&m_stream, -15);
+        m_streamReady = _result == Z_OK;
+        return m_streamReady;
+    }
+
+    void trim()
+    {
+        if (m_outputCapacity > kKeptBytes) {
+            m_output.reset();
+            m_outputCapacity = 0;
+        }
+        // The file buffer keeps its size: filling it again costs no clearing.
+        if (m_file.size() > kKeptBytes)
+            std::vector<unsigned char>().swap(m_file);
+        m_spans.clear();
+    }
+
+    z_stream m_stream{};
+    bool m_streamReady = false;
+    std::vector<unsigned char> m_file;
+    Buffer m_output;
+    std::size_t m_outputCapacity = 0;
+    // Data chunks in file order: where each starts and its length.
+    std::vector<std::pair<const unsigned char*, std::size_t>> m_spans;
+    unsigned char m_scratch[16384];
+};
+
+inline int paeth(int _left, int _above, int _aboveLeft)
+{
+    const int estimate = _left + _above - _aboveLeft;
+    const int toLeft = std::abs(estimate - _left);
+    const int toAbove = std::abs(estimate - _above);
+    const int toAboveLeft = std::abs(estimate - _aboveLeft);
+    if (toLeft <= toAbove && toLeft <= toAboveLeft)
+        return _left;
+    if (toAbove <= toAboveLeft)
+        return _above;
+    return _aboveLeft;
+}
+
+#if defined(__SSE2__)
+// Sub, Average and Paeth on four-byte pixels with a row above, one pixel at a
+// time in vector lanes (each pixel depends on the one to its left). Every
+// pixel is read before its result is written, so _out may be _in.
+inline void unfilterFourBytePixels(int _filter, const unsigned char* _in, unsigned char* _out,
+                                   const unsigned char* _above, std::size_t _length)
+{
+    const auto load = [](const unsigned char* _at) {
+        std::int32_t value;
+        std::memcpy(&value, _at, 4);
+        return _mm_cvtsi32_si128(value);
+    };
+    const auto store = [](unsigned char* _at, __m128i _value) {
+        const std::int32_t value = _mm_cvtsi128_si32(_value);
+        std::memcpy(_at, &value, 4);
+    };
+    const __m128i zero = _mm_setzero_si128();
+    __m128i left = zero;
+    switch (_filter) {
+    case 1:
+        for (std::size_t i = 0; i < _length; i += 4) {
+            left = _mm_add_epi8(load(_in + i), left);
+            store(_out + i, left);
+        }
+        break;
+    case 3: {
+        const __m128i one = _mm_set1_epi8(1);
+        for (std::size_t i = 0; i < _length; i += 4) {
+            const __m128i above = load(_above + i);
+            // The rounded-up average, less the dropped half.
+            const __m128i average =
+                _mm_sub_epi8(_mm_avg_epu8(left, above), _mm_and_si128(_mm_xor_si128(left, above), one));
+            left = _mm_add_epi8(load(_in + i), average);
+            store(_out + i, left);
+        }
+        break;
+    }
+    case 4: {
+        const auto magnitude = [zero](__m128i _value) { return _mm_max_epi16(_value, _mm_sub_epi16(zero, _value)); };
+        __m128i aboveLeft = zero;
+        for (std::size_t i = 0; i < _length; i += 4) {
+            const __m128i above = _mm_unpacklo_epi8(load(_above + i), zero);
+            const __m128i fromAbove = _mm_sub_epi16(above, aboveLeft);
+            const __m128i fromLeft = _mm_sub_epi16(left, aboveLeft);
+            const __m128i toLeft = magnitude(fromAbove);
+            const __m128i toAbove = magnitude(fromLeft);
+            const __m128i toAboveLeft = magnitude(_mm_add_epi16(fromAbove, fromLeft));
+            const __m128i notLeft =
+                _mm_or_si128(_mm_cmpgt_epi16(toLeft, toAbove), _mm_cmpgt_epi16(toLeft, toAboveLeft));
+            const __m128i useAboveLeft = _mm_cmpgt_epi16(toAbove, toAboveLeft);
+            const __m128i aboveOrCorner =
+                _mm_or_si128(_mm_and_si128(useAboveLeft, aboveLeft), _mm_andnot_si128(useAboveLeft, above));
+            const __m128i predicted =
+                _mm_or_si128(_mm_and_si128(notLeft, aboveOrCorner), _mm_andnot_si128(notLeft, left));
+            const __m128i pixel = _mm_unpacklo_epi8(load(_in + i), zero);
+            left = _mm_and_si128(_mm_add_epi16(pixel, predicted), _mm_set1_epi16(0xff));
+            aboveLeft = above;
+            store(_out + i, _mm_packus_epi16(left, left));
+        }
+        break;
+    }
+    }
+}
+#endif
+
+// Undoes the filter of one scanline in place; _above is null on the first
+// row of an image or pass, where the row above counts as zeros.
+inline void unfilterRow(int _filter, unsigned char* _row, const unsigned char* _above, std::size_t _length,
+                        std::size_t _pixelBytes)
+{
+#if defined(__SSE2__)
+    if (_pixelBytes == 4 && _above && (_filter == 1 || _filter == 3 || _filter == 4)) {
+        unfilterFourBytePixels(_filter, _row, _row, _above, _length);
+        return;
+    }
+#endif
+    const std::size_t lead = std::min(_pixelBytes, _length);
+    switch (_filter) {
+    case 0:
+        break;
+    case 1:
+        for (std::size_t i = _pixelBytes; i < _length; ++i)
+            _row[i] = std::uint8_t(_row[i] + _row[i - _pixelBytes]);
+        break;
+    case 2:
+        if (_above)
+            for (std::size_t i = 0; i < _length; ++i)
+                _row[i] = std::uint8_t(_row[i] + _above[i]);
+        break;
+    case 3:
+        if (_above) {
+            for (std::size_t i = 0; i < lead; ++i)
+                _row[i] = std::uint8_t(_row[i] + (_above[i] >> 1));
+            for (std::size_t i = _pixelBytes; i < _length; ++i)
+                _row[i] = std::uint8_t(_row[i] + ((_row[i - _pixelBytes] + _above[i]) >> 1));
+        } else {
+            for (std::size_t i = _pixelBytes; i < _length; ++i)
+                _row[i] = std::uint8_t(_row[i] + (_row[i - _pixelBytes] >> 1));
+        }
+        break;
+    case 4:
+        if (_above) {
+            for (std::size_t i = 0; i < lead; ++i)
+                _row[i] = std::uint8_t(_row[i] + _above[i]);
+            for (std::size_t i = _pixelBytes; i < _length; ++i)
+                _row[i] = std::uint8_t(
+                    _row[i] + paeth(_row[i - _pixelBytes], _above[i], _above[i - _pixelBytes]));
+        } else {
+            for (std::size_t i = _pixelBytes; i < _length; ++i)
+                _row[i] = std::uint8_t(_row[i] + _row[i - _pixelBytes]);
+        }
+        break;
+    }
+}
+
+// Undoes the filter of the scanline _in into _out (another buffer); _above
+// is the rebuilt row above in _out's rows, or null on the first row.
+inline void unfilterRowInto(int _filter, const unsigned char* _in, unsigned char* _out, const unsigned char* _above,
+                            std::size_t _length, std::size_t _pixelBytes)
+{
+#if defined(__SSE2__)
+    if (_pixelBytes == 4 && _above && (_filter == 1 || _filter == 3 || _filter == 4)) {
+        unfilterFourBytePixels(_filter, _in, _out, _above, _length);
+        return;
+    }
+#endif
+    if (_filter == 2 && _above) {
+        for (std::size_t i = 0; i < _length; ++i)
+            _out[i] = std::uint8_t(_in[i] + _above[i]);
+        return;
+    }
+    std::memcpy(_out, _in, _length);
+    unfilterRow(_filter, _out, _above, _length, _pixelBytes);
+}
+
+// Copies _count pixels of _from channels to _to channels, where _to is _from
+// or _from + 1 (an alpha of 255 added), _to spaced _step pixels apart.
+inline void copyPixels(const unsigned char* _in, unsigned char* _out, std::size_t _count, int _from, int _to,
+                       std::size_t _step)
+{
+    if (_from == _to && _step == 1) {
+        std::memcpy(_out, _in, _count * std::size_t(_from));
+        return;
+    }
+    const std::size_t outStride = _step * std::size_t(_to);
+    for (std::size_t i = 0; i < _count; ++i, _in += _from, _out += outStride) {
+        for (int c = 0; c < _from; ++c)
+            _out[c] = _in[c];
+        if (_to > _from)
+            _out[_from] = 255;
+    }
+}
+
+inline unsigned char grey(const unsigned char* _rgb)
+{
+    return std::uint8_t((_rgb[0] * 77 + _rgb[1] * 150 + _rgb[2] * 29) >> 8);
+}
+
+// Converts one pixel of _from channels to _to channels (both 1 to 4): grey
+// from colour is weighted, an added alpha is 255, a dropped one is lost.
+inline void convertPixel(const unsigned char* _in, int _from, unsigned char* _out, int _to)
+{
+    const bool colour = _from >= 3;
+    const unsigned char y = colour ? grey(_in) : _in[0];
+    const unsigned char alpha = (_from == 2 || _from == 4) ? _in[_from - 1] : 255;
+    switch (_to) {
+    case 1:
+        _out[0] = y;
+        break;
+    case 2:
+        _out[0] = y;
+        _out[1] = alpha;
+        break;
+    default:
+        if (colour) {
+            _out[0] = _in[0];
+            _out[1] = _in[1];
+            _out[2] = _in[2];
+        } else {
+            _out[0] = _out[1] = _out[2] = y;
+        }
+        if (_to == 4)
+            _out[3] = alpha;
+        break;
+    }
+}
+
+struct Pass {
+    std::size_t m_width;
+    std::size_t m_height;
+    std::size_t m_x0;
+    std::size_t m_y0;
+    std::size_t m_dx;
+    std::size_t m_dy;
+};
+
+class Decoder {
+public:
+    Decoder(Source& _source, int _requested, const PngThrottleHook& _throttle, Workspace& _workspace)
+        : m_source(_source), m_requested(_requested), m_throttle(_throttle), m_workspace(_workspace),
+          m_stream(_workspace.m_stream), m_output(_workspace.m_output), m_outputCapacity(_workspace.m_outputCapacity),
+          m_spans(_workspace.m_spans)
+    {
+        m_spans.clear();
+        for (int i = 0; i < 256; ++i) {
+            m_palette[i * 4 + 0] = m_palette[i * 4 + 1] = m_palette[i * 4 + 2] = 0;
+            m_palette[i * 4 + 3] = 255;
+        }
+    }
+
+    ~Decoder() { m_workspace.trim(); }
+
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
+    Buffer decode(int& _width, int& _height, int& _channels)
+    {
+        readChunks();
+        inflateData();
+        choosePixelFormat();
+        Buffer pixels = m_interlaced ? rebuildInterlaced() : rebuildPlain();
+        _width = int(m_width);
+        _height = int(m_height);
+        _channels = m_paletteChannels ? m_paletteChannels : m_fileChannels + (m_hasKey ? 1 : 0);
+        return pixels;
+    }
+
+private:
+    void throttle()
+    {
+        if (m_throttle)
+            m_throttle();
+    }
+
+    std::size_t pixelCount() const { return std::size_t(m_width) * m_height; }
+
+    void readChunks()
+    {
+        unsigned char signature[8];
+        if (!m_source.read(signature, 8) || std::memcmp(signature, kSignature, 8) != 0)
+            fail("bad png sig");
+        bool first = true;
+        bool seenData = false;
+        for (;;) {
+            throttle();
+            std::uint32_t length = 0, type = 0;
+            if (!m_source.readU32(length) || !m_source.readU32(type))
+                fail("outofdata");
+            if (length > kMaxChunkLength)
+                fail("bad chunk len");
+            if (length > m_source.remaining())
+                fail("outofdata");
+            if (first && type != chunkType("IHDR") && type != chunkType("CgBI"))
+                fail("first not IHDR");
+            switch (type) {
+            case chunkType("CgBI"):
+                skip(length);
+                break;
+            case chunkType("IHDR"):
+                if (!first)
+                    fail("multiple IHDR");
+                first = false;
+                readHeader(length);
+                break;
+            case chunkType("PLTE"):
+                readPalette(length);
+                break;
+            case chunkType("tRNS"):
+                if (seenData)
+                    fail("tRNS after IDAT");
+                readTransparency(length);
+                break;
+            case chunkType("IDAT"):
+                if (m_paletteChannels && m_paletteSize == 0)
+                    fail("no PLTE");
+                appendData(length);
+                seenData = true;
+                break;
+            case chunkType("IEND"):
+                if (!seenData)
+                    fail("no IDAT");
+                return;
+            default:
+                if ((type & (0x20u << 24)) == 0) {
+                    const char name[5] = {char(type >> 24), char(type >> 16), char(type >> 8), char(type), 0};
+                    throw Failure{nullptr, std::string(name, 4) + " chunk not known"};
+                }
+                skip(length);
+                break;
+            }
+            skip(4);
+        }
+    }
+
+    void skip(std::size_t _count)
+    {
+        if (!m_source.skip(_count))
+            fail("outofdata");
+    }
+
+    void readBytes(unsigned char* _out, std::size_t _count)
+    {
+        if (!m_source.read(_out, _count))
+            fail("outofdata");
+    }
+
+    void readHeader(std::uint32_t _length)
+    {
+        if (_length != 13)
+            fail("bad IHDR len");
+        unsigned char h[13];
+        readBytes(h, 13);
+        m_width = (std::uint32_t(h[0]) << 24) | (std::uint32_t(h[1]) << 16) | (std::uint32_t(h[2]) << 8) | h[3];
+        m_height = (std::uint32_t(h[4]) << 24) | (std::uint32_t(h[5]) << 16) | (std::uint32_t(h[6]) << 8) | h[7];
+        if (m_width > kMaxDimension || m_height > kMaxDimension)
+            fail("too large");
+        const int depth = h[8], colour = h[9];
+        if (depth != 8)
+            fail("8bit only");
+        if (colour > 6 || (colour != 3 && (colour & 1)))
+            fail("bad ctype");
+        if (h[10] != 0)
+            fail("bad comp method");
+        if (h[11] != 0)
+            fail("bad filter method");
+        if (h[12] > 1)
+            fail("bad interlace method");
+        m_interlaced = h[12] == 1;
+        if (m_width == 0 || m_height == 0)
+            fail("0-pixel image");
+        if (colour == 3) {
+            m_paletteChannels = 3;
+            m_fileChannels = 1;
+        } else {
+            m_fileChannels = ((colour & 2) ? 3 : 1) + ((colour & 4) ? 1 : 0);
+        }
+        const std::uint32_t perPixel = m_paletteChannels ? 4 : std::uint32_t(m_fileChannels);
+        if ((1u << 30) / m_width / perPixel < m_height)
+            fail("too large");
+    }
+
+    void readPalette(std::uint32_t _length)
+    {
+        if (_length > 768 || _length % 3 != 0)
+            fail("invalid PLTE");
+        unsigned char entries[768];
+        readBytes(entries, _length);
+        m_paletteSize = _length / 3;
+        for (std::uint32_t i = 0; i < m_paletteSize; ++i) {
+            m_palette[i * 4 + 0] = entries[i * 3 + 0];
+            m_palette[i * 4 + 1] = entries[i * 3 + 1];
+            m_palette[i * 4 + 2] = entries[i * 3 + 2];
+            m_palette[i * 4 + 3] = 255;
+        }
+    }
+
+    void readTransparency(std::uint32_t _length)
+    {
+        if (m_paletteChannels) {
+            if (m_paletteSize == 0)
+                fail("tRNS before PLTE");
+            if (_length > m_paletteSize)
+                fail("bad tRNS len");
+            unsigned char alphas[256];
+            readBytes(alphas, _length);
+            for (std::uint32_t i = 0; i < _length; ++i)
+                m_palette[i * 4 + 3] = alphas[i];
+            m_paletteChannels = 4;
+            return;
+        }
+        if ((m_fileChannels & 1) == 0)
+            fail("tRNS with alpha");
+        if (_length != std::uint32_t(m_fileChannels) * 2)
+            fail("bad tRNS len");
+        unsigned char key[6];
+        readBytes(key, _length);
+        for (int c = 0; c < m_fileChannels; ++c)
+            m_key[c] = key[c * 2 + 1];
+        m_hasKey = true;
+    }
+
+    void appendData(std::uint32_t _length)
+    {
+        const unsigned char* at = m_source.take(_length);
+        if (!at)
+            fail("outofdata");
+        if (_length > 0)
+            m_spans.emplace_back(at, _length);
+        m_dataSize += _length;
+    }
+
+    // Bytes of filtered scanlines that a pass (or the whole image) needs.
+    std::size_t scanlineBytes(std::size_t _width, std::size_t _height) const
+    {
+        if (_width == 0 || _height == 0)
+            return 0;
+        return _height * (_width * std::size_t(m_fileChannels) + 1);
+    }
+
+    Pass pass(int _index) const
+    {
+        static constexpr std::size_t x0[7] = {0, 4, 0, 2, 0, 1, 0};
+        static constexpr std::size_t y0[7] = {0, 0, 4, 0, 2, 0, 1};
+        static constexpr std::size_t dx[7] = {8, 8, 4, 4, 2, 2, 1};
+        static constexpr std::size_t dy[7] = {8, 8, 8, 4, 4, 2, 2};
+        Pass p{(m_width - x0[_index] + dx[_index] - 1) / dx[_index],
+               (m_height - y0[_index] + dy[_index] - 1) / dy[_index],
+               x0[_index],
+               y0[_index],
+               dx[_index],
+               dy[_index]};
+        return p;
+    }
+
+    std::size_t requiredData() const
+    {
+        if (!m_interlaced)
+            return scanlineBytes(m_width, m_height);
+        std::size_t total = 0;
+        for (int i = 0; i < 7; ++i) {
+            const Pass p = pass(i);
+            total += scanlineBytes(p.m_width, p.m_height);
+        }
+        return total;
+    }
+
+    // Gives inflate room to write: the pixel buffer up to the size the image
+    // needs, then a scratch area whose bytes are only counted.
+    void provideOutput()
+    {
+        if (m_kept < m_required) {
+            if (m_kept >= m_outputCapacity) {
+                const std::size_t capacity = m_outputCapacity == 0
+                                                 ? std::min(kFirstOutputSize, m_required)
+                                                 : std::min(m_outputCapacity * 2, m_required);
+                void* grown = std::realloc(m_output.get(), capacity);
+                if (!grown)
+                    fail("outofmem");
+                (void)m_output.release();
+                m_output.reset(static_cast<unsigned char*>(grown));
+                m_outputCapacity = capacity;
+            }
+            m_outputIsScratch = false;
+            m_stream.next_out = m_output.get() + m_kept;
+            m_stream.avail_out = uInt(std::min<std::size_t>(std::min(m_outputCapacity, m_required) - m_kept, UINT_MAX));
+        } else {
+            m_outputIsScratch = true;
+            m_stream.next_out = m_workspace.m_scratch;
+            m_stream.avail_out = sizeof(m_workspace.m_scratch);
+        }
+    }
+
+    // Hands inflate the rest of the data chunk it is in, then the next.
+    void feedInput()
+    {
+        while (m_span < m_spans.size() && m_spanOffset == m_spans[m_span].second) {
+            ++m_span;
+            m_spanOffset = 0;
+        }
+        if (m_span == m_spans.size())
+            return;
+        const std::size_t count = std::min<std::size_t>(m_spans[m_span].second - m_spanOffset, UINT_MAX);
+        m_stream.next_in = const_cast<unsigned char*>(m_spans[m_span].first + m_spanOffset);
+        m_stream.avail_in = uInt(count);
+        m_spanOffset += count;
+        m_consumed += count;
+    }
+
+    // The byte at _index of the joined data chunks, or 0 past their end.
+    unsigned dataByte(std::size_t _index) const
+    {
+        for (const auto& span : m_spans) {
+            if (_index < span.second)
+                return span.first[_index];
+            _index -= span.second;
+        }
+        return 0;
+    }
+
+    static const char* zlibReason(const char* _message)
+    {
+        struct Entry {
+            const char* m_zlib;
+            const char* m_reason;
+        };
+        static constexpr Entry table[] = {
+            {"invalid code lengths set", "bad codelengths"},
+            {"invalid bit length repeat", "bad codelengths"},
+            {"too many length or distance symbols", "bad codelengths"},
+            {"invalid code -- missing end-of-block", "bad codelengths"},
+            {"invalid literal/lengths set", "bad codelengths"},
+            {"invalid distances set", "bad codelengths"},
+            {"invalid literal/length code", "bad huffman code"},
+            {"invalid distance code", "bad huffman code"},
+            {"invalid distance too far back", "bad dist"},
+        };
+        if (_message)
+            for (const Entry& entry : table)
+                if (std::strcmp(_message, entry.m_zlib) == 0)
+                    return entry.m_reason;
+        return "zlib corrupt";
+    }
+
+    void inflateData()
+    {
+        const unsigned cmf = m_dataSize > 0 ? dataByte(0) : 0;
+        const unsigned flags = m_dataSize > 1 ? dataByte(1) : 0;
+        if ((cmf * 256 + flags) % 31 != 0)
+            fail("bad zlib header");
+        if (flags & 32)
+            fail("no preset dict");
+        if ((cmf & 15) != 8)
+            fail("bad compression");
+        // The two header bytes are passed over.
+        for (std::size_t header = std::min<std::size_t>(2, m_dataSize); header > 0;) {
+            const std::size_t step = std::min(header, m_spans[m_span].second - m_spanOffset);
+            m_spanOffset += step;
+            m_consumed += step;
+            header -= step;
+            if (m_spanOffset == m_spans[m_span].second) {
+                ++m_span;
+                m_spanOffset = 0;
+            }
+        }
+
+        int init = Z_OK;
+        if (!m_workspace.startStream(init)) {
+            if (init == Z_MEM_ERROR)
+                fail("outofmem");
+            fail("zlib corrupt");
+        }
+        m_stream.next_in = nullptr;
+        m_stream.avail_in = 0;
+        m_stream.next_out = nullptr;
+        m_stream.avail_out = 0;
+        m_required = requiredData();
+
+        bool last = false;
+        while (!last) {
+            throttle();
+            for (;;) {
+                if (m_stream.avail_out == 0)
+                    provideOutput();
+                if (m_stream.avail_in == 0 && m_consumed < m_dataSize)
+                    feedInput();
+                const uInt before = m_stream.avail_out;
+                const int result = inflate(&m_stream, Z_BLOCK);
+                const std::size_t produced = before - m_stream.avail_out;
+                m_produced += produced;
+                if (!m_outputIsScratch)
+                    m_kept += produced;
+                if (result == Z_STREAM_END) {
+                    last = true;
+                    break;
+                }
+                if (result == Z_BUF_ERROR) {
+                    if (m_stream.avail_out == 0)
+                        continue;
+                    if (m_stream.avail_in == 0 && m_consumed == m_dataSize)
+                        fail("read past buffer");
+                    fail("zlib corrupt");
+                }
+                if (result == Z_MEM_ERROR)
+                    fail("outofmem");
+                if (result == Z_DATA_ERROR && m_stream.msg && std::strcmp(m_stream.msg, "invalid block type") == 0)
+                    throw Failure{nullptr, std::string()};
+                if (result != Z_OK)
+                    fail(zlibReason(m_stream.msg));
+                if (m_stream.data_type & 128) {
+                    last = (m_stream.data_type & 64) != 0;
+                    break;
+                }
+            }
+        }
+        m_spans.clear();
+        m_dataSize = 0;
+    }
+
+    Buffer allocateImage(int _channels) const
+    {
+        Buffer image(static_cast<unsigned char*>(std::malloc(pixelCount() * std::size_t(_channels))));
+        if (!image)
+            fail("outofmem");
+        return image;
+    }
+
+    // Undoes the filters of _height scanlines starting at _rows, calling
+    // _emit(row, pixels) for each rebuilt row.
+    template <typename Emit>
+    void unfilterRows(unsigned char* _rows, std::size_t _width, std::size_t _height, Emit _emit)
+    {
+        const std::size_t length = _width * std::size_t(m_fileChannels);
+        const unsigned char* above = nullptr;
+        for (std::size_t y = 0; y < _height; ++y) {
+            throttle();
+            unsigned char* line = _rows + y * (length + 1);
+            if (line[0] > 4)
+                fail("invalid filter");
+            unfilterRow(line[0], line + 1, above, length, std::size_t(m_fileChannels));
+            _emit(y, line + 1);
+            above = line + 1;
+        }
+    }
+
+    // Channels after rebuilding the scanlines: an alpha is added for a
+    // colour key, or when exactly one more channel than the file's is asked
+    // (not 3, not for a palette image).
+    int outputChannels() const
+    {
+        const bool addAlpha =
+            (m_requested == m_fileChannels + 1 && m_requested != 3 && !m_paletteChannels) || m_hasKey;
+        return m_fileChannels + (addAlpha ? 1 : 0);
+    }
+
+    // Works out the returned pixel layout. Colour key, palette expansion and
+    // channel conversion are applied to each pixel as it is written.
+    void choosePixelFormat()
+    {
+        m_outChannels = outputChannels();
+        if (m_paletteChannels) {
+            const int expanded = m_requested >= 3 ? m_requested : m_paletteChannels;
+            m_finalChannels = m_requested ? m_requested : expanded;
+            for (int i = 0; i < 256; ++i)
+                convertPixel(m_palette + i * 4, 4, m_lookup + i * 4, expanded == 3 ? 3 : 4);
+            if (m_finalChannels != expanded)
+                for (int i = 0; i < 256; ++i) {
+                    unsigned char entry[4];
+                    std::memcpy(entry, m_lookup + i * 4, 4);
+                    convertPixel(entry, expanded, m_lookup + i * 4, m_finalChannels);
+                }
+            return;
+        }
+        m_finalChannels = m_requested ? m_requested : m_outChannels;
+    }
+
+    // Writes _count pixels of file samples as returned pixels, _step pixels
+    // apart.
+    void emitPixels(const unsigned char* _in, unsigned char* _out, std::size_t _count, std::size_t _step) const
+    {
+        const int n = m_fileChannels;
+        const int to = m_finalChannels;
+        const std::size_t stride = _step * std::size_t(to);
+        if (m_paletteChannels) {
+            if (to == 4) {
+                for (std::size_t i = 0; i < _count; ++i, _out += stride)
+                    std::memcpy(_out, m_lookup + std::size_t(_in[i]) * 4, 4);
+            } else {
+                for (std::size_t i = 0; i < _count; ++i, _out += stride)
+                    for (int c = 0; c < to; ++c)
+                        _out[c] = m_lookup[std::size_t(_in[i]) * 4 + c];
+            }
+            return;
+        }
+        if (!m_hasKey && (to == n || (to == n + 1 && (n == 1 || n == 3)))) {
+            copyPixels(_in, _out, _count, n, to, _step);
+            return;
+        }
+        const int out = m_outChannels;
+        for (std::size_t i = 0; i < _count; ++i, _in += n, _out += stride) {
+            unsigned char pixel[4];
+            bool keyed = m_hasKey;
+            for (int c = 0; c < n; ++c) {
+                pixel[c] = _in[c];
+                keyed = keyed && _in[c] == m_key[c];
+            }
+            if (out > n)
+                pixel[n] = keyed ? 0 : 255;
+            if (to == out)
+                std::memcpy(_out, pixel, std::size_t(to));
+            else
+                convertPixel(pixel, out, _out, to);
+        }
+    }
+
+    Buffer rebuildPlain()
+    {
+        if (m_produced != m_required)
+            fail("not enough pixels");
+        Buffer image = allocateImage(m_finalChannels);
+        const std::size_t rowBytes = std::size_t(m_width) * std::size_t(m_finalChannels);
+        if (!m_paletteChannels && !m_hasKey && m_finalChannels == m_fileChannels) {
+            // The file's samples are the pixels: each scanline is rebuilt
+            // straight into its row of the image.
+            const unsigned char* above = nullptr;
+            for (std::size_t y = 0; y < m_height; ++y) {
+                throttle();
+                const unsigned char* line = m_output.get() + y * (rowBytes + 1);
+                if (line[0] > 4)
+                    fail("invalid filter");
+                unsigned char* row = image.get() + y * rowBytes;
+                unfilterRowInto(line[0], line + 1, row, above, rowBytes, std::size_t(m_fileChannels));
+                above = row;
+            }
+            return image;
+        }
+        unfilterRows(m_output.get(), m_width, m_height, [&](std::size_t _y, const unsigned char* _pixels) {
+            emitPixels(_pixels, image.get() + _y * rowBytes, m_width, 1);
+        });
+        return image;
+    }
+
+    Buffer rebuildInterlaced()
+    {
+        // Every pass must find its scanlines; checked before the image is
+        // allocated so that a short stream cannot claim a huge image.
+        if (m_produced < m_required)
+            fail("not enough pixels");
+        Buffer image = allocateImage(m_finalChannels);
+        const std::size_t pixelBytes = std::size_t(m_finalChannels);
+        const std::size_t rowBytes = std::size_t(m_width) * pixelBytes;
+        std::size_t offset = 0;
+        for (int i = 0; i < 7; ++i) {
+            throttle();
+            const Pass p = pass(i);
+            if (p.m_width == 0 || p.m_height == 0)
+                continue;
+            unsigned char* rows = m_output.get() + offset;
+            unfilterRows(rows, p.m_width, p.m_height, [](std::size_t, const unsigned char*) {});
+            const std::size_t length = p.m_width * std::size_t(m_fileChannels) + 1;
+            for (std::size_t y = 0; y < p.m_height; ++y) {
+                throttle();
+                unsigned char* out = image.get() + (p.m_y0 + y * p.m_dy) * rowBytes + p.m_x0 * pixelBytes;
+                emitPixels(rows + y * length + 1, out, p.m_width, p.m_dx);
+            }
+            offset += scanlineBytes(p.m_width, p.m_height);
+        }
+        return image;
+    }
+
+    Source& m_source;
+    int m_requested;
+    const PngThrottleHook& m_throttle;
+
+    std::uint32_t m_width = 0;
+    std::uint32_t m_height = 0;
+    int m_fileChannels = 0;
+    int m_paletteChannels = 0;
+    int m_outChannels = 0;
+    int m_finalChannels = 0;
+    unsigned char m_lookup[256 * 4] = {};
+    bool m_interlaced = false;
+    unsigned char m_palette[256 * 4];
+    std::uint32_t m_paletteSize = 0;
+    bool m_hasKey = false;
+    unsigned char m_key[3] = {0, 0, 0};
+
+    Workspace& m_workspace;
+    std::size_t m_dataSize = 0;
+    std::size_t m_span = 0;
+    std::size_t m_spanOffset = 0;
+
+    z_stream& m_stream;
+    std::size_t m_consumed = 0;
+    Buffer& m_output;
+    std::size_t& m_outputCapacity;
+    std::vector<std::pair<const unsigned char*, std::size_t>>& m_spans;
+    std::size_t m_required = 0;
+    std::size_t m_kept = 0;
+    std::size_t m_produced = 0;
+    bool m_outputIsScratch = false;
+};
+
+inline unsigned char* decode(Source& _source, int* _width, int* _height, int* _channels, int _requested,
+                             const PngThrottleHook& _throttle, Workspace& _workspace)
+{
+    try {
+        unsigned char signature[8];
+        if (!_source.read(signature, 8) || std::memcmp(signature, kSignature, 8) != 0)
+            fail("unknown image type");
+        if (!_source.rewind())
+            fail("unknown image type");
+        if (_requested < 0 || _requested > 4)
+            fail("bad req_comp");
+        Decoder decoder(_source, _requested, _throttle, _workspace);
+        int width = 0, height = 0, channels = 0;
+        Buffer pixels = decoder.decode(width, height, channels);
+        if (_width)
+            *_width = width;
+        if (_height)
+            *_height = height;
+        if (_channels)
+            *_channels = channels;
+        return pixels.release();
+    } catch (const Failure& failure) {
+        if (failure.m_reason)
+            FailureReason::get().set(failure.m_reason);
+        else if (!failure.m_text.empty())
+            FailureReason::get().set(failure.m_text);
+    } catch (const std::bad_alloc&) {
+        FailureReason::get().set("outofmem");
+    }
+    return nullptr;
+}
+
+} // namespace pngload
+
+std::string getPngFailureReason()
+{
+    return pngload::FailureReason::get().text();
+}
+
+unsigned char* decodePngThrottled(const unsigned char* _data, std::size_t _size, int* _width, int* _height,
+                                  int* _channels, int _requestedChannels, const PngThrottleHook& _throttle)
+{
+    pngload::Source source(_data, _data ? _size : 0);
+    pngload::Workspace::Lease workspace;
+    return pngload::decode(source, _width, _height, _channels, _requestedChannels, _throttle, *workspace);
+}
+
+unsigned char* loadPngThrottled(const char* _fileName, int* _width, int* _height, int* _channels,
+                                int _requestedChannels, const PngThrottleHook& _throttle)
+{
+    // Opened without waiting (a pipe would wait for a writer), then checked
+    // on the opened file itself.
+    const int descriptor = _fileName ? ::open(_fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    struct stat status;
+    const bool regular = descriptor >= 0 && ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+    if (descriptor >= 0 && !regular)
+        ::close(descriptor);
+    std::FILE* file = regular ? ::fdopen(descriptor, "rb") : nullptr;
+    if (regular && !file)
+        ::close(descriptor);
+    long size = -1;
+    if (file && std::fseek(file, 0, SEEK_END) == 0) {
+        size = std::ftell(file);
+        if (std::fseek(file, 0, SEEK_SET) != 0)
+            size = -1;
+    }
+    if (!file || size < 0) {
+        if (file)
+            std::fclose(file);
+        pngload::FailureReason::get().set("can't fopen");
+        return nullptr;
+    }
+    pngload::Workspace::Lease workspace;
+    std::vector<unsigned char>& bytes = workspace->m_file;
+    std::size_t read = 0;
+    try {
+        if (bytes.size() < std::size_t(size))
+            bytes.resize(std::size_t(size));
+        read = std::fread(bytes.data(), 1, std::size_t(size), file);
+    } catch (const std::bad_alloc&) {
+        std::fclose(file);
+        pngload::FailureReason::get().set("outofmem");
+        return nullptr;
+    }
+    std::fclose(file);
+    // A file that shrank reads as what could be read.
+    pngload::Source source(bytes.data(), read);
+    return pngload::decode(source, _width, _height, _channels, _requestedChannels, _throttle, *workspace);
+}
+
+unsigned char* loadPngThrottled(const char* _fileName, int* _width, int* _height, int* _channels,
+                                int _requestedChannels, float _budget, float _period, tools::Timer* _timer)
+{
+    PngThrottleHook throttle;
+    if (_timer)
+        throttle = [_timer, _budget, _period] { _timer->throttle(_budget, _period); };
+    return loadPngThrottled(_fileName, _width, _height, _channels, _requestedChannels, throttle);
+}
+
+} // namespace velko
