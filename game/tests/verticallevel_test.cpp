@@ -101,10 +101,14 @@ protected:
     }
 
     // From the intro to the level's first frame in story (or arcade) mode,
-    // one player on the keyboard, or two with player 2 on pad 0.
-    static void enterLevel(std::vector<Step>& _steps, int _players, bool _arcade = false)
+    // one player on the keyboard, or two with player 2 on pad 0. The images
+    // the front end holds on the way are noted in _frontEnd when given.
+    static void enterLevel(std::vector<Step>& _steps, int _players, bool _arcade = false,
+                           std::vector<std::string>* _frontEnd = nullptr)
     {
         skipIntro(_steps);
+        if (_frontEnd != nullptr)
+            _steps.push_back(noteImages(*_frontEnd));
         _steps.push_back(act([] { moveMouse(1000, 1040); }));
         _steps.push_back(idle());
         press(_steps, sf::Keyboard::Return);
@@ -123,6 +127,8 @@ protected:
         _steps.push_back(act([] { moveMouse(1664, 936); }));
         click(_steps, 1664, 936);
         _steps.push_back(waitFor(StateShipSelect));
+        if (_frontEnd != nullptr)
+            _steps.push_back(noteImages(*_frontEnd));
         _steps.push_back(act([] { moveMouse(1000, 100); }));
         // A coarse clock through the countdown.
         _steps.push_back(act([] { velko::SFMLManager::getInstance()->setFixedFrameStep(0.25f); }));
@@ -190,9 +196,11 @@ TEST_F(VerticalLevelTest, OnePlayerFliesIntoWavesPausesWithItsMenusAndQuits)
     std::vector<std::pair<int, int>> lightEnemies;
     std::vector<int> selections;
     std::vector<int> musics;
+    std::vector<std::string> frontEndImages;
+    std::vector<std::string> imagesBack;
 
     std::vector<Step> s;
-    enterLevel(s, 1);
+    enterLevel(s, 1, false, &frontEndImages);
     s.push_back(act([&] {
         seen["players"] = static_cast<float>(verticalPlayerCount());
         seen["tile"] = spriteGetPositionV(mapVerticalTile(0)).getY();
@@ -307,6 +315,8 @@ TEST_F(VerticalLevelTest, OnePlayerFliesIntoWavesPausesWithItsMenusAndQuits)
         seen["leftover animations"] = static_cast<float>((animationGet("G1A_Leger") != nullptr) +
                                                          (animationGet("Loop_Gameover") != nullptr));
         seen["level music"] = static_cast<float>(musicStatus());
+        imagesBack = heldImages();
+        RecordProperty("resident_kb_menu_after_level", std::to_string(residentKb()));
     }));
     s.push_back(idle());
     press(s, sf::Keyboard::Escape);
@@ -339,6 +349,11 @@ TEST_F(VerticalLevelTest, OnePlayerFliesIntoWavesPausesWithItsMenusAndQuits)
     EXPECT_EQ(seen["leftover images"], 0.0f);
     EXPECT_EQ(seen["leftover animations"], 0.0f);
     EXPECT_NE(seen["level music"], static_cast<float>(sf::Music::Playing));
+    // Back at the menu, the level's images are all given back but the frames
+    // of the two shield impacts, which stay loaded.
+    ASSERT_FALSE(imagesBack.empty());
+    std::erase_if(imagesBack, [](const std::string& _name) { return _name.starts_with("CollisionTirAlienShield"); });
+    EXPECT_EQ(namesAdded(imagesBack, frontEndImages), "");
 
     // The waves: each light enemy on view shows its green body.
     const sf::Image waves = picture("waves");

@@ -104,6 +104,8 @@ public:
     ResourcePtr getImage(const std::string& _name, const std::string& _group);
     std::map<std::string, ResourcePtr> getImages(const std::string& _group);
     std::size_t getImageCount() const { return m_images.size(); }
+    // The catalogued image names, sorted.
+    std::vector<std::string> getImageNames() const;
 
     // Atlases.
     bool loadSpriteSheet(const std::string& _path, const std::string& _group);
@@ -116,6 +118,8 @@ public:
     Animation* getAnimation(std::string _name, const std::string& _group);
     std::map<std::string, Animation*> getAnimations(const std::string& _group);
     std::size_t getAnimationCount() const { return m_anims.size(); }
+    // The catalogued animation names, sorted.
+    std::vector<std::string> getAnimationNames() const;
     bool loadAnimationModel(const std::string& _path, const std::string& _group);
     bool addAnimationModel(const std::string& _name, AnimationModel* _model);
     void unloadAnimationModel(std::string _name);

@@ -457,6 +457,16 @@ std::map<std::string, ResourcePtr> DataManager::getImages(const std::string& _gr
     return images;
 }
 
+std::vector<std::string> DataManager::getImageNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(m_images.size());
+    for (const auto& entry : m_images)
+        names.push_back(entry.first);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // ---- Animations and animation models ----
 
 bool DataManager::loadAnimation(const std::string& _path, const std::string& _group)
@@ -496,6 +506,16 @@ bool DataManager::loadAnimation(const std::string& _path, const std::string& _gr
 bool DataManager::addAnimation(const std::string& _name, Animation* _animation)
 {
     return m_anims.emplace(_name, _animation).second;
+}
+
+std::vector<std::string> DataManager::getAnimationNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(m_anims.size());
+    for (const auto& entry : m_anims)
+        names.push_back(entry.first);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void DataManager::unloadAnimation(std::string _name)
