@@ -442,6 +442,13 @@ void editorFree()
     clipboardClear();
     streamObjectsClear();
     timelineClose();
+    // The timeline drew some of these too: unloaded once its sprites are gone.
+    for (const Picture& picture : kPalette)
+        imageUnload(picture.key);
+    for (const Picture& picture : kInterface)
+        imageUnload(picture.key);
+    for (const Picture& picture : kPatterns)
+        imageUnload(picture.key);
     showCursor(true);
 }
 

@@ -124,8 +124,12 @@ bool showsObject(const sf::Image& _thumbnail, const sf::Image& _backdrop, int _x
 
 TEST_F(EditorRunTest, PlaceSelectCopySaveThenReorderAndTrashOnTheTimeline)
 {
+    std::vector<std::string> frontEndImages;
+    std::vector<std::string> imagesBack;
     std::vector<Step> steps;
     skipIntro(steps);
+    steps.push_back(noteImages(frontEndImages));
+    steps.push_back(noteResident("resident_kb_front_end"));
     steps.push_back(idle());
     press(steps, sf::Keyboard::Down);
     press(steps, sf::Keyboard::Return);
@@ -199,8 +203,15 @@ TEST_F(EditorRunTest, PlaceSelectCopySaveThenReorderAndTrashOnTheTimeline)
     steps.push_back(idle());
     press(steps, sf::Keyboard::Escape);
     steps.push_back(waitFor(StateMainMenu));
+    steps.push_back(act([&] {
+        imagesBack = heldImages();
+    }));
+    steps.push_back(noteResident("resident_kb_after_level"));
     steps.push_back(idle());
     const std::string console = runScript(steps, 2000);
+    // Back at the menu, the editor's images and thumbnails are all given back.
+    ASSERT_FALSE(imagesBack.empty());
+    EXPECT_EQ(namesAdded(imagesBack, frontEndImages), "");
 
     // The pasted bombardier keeps the flag it was copied with; the originals were deselected.
     ASSERT_EQ(m_seen.size(), 7u);

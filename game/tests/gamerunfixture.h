@@ -382,6 +382,12 @@ protected:
         });
     }
 
+    // The resident memory now, kept as the test's property _name.
+    static Step noteResident(const std::string& _name)
+    {
+        return act([_name] { RecordProperty(_name, std::to_string(residentKb())); });
+    }
+
     // Names of _now missing from _before, one a line.
     static std::string namesAdded(const std::vector<std::string>& _now, const std::vector<std::string>& _before)
     {

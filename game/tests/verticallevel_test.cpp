@@ -107,8 +107,10 @@ protected:
                            std::vector<std::string>* _frontEnd = nullptr)
     {
         skipIntro(_steps);
-        if (_frontEnd != nullptr)
+        if (_frontEnd != nullptr) {
             _steps.push_back(noteImages(*_frontEnd));
+            _steps.push_back(noteResident("resident_kb_front_end"));
+        }
         _steps.push_back(act([] { moveMouse(1000, 1040); }));
         _steps.push_back(idle());
         press(_steps, sf::Keyboard::Return);
@@ -316,8 +318,8 @@ TEST_F(VerticalLevelTest, OnePlayerFliesIntoWavesPausesWithItsMenusAndQuits)
                                                          (animationGet("Loop_Gameover") != nullptr));
         seen["level music"] = static_cast<float>(musicStatus());
         imagesBack = heldImages();
-        RecordProperty("resident_kb_menu_after_level", std::to_string(residentKb()));
     }));
+    s.push_back(noteResident("resident_kb_after_level"));
     s.push_back(idle());
     press(s, sf::Keyboard::Escape);
 

@@ -289,6 +289,7 @@ TEST_F(ZcRunTest, LevelLoadsBehindTheLoadingScreenAndItsMenusWork)
 
     std::vector<Step> s;
     skipIntro(s);
+    s.push_back(noteResident("resident_kb_front_end"));
     enterLevel(s);
     s.push_back(act([&] {
         firstVisit = keptNow();
@@ -334,6 +335,7 @@ TEST_F(ZcRunTest, LevelLoadsBehindTheLoadingScreenAndItsMenusWork)
     click(s, 1400, 760);
     s.push_back(waitFor(StateMainMenu));
     s.push_back(act([&] { seen["wave after quit"] = zcWaveStep; }));
+    s.push_back(noteResident("resident_kb_after_level"));
     visitAgain(s);
     s.push_back(act([&] { secondVisit = keptNow(); }));
     s.push_back(idle());

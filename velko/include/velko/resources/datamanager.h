@@ -52,7 +52,12 @@ public:
     void releaseAll();
     // Deletes the fonts, animations, models, sound buffers and musics that
     // were unloaded since the last call; called once at the end of a frame.
+    // After a large unload (a level's exit) the freed heap is given back to
+    // the system.
     void deleteUnloadedResources();
+    // Images unloaded and objects deleted since the heap was last given back
+    // that make a large unload.
+    static constexpr std::size_t kLargeUnload = 32;
     GroupMap* getGroups() { return &m_groups; }
     const std::multimap<std::string, std::string>& getGroupMapping() const { return m_groupMapping; }
     const std::unordered_map<std::string, std::string>& getInvGroupMapping() const { return m_invGroupMapping; }
@@ -188,6 +193,8 @@ private:
     // Sprite-sheet atlases being read, against one naming itself as a page.
     std::set<std::string> m_sheetsBeingRead;
     std::vector<std::function<void()>> m_unloaded;
+    // Images unloaded and objects deleted since the heap was last given back.
+    std::size_t m_unloadedSinceRelease = 0;
 };
 
 } // namespace velko

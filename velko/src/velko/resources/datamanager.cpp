@@ -10,6 +10,7 @@
 #include <SFML/Graphics/Font.hpp>
 
 #include "platform/filesystem.h"
+#include "platform/system.h"
 #include "utils/fileutils.h"
 #include "utils/loghook.h"
 #include "utils/utils.h"
@@ -224,8 +225,13 @@ void DataManager::deleteUnloadedResources()
     while (!m_unloaded.empty()) {
         std::vector<std::function<void()>> pending;
         pending.swap(m_unloaded);
+        m_unloadedSinceRelease += pending.size();
         for (auto& deleter : pending)
             deleter();
+    }
+    if (m_unloadedSinceRelease >= kLargeUnload) {
+        m_unloadedSinceRelease = 0;
+        platform::releaseFreeMemory();
     }
 }
 
@@ -417,6 +423,7 @@ std::int32_t DataManager::unloadCataloguedImage(const std::string& _name, Resour
     // Out of the catalogue before its regions go, so that no region's
     // unload finds this page again.
     m_images.erase(found);
+    ++m_unloadedSinceRelease;
     Image* image = resourceToImageUnchecked(handle);
     if (image && !image->getRegions().empty())
         image->releaseRegions();
@@ -432,6 +439,7 @@ std::int32_t DataManager::unloadImageWithCallback(std::string _name, Resource::C
     if (_callback)
         handle->setCallback(_callback);
     m_images.erase(found);
+    ++m_unloadedSinceRelease;
     return handle->unload(_async);
 }
 
