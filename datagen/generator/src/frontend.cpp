@@ -583,22 +583,33 @@ void addShipSelection(Catalog& _c)
         const std::string j = "J" + std::to_string(p) + "/";
         const Theme t = p == 1 ? blueTheme() : redTheme();
         const bool red = p == 2;
-        _c.image(dir + j + "READY.png", 220, 70, "readyj" + std::to_string(p) + ": ready", [] { return button(220, 70, "READY", greenTheme(), true, 36); });
-        _c.image(dir + j + (p == 1 ? "readyinactif.png" : "readyrouge.png"), 220, 70, "readyj" + std::to_string(p) + "inactif: ready, pointed at",
-            [t] { return button(220, 70, "READY", t, false, 36); });
-        _c.image(dir + j + "PRESS_START.png", 220, 154, "pressstartj" + std::to_string(p) + ": press start, pointed at", [t] {
+        // The ship selection places each confirm button this far left of the
+        // card's centre: a picture twice as wide, its button in the middle,
+        // is centred under the card.
+        const int readyLeft = p == 1 ? 132 : 125;
+        const int startLeft = p == 1 ? 124 : 110;
+        const auto centred = [](int _left, Canvas _button) {
+            Canvas c(2 * _left, _button.height());
+            c.draw(_button, _left - _button.width() / 2, 0);
+            return c;
+        };
+        _c.image(dir + j + "READY.png", 2 * readyLeft, 70, "readyj" + std::to_string(p) + ": ready",
+            [=] { return centred(readyLeft, button(220, 70, "READY", greenTheme(), true, 36)); });
+        _c.image(dir + j + (p == 1 ? "readyinactif.png" : "readyrouge.png"), 2 * readyLeft, 70, "readyj" + std::to_string(p) + "inactif: ready, pointed at",
+            [=] { return centred(readyLeft, button(220, 70, "READY", t, false, 36)); });
+        _c.image(dir + j + "PRESS_START.png", 2 * startLeft, 154, "pressstartj" + std::to_string(p) + ": press start, pointed at", [=] {
             Canvas c(220, 154);
             panel(c, 8, 8, 204, 138, 30, t, 0.92f, true);
             drawGlowText(c, "PRESS", 110, 56, 40, solid(hex(0xffffff)), withAlpha(t.accent, 0.9f), 8);
             drawGlowText(c, "START", 110, 102, 40, solid(hex(0xffffff)), withAlpha(t.accent, 0.9f), 8);
-            return c;
+            return centred(startLeft, std::move(c));
         });
-        _c.image(dir + j + (p == 1 ? "pressstartJ1.png" : "pressstartred.png"), 220, 154, "pressstartj" + std::to_string(p) + "inactif: press start", [t] {
+        _c.image(dir + j + (p == 1 ? "pressstartJ1.png" : "pressstartred.png"), 2 * startLeft, 154, "pressstartj" + std::to_string(p) + "inactif: press start", [=] {
             Canvas c(220, 154);
             panel(c, 8, 8, 204, 138, 30, t, 0.7f, false);
             drawText(c, "PRESS", 110, 56, 38, solid(t.text));
             drawText(c, "START", 110, 102, 38, solid(t.text));
-            return c;
+            return centred(startLeft, std::move(c));
         });
         _c.image(dir + j + "j" + std::to_string(p) + ".png", 120, 60, "j" + std::to_string(p) + ": player label", [p, t] {
             return caption(120, 60, "P" + std::to_string(p), t, true, 44);
