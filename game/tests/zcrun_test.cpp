@@ -548,6 +548,17 @@ TEST_F(ZcRunTest, OneThenTwoShipsFlyOverTheScrollingCanyon)
     // The pause menu darkens the level and shows its title.
     EXPECT_LT(pause.getPixel(200, 200).r + pause.getPixel(200, 200).g, coop.getPixel(200, 200).r + coop.getPixel(200, 200).g);
     EXPECT_GT(whiteNear(pause, 960, 420, 60), 20);
+    // Player 1's score, written from (100, 100), shows white in its panel's
+    // field, the panel's blue rim above it.
+    int brightest = 0;
+    for (unsigned x = 160; x < 200; ++x)
+        for (unsigned y = 100; y < 130; ++y) {
+            const sf::Color c = flight.getPixel(x, y);
+            brightest = std::max(brightest, c.r + c.g + c.b);
+        }
+    EXPECT_GT(brightest, 600);
+    const sf::Color rim = flight.getPixel(300, 84);
+    EXPECT_GT(rim.b, rim.r + 40);
 }
 
 } // namespace

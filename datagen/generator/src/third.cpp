@@ -907,6 +907,19 @@ void addPickupsAndAmbience(Catalog& _c)
 // ---------------------------------------------------------------- HUD, menus, panels
 
 // A slanted gauge of three segments, _filled of them lit.
+// Clears a score panel's field (x 64 to 8 short of the right edge, y 10 to
+// 10 short of the bottom) and rims it with the theme's accent.
+void scoreField(Canvas& _c, const Theme& _theme)
+{
+    const int right = _c.width() - 8, bottom = _c.height() - 10;
+    for (int y = 10; y < bottom; ++y)
+        for (int x = 64; x < right; ++x)
+            _c.pixel(x, y) = Rgba{};
+    const float w = static_cast<float>(right - 64), h = static_cast<float>(bottom - 10);
+    _c.fill(std::vector<Path>{roundRect(62, 8, w + 4, h + 4, 8), reversedPath(roundRect(64, 10, w, h, 6))},
+        solid(withAlpha(_theme.accent, 0.6f)));
+}
+
 Canvas gauge(int _filled, Rgba _colour, bool _shield)
 {
     Canvas c(70, 22);
@@ -961,16 +974,21 @@ void addHudAndMenus(Catalog& _c)
             drawGlowText(c, player == 1 ? "P1" : "P2", 29, 15, 22, solid(hex(0xffffff)), withAlpha(skinOf(player), 0.9f), 4);
             return c;
         });
-    addPicture(_c, "Fond_J1.png", 380, 70, "Fond_J1: player 1's score panel (the score is written on it)", [] {
+    // The level draws a panel after its score, which starts at the panel's
+    // corner and is lifted by 18 pixels (the panel's origin): the score
+    // shows through a clear field right of the label.
+    addPicture(_c, "Fond_J1.png", 380, 70, "Fond_J1: player 1's score panel (the score shows through it)", [] {
         Canvas c(380, 70);
         panel(c, 2, 2, 376, 66, 14, blueTheme(), 0.75f, false);
         drawText(c, "P1", 40, 35, 30, solid(hex(0xd8f3ff)));
+        scoreField(c, blueTheme());
         return c;
     });
-    addPicture(_c, "Fond_J2.png", 220, 100, "Fond_J2: player 2's score panel (the score is written on it)", [] {
+    addPicture(_c, "Fond_J2.png", 220, 100, "Fond_J2: player 2's score panel (the score shows through it)", [] {
         Canvas c(220, 100);
         panel(c, 2, 2, 216, 96, 14, redTheme(), 0.75f, false);
         drawText(c, "P2", 40, 30, 26, solid(hex(0xffe0e4)));
+        scoreField(c, redTheme());
         return c;
     });
     for (int k = 0; k <= 5; ++k) {
