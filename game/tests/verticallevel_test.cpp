@@ -366,7 +366,26 @@ TEST_F(VerticalLevelTest, OnePlayerFliesIntoWavesPausesWithItsMenusAndQuits)
     // differs from Options'.
     const sf::Image pause = picture("pause");
     EXPECT_GT(distinctSamples(pause), 10);
-    EXPECT_NE(pause.getPixel(160, 781), pause.getPixel(785, 781));
+    EXPECT_NE(pause.getPixel(300, 781), pause.getPixel(820, 781));
+    // The button row stands centred: along the row through the buttons'
+    // middle, the outer rims of the row and the middle button's rims lie as
+    // far left as right of the centre line.
+    const auto rims = [&](unsigned _from, unsigned _to) {
+        std::pair<int, int> ends{-1, -1};
+        for (unsigned x = _from; x < _to; ++x) {
+            const sf::Color c = pause.getPixel(x, 781);
+            if (c.b > 150 && c.g > 120) {
+                if (ends.first < 0)
+                    ends.first = static_cast<int>(x);
+                ends.second = static_cast<int>(x);
+            }
+        }
+        return ends;
+    };
+    for (const auto& [from, to] : {std::pair<unsigned, unsigned>{60, 1860}, {700, 1220}}) {
+        const auto [left, right] = rims(from, to);
+        EXPECT_NEAR((left + right) / 2.0, 960.0, 3.0) << from << ".." << to << ": " << left << ".." << right;
+    }
 }
 
 TEST_F(VerticalLevelTest, GameOverPlaysTheDeathVideoThenItsMenuReplaysAndLeaves)
