@@ -397,6 +397,28 @@ TEST_F(ZcRunTest, LevelLoadsBehindTheLoadingScreenAndItsMenusWork)
     EXPECT_EQ(pause.getPixel(1000, 764), lit.getPixel(1000, 764));
     EXPECT_NE(options.getPixel(960, 540), pause.getPixel(960, 540));
     EXPECT_NE(over.getPixel(500, 764), pause.getPixel(500, 764));
+    // Both menus' button rows stand centred: along the row through the
+    // buttons' middle, the rims at the row's ends (and the pause menu's
+    // middle button's) lie as far left as right of the centre line.
+    struct Row {
+        const char* name;
+        const sf::Image* image;
+        unsigned from, to;
+        bool red;
+    };
+    const Row rows[] = {{"pause", &pause, 60, 1860, false}, {"pause, options", &pause, 700, 1220, false},
+                        {"game over", &over, 60, 1860, true}};
+    for (const Row& row : rows) {
+        int left = -1, right = -1;
+        for (unsigned x = row.from; x < row.to; ++x) {
+            const sf::Color c = row.image->getPixel(x, 765);
+            if (row.red ? c.r > 180 && c.r > c.g + 80 : c.b > 150 && c.g > 120) {
+                left = left < 0 ? static_cast<int>(x) : left;
+                right = static_cast<int>(x);
+            }
+        }
+        EXPECT_NEAR((left + right) / 2.0, 960.0, 3.0) << row.name << ": " << left << ".." << right;
+    }
 }
 
 } // namespace
