@@ -50,6 +50,7 @@ struct Picture {
     const char* file;
 };
 
+constexpr std::int16_t kFirstEnemyType = 9;
 // Indexed by type.
 constexpr Picture kPalette[kPaletteSize] = {
     {"ID1", "vide.png"},           {"Bloc_Platre", "vide.png"}, {"Bloc_Trampo", "vide.png"},
@@ -292,6 +293,10 @@ void editorInit()
     if (!velkp::TrigTable::isSeedFixed())
         std::srand(static_cast<unsigned>(std::time(nullptr)));
     g_editor = Editor{};
+    // Types 0 to 8 are blocks without a picture: the palette opens on the
+    // first enemy.
+    g_editor.paletteOffset = kFirstEnemyType;
+    g_editor.currentType = typeInSlot(g_editor.paletteSlot);
     levelScreenCountRead();
     devLevelScreenCountRead();
     for (int type = 0; type < kPaletteSize; ++type) {
