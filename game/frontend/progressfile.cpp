@@ -23,7 +23,7 @@ bool storeProgress(std::int32_t _value)
     const std::string_view bytes(reinterpret_cast<const char*>(&_value), sizeof(_value));
     if (platform::writeFileAtomically(kProgressFilePath, bytes))
         return true;
-    std::fputs("Impossible d'ouvrir le fichier de sauvegarde du jeu.", stderr);
+    std::fputs("Impossible d'ouvrir le fichier de sauvegarde du jeu.\n", stderr);
     return false;
 }
 
@@ -51,11 +51,11 @@ void progressRead(std::int32_t& _out)
 {
     std::FILE* file = std::fopen(kProgressFilePath, "rb");
     if (!file) {
-        std::fputs("Impossible d'ouvrir le fichier de sauvegrade du jeu.", stderr);
+        std::fputs("Impossible d'ouvrir le fichier de sauvegrade du jeu.\n", stderr);
         progressWrite(true);
         file = std::fopen(kProgressFilePath, "rb");
         if (!file) {
-            std::fputs("Impossible de g\xE9n\xE9rer le fichier de sauvegrade du jeu.", stderr);
+            std::fputs("Impossible de g\xE9n\xE9rer le fichier de sauvegrade du jeu.\n", stderr);
             return;
         }
     }

@@ -271,6 +271,12 @@ void backgroundHorizontalFree()
     destroy(g_road);
     destroy(g_ground);
     destroy(g_well);
+    for (const Picture& picture : kFar)
+        imageUnload(picture.key);
+    for (const Picture& picture : kPictures)
+        imageUnload(picture.key);
+    for (const Picture* picture : {&kRoad, &kGround, &kWell})
+        imageUnload(picture->key);
     g_state.ground[0] = 0;
     g_state.ground[1] = 0;
     g_landed = 0.0f;
@@ -367,6 +373,8 @@ void bgParticlesFree()
 {
     for (velko::Sprite*& sprite : g_particleSprites)
         destroy(sprite);
+    for (const ParticleKind& kind : kParticleKinds)
+        imageUnload(kind.key);
 }
 
 BgParticle* bgParticlesFirst()

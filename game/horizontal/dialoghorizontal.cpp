@@ -207,6 +207,10 @@ void dialogHorizontalFree()
         screenSpriteDestroy(text);
     screenSpriteDestroy(g_dialog.warning);
     screenSpriteDestroy(g_dialog.window);
+    for (int n = 1; n <= kDialogTextCount; ++n)
+        imageUnload(textKey(n).c_str());
+    imageUnload(kWarningKey);
+    animationUnload(kWindowFile);
     g_dialog.step = kFirstStoryStep;
     g_dialog.windowOpen = 0;
     g_dialog.eventTimer = 0;

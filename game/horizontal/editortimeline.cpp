@@ -480,6 +480,8 @@ void timelineValidate()
 void timelineClose()
 {
     leave();
+    for (const PictureFile& picture : kPictures)
+        imageUnload(picture.key);
     g_timeline.thumbnailMode = 0;
     setThumbnailCursor(0);
 }

@@ -429,6 +429,9 @@ void horizontalMenusFree()
     destroySprite(g_menus.gameOverTitle);
     for (const char* key : kUnloadedImages)
         imageUnload(key);
+    imageUnload("bandeauGameover");
+    for (const char* animation : kMenuAnimations)
+        animationUnload(animation);
 }
 
 void horizontalSetSubState(std::uint8_t _value)

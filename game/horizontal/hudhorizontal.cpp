@@ -81,6 +81,11 @@ void hudHorizontalUnload()
 {
     for (const char* name : kHudStateNames)
         animationUnload(name);
+    // The panels went with their ships.
+    imageUnload("hudj1");
+    imageUnload("hudj2");
+    for (int n = 0; n <= 3; ++n)
+        imageUnload(counterKey(n).c_str());
 }
 
 HudPanel* hudPanelBuild(HorizontalPlayer* _player)
@@ -226,6 +231,10 @@ void hudScoreFree()
     for (velko::Sprite*& lives : g_bar.lives)
         destroy(lives);
     g_bar.livesShown = 0;
+    for (int p = 0; p < 2; ++p)
+        imageUnload(("Hudscorej" + std::to_string(p + 1)).c_str());
+    for (int n = 0; n < kLives; ++n)
+        imageUnload(("hp" + std::to_string(n)).c_str());
 }
 
 const velko::Text* hudScoreText(int _player)

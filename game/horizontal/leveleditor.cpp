@@ -47,6 +47,7 @@ struct Picture {
     const char* file;
 };
 
+constexpr std::int16_t kFirstEnemyType = 9;
 // Indexed by type.
 constexpr Picture kPalette[kPaletteSize] = {
     {"ID1", "vide.png"},           {"Bloc_Platre", "vide.png"}, {"Bloc_Trampo", "vide.png"},
@@ -289,6 +290,10 @@ void editorInit()
     if (!velkp::TrigTable::isSeedFixed())
         std::srand(static_cast<unsigned>(std::time(nullptr)));
     g_editor = Editor{};
+    // Types 0 to 8 are blocks without a picture: the palette opens on the
+    // first enemy.
+    g_editor.paletteOffset = kFirstEnemyType;
+    g_editor.currentType = typeInSlot(g_editor.paletteSlot);
     levelScreenCountRead();
     devLevelScreenCountRead();
     for (int type = 0; type < kPaletteSize; ++type) {
@@ -439,6 +444,13 @@ void editorFree()
     clipboardClear();
     streamObjectsClear();
     timelineClose();
+    // The timeline drew some of these too: unloaded once its sprites are gone.
+    for (const Picture& picture : kPalette)
+        imageUnload(picture.key);
+    for (const Picture& picture : kInterface)
+        imageUnload(picture.key);
+    for (const Picture& picture : kPatterns)
+        imageUnload(picture.key);
     showCursor(true);
 }
 

@@ -380,8 +380,8 @@ void playersHorizontalFree()
 {
     shakesClear();
     playersHorizontalClear();
-    for (int i = 0; i < 4; ++i)
-        imageUnload(kPictures[i].key);
+    for (const Picture& picture : kPictures)
+        imageUnload(picture.key);
 }
 
 std::int32_t getHorizontalLives()

@@ -680,6 +680,10 @@ void shotsHorizontalFree()
     clear(g_enemyShots);
     clear(g_playerGuns);
     clear(g_enemyGuns);
+    for (const auto& image : kImages)
+        imageUnload(image[0]);
+    for (const char* animation : kAnimations)
+        animationUnload(animation);
 }
 
 PlayerGun* horizontal::playerGunsFirst()

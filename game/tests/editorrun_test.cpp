@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -124,22 +125,28 @@ bool showsObject(const sf::Image& _thumbnail, const sf::Image& _backdrop, int _x
 
 TEST_F(EditorRunTest, PlaceSelectCopySaveThenReorderAndTrashOnTheTimeline)
 {
+    std::vector<std::string> frontEndImages;
+    std::vector<std::string> imagesBack;
     std::vector<Step> steps;
     skipIntro(steps);
+    steps.push_back(noteImages(frontEndImages));
+    steps.push_back(noteResident("resident_kb_front_end"));
     steps.push_back(idle());
     press(steps, sf::Keyboard::Down);
     press(steps, sf::Keyboard::Return);
     steps.push_back(waitFor(StateHorizontal));
     steps.push_back(idle());
-    // The wheel turns the palette by two: slot i shows type i + 2.
+    // The palette opens on the first enemy (type 9).
+    steps.push_back(keep("opened"));
+    // The wheel turns the palette back by two: slot i shows type i + 7.
     for (int notch = 0; notch < 2; ++notch)
-        steps.push_back(act([] { injectWheel(1); }));
+        steps.push_back(act([] { injectWheel(-1); }));
     steps.push_back(idle());
-    placeFrom(steps, 7, 500, 300);   // red wasp, placed at (460, 260)
-    placeFrom(steps, 9, 800, 400);   // bombardier (760, 360)
-    placeFrom(steps, 12, 1100, 700); // ground turret (1060, 660)
-    placeFrom(steps, 14, 1400, 300); // sniper (1360, 260)
-    placeFrom(steps, 8, 500, 600);   // bulb chain (460, 560)
+    placeFrom(steps, 2, 500, 300);   // red wasp, placed at (460, 260)
+    placeFrom(steps, 4, 800, 400);   // bombardier (760, 360)
+    placeFrom(steps, 7, 1100, 700);  // ground turret (1060, 660)
+    placeFrom(steps, 9, 1400, 300);  // sniper (1360, 260)
+    placeFrom(steps, 3, 500, 600);   // bulb chain (460, 560)
     steps.push_back(keep("placed"));
     // Select the wasp and the bombardier by a rectangle, copy, paste at (1000, 800).
     click(steps, 80, 20);
@@ -154,7 +161,7 @@ TEST_F(EditorRunTest, PlaceSelectCopySaveThenReorderAndTrashOnTheTimeline)
     chord(steps, sf::Keyboard::Z);
     click(steps, 130, 20);
     // A line of wasps saved by Ctrl+S.
-    placeFrom(steps, 11, 600, 500);
+    placeFrom(steps, 6, 600, 500);
     chord(steps, sf::Keyboard::S);
     steps.push_back(idle());
 
@@ -208,8 +215,15 @@ TEST_F(EditorRunTest, PlaceSelectCopySaveThenReorderAndTrashOnTheTimeline)
     steps.push_back(idle());
     press(steps, sf::Keyboard::Escape);
     steps.push_back(waitFor(StateMainMenu));
+    steps.push_back(act([&] {
+        imagesBack = heldImages();
+    }));
+    steps.push_back(noteResident("resident_kb_after_level"));
     steps.push_back(idle());
     const std::string console = runScript(steps, 2000);
+    // Back at the menu, the editor's images and thumbnails are all given back.
+    ASSERT_FALSE(imagesBack.empty());
+    EXPECT_EQ(namesAdded(imagesBack, frontEndImages), "");
 
     // The pasted bombardier keeps the flag it was copied with; the originals were deselected.
     ASSERT_EQ(m_seen.size(), 7u);
@@ -222,6 +236,18 @@ TEST_F(EditorRunTest, PlaceSelectCopySaveThenReorderAndTrashOnTheTimeline)
     EXPECT_NEAR(wasp.x, 460, 1);
     EXPECT_NEAR(pasted.x, 1000, 1);
     EXPECT_EQ(counter, levelCounterBytes(2));
+
+    // On opening, the first slot shows the red wasp's picture; the ninth
+    // (type 17) has none.
+    const sf::Image opened = picture("opened");
+    const auto samples = [&](int _slot) {
+        std::set<std::uint32_t> colours;
+        for (unsigned x = 0; x < 80; x += 4)
+            for (unsigned y = 0; y < 80; y += 4)
+                colours.insert(opened.getPixel(150 + 110 * static_cast<unsigned>(_slot) + x, 975 + y).toInteger());
+        return colours.size();
+    };
+    EXPECT_GT(samples(0), samples(8) + 20);
 
     sf::Image backdrop;
     ASSERT_TRUE(backdrop.loadFromFile(file("data/Sprites/Map_editor_horiz/Thumbnail.png").string()));

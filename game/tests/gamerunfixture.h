@@ -12,6 +12,7 @@
 #include "velko/core/eventmanager.h"
 #include "velko/core/game.h"
 #include "velko/core/sfmlmanager.h"
+#include "velko/resources/datamanager.h"
 #include "velkp/maths/trigtable.h"
 
 #include <SFML/Graphics/Image.hpp>
@@ -365,6 +366,47 @@ protected:
         for (const std::string& line : missingFileLines(_console))
             lines += line + "\n";
         return lines;
+    }
+
+    // The images the data manager holds, by name.
+    static std::vector<std::string> heldImages() { return velko::DataManager::getInstance()->getImageNames(); }
+
+    // Adds the images held now to _names (kept sorted).
+    static Step noteImages(std::vector<std::string>& _names)
+    {
+        return act([&_names] {
+            std::vector<std::string> merged;
+            const std::vector<std::string> now = heldImages();
+            std::set_union(_names.begin(), _names.end(), now.begin(), now.end(), std::back_inserter(merged));
+            _names.swap(merged);
+        });
+    }
+
+    // The resident memory now, kept as the test's property _name.
+    static Step noteResident(const std::string& _name)
+    {
+        return act([_name] { RecordProperty(_name, std::to_string(residentKb())); });
+    }
+
+    // Names of _now missing from _before, one a line.
+    static std::string namesAdded(const std::vector<std::string>& _now, const std::vector<std::string>& _before)
+    {
+        std::string added;
+        for (const std::string& name : _now)
+            if (!std::binary_search(_before.begin(), _before.end(), name))
+                added += name + "\n";
+        return added;
+    }
+
+    // Resident memory of the process in kB, from /proc/self/status.
+    static long residentKb()
+    {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("VmRSS:", 0) == 0)
+                return std::stol(line.substr(6));
+        return 0;
     }
 
     static void linkAllBut(const std::filesystem::path& _from, const std::filesystem::path& _to,

@@ -387,9 +387,11 @@ TEST_F(HorizontalLevelRun, ArcadeIgnoresTheBossVideoAndItsGameOverGoesBackToTheM
     writeProgress(7);
     std::map<std::string, bool> checks;
     float farBefore = 0.0f;
+    std::vector<std::string> frontEndImages;
+    std::vector<std::string> imagesBack;
     std::vector<Step> steps;
     skipIntro(steps);
-    enterLevel(steps, Entry::Arcade);
+    enterLevel(steps, Entry::Arcade, &frontEndImages);
     steps.push_back(act([&] {
         checks["arcade"] = getGameMode() == 1 && loadedFrames() == 820;
         setBossDefeated(1);
@@ -409,12 +411,17 @@ TEST_F(HorizontalLevelRun, ArcadeIgnoresTheBossVideoAndItsGameOverGoesBackToTheM
         checks["death video armed"] = deathVideoGetState() == 1;
         checks["sets freed"] = loadedFrames() == 0;
         checks["ships freed"] = horizontalPlayerCount() == 0;
+        imagesBack = heldImages();
     }));
+    steps.push_back(noteResident("resident_kb_after_level"));
 
     const std::string console = runScript(steps, 1500);
     EXPECT_EQ(missingLines(console), "");
     for (const char* name : {"arcade", "no video", "goes on", "death video", "death video armed", "sets freed", "ships freed"})
         EXPECT_TRUE(checks[name]) << name;
+    // Back at the menu, the level's images are all given back.
+    ASSERT_FALSE(imagesBack.empty());
+    EXPECT_EQ(namesAdded(imagesBack, frontEndImages), "");
     EXPECT_EQ(readProgress(), 7);
     EXPECT_EQ(s_zcInits, 0);
 }

@@ -33,9 +33,14 @@ protected:
     enum class Entry { Story, Arcade, Coop };
 
     // From the main menu: the lobby (with the entry's choice), level 1, the
-    // ships confirmed; the countdown runs on a coarser clock.
-    static void enterLevel(std::vector<Step>& _steps, Entry _entry)
+    // ships confirmed; the countdown runs on a coarser clock. The images the
+    // front end holds on the way are noted in _frontEnd when given.
+    static void enterLevel(std::vector<Step>& _steps, Entry _entry, std::vector<std::string>* _frontEnd = nullptr)
     {
+        if (_frontEnd != nullptr) {
+            _steps.push_back(noteImages(*_frontEnd));
+            _steps.push_back(noteResident("resident_kb_front_end"));
+        }
         const bool coop = _entry == Entry::Coop;
         if (coop)
             _steps.push_back(act([] { padConnect(); }));
@@ -50,6 +55,8 @@ protected:
         click(_steps, 1600, 930);
         _steps.push_back(waitFor(StateShipSelect));
         _steps.push_back(idle());
+        if (_frontEnd != nullptr)
+            _steps.push_back(noteImages(*_frontEnd));
         press(_steps, sf::Keyboard::Return);
         if (coop)
             padButton(_steps, 0);

@@ -314,6 +314,12 @@ TEST_F(LobbyTest, GroupsActivateWithReturnPadAndMouse)
         optionsRecord() = saved;
         setOptionsOverlayOpen(false);
     }));
+    // The level group focused under the mouse: its frame round the picture.
+    keepScreenshots("lobby_");
+    steps.push_back(act([] { moveMouse(578, 560); }));
+    steps.push_back(idle());
+    steps.push_back(idle());
+    steps.push_back(keep("level_focus"));
 
     const std::string console = runLobby(steps);
     EXPECT_EQ(missingLines(console), "");
@@ -327,6 +333,21 @@ TEST_F(LobbyTest, GroupsActivateWithReturnPadAndMouse)
     EXPECT_EQ(hoverFocus, LobbyGroupOptions);
     EXPECT_FLOAT_EQ(music, 25.0f);
     EXPECT_FLOAT_EQ(effects, 50.0f);
+
+    // The level picture shows at x 128..1028, y 280..856; the frame's ring
+    // runs 8 to 14 pixels outside it on all four sides.
+    const sf::Image framed = picture("level_focus");
+    const auto ring = [&](unsigned _x, unsigned _y) {
+        const sf::Color c = framed.getPixel(_x, _y);
+        return c.b > 200 && c.g > 150 && c.r < 150;
+    };
+    struct Probe {
+        const char* side;
+        unsigned x, y;
+    };
+    const Probe probes[] = {{"left", 117, 568}, {"right", 1039, 568}, {"top", 578, 269}, {"bottom", 578, 867}};
+    for (const Probe& p : probes)
+        EXPECT_TRUE(ring(p.x, p.y)) << p.side;
 }
 
 // The pad's axis 6 moves the focus only on exactly +100 or -100, once until it

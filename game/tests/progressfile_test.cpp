@@ -116,15 +116,16 @@ TEST_F(ProgressFileTest, MissingFolderReportsAndLeavesOut)
     progressRead(out);
     std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(out, 3);
-    EXPECT_NE(errors.find("Impossible d'ouvrir le fichier de sauvegrade du jeu."), std::string::npos);
-    EXPECT_NE(errors.find("Impossible d'ouvrir le fichier de sauvegarde du jeu."), std::string::npos);
-    EXPECT_NE(errors.find("Impossible de g\xE9n\xE9rer le fichier de sauvegrade du jeu."), std::string::npos);
+    // Each report is a line of its own.
+    EXPECT_EQ(errors, "Impossible d'ouvrir le fichier de sauvegrade du jeu.\n"
+                      "Impossible d'ouvrir le fichier de sauvegarde du jeu.\n"
+                      "Impossible de g\xE9n\xE9rer le fichier de sauvegrade du jeu.\n");
 
     changeState(StateVertical, nullptr);
     testing::internal::CaptureStderr();
     progressWrite(false);
     errors = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(errors, "Impossible d'ouvrir le fichier de sauvegarde du jeu.");
+    EXPECT_EQ(errors, "Impossible d'ouvrir le fichier de sauvegarde du jeu.\n");
 }
 
 } // namespace

@@ -502,6 +502,24 @@ TEST_F(ShipSelectRunTest, TwoPlayersWithOnePadStartSideBySide)
     EXPECT_NE(picture.getPixel(1440, 450), between);
     // The two columns show different players' colours.
     EXPECT_NE(picture.getPixel(480, 450), picture.getPixel(1440, 450));
+    // Each press-start button stands centred under its card: along the row
+    // through its middle, its panel's ends lie as far left as right of the
+    // card's centre.
+    for (const int cx : {480, 1440}) {
+        const sf::Color background = picture.getPixel(static_cast<unsigned>(cx - 200), 877);
+        const auto onButton = [&](int _x) {
+            const sf::Color c = picture.getPixel(static_cast<unsigned>(_x), 877);
+            return std::abs(c.r - background.r) + std::abs(c.g - background.g) + std::abs(c.b - background.b) > 60;
+        };
+        int left = cx - 190;
+        while (left < cx && !onButton(left))
+            ++left;
+        int right = cx + 190;
+        while (right > cx && !onButton(right))
+            --right;
+        EXPECT_LT(left, cx - 80) << cx;
+        EXPECT_NEAR((left + right) / 2.0, cx, 3.0) << cx << ": " << left << ".." << right;
+    }
     std::filesystem::remove(shot);
 }
 

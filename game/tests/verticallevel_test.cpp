@@ -101,10 +101,16 @@ protected:
     }
 
     // From the intro to the level's first frame in story (or arcade) mode,
-    // one player on the keyboard, or two with player 2 on pad 0.
-    static void enterLevel(std::vector<Step>& _steps, int _players, bool _arcade = false)
+    // one player on the keyboard, or two with player 2 on pad 0. The images
+    // the front end holds on the way are noted in _frontEnd when given.
+    static void enterLevel(std::vector<Step>& _steps, int _players, bool _arcade = false,
+                           std::vector<std::string>* _frontEnd = nullptr)
     {
         skipIntro(_steps);
+        if (_frontEnd != nullptr) {
+            _steps.push_back(noteImages(*_frontEnd));
+            _steps.push_back(noteResident("resident_kb_front_end"));
+        }
         _steps.push_back(act([] { moveMouse(1000, 1040); }));
         _steps.push_back(idle());
         press(_steps, sf::Keyboard::Return);
@@ -123,6 +129,8 @@ protected:
         _steps.push_back(act([] { moveMouse(1664, 936); }));
         click(_steps, 1664, 936);
         _steps.push_back(waitFor(StateShipSelect));
+        if (_frontEnd != nullptr)
+            _steps.push_back(noteImages(*_frontEnd));
         _steps.push_back(act([] { moveMouse(1000, 100); }));
         // A coarse clock through the countdown.
         _steps.push_back(act([] { velko::SFMLManager::getInstance()->setFixedFrameStep(0.25f); }));
@@ -190,9 +198,11 @@ TEST_F(VerticalLevelTest, OnePlayerFliesIntoWavesPausesWithItsMenusAndQuits)
     std::vector<std::pair<int, int>> lightEnemies;
     std::vector<int> selections;
     std::vector<int> musics;
+    std::vector<std::string> frontEndImages;
+    std::vector<std::string> imagesBack;
 
     std::vector<Step> s;
-    enterLevel(s, 1);
+    enterLevel(s, 1, false, &frontEndImages);
     s.push_back(act([&] {
         seen["players"] = static_cast<float>(verticalPlayerCount());
         seen["tile"] = spriteGetPositionV(mapVerticalTile(0)).getY();
@@ -307,7 +317,9 @@ TEST_F(VerticalLevelTest, OnePlayerFliesIntoWavesPausesWithItsMenusAndQuits)
         seen["leftover animations"] = static_cast<float>((animationGet("G1A_Leger") != nullptr) +
                                                          (animationGet("Loop_Gameover") != nullptr));
         seen["level music"] = static_cast<float>(musicStatus());
+        imagesBack = heldImages();
     }));
+    s.push_back(noteResident("resident_kb_after_level"));
     s.push_back(idle());
     press(s, sf::Keyboard::Escape);
 
@@ -339,6 +351,11 @@ TEST_F(VerticalLevelTest, OnePlayerFliesIntoWavesPausesWithItsMenusAndQuits)
     EXPECT_EQ(seen["leftover images"], 0.0f);
     EXPECT_EQ(seen["leftover animations"], 0.0f);
     EXPECT_NE(seen["level music"], static_cast<float>(sf::Music::Playing));
+    // Back at the menu, the level's images are all given back but the frames
+    // of the two shield impacts, which stay loaded.
+    ASSERT_FALSE(imagesBack.empty());
+    std::erase_if(imagesBack, [](const std::string& _name) { return _name.starts_with("CollisionTirAlienShield"); });
+    EXPECT_EQ(namesAdded(imagesBack, frontEndImages), "");
 
     // The waves: each light enemy on view shows its green body.
     const sf::Image waves = picture("waves");
@@ -349,7 +366,26 @@ TEST_F(VerticalLevelTest, OnePlayerFliesIntoWavesPausesWithItsMenusAndQuits)
     // differs from Options'.
     const sf::Image pause = picture("pause");
     EXPECT_GT(distinctSamples(pause), 10);
-    EXPECT_NE(pause.getPixel(160, 781), pause.getPixel(785, 781));
+    EXPECT_NE(pause.getPixel(300, 781), pause.getPixel(820, 781));
+    // The button row stands centred: along the row through the buttons'
+    // middle, the outer rims of the row and the middle button's rims lie as
+    // far left as right of the centre line.
+    const auto rims = [&](unsigned _from, unsigned _to) {
+        std::pair<int, int> ends{-1, -1};
+        for (unsigned x = _from; x < _to; ++x) {
+            const sf::Color c = pause.getPixel(x, 781);
+            if (c.b > 150 && c.g > 120) {
+                if (ends.first < 0)
+                    ends.first = static_cast<int>(x);
+                ends.second = static_cast<int>(x);
+            }
+        }
+        return ends;
+    };
+    for (const auto& [from, to] : {std::pair<unsigned, unsigned>{60, 1860}, {700, 1220}}) {
+        const auto [left, right] = rims(from, to);
+        EXPECT_NEAR((left + right) / 2.0, 960.0, 3.0) << from << ".." << to << ": " << left << ".." << right;
+    }
 }
 
 TEST_F(VerticalLevelTest, GameOverPlaysTheDeathVideoThenItsMenuReplaysAndLeaves)

@@ -289,6 +289,7 @@ TEST_F(ZcRunTest, LevelLoadsBehindTheLoadingScreenAndItsMenusWork)
 
     std::vector<Step> s;
     skipIntro(s);
+    s.push_back(noteResident("resident_kb_front_end"));
     enterLevel(s);
     s.push_back(act([&] {
         firstVisit = keptNow();
@@ -334,6 +335,7 @@ TEST_F(ZcRunTest, LevelLoadsBehindTheLoadingScreenAndItsMenusWork)
     click(s, 1400, 760);
     s.push_back(waitFor(StateMainMenu));
     s.push_back(act([&] { seen["wave after quit"] = zcWaveStep; }));
+    s.push_back(noteResident("resident_kb_after_level"));
     visitAgain(s);
     s.push_back(act([&] { secondVisit = keptNow(); }));
     s.push_back(idle());
@@ -395,6 +397,28 @@ TEST_F(ZcRunTest, LevelLoadsBehindTheLoadingScreenAndItsMenusWork)
     EXPECT_EQ(pause.getPixel(1000, 764), lit.getPixel(1000, 764));
     EXPECT_NE(options.getPixel(960, 540), pause.getPixel(960, 540));
     EXPECT_NE(over.getPixel(500, 764), pause.getPixel(500, 764));
+    // Both menus' button rows stand centred: along the row through the
+    // buttons' middle, the rims at the row's ends (and the pause menu's
+    // middle button's) lie as far left as right of the centre line.
+    struct Row {
+        const char* name;
+        const sf::Image* image;
+        unsigned from, to;
+        bool red;
+    };
+    const Row rows[] = {{"pause", &pause, 60, 1860, false}, {"pause, options", &pause, 700, 1220, false},
+                        {"game over", &over, 60, 1860, true}};
+    for (const Row& row : rows) {
+        int left = -1, right = -1;
+        for (unsigned x = row.from; x < row.to; ++x) {
+            const sf::Color c = row.image->getPixel(x, 765);
+            if (row.red ? c.r > 180 && c.r > c.g + 80 : c.b > 150 && c.g > 120) {
+                left = left < 0 ? static_cast<int>(x) : left;
+                right = static_cast<int>(x);
+            }
+        }
+        EXPECT_NEAR((left + right) / 2.0, 960.0, 3.0) << row.name << ": " << left << ".." << right;
+    }
 }
 
 } // namespace
@@ -546,6 +570,17 @@ TEST_F(ZcRunTest, OneThenTwoShipsFlyOverTheScrollingCanyon)
     // The pause menu darkens the level and shows its title.
     EXPECT_LT(pause.getPixel(200, 200).r + pause.getPixel(200, 200).g, coop.getPixel(200, 200).r + coop.getPixel(200, 200).g);
     EXPECT_GT(whiteNear(pause, 960, 420, 60), 20);
+    // Player 1's score, written from (100, 100), shows white in its panel's
+    // field, the panel's blue rim above it.
+    int brightest = 0;
+    for (unsigned x = 160; x < 200; ++x)
+        for (unsigned y = 100; y < 130; ++y) {
+            const sf::Color c = flight.getPixel(x, y);
+            brightest = std::max(brightest, c.r + c.g + c.b);
+        }
+    EXPECT_GT(brightest, 600);
+    const sf::Color rim = flight.getPixel(300, 84);
+    EXPECT_GT(rim.b, rim.r + 40);
 }
 
 } // namespace

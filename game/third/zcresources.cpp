@@ -29,6 +29,8 @@ struct PictureRun {
 };
 
 constexpr const char* kNoGroup = "";
+// The score panels are drawn this far above their place (their origin).
+constexpr float kScorePanelLift = 18.0f;
 
 constexpr PictureRun kPictures[] = {
     {"ZC_ImagePArticule%d", "Particules/Particle%d.png", 1, 6, 1, 1, false, kNoGroup},
@@ -251,6 +253,11 @@ void keepLevelSprites()
         keepImage(zcLivesPictures[i], format("frame%d", i).c_str());
     keepImage(zcScorePanel1, "Fond_J1");
     keepImage(zcScorePanel2, "Fond_J2");
+    // Drawn over the score, which starts at the panel's place: lifted so
+    // that the score stands in its field.
+    for (velko::Sprite* panel : {zcScorePanel1, zcScorePanel2})
+        if (panel != nullptr)
+            spriteSetOrigin(panel, 0.0f, kScorePanelLift);
     keepImage(zcBubblePicture1, "ZC_BOUBOU_LOURD");
     keepImage(zcBubblePicture2, "boubou_tank2");
     keepAnimation(zcBossFlameSprite, "AnimFlammeBoss");

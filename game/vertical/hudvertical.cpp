@@ -80,6 +80,12 @@ void hudVerticalUnload()
         animationUnload(name);
 }
 
+void hudVerticalImagesUnload()
+{
+    for (const ImageFile& image : kImages)
+        imageUnload(image.key);
+}
+
 const char* hudGaugeAnimation(int _energy, int _shipType)
 {
     if (_energy < 0 || _energy >= kGauges)

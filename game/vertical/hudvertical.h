@@ -25,6 +25,9 @@ struct VerticalHud {
 void hudVerticalLoad();
 // Unloads the gauge animations.
 void hudVerticalUnload();
+// Unloads the four panel images; called by the level's exit, once every
+// HUD sprite is gone.
+void hudVerticalImagesUnload();
 // The HUD of a player; the caller stores it in the player's hud.
 VerticalHud* hudVerticalCreate(VerticalPlayer* _player);
 // Follows the ship: the gauge of the energy and the panel.

@@ -193,6 +193,8 @@ void powerUpsFree()
     if (g_sprite != nullptr)
         spriteDestroy(g_sprite);
     g_sprite = nullptr;
+    for (int type = 0; type < kTypes; ++type)
+        imageUnload(kImages[type].key);
 }
 
 PowerUp* powerUpRemove(PowerUp* _powerUp)

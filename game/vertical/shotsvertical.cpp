@@ -32,6 +32,14 @@ constexpr float kViewHeight = 1080.0f;
 // Shots far above the view never come back.
 constexpr float kDropAbove = -1080.0f;
 
+// Loaded by shotsLoad, unloaded by shotsFree.
+constexpr const char* kShotAnimationFiles[] = {
+    "../data/animation/hit_anime/animCollisionTir.anm",
+    "../data/animation/Tir/Joueur/Tir_J1.anm",
+    "../data/animation/Tir/Joueur/Tir_J2.anm",
+    "../data/Animations/Vertical/Ennemis/Boss/tire_add/animTirAdds.anm",
+};
+
 struct EnemyShotType {
     const char* key;
     bool animation;
@@ -104,10 +112,8 @@ void shotsLoad()
 {
     imageLoad("tirleger", "../data/animation/Tir/Joueur/shoot_05.png", "");
     imageLoad("tirlourd", "../data/animation/Tir/Joueur/shoot_red05.png", "");
-    animationLoad("../data/animation/hit_anime/animCollisionTir.anm", "");
-    animationLoad("../data/animation/Tir/Joueur/Tir_J1.anm", "");
-    animationLoad("../data/animation/Tir/Joueur/Tir_J2.anm", "");
-    animationLoad("../data/Animations/Vertical/Ennemis/Boss/tire_add/animTirAdds.anm", "");
+    for (const char* file : kShotAnimationFiles)
+        animationLoad(file, "");
     imageLoad("TirEnnemiLeger", "../data/Sprites//Tir_Verti/Tir_Ennemi/tir_alien1.png", nullptr);
     g_playerBase = velkp::Vector2<float>(0.0f, -1.0f);
     g_enemyBase = velkp::Vector2<float>(0.0f, 1.0f);
@@ -167,6 +173,8 @@ void shotsFree()
     imageUnload("tirleger");
     imageUnload("tirlourd");
     imageUnload("TirEnnemiLeger");
+    for (const char* file : kShotAnimationFiles)
+        animationUnload(file);
 }
 
 void playerShotSpawn(VerticalPlayer* _player, velkp::Vector2<float> _position)

@@ -553,6 +553,7 @@ void verticalRestart(VerticalRestartBy _by)
 void verticalExit()
 {
     playersVerticalFree();
+    hudVerticalImagesUnload();
     shotsFree();
     g1aFree();
     rumbleStopAll();

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <malloc.h>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -52,6 +54,34 @@ std::string userLocale()
         }
     }
     return "C";
+}
+
+namespace {
+std::mutex releaserLock;
+std::function<void()>& installedReleaser()
+{
+    static std::function<void()> releaser;
+    return releaser;
+}
+} // namespace
+
+void releaseFreeMemory()
+{
+    std::function<void()> releaser;
+    {
+        std::lock_guard<std::mutex> lock(releaserLock);
+        releaser = installedReleaser();
+    }
+    if (releaser)
+        releaser();
+    else
+        ::malloc_trim(0);
+}
+
+void setFreeMemoryReleaser(std::function<void()> _releaser)
+{
+    std::lock_guard<std::mutex> lock(releaserLock);
+    installedReleaser() = std::move(_releaser);
 }
 
 } // namespace platform

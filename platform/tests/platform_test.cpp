@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -230,6 +231,40 @@ TEST(PlatformBrowser, FileUrlsEncodeWhatAPathMayHold)
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::fileUrl(c.path), c.url) << c.path;
+}
+
+// A failing opener's chatter stays off the console; its end is reported.
+TEST(PlatformBrowser, SpawnKeepsTheChildsOutputAndReportsHowItEnded)
+{
+    char pattern[] = "/tmp/zmara_spawn_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path dir = pattern;
+    struct Case {
+        const char* name;
+        const char* body;
+        bool succeeded;
+    };
+    const Case cases[] = {
+        {"fails", "for i in $(seq 17); do echo \"xdg-open: no method $i\" >&2; done\necho out\nexit 3\n", false},
+        {"succeeds", "echo opened \"$1\"\necho warning >&2\n", true},
+        {"killed", "echo dying >&2\nkill -9 $$\n", false},
+    };
+    for (const Case& c : cases) {
+        const fs::path script = dir / c.name;
+        std::ofstream(script) << "#!/bin/sh\n" << c.body;
+        fs::permissions(script, fs::perms::owner_all);
+        std::promise<bool> ended;
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        const bool started =
+            platform::spawnDetached(script.string(), "https://example.org", [&](bool _ok) { ended.set_value(_ok); });
+        const bool succeeded = started && ended.get_future().get();
+        const std::string console = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(started) << c.name;
+        EXPECT_EQ(succeeded, c.succeeded) << c.name;
+        EXPECT_EQ(console, "") << c.name;
+    }
+    fs::remove_all(dir);
 }
 
 TEST(PlatformBrowser, SpawnPassesTheArgumentAsOneWord)

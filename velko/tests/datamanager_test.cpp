@@ -14,6 +14,7 @@
 #include "velko/core/sfmlmanager.h"
 #include "velko/graphic/animation/basics/animation.h"
 #include "velko/graphic/image.h"
+#include "platform/system.h"
 #include "velko/resources/datamanager.h"
 
 using namespace velko;
@@ -354,6 +355,53 @@ TEST_F(DataManagerTest, UnloadedObjectsLiveUntilTheEndOfTheFrame)
     EXPECT_FALSE(destroyed);
     m_manager->deleteUnloadedResources();
     EXPECT_TRUE(destroyed);
+}
+
+// A level's exit unloads hundreds of pictures: the end of that frame gives the
+// freed heap back to the system, once; a few unloads do not.
+TEST_F(DataManagerTest, LargeUnloadsGiveTheHeapBackAtTheEndOfTheFrame)
+{
+    int releases = 0;
+    platform::setFreeMemoryReleaser([&] { ++releases; });
+    const std::string picture = m_dir.image("p.png", 2, 2);
+    const auto load = [&](int _count) {
+        for (int i = 0; i < _count; ++i)
+            ASSERT_NE(m_manager->loadImage("p" + std::to_string(i), picture, nullptr, false, "g"), 0);
+    };
+    const auto unload = [&](int _count) {
+        for (int i = 0; i < _count; ++i)
+            m_manager->unloadImage("p" + std::to_string(i), nullptr, false);
+    };
+    struct Case {
+        const char* name;
+        int images;
+        int animations;
+        int releasesAfter;
+    };
+    // Counted from the last release on: 3 + 5 stay below 32; 30 images and
+    // 2 animations reach it.
+    const Case cases[] = {
+        {"three images", 3, 0, 0},
+        {"five animations", 0, 5, 0},
+        {"a level's worth", 30, 2, 1},
+        {"nothing more", 0, 0, 1},
+        {"forty images", 40, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = releases;
+        load(c.images);
+        for (int i = 0; i < c.animations; ++i)
+            m_manager->addAnimation("a" + std::to_string(i), new Animation());
+        unload(c.images);
+        for (int i = 0; i < c.animations; ++i)
+            m_manager->unloadAnimation("a" + std::to_string(i));
+        // Never in the middle of the frame.
+        EXPECT_EQ(releases, before);
+        m_manager->deleteUnloadedResources();
+        EXPECT_EQ(releases, c.releasesAfter);
+    }
+    platform::setFreeMemoryReleaser(nullptr);
 }
 
 TEST_F(DataManagerTest, AnimationsUnloadByTheNameInTheirFile)

@@ -352,6 +352,9 @@ void addOptions(Catalog& _c)
 
 // ---------------------------------------------------------------- lobby
 
+// Rows of a lobby level picture left clear, above its frame's ring.
+constexpr int kLevelPictureClearTop = 24;
+
 Canvas levelPicture(int _level)
 {
     Canvas c(900, 600);
@@ -404,16 +407,18 @@ Canvas levelPicture(int _level)
     return c;
 }
 
-Canvas groupHighlight(int _w, int _h, bool _active)
+// A focus frame whose ring runs _left, _top, _right and _bottom pixels inside
+// the picture's edges.
+Canvas groupHighlight(int _w, int _h, bool _active, float _left = 6, float _top = 6, float _right = 6, float _bottom = 6)
 {
     Canvas c(_w, _h);
-    const float w = static_cast<float>(_w), h = static_cast<float>(_h);
-    const Path outer = roundRect(6, 6, w - 12, h - 12, 24);
-    const Path inner = reversedPath(roundRect(12, 12, w - 24, h - 24, 18));
+    const float w = static_cast<float>(_w) - _left - _right, h = static_cast<float>(_h) - _top - _bottom;
+    const Path outer = roundRect(_left, _top, w, h, 24);
+    const Path inner = reversedPath(roundRect(_left + 6, _top + 6, w - 12, h - 12, 18));
     const Rgba colour = _active ? hex(0x39c6ff) : hex(0x5a6a88);
     if (_active)
         c.glow({outer}, withAlpha(colour, 0.8f), 10, 0.8f);
-    c.fill(roundRect(12, 12, w - 24, h - 24, 18), solid(withAlpha(colour, _active ? 0.22f : 0.08f)));
+    c.fill(roundRect(_left + 6, _top + 6, w - 12, h - 12, 18), solid(withAlpha(colour, _active ? 0.22f : 0.08f)));
     c.fill(std::vector<Path>{outer, inner}, solid(colour));
     return c;
 }
@@ -461,9 +466,18 @@ void addLobby(Catalog& _c)
             drawText(c, lines[k], 1480, 220.0f + 60.0f * static_cast<float>(k), 30, solid(hex(0x9fb8d8)), Align::Centre, 0, &regularFont());
         return c;
     });
+    // The level pictures stand at (128, 256), the level group's frame at
+    // (68, 262): the pictures leave their top rows clear so that the frame's
+    // ring goes round them, 8 pixels off on every side.
     for (int l = 0; l < 3; ++l)
         _c.image(dir + "selectionlvl" + std::to_string(l + 1) + ".png", 900, 600, "level" + std::to_string(l + 1) + ": level picture",
-            [l] { return levelPicture(l); });
+            [l] {
+                Canvas c = levelPicture(l);
+                for (int y = 0; y < kLevelPictureClearTop; ++y)
+                    for (int x = 0; x < c.width(); ++x)
+                        c.pixel(x, y) = Rgba{};
+                return c;
+            });
     // The pad hint sits at x 168 of these buttons: the label keeps clear of it.
     _c.image(dir + "jouerbouton.png", 512, 128, "bouton_jouer_inactif", [] { return button(512, 128, "PLAY", greenTheme(), false, 60, 350); });
     _c.image(dir + "jouerboutonselect.png", 512, 128, "bouton_jouer_actif", [] { return button(512, 128, "PLAY", greenTheme(), true, 60, 350); });
@@ -487,8 +501,12 @@ void addLobby(Catalog& _c)
     _c.image(dir + "Bandeaumodificationhistoire.png", 620, 140, "bouton_groupe_gamemode_inactif (never shown)", [] { return groupHighlight(620, 140, false); });
     _c.image(dir + "Bandeauselectionsolo.png", 512, 140, "bouton_groupe_playermode_actif", [] { return groupHighlight(512, 140, true); });
     _c.image(dir + "Bandeaumodificationsolo.png", 512, 140, "bouton_groupe_playermode_inactif (never shown)", [] { return groupHighlight(512, 140, false); });
-    _c.image(dir + "BandeauMilieuselection.png", 1024, 650, "bouton_groupe_selectlvl_actif", [] { return groupHighlight(1024, 650, true); });
-    _c.image(dir + "BandeauMilieumodification.png", 1024, 650, "bouton_groupe_selectlvl_inactif (never shown)", [] { return groupHighlight(1024, 650, false); });
+    // The shown part of a level picture, from the frame's corner: x 60..960,
+    // y 18..594; the ring's outer edge 14 pixels beyond it.
+    for (bool active : {true, false})
+        _c.image(dir + (active ? "BandeauMilieuselection.png" : "BandeauMilieumodification.png"), 1024, 650,
+            active ? "bouton_groupe_selectlvl_actif" : "bouton_groupe_selectlvl_inactif (never shown)",
+            [active] { return groupHighlight(1024, 650, active, 46, 4, 50, 42); });
     _c.image(dir + "texteOPTION.png", 512, 140, "bouton_options_inactif", [] { return button(512, 140, "OPTIONS", blueTheme(), false, 54); });
     _c.image(dir + "BandeauselectionOPTION.png", 512, 140, "bouton_options_actif", [] { return button(512, 140, "OPTIONS", blueTheme(), true, 54); });
     _c.image(dir + "start.png", 96, 96, "jouer_manette: pad Start hint", [] {
@@ -583,22 +601,33 @@ void addShipSelection(Catalog& _c)
         const std::string j = "J" + std::to_string(p) + "/";
         const Theme t = p == 1 ? blueTheme() : redTheme();
         const bool red = p == 2;
-        _c.image(dir + j + "READY.png", 220, 70, "readyj" + std::to_string(p) + ": ready", [] { return button(220, 70, "READY", greenTheme(), true, 36); });
-        _c.image(dir + j + (p == 1 ? "readyinactif.png" : "readyrouge.png"), 220, 70, "readyj" + std::to_string(p) + "inactif: ready, pointed at",
-            [t] { return button(220, 70, "READY", t, false, 36); });
-        _c.image(dir + j + "PRESS_START.png", 220, 154, "pressstartj" + std::to_string(p) + ": press start, pointed at", [t] {
+        // The ship selection places each confirm button this far left of the
+        // card's centre: a picture twice as wide, its button in the middle,
+        // is centred under the card.
+        const int readyLeft = p == 1 ? 132 : 125;
+        const int startLeft = p == 1 ? 124 : 110;
+        const auto centred = [](int _left, Canvas _button) {
+            Canvas c(2 * _left, _button.height());
+            c.draw(_button, _left - _button.width() / 2, 0);
+            return c;
+        };
+        _c.image(dir + j + "READY.png", 2 * readyLeft, 70, "readyj" + std::to_string(p) + ": ready",
+            [=] { return centred(readyLeft, button(220, 70, "READY", greenTheme(), true, 36)); });
+        _c.image(dir + j + (p == 1 ? "readyinactif.png" : "readyrouge.png"), 2 * readyLeft, 70, "readyj" + std::to_string(p) + "inactif: ready, pointed at",
+            [=] { return centred(readyLeft, button(220, 70, "READY", t, false, 36)); });
+        _c.image(dir + j + "PRESS_START.png", 2 * startLeft, 154, "pressstartj" + std::to_string(p) + ": press start, pointed at", [=] {
             Canvas c(220, 154);
             panel(c, 8, 8, 204, 138, 30, t, 0.92f, true);
             drawGlowText(c, "PRESS", 110, 56, 40, solid(hex(0xffffff)), withAlpha(t.accent, 0.9f), 8);
             drawGlowText(c, "START", 110, 102, 40, solid(hex(0xffffff)), withAlpha(t.accent, 0.9f), 8);
-            return c;
+            return centred(startLeft, std::move(c));
         });
-        _c.image(dir + j + (p == 1 ? "pressstartJ1.png" : "pressstartred.png"), 220, 154, "pressstartj" + std::to_string(p) + "inactif: press start", [t] {
+        _c.image(dir + j + (p == 1 ? "pressstartJ1.png" : "pressstartred.png"), 2 * startLeft, 154, "pressstartj" + std::to_string(p) + "inactif: press start", [=] {
             Canvas c(220, 154);
             panel(c, 8, 8, 204, 138, 30, t, 0.7f, false);
             drawText(c, "PRESS", 110, 56, 38, solid(t.text));
             drawText(c, "START", 110, 102, 38, solid(t.text));
-            return c;
+            return centred(startLeft, std::move(c));
         });
         _c.image(dir + j + "j" + std::to_string(p) + ".png", 120, 60, "j" + std::to_string(p) + ": player label", [p, t] {
             return caption(120, 60, "P" + std::to_string(p), t, true, 44);

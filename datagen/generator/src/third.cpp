@@ -1190,6 +1190,19 @@ void addPickupsAndAmbience(Catalog& _c)
 // ---------------------------------------------------------------- HUD, menus, panels
 
 // A slanted gauge of three segments, _filled of them lit.
+// Clears a score panel's field (x 64 to 8 short of the right edge, y 10 to
+// 10 short of the bottom) and rims it with the theme's accent.
+void scoreField(Canvas& _c, const Theme& _theme)
+{
+    const int right = _c.width() - 8, bottom = _c.height() - 10;
+    for (int y = 10; y < bottom; ++y)
+        for (int x = 64; x < right; ++x)
+            _c.pixel(x, y) = Rgba{};
+    const float w = static_cast<float>(right - 64), h = static_cast<float>(bottom - 10);
+    _c.fill(std::vector<Path>{roundRect(62, 8, w + 4, h + 4, 8), reversedPath(roundRect(64, 10, w, h, 6))},
+        solid(withAlpha(_theme.accent, 0.6f)));
+}
+
 Canvas gauge(int _filled, Rgba _colour, bool _shield)
 {
     Canvas c(70, 22);
@@ -1204,15 +1217,39 @@ Canvas gauge(int _filled, Rgba _colour, bool _shield)
 }
 
 // A dark veil over the level with a title and the buttons' normal looks.
-Canvas menuScreen(const std::string& _title, Rgba _glow, const std::vector<std::pair<std::string, int>>& _buttons, const Theme& _theme)
+// A menu button of the pause and game-over screens: its highlight picture is
+// placed at highlightX; the button is drawn from x, w wide, inside its box,
+// at places mirrored about the view's centre line (the boxes are not).
+struct MenuLook {
+    const char* label;
+    int highlightX, highlightW;
+    int x, w;
+};
+constexpr MenuLook kPauseLooks[3] = {
+    {"RESUME", 139, 508, 273, 372},
+    {"OPTIONS", 764, 381, 777, 366},
+    {"MAIN MENU", 1275, 374, 1275, 372},
+};
+constexpr MenuLook kGameOverLooks[2] = {
+    {"REPLAY", 303, 391, 335, 357},
+    {"MAIN MENU", 1213, 374, 1228, 357},
+};
+
+Canvas menuScreen(const std::string& _title, Rgba _glow, const MenuLook* _looks, int _count, const Theme& _theme)
 {
     Canvas c(1920, 1080);
     c.fill(rect(0, 0, 1920, 1080), solid(hex(0x0a0604, 0.6f)));
     drawGlowText(c, _title, 960, 420, 150, solid(hex(0xffffff)), withAlpha(_glow, 0.8f), 22);
-    for (const auto& [label, left] : _buttons) {
-        const int width = label == "RESUME" ? 508 : (label == "OPTIONS" ? 381 : (label == "REPLAY" ? 391 : 374));
-        c.draw(button(width, 64, label, _theme, false, 34), left - 1, 733);
-    }
+    for (int i = 0; i < _count; ++i)
+        c.draw(button(_looks[i].w, 64, _looks[i].label, _theme, false, 34), _looks[i].x, 733);
+    return c;
+}
+
+// The lit button at its look's place, on a picture placed at the highlight's.
+Canvas menuHighlight(const MenuLook& _look, const Theme& _theme)
+{
+    Canvas c(_look.highlightW, 64);
+    c.draw(button(_look.w, 64, _look.label, _theme, true, 34), _look.x - _look.highlightX, 0);
     return c;
 }
 
@@ -1244,16 +1281,21 @@ void addHudAndMenus(Catalog& _c)
             drawGlowText(c, player == 1 ? "P1" : "P2", 29, 15, 22, solid(hex(0xffffff)), withAlpha(skinOf(player), 0.9f), 4);
             return c;
         });
-    addPicture(_c, "Fond_J1.png", 380, 70, "Fond_J1: player 1's score panel (the score is written on it)", [] {
+    // The level draws a panel after its score, which starts at the panel's
+    // corner and is lifted by 18 pixels (the panel's origin): the score
+    // shows through a clear field right of the label.
+    addPicture(_c, "Fond_J1.png", 380, 70, "Fond_J1: player 1's score panel (the score shows through it)", [] {
         Canvas c(380, 70);
         panel(c, 2, 2, 376, 66, 14, blueTheme(), 0.75f, false);
         drawText(c, "P1", 40, 35, 30, solid(hex(0xd8f3ff)));
+        scoreField(c, blueTheme());
         return c;
     });
-    addPicture(_c, "Fond_J2.png", 220, 100, "Fond_J2: player 2's score panel (the score is written on it)", [] {
+    addPicture(_c, "Fond_J2.png", 220, 100, "Fond_J2: player 2's score panel (the score shows through it)", [] {
         Canvas c(220, 100);
         panel(c, 2, 2, 216, 96, 14, redTheme(), 0.75f, false);
         drawText(c, "P2", 40, 30, 26, solid(hex(0xffe0e4)));
+        scoreField(c, redTheme());
         return c;
     });
     for (int k = 0; k <= 5; ++k) {
@@ -1275,14 +1317,14 @@ void addHudAndMenus(Catalog& _c)
         return c;
     });
     addPicture(_c, "PauseZC/Fond.png", 1920, 1080, "ZC_Fond: pause menu over the level",
-        [] { return menuScreen("PAUSE", hex(0x39c6ff), {{"RESUME", 140}, {"OPTIONS", 765}, {"MAIN MENU", 1276}}, blueTheme()); });
-    addPicture(_c, "PauseZC/Reprendreselect.png", 508, 64, "ZC_Reprendreselect: resume lit", [] { return button(508, 64, "RESUME", blueTheme(), true, 34); });
-    addPicture(_c, "PauseZC/Optionselect.png", 381, 64, "ZC_Optionselect: options lit", [] { return button(381, 64, "OPTIONS", blueTheme(), true, 34); });
-    addPicture(_c, "PauseZC/quitterselect.png", 374, 64, "ZC_quitterselect: main menu lit", [] { return button(374, 64, "MAIN MENU", blueTheme(), true, 34); });
+        [] { return menuScreen("PAUSE", hex(0x39c6ff), kPauseLooks, 3, blueTheme()); });
+    addPicture(_c, "PauseZC/Reprendreselect.png", 508, 64, "ZC_Reprendreselect: resume lit", [] { return menuHighlight(kPauseLooks[0], blueTheme()); });
+    addPicture(_c, "PauseZC/Optionselect.png", 381, 64, "ZC_Optionselect: options lit", [] { return menuHighlight(kPauseLooks[1], blueTheme()); });
+    addPicture(_c, "PauseZC/quitterselect.png", 374, 64, "ZC_quitterselect: main menu lit", [] { return menuHighlight(kPauseLooks[2], blueTheme()); });
     addPicture(_c, "ZC_GameOver/zc_rejouer.png", 1920, 1080, "ZC_MenuOver: game-over menu over the level",
-        [] { return menuScreen("GAME OVER", hex(0xff3b4a), {{"REPLAY", 304}, {"MAIN MENU", 1214}}, redTheme()); });
-    addPicture(_c, "ZC_GameOver/zc_rejouerselect.png", 391, 64, "ZC_OverRelancer: replay lit", [] { return button(391, 64, "REPLAY", redTheme(), true, 34); });
-    addPicture(_c, "ZC_GameOver/zc_quitterselect.png", 374, 64, "ZC_OverQuite: main menu lit", [] { return button(374, 64, "MAIN MENU", redTheme(), true, 34); });
+        [] { return menuScreen("GAME OVER", hex(0xff3b4a), kGameOverLooks, 2, redTheme()); });
+    addPicture(_c, "ZC_GameOver/zc_rejouerselect.png", 391, 64, "ZC_OverRelancer: replay lit", [] { return menuHighlight(kGameOverLooks[0], redTheme()); });
+    addPicture(_c, "ZC_GameOver/zc_quitterselect.png", 374, 64, "ZC_OverQuite: main menu lit", [] { return menuHighlight(kGameOverLooks[1], redTheme()); });
 
     // Tutorial pictures and panels.
     addPicture(_c, "tuto_zc_help/back_tuto.png", 460, 240, "tuto_back: tutorial backdrop", [] {

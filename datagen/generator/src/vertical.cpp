@@ -30,6 +30,29 @@ Rgba skinOf(int _player) { return _player == 1 ? hex(0x2f7bff) : hex(0xe8323f); 
 
 // ---------------------------------------------------------------- pause and game over
 
+// The pause buttons' boxes (x 138..645, 763..1136, 1275..1655 at y 733)
+// leave the row off centre: each button is drawn inside its box, at places
+// mirrored about the view's centre line.
+struct PauseLook {
+    int boxX, boxW; // the button's box
+    int x, w;       // the drawn button
+    const char* label;
+    float textSize;
+};
+constexpr PauseLook kPauseLooks[3] = {
+    {138, 507, 265, 380, "RESUME", 46},
+    {763, 373, 784, 352, "OPTIONS", 46},
+    {1275, 380, 1275, 380, "MAIN MENU", 40},
+};
+
+// A button drawn where its look stands, on a picture placed at its box.
+Canvas pauseHighlight(const PauseLook& _look, int _canvasW, int _h, const Theme& _theme, float _textSize)
+{
+    Canvas c(_canvasW, _h);
+    c.draw(button(_look.w, _h, _look.label, _theme, true, _textSize), _look.x - _look.boxX, 0);
+    return c;
+}
+
 void addStateScreens(Catalog& _c)
 {
     const std::string pause = "../data/Sprites/Menu/Pause/";
@@ -41,19 +64,17 @@ void addStateScreens(Catalog& _c)
         Canvas c = space(s);
         drawGlowText(c, "PAUSE", 960, 400, 160, solid(hex(0xffffff)), hex(0x39c6ff, 0.8f), 22);
         const Theme t = blueTheme();
-        Canvas resume = button(507, 96, "RESUME", t, false, 46);
-        Canvas options = button(373, 96, "OPTIONS", t, false, 46);
-        Canvas quit = button(390, 96, "MAIN MENU", t, false, 40);
-        c.draw(resume, 138, 733);
-        c.draw(options, 763, 733);
-        c.draw(quit, 1275, 733);
+        for (const PauseLook& look : kPauseLooks)
+            c.draw(button(look.w, 96, look.label, t, false, look.textSize), look.x, 733);
         return c;
     });
-    _c.image(pause + "Reprendreselect.png", 507, 96, "resumeactif: resume highlighted", [] { return button(507, 96, "RESUME", blueTheme(), true, 46); });
-    _c.image(pause + "Optionselect.png", 373, 96, "optionspauseactif: options highlighted", [] { return button(373, 96, "OPTIONS", blueTheme(), true, 46); });
-    _c.image(pause + "quitterselect.png", 390, 96, "retourmenuactif: main menu highlighted (pause and game over)", [] {
-        return button(390, 96, "MAIN MENU", blueTheme(), true, 40);
-    });
+    _c.image(pause + "Reprendreselect.png", 507, 96, "resumeactif: resume highlighted",
+        [] { return pauseHighlight(kPauseLooks[0], 507, 96, blueTheme(), 46); });
+    _c.image(pause + "Optionselect.png", 373, 96, "optionspauseactif: options highlighted",
+        [] { return pauseHighlight(kPauseLooks[1], 373, 96, blueTheme(), 46); });
+    // Also the game-over menu's, whose main menu button is drawn as wide.
+    _c.image(pause + "quitterselect.png", 390, 96, "retourmenuactif: main menu highlighted (pause and game over)",
+        [] { return pauseHighlight(kPauseLooks[2], 390, 96, blueTheme(), 40); });
     _c.image(over + "rejouer.png", 1920, 1080, "loose_state: game-over background", [] {
         SpaceLook s;
         s.seed = 602;
@@ -67,13 +88,19 @@ void addStateScreens(Catalog& _c)
         Canvas c(1920, 140);
         c.fill(rect(0, 0, 1920, 140), linear(0, 0, 0, 140, hex(0x1a0508, 0.85f), hex(0x3a0a10, 0.85f)));
         c.fill(std::vector<Path>{rect(0, 0, 1920, 3), rect(0, 137, 1920, 3)}, solid(hex(0xff4a5e, 0.8f)));
-        Canvas replay = button(390, 70, "REPLAY", redTheme(), false, 34);
-        Canvas menu = button(390, 70, "MAIN MENU", redTheme(), false, 34);
-        c.draw(replay, 303, 30);
+        // As wide as the main menu highlight, mirrored about the centre line
+        // inside their boxes (x 303..693 and 1213..1603).
+        Canvas replay = button(380, 70, "REPLAY", redTheme(), false, 34);
+        Canvas menu = button(380, 70, "MAIN MENU", redTheme(), false, 34);
+        c.draw(replay, 313, 30);
         c.draw(menu, 1213, 31);
         return c;
     });
-    _c.image(over + "rejouerselect.png", 390, 70, "rejoueractif: replay highlighted", [] { return button(390, 70, "REPLAY", redTheme(), true, 34); });
+    _c.image(over + "rejouerselect.png", 390, 70, "rejoueractif: replay highlighted", [] {
+        Canvas c(390, 70);
+        c.draw(button(380, 70, "REPLAY", redTheme(), true, 34), 10, 0);
+        return c;
+    });
     for (int d = 0; d <= 5; ++d)
         _c.image("../data/animation/HUD/Score/frame" + std::to_string(d) + ".png", 64, 64, "nombrevie" + std::to_string(d) + ": lives digit",
             [d] {

@@ -57,7 +57,12 @@ public:
     void releaseAll();
     // Deletes the fonts, animations, models, sound buffers and musics that
     // were unloaded since the last call; called once at the end of a frame.
+    // After a large unload (a level's exit) the freed heap is given back to
+    // the system.
     void deleteUnloadedResources();
+    // Images unloaded and objects deleted since the heap was last given back
+    // that make a large unload.
+    static constexpr std::size_t kLargeUnload = 32;
     GroupMap* getGroups() { return &m_groups; }
     const std::multimap<std::string, std::string>& getGroupMapping() const { return m_groupMapping; }
     const std::unordered_map<std::string, std::string>& getInvGroupMapping() const { return m_invGroupMapping; }
@@ -109,6 +114,8 @@ public:
     ResourcePtr getImage(const std::string& _name, const std::string& _group);
     std::map<std::string, ResourcePtr> getImages(const std::string& _group);
     std::size_t getImageCount() const { return m_images.size(); }
+    // The catalogued image names, sorted.
+    std::vector<std::string> getImageNames() const;
 
     // Atlases.
     bool loadSpriteSheet(const std::string& _path, const std::string& _group);
@@ -121,6 +128,8 @@ public:
     Animation* getAnimation(std::string _name, const std::string& _group);
     std::map<std::string, Animation*> getAnimations(const std::string& _group);
     std::size_t getAnimationCount() const { return m_anims.size(); }
+    // The catalogued animation names, sorted.
+    std::vector<std::string> getAnimationNames() const;
     bool loadAnimationModel(const std::string& _path, const std::string& _group);
     bool addAnimationModel(const std::string& _name, AnimationModel* _model);
     void unloadAnimationModel(std::string _name);
@@ -189,6 +198,8 @@ private:
     // Sprite-sheet atlases being read, against one naming itself as a page.
     std::set<std::string> m_sheetsBeingRead;
     std::vector<std::function<void()>> m_unloaded;
+    // Images unloaded and objects deleted since the heap was last given back.
+    std::size_t m_unloadedSinceRelease = 0;
 };
 
 } // namespace velko

@@ -10,6 +10,7 @@
 #include <SFML/Graphics/Font.hpp>
 
 #include "platform/filesystem.h"
+#include "platform/system.h"
 #include "utils/fileutils.h"
 #include "utils/loghook.h"
 #include "utils/utils.h"
@@ -238,8 +239,13 @@ void DataManager::deleteUnloadedResources()
     while (!m_unloaded.empty()) {
         std::vector<std::function<void()>> pending;
         pending.swap(m_unloaded);
+        m_unloadedSinceRelease += pending.size();
         for (auto& deleter : pending)
             deleter();
+    }
+    if (m_unloadedSinceRelease >= kLargeUnload) {
+        m_unloadedSinceRelease = 0;
+        platform::releaseFreeMemory();
     }
 }
 
@@ -431,6 +437,7 @@ std::int32_t DataManager::unloadCataloguedImage(const std::string& _name, Resour
     // Out of the catalogue before its regions go, so that no region's
     // unload finds this page again.
     m_images.erase(found);
+    ++m_unloadedSinceRelease;
     Image* image = resourceToImageUnchecked(handle);
     if (image && !image->getRegions().empty())
         image->releaseRegions();
@@ -446,6 +453,7 @@ std::int32_t DataManager::unloadImageWithCallback(std::string _name, Resource::C
     if (_callback)
         handle->setCallback(_callback);
     m_images.erase(found);
+    ++m_unloadedSinceRelease;
     return handle->unload(_async);
 }
 
@@ -469,6 +477,16 @@ std::map<std::string, ResourcePtr> DataManager::getImages(const std::string& _gr
     for (auto pair = range.first; pair != range.second; ++pair)
         images[pair->second] = getImage(pair->second, _group);
     return images;
+}
+
+std::vector<std::string> DataManager::getImageNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(m_images.size());
+    for (const auto& entry : m_images)
+        names.push_back(entry.first);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // ---- Animations and animation models ----
@@ -510,6 +528,16 @@ bool DataManager::loadAnimation(const std::string& _path, const std::string& _gr
 bool DataManager::addAnimation(const std::string& _name, Animation* _animation)
 {
     return m_anims.emplace(_name, _animation).second;
+}
+
+std::vector<std::string> DataManager::getAnimationNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(m_anims.size());
+    for (const auto& entry : m_anims)
+        names.push_back(entry.first);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void DataManager::unloadAnimation(std::string _name)
