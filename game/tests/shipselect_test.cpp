@@ -429,8 +429,8 @@ TEST_F(ShipSelectRunTest, EscapeUnconfirmsEveryoneOrLeavesAndUnconfirmingResetsT
 
 TEST_F(ShipSelectRunTest, TwoPlayersWithOnePadStartSideBySide)
 {
-    const std::filesystem::path shot = std::filesystem::temp_directory_path() / "zmara_shipselect_two.png";
-    std::filesystem::remove(shot);
+    // The fixture's private folder (the run folder's parent) keeps the picture.
+    const std::filesystem::path shot = std::filesystem::current_path().parent_path() / "two.png";
     int j1Pad = -1;
     int j1Keyboard = -1;
     int j2Pad = -1;
