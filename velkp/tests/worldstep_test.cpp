@@ -144,6 +144,67 @@ TEST_F(WorldStepTest, OverlapsOfNonCollidingGroupsAreNotifiedEveryStep)
     EXPECT_NEAR(body->getPosition().getX(), 10.3f, 1e-4f);
 }
 
+TEST_F(WorldStepTest, BallsBesideALineWallAndOnOneCentre)
+{
+    PhysicGroup* group = world->makeGroup(1);
+    group->setSelfTesting(true);
+    group->setSelfColliding(true);
+    // A two-point wall from (-50, 0) to (50, 0).
+    ColliderObject* wall = new ColliderObject(new BoundingConvex(100.0f));
+    wall->setPosition(Vector2<float>(0, 0), false);
+    group->addObject(wall);
+    struct Case {
+        const char* name;
+        Vector2<float> start;
+        Vector2<float> velocity;
+        Vector2<float> after;  // after ten steps of 0.1 s
+    };
+    const Case cases[] = {
+        {"resting level with the wall, right", {80, 0}, {}, {80, 0}},
+        {"resting level with the wall, left", {-80, 0}, {}, {-80, 0}},
+        // Stopped at the end, not let in and pushed onto a face.
+        {"head-on at the end", {80, 0}, {-100, 0}, {55, 0}},
+    };
+    std::vector<DynamicObject*> balls;
+    for (const Case& c : cases) {
+        DynamicObject* body = ball(c.start.getX(), c.start.getY() + 1000.0f * static_cast<float>(balls.size()), 5,
+                                   c.velocity);
+        body->setBouncingCoef(0.0f);
+        group->addObject(body);
+        balls.push_back(body);
+    }
+    // Only the first is level with the wall; the others get walls of their own.
+    for (std::size_t i = 1; i < balls.size(); ++i) {
+        ColliderObject* copy = new ColliderObject(new BoundingConvex(100.0f));
+        copy->setPosition(Vector2<float>(0, 1000.0f * static_cast<float>(i)), false);
+        group->addObject(copy);
+    }
+    for (int step = 0; step < 10; ++step)
+        world->update(0.1f);
+    for (std::size_t i = 0; i < balls.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_NEAR(balls[i]->getPosition().getX(), cases[i].after.getX(), 0.1f);
+        EXPECT_NEAR(balls[i]->getPosition().getY(), cases[i].after.getY() + 1000.0f * static_cast<float>(i), 0.1f);
+    }
+
+    // Two balls on one centre part within a step and stay parted.
+    world->clear();
+    group = world->makeGroup(1);
+    group->setSelfTesting(true);
+    group->setSelfColliding(true);
+    DynamicObject* first = ball(0, 0, 5, Vector2<float>());
+    DynamicObject* second = ball(0, 0, 5, Vector2<float>());
+    group->addObject(first);
+    group->addObject(second);
+    for (int step = 0; step < 3; ++step) {
+        world->update(0.1f);
+        SCOPED_TRACE(step);
+        const float apart = (first->getPosition() - second->getPosition()).length();
+        EXPECT_TRUE(std::isfinite(apart));
+        EXPECT_GE(apart, 10.0f - 0.01f);
+    }
+}
+
 TEST_F(WorldStepTest, InactiveObjectsLoseContactsOnlyInsideTheirGroup)
 {
     struct Case {

@@ -238,10 +238,11 @@ bool PhysicManager::testPair(PhysicObject* _objectA, PhysicObject* _objectB, flo
                 if (sum * sum > between.squaredLength()) {
                     time = 0.0f;
                     kind = SIntersection::KindCollision;
-                    Vector2<float> unit = between;
-                    const float length = unit.normalize();
-                    normal = between;
-                    oppositeNormal = -between;
+                    const Vector2<float> unit = IntersectionCircleCircle::directionBetween(between);
+                    const float length = between.length();
+                    // On one centre the difference is zero: the fixed direction parts them.
+                    normal = length > 0.0f ? between : unit;
+                    oppositeNormal = -normal;
                     separation = unit * (sum - length);
                     contactPoint = centerA + unit * shapeA->getRadius();
                 }
