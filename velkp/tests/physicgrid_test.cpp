@@ -170,6 +170,20 @@ TEST_F(PhysicGridTest, DetectionLooksAtTheNeighbouringCells)
 TEST_F(PhysicGridTest, DeletedObjectsLeaveTheGrid)
 {
     world->setGrid(Vector2<float>(50, 50), Vector2<int>(8, 8));
+    // Every collider the grid lists, from all its cells.
+    auto listed = [this] {
+        std::map<int, ColliderObject*> colliders;
+        world->collectColliders(colliders, -1, -1);
+        std::vector<PhysicObject*> objects;
+        for (const auto& entry : colliders)
+            objects.push_back(entry.second);
+        return objects;
+    };
+    auto post = [](float _x) {
+        ColliderObject* collider = new ColliderObject(new BoundingConvex(20.0f, 20.0f));
+        collider->setPosition(Vector2<float>(_x, 30), false);
+        return collider;
+    };
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         PhysicGroup* group = world->makeGroup(1);
@@ -178,23 +192,31 @@ TEST_F(PhysicGridTest, DeletedObjectsLeaveTheGrid)
         group->addInteractingGroup(1, true);
         for (int i = 0; i < 20; ++i)
             group->addObject(ball(-150.0f + 15.0f * static_cast<float>(i), 0, 10));
+        ColliderObject* first = post(-60);
+        ColliderObject* second = post(60);
+        group->addObject(first);
+        group->addObject(second);
         world->update(0.01f);
+        ASSERT_EQ(listed().size(), 2u);
         if (round == 0)
             world->deleteGroup(group);
         else if (round == 1)
             world->clear();
         else
-            delete group->getObjects().begin()->second;
+            delete first;
+        const std::vector<PhysicObject*> left = listed();
+        EXPECT_EQ(left, round == 2 ? std::vector<PhysicObject*>{second} : std::vector<PhysicObject*>{});
         world->update(0.01f);
         world->clear();
+        EXPECT_TRUE(listed().empty());
     }
 
     // A group handed back takes its members out of the grid.
     PhysicGroup* group = world->makeGroup(2);
-    group->addObject(ball(0, 0, 10));
+    group->addObject(post(0));
+    ASSERT_EQ(listed().size(), 1u);
     world->removeGroup(2);
-    std::map<int, ColliderObject*> colliders;
-    world->collectColliders(colliders, -1, -1);
+    EXPECT_TRUE(listed().empty());
     delete group;
     world->update(0.01f);
 }
