@@ -6,12 +6,16 @@
 #include "velkp/physics/dynamicobject.h"
 #include "velkp/physics/physiccluster.h"
 #include "velkp/physics/physicgroup.h"
+#include "velkp/physics/sensor.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 #include <map>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 using velkp::BoundingCircle;
@@ -22,6 +26,7 @@ using velkp::PhysicCluster;
 using velkp::PhysicGroup;
 using velkp::PhysicManager;
 using velkp::PhysicObject;
+using velkp::Sensor;
 using velkp::Vector2;
 using physicstest::Counted;
 
@@ -152,19 +157,27 @@ TEST_F(PhysicGridTest, DetectionLooksAtTheNeighbouringCells)
     DynamicObject* far = ball(150, 50, 10);
     for (PhysicObject* object : std::vector<PhysicObject*>{first, second, post, far})
         group->addObject(object);
+    auto records = [this] {
+        std::multiset<std::pair<PhysicObject*, PhysicObject*>> found;
+        for (const auto& record : world->getIntersections())
+            found.emplace(record->objectA, record->objectB);
+        world->deleteIntersections();
+        return found;
+    };
     world->detectWithGrid(0.01f);
-    // Each moving side makes its own record; the post is only ever the other side.
-    int withPost = 0;
-    int moving = 0;
-    for (const auto& record : world->getIntersections()) {
-        EXPECT_NE(record->objectA, post);
-        EXPECT_NE(record->objectA, far);
-        withPost += record->objectB == post ? 1 : 0;
-        moving += record->objectB != post ? 1 : 0;
-    }
-    EXPECT_EQ(moving, 2);
-    EXPECT_EQ(withPost, 1);
-    world->deleteIntersections();
+    const auto byGrid = records();
+    world->detectPairs(0.01f);
+    const auto byScan = records();
+    // The grid makes the records the scan makes, however many cells a pair
+    // shares: once as members of a self-testing group, then once in each
+    // order as a group that lists itself; the far ball meets nothing.
+    EXPECT_EQ(byGrid, byScan);
+    using Pair = std::pair<PhysicObject*, PhysicObject*>;
+    EXPECT_EQ(byGrid.count(Pair(first, second)), 2u);
+    EXPECT_EQ(byGrid.count(Pair(second, first)), 1u);
+    EXPECT_EQ(byGrid.count(Pair(first, post)), 2u);
+    EXPECT_EQ(byGrid.count(Pair(post, first)), 1u);
+    EXPECT_EQ(byGrid.size(), 6u);
 }
 
 TEST_F(PhysicGridTest, DeletedObjectsLeaveTheGrid)
@@ -256,6 +269,128 @@ TEST_F(PhysicGridTest, OutsideOwnedMembersAreReleasedNotDeleted)
     PhysicManager::destroyInstance();
     EXPECT_EQ(Counted::deleted, 2);
     delete survivor;
+}
+
+// Who heard of whom, as (self, other), in one detection.
+std::vector<std::pair<PhysicObject*, PhysicObject*>> s_heard;
+
+void hear(PhysicObject* _self, PhysicObject* _other)
+{
+    s_heard.emplace_back(_self, _other);
+}
+
+// A seeded world: static walls (1) and sensor zones (2, listing 3), moving
+// bodies (3, testing and hitting each other, hitting the walls, listing
+// 4) and drifters (4, listing nothing); sizes 2 to 32 px.
+void buildCrowd(PhysicManager* _world)
+{
+    std::mt19937 random(11);
+    auto between = [&random](float _low, float _high) {
+        return std::uniform_real_distribution<float>(_low, _high)(random);
+    };
+    auto place = [&](PhysicObject* _object, PhysicGroup* _group) {
+        _object->setPosition(Vector2<float>(between(-140, 140), between(-140, 140)), false);
+        _object->setCallback(&hear);
+        _group->addObject(_object);
+    };
+    PhysicGroup* walls = _world->makeGroup(1);
+    PhysicGroup* zones = _world->makeGroup(2);
+    PhysicGroup* bodies = _world->makeGroup(3);
+    PhysicGroup* drifters = _world->makeGroup(4);
+    zones->addInteractingGroup(3, false);
+    bodies->setSelfTesting(true);
+    bodies->setSelfColliding(true);
+    bodies->addInteractingGroup(1, true);
+    bodies->addInteractingGroup(4, false);
+    for (int i = 0; i < 40; ++i) {
+        ColliderObject* wall = new ColliderObject(new BoundingConvex(between(4, 24), between(4, 24)));
+        wall->setBoundingAngle(between(0, 90));
+        place(wall, walls);
+    }
+    for (int i = 0; i < 60; ++i) {
+        const float side = between(16, 32);
+        Sensor* zone = new Sensor(i % 4 == 0 ? static_cast<velkp::BoundingShape*>(new BoundingCircle(side / 2))
+                                             : new BoundingConvex(side, side));
+        zone->setStatic(true);
+        place(zone, zones);
+    }
+    auto mover = [&](DynamicObject* _body, PhysicGroup* _group, float _speed) {
+        _body->setMaxSpeed(200);
+        _body->setLinearVelocity(Vector2<float>(between(-_speed, _speed), between(-_speed, _speed)));
+        place(_body, _group);
+    };
+    for (int i = 0; i < 150; ++i) {
+        DynamicObject* body = i % 3 == 0 ? new DynamicObject(new BoundingConvex(between(4, 20), between(4, 20)))
+                                         : new DynamicObject();
+        if (i % 3 != 0)
+            body->setBoundingShape(new BoundingCircle(between(2, 12)));
+        mover(body, bodies, 150);
+        if (i % 15 == 7)
+            body->setActive(false);
+    }
+    for (int i = 0; i < 50; ++i) {
+        DynamicObject* drifter = new DynamicObject();
+        drifter->setBoundingShape(new BoundingCircle(between(3, 8)));
+        mover(drifter, drifters, 100);
+    }
+}
+
+TEST_F(PhysicGridTest, GridAndScanNotifyEachPairAlike)
+{
+    constexpr float kStep = 1.0f / 60.0f;
+    // Every notification of one detection, a record counting as the two its
+    // response gives.
+    auto notified = [this](bool _grid) {
+        s_heard.clear();
+        if (_grid)
+            world->detectWithGrid(kStep);
+        else
+            world->detectPairs(kStep);
+        for (const auto& record : world->getIntersections()) {
+            s_heard.emplace_back(record->objectA, record->objectB);
+            s_heard.emplace_back(record->objectB, record->objectA);
+        }
+        world->deleteIntersections();
+        return std::multiset<std::pair<PhysicObject*, PhysicObject*>>(s_heard.begin(), s_heard.end());
+    };
+    struct Size {
+        float cell;
+        int count;
+    };
+    // Cells smaller and larger than the objects, the grid covering +-250.
+    const Size sizes[] = {{6, 84}, {10, 50}, {40, 13}, {100, 5}};
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(size.cell);
+        world->clear();
+        world->setGrid(Vector2<float>(size.cell, size.cell), Vector2<int>(size.count, size.count));
+        buildCrowd(world);
+        std::set<std::pair<int, int>> kinds;
+        for (int step = 0; step < 20; ++step) {
+            SCOPED_TRACE(step);
+            const auto byScan = notified(false);
+            const auto byGrid = notified(true);
+            EXPECT_EQ(byGrid, byScan);
+            for (const auto& heard : byScan) {
+                const int selfGroup = heard.first->getGroupId();
+                const int otherGroup = heard.second->getGroupId();
+                kinds.emplace(selfGroup, otherGroup);
+                const std::size_t times = byScan.count(heard);
+                // One test a step between two groups; a member pair of a group
+                // that also lists itself is tested three times, notified at the
+                // start of the step by each test and later only by its record.
+                if (selfGroup != otherGroup)
+                    EXPECT_EQ(times, 1u);
+                else
+                    EXPECT_TRUE(times == 1u || times == 3u) << times;
+            }
+            world->setUseGrid(true);
+            world->update(kStep);
+        }
+        // Every kind of pair took part: hits, sensors and notified overlaps.
+        for (const auto& kind : {std::make_pair(3, 1), std::make_pair(1, 3), std::make_pair(2, 3), std::make_pair(3, 2),
+                                 std::make_pair(3, 3), std::make_pair(3, 4), std::make_pair(4, 3)})
+            EXPECT_EQ(kinds.count(kind), 1u) << kind.first << " " << kind.second;
+    }
 }
 
 TEST_F(PhysicGridTest, GridAndScanAgreeOnTouches)

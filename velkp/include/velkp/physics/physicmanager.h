@@ -182,10 +182,17 @@ private:
     void releaseOutsideOwned(PhysicGroup* _group);
     bool isGridCell(const Vector2<int>& _cell) const;
     PhysicCluster* getRootCluster(const Vector2<int>& _cell) const;
-    // The cells around the object's cell, limited to the grid; false when
-    // it has a cell outside the grid.
+    // The cells within _reach of the object, limited to the grid, its own
+    // cell included; cell (0, 0) without a cell; false when it has a cell
+    // outside the grid.
+    bool getGridBlock(const PhysicObject* _object, float _reach, Vector2<int>& _from, Vector2<int>& _to) const;
+    // The block of the touching queries: the cells around the object's cell
+    // and those within reach of its shape.
     bool getGridBlock(const PhysicObject* _object, Vector2<int>& _from, Vector2<int>& _to) const;
-    void testInGrid(PhysicObject* _object, PhysicGroup* _group, PhysicObject* _other, float _dt);
+    // One narrow test; a miss forgets the pair's contacts.
+    void testOnce(PhysicObject* _objectA, PhysicObject* _objectB, float _dt, bool _collide);
+    // The tests group-by-group detection makes for this pair of objects.
+    void testAsScanned(PhysicObject* _object, PhysicObject* _other, float _dt);
     bool touches(PhysicObject* _object, PhysicObject* _other);
     template <typename Action>
     void forEachObject(Action _action);
