@@ -393,6 +393,34 @@ TEST_F(PhysicGridTest, GridAndScanNotifyEachPairAlike)
     }
 }
 
+TEST_F(PhysicGridTest, AnObjectWithoutACellLooksAtCellZeroOnly)
+{
+    // Added before the grid, the ball is listed nowhere and has no cell.
+    PhysicGroup* balls = world->makeGroup(1);
+    balls->addInteractingGroup(2, false);
+    DynamicObject* big = ball(-100, -50, 60);
+    big->setCallback(&hear);
+    balls->addObject(big);
+    world->setGrid(Vector2<float>(100, 100), Vector2<int>(4, 2));
+    ASSERT_EQ(big->getGridCell().getX(), -1);
+    ASSERT_EQ(big->getGridCell().getY(), -1);
+    PhysicGroup* posts = world->makeGroup(2);
+    std::vector<ColliderObject*> listed;
+    // Both overlap the ball: cells (0, 0), (1, 0), (0, 1) and (1, 1).
+    for (const Vector2<float>& at : {Vector2<float>(-150, -50), Vector2<float>(-50, -50), Vector2<float>(-150, 20),
+                                     Vector2<float>(-60, 0)}) {
+        ColliderObject* post = new ColliderObject();
+        post->setBoundingShape(new BoundingCircle(10.0f));
+        post->setPosition(at, false);
+        posts->addObject(post);
+        listed.push_back(post);
+    }
+    s_heard.clear();
+    world->detectWithGrid(0.01f);
+    ASSERT_EQ(s_heard.size(), 1u);
+    EXPECT_EQ(s_heard.front(), std::make_pair(static_cast<PhysicObject*>(big), static_cast<PhysicObject*>(listed[0])));
+}
+
 TEST_F(PhysicGridTest, GridAndScanAgreeOnTouches)
 {
     std::srand(7);
