@@ -205,6 +205,61 @@ TEST_F(WorldStepTest, BallsBesideALineWallAndOnOneCentre)
     }
 }
 
+TEST_F(WorldStepTest, PairsOfStaticObjectsAreNeverTested)
+{
+    struct Case {
+        const char* name;
+        bool selfColliding;
+        bool listsItself;
+    };
+    const Case cases[] = {
+        {"self-colliding", true, false},
+        {"self-testing only", false, false},
+        {"listing itself", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world->clear();
+        heard.clear();
+        PhysicGroup* group = world->makeGroup(1);
+        group->setSelfTesting(true);
+        group->setSelfColliding(c.selfColliding);
+        if (c.listsItself)
+            group->addInteractingGroup(1, true);
+        // Two overlapping walls: neither is pushed nor told of the other.
+        std::vector<ColliderObject*> walls;
+        for (float x : {0.0f, 5.0f}) {
+            ColliderObject* wall = new ColliderObject(new BoundingConvex(20.0f, 20.0f));
+            wall->setPosition(Vector2<float>(x, 0), false);
+            wall->setCallback(&listen);
+            group->addObject(wall);
+            walls.push_back(wall);
+        }
+        for (int step = 0; step < 3; ++step)
+            world->update(0.1f);
+        EXPECT_TRUE(heard.empty());
+        EXPECT_EQ(walls[0]->getPosition().getX(), 0.0f);
+        EXPECT_EQ(walls[1]->getPosition().getX(), 5.0f);
+    }
+
+    // A line of 20,000 segments that tests itself, and a ball landing on it.
+    world->clear();
+    PhysicGroup* group = world->makeGroup(1);
+    group->setSelfTesting(true);
+    group->setSelfColliding(true);
+    DynamicObject* falling = ball(5, -20, 5, Vector2<float>(0, 100));
+    falling->setBouncingCoef(0.0f);
+    group->addObject(falling);
+    for (int i = 0; i < 20000; ++i) {
+        ColliderObject* segment = new ColliderObject(new BoundingConvex(10.0f));
+        segment->setPosition(Vector2<float>(10.0f * static_cast<float>(i), 0), false);
+        group->addObject(segment);
+    }
+    for (int step = 0; step < 5; ++step)
+        world->update(0.1f);
+    EXPECT_NEAR(falling->getPosition().getY(), -5.0f, 0.1f);
+}
+
 TEST_F(WorldStepTest, InactiveObjectsLoseContactsOnlyInsideTheirGroup)
 {
     struct Case {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -137,18 +138,43 @@ void forgetContacts(PhysicObject* _first, PhysicObject* _second)
 
 bool PhysicManager::detectPairs(float _dt)
 {
+    // Two static objects never meet: each static member is paired with the
+    // moving ones only, so a large static group costs what its movers need.
+    std::map<int, std::vector<std::pair<int, PhysicObject*>>> moving;
+    auto movingOf = [&moving](int _id, const PhysicGroup::ObjectMap& _objects)
+        -> const std::vector<std::pair<int, PhysicObject*>>& {
+        auto found = moving.find(_id);
+        if (found == moving.end()) {
+            found = moving.emplace(_id, std::vector<std::pair<int, PhysicObject*>>()).first;
+            for (const PhysicGroup::ObjectMap::value_type& entry : _objects)
+                if (!entry.second->isStatic())
+                    found->second.emplace_back(entry.first, entry.second);
+        }
+        return found->second;
+    };
     std::vector<std::pair<int, int>> tested;
     for (GroupMap::value_type& first : m_groups) {
         PhysicGroup* group = first.second;
         const PhysicGroup::ObjectMap& objects = group->getObjects();
         if (group->isSelfTesting()) {
+            const std::vector<std::pair<int, PhysicObject*>>& movers = movingOf(first.first, objects);
+            std::size_t nextMover = 0;
             for (PhysicGroup::ObjectMap::const_iterator a = objects.begin(); a != objects.end(); ++a) {
-                for (PhysicGroup::ObjectMap::const_iterator b = std::next(a); b != objects.end(); ++b) {
+                auto test = [&](PhysicObject* _other) {
                     bool hit = false;
-                    if (a->second->isActive() && b->second->isActive() && isSweptNear(a->second, b->second, _dt))
-                        hit = testPair(a->second, b->second, _dt, group->isSelfColliding(), true);
+                    if (a->second->isActive() && _other->isActive() && isSweptNear(a->second, _other, _dt))
+                        hit = testPair(a->second, _other, _dt, group->isSelfColliding(), true);
                     if (!hit)
-                        forgetContacts(a->second, b->second);
+                        forgetContacts(a->second, _other);
+                };
+                while (nextMover < movers.size() && movers[nextMover].first <= a->first)
+                    ++nextMover;
+                if (a->second->isStatic()) {
+                    for (std::size_t k = nextMover; k < movers.size(); ++k)
+                        test(movers[k].second);
+                } else {
+                    for (PhysicGroup::ObjectMap::const_iterator b = std::next(a); b != objects.end(); ++b)
+                        test(b->second);
                 }
             }
         }
@@ -161,14 +187,22 @@ bool PhysicManager::detectPairs(float _dt)
                 std::find(tested.begin(), tested.end(), std::make_pair(secondId, firstId)) != tested.end())
                 continue;
             const bool collide = group->isCollidingWith(secondId);
+            const PhysicGroup::ObjectMap& others = second.second->getObjects();
+            const std::vector<std::pair<int, PhysicObject*>>& movers = movingOf(secondId, others);
             for (const PhysicGroup::ObjectMap::value_type& a : objects) {
-                for (const PhysicGroup::ObjectMap::value_type& b : second.second->getObjects()) {
-                    if (a.second == b.second || !a.second->isActive() || !b.second->isActive())
-                        continue;
-                    const bool hit = isSweptNear(a.second, b.second, _dt) &&
-                                     testPair(a.second, b.second, _dt, collide, true);
+                auto test = [&](PhysicObject* _other) {
+                    if (a.second == _other || !a.second->isActive() || !_other->isActive())
+                        return;
+                    const bool hit = isSweptNear(a.second, _other, _dt) && testPair(a.second, _other, _dt, collide, true);
                     if (!hit)
-                        forgetContacts(a.second, b.second);
+                        forgetContacts(a.second, _other);
+                };
+                if (a.second->isStatic()) {
+                    for (const std::pair<int, PhysicObject*>& b : movers)
+                        test(b.second);
+                } else {
+                    for (const PhysicGroup::ObjectMap::value_type& b : others)
+                        test(b.second);
                 }
             }
             tested.emplace_back(firstId, secondId);
