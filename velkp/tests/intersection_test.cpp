@@ -330,8 +330,8 @@ TEST_F(IntersectionTest, CircleAgainstCircle)
         {"overlapping, moving apart", {1.5f, 0}, {-5, 0}, {5, 0}, true, 0, {1, 0}, {}, {-0.5f, 0}},
         {"apart, moving apart", {3, 0}, {-5, 0}, {5, 0}, false, 0, {}, {}, {}},
         // On one centre: a fixed normal, pulled apart by both radii.
-        {"on one centre", {0, 0}, {}, {}, true, 0, {0, -1}, {}, {0, 2}},
-        {"on one centre, moving", {0, 0}, {5, 0}, {}, true, 0, {0, -1}, {}, {0, 2}},
+        {"on one centre", {0, 0}, {}, {}, true, 0, {0, 1}, {}, {0, -2}},
+        {"on one centre, moving", {0, 0}, {5, 0}, {}, true, 0, {0, 1}, {}, {0, -2}},
         {"too late", {3, 0}, {}, {-5, 0}, false, 0, {}, {}, {}},
         {"missing", {3, 3}, {}, {-10, 0}, false, 0, {}, {}, {}},
     };

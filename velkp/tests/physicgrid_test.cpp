@@ -168,16 +168,14 @@ TEST_F(PhysicGridTest, DetectionLooksAtTheNeighbouringCells)
     const auto byGrid = records();
     world->detectPairs(0.01f);
     const auto byScan = records();
-    // The grid makes the records the scan makes, however many cells a pair
-    // shares: once as members of a self-testing group, then once in each
-    // order as a group that lists itself; the far ball meets nothing.
+    // The grid makes the records the scan makes, one a pair however many
+    // cells it shares, though the group both tests and lists itself; the
+    // far ball meets nothing.
     EXPECT_EQ(byGrid, byScan);
     using Pair = std::pair<PhysicObject*, PhysicObject*>;
-    EXPECT_EQ(byGrid.count(Pair(first, second)), 2u);
-    EXPECT_EQ(byGrid.count(Pair(second, first)), 1u);
-    EXPECT_EQ(byGrid.count(Pair(first, post)), 2u);
-    EXPECT_EQ(byGrid.count(Pair(post, first)), 1u);
-    EXPECT_EQ(byGrid.size(), 6u);
+    EXPECT_EQ(byGrid.count(Pair(first, second)), 1u);
+    EXPECT_EQ(byGrid.count(Pair(first, post)), 1u);
+    EXPECT_EQ(byGrid.size(), 2u);
 }
 
 TEST_F(PhysicGridTest, DeletedObjectsLeaveTheGrid)
@@ -374,14 +372,9 @@ TEST_F(PhysicGridTest, GridAndScanNotifyEachPairAlike)
                 const int selfGroup = heard.first->getGroupId();
                 const int otherGroup = heard.second->getGroupId();
                 kinds.emplace(selfGroup, otherGroup);
-                const std::size_t times = byScan.count(heard);
-                // One test a step between two groups; a member pair of a group
-                // that also lists itself is tested three times, notified at the
-                // start of the step by each test and later only by its record.
-                if (selfGroup != otherGroup)
-                    EXPECT_EQ(times, 1u);
-                else
-                    EXPECT_TRUE(times == 1u || times == 3u) << times;
+                // One test a step for every pair: each side hears of the other
+                // once, by a notification or by its record's response.
+                EXPECT_EQ(byScan.count(heard), 1u);
             }
             world->setUseGrid(true);
             world->update(kStep);

@@ -202,6 +202,34 @@ TEST_F(WorldStepTest, BallsBesideALineWallAndOnOneCentre)
         const float apart = (first->getPosition() - second->getPosition()).length();
         EXPECT_TRUE(std::isfinite(apart));
         EXPECT_GE(apart, 10.0f - 0.01f);
+        // The first is sent up the screen.
+        EXPECT_LT(first->getPosition().getY(), second->getPosition().getY());
+    }
+}
+
+TEST_F(WorldStepTest, APileDoesNotPressItsLowestBodyThroughTheFloor)
+{
+    for (bool grid : {false, true}) {
+        SCOPED_TRACE(grid);
+        world->clear();
+        if (grid)
+            world->setGrid(Vector2<float>(48, 48), Vector2<int>(10, 10));
+        PhysicGroup* balls = world->makeGroup(1);
+        PhysicGroup* scenery = world->makeGroup(2);
+        balls->setSelfTesting(true);
+        balls->setSelfColliding(true);
+        balls->addInteractingGroup(2, true);
+        ColliderObject* floor = new ColliderObject(new BoundingConvex(200.0f, 40.0f));
+        floor->setPosition(Vector2<float>(0, 20), false);
+        scenery->addObject(floor);
+        // The lower ball rests on the floor; the upper one has sunk 12 px into it.
+        DynamicObject* lower = ball(0, -8, 8, Vector2<float>());
+        DynamicObject* upper = ball(0, -12, 8, Vector2<float>());
+        balls->addObject(lower);
+        balls->addObject(upper);
+        world->update(1.0f / 60.0f);
+        EXPECT_NEAR(lower->getPosition().getY(), -8.0f, 0.01f);
+        EXPECT_NEAR(upper->getPosition().getY(), -24.0f, 0.01f);
     }
 }
 

@@ -97,8 +97,13 @@ public:
     void endStep();
     void moveAll(float _dt);
     void advanceAll(float _time);
-    // Group by group detection; always true.
+    // Group by group detection; always true. Each pair is tested once a
+    // step, two static objects never.
     bool detectPairs(float _dt);
+    // Whether a group's members are tested against each other (it tests
+    // itself or lists itself), and whether their hits collide.
+    static bool testsMembers(const PhysicGroup* _group);
+    static bool membersCollide(const PhysicGroup* _group);
     // The broad test: the bounding circles grown by the max speeds.
     bool isSweptNear(PhysicObject* _objectA, PhysicObject* _objectB, float _dt) const;
     // The narrow test of one pair: true when it touches within the step and
@@ -122,6 +127,9 @@ public:
     const std::vector<std::unique_ptr<SIntersection>>& getIntersections() const { return m_intersections; }
     // The impulse and position correction of one record.
     void respond(SIntersection* _record);
+    // Whether a static object the body touches in this step stands against
+    // the push.
+    bool isBackedAgainst(const PhysicObject* _object, const Vector2<float>& _push) const;
 
     // Whether two bounding shapes overlap now; false for shapes of kind 0.
     static bool shapesOverlap(const BoundingShape* _shapeA, const BoundingShape* _shapeB);

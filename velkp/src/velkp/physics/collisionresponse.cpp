@@ -1,6 +1,10 @@
 #include "velkp/physics/physicmanager.h"
 
 #include "velkp/physics/physicobject.h"
+#include "velkp/physics/supportcollision.h"
+
+#include <memory>
+#include <utility>
 
 namespace velkp {
 
@@ -14,7 +18,42 @@ Vector2<float> outward(const Vector2<float>& _push, const PhysicObject* _mover, 
     return along < 0.0f ? -_push : _push;
 }
 
+// Whether _normal, turned to point from _support toward _object, stands
+// against _push: the push would drive _object into _support.
+bool standsAgainst(Vector2<float> _normal, const PhysicObject* _object, const PhysicObject* _support,
+                   const Vector2<float>& _push)
+{
+    if (_normal.normalize() <= 0.0f)
+        return false;
+    if (_normal.dot(_object->getPosition() - _support->getPosition()) < 0.0f)
+        _normal = -_normal;
+    Vector2<float> push(_push);
+    if (push.normalize() <= 0.0f)
+        return false;
+    return _normal.dot(push) < -0.1f;
+}
+
 } // namespace
+
+bool PhysicManager::isBackedAgainst(const PhysicObject* _object, const Vector2<float>& _push) const
+{
+    // Contacts answered in this step, then touches still waiting.
+    for (int i = 0; i < _object->getContactCount(); ++i) {
+        const SupportCollision contact = _object->getContact(i);
+        if (contact.other && contact.other->isStatic() && standsAgainst(contact.normal, _object, contact.other, _push))
+            return true;
+    }
+    for (const std::unique_ptr<SIntersection>& record : m_intersections) {
+        if (record->timeOfImpact > 0.0001f)
+            continue;
+        const PhysicObject* other = record->objectA == _object ? record->objectB
+                                    : record->objectB == _object ? record->objectA
+                                                                 : nullptr;
+        if (other && other->isStatic() && standsAgainst(record->normal, _object, other, _push))
+            return true;
+    }
+    return false;
+}
 
 void PhysicManager::respond(SIntersection* _record)
 {
@@ -63,6 +102,11 @@ void PhysicManager::respond(SIntersection* _record)
             mover = b;
             other = a;
         }
+        // Between two moving bodies, the one a static object backs against
+        // the push stays: a pile does not press its lowest body through the floor.
+        if (!a->isStatic() && !b->isStatic() && isBackedAgainst(mover, outward(d, mover, other)) &&
+            !isBackedAgainst(other, outward(d, other, mover)))
+            std::swap(mover, other);
         applied = mover->addSeparation(outward(d, mover, other));
         mover->setPosition(mover->getPosition() + applied, true);
         _record->separation = applied;

@@ -9,9 +9,10 @@ namespace velkp {
 Vector2<float> IntersectionCircleCircle::directionBetween(const Vector2<float>& _between)
 {
     const double length = std::hypot(static_cast<double>(_between.getX()), static_cast<double>(_between.getY()));
-    // Circles on one centre part along a fixed direction.
+    // Circles on one centre part along a fixed direction: the first one is
+    // sent up the screen, against gravity.
     if (!(length > 0.0))
-        return Vector2<float>(0.0f, -1.0f);
+        return Vector2<float>(0.0f, 1.0f);
     return Vector2<float>(static_cast<float>(_between.getX() / length), static_cast<float>(_between.getY() / length));
 }
 

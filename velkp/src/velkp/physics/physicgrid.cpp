@@ -270,22 +270,15 @@ void PhysicManager::testAsScanned(PhysicObject* _object, PhysicObject* _other, f
         return;
     const bool active = _object->isActive() && _other->isActive();
     if (group == otherGroup) {
-        // Once as members of a self-testing group, then in both orders when
-        // the group also interacts with itself.
-        if (group->isSelfTesting()) {
-            if (active) {
-                testOnce(_object, _other, _dt, group->isSelfColliding());
-            } else {
-                if (_object->hasContact(_other))
-                    _object->removeContact(_other);
-                if (_other->hasContact(_object))
-                    _other->removeContact(_object);
-            }
-        }
-        if (active && group->isInteractingWith(group->getId())) {
-            const bool collide = group->isCollidingWith(group->getId());
-            testOnce(_object, _other, _dt, collide);
-            testOnce(_other, _object, _dt, collide);
+        if (!testsMembers(group))
+            return;
+        if (active) {
+            testOnce(_object, _other, _dt, membersCollide(group));
+        } else {
+            if (_object->hasContact(_other))
+                _object->removeContact(_other);
+            if (_other->hasContact(_object))
+                _other->removeContact(_object);
         }
         return;
     }

@@ -136,6 +136,17 @@ void forgetContacts(PhysicObject* _first, PhysicObject* _second)
 
 } // namespace
 
+bool PhysicManager::testsMembers(const PhysicGroup* _group)
+{
+    return _group->isSelfTesting() || _group->isInteractingWith(_group->getId());
+}
+
+bool PhysicManager::membersCollide(const PhysicGroup* _group)
+{
+    return (_group->isSelfTesting() && _group->isSelfColliding()) ||
+           (_group->isInteractingWith(_group->getId()) && _group->isCollidingWith(_group->getId()));
+}
+
 bool PhysicManager::detectPairs(float _dt)
 {
     // Two static objects never meet: each static member is paired with the
@@ -156,14 +167,17 @@ bool PhysicManager::detectPairs(float _dt)
     for (GroupMap::value_type& first : m_groups) {
         PhysicGroup* group = first.second;
         const PhysicGroup::ObjectMap& objects = group->getObjects();
-        if (group->isSelfTesting()) {
+        // Members meet once a step, whether the group tests itself, lists
+        // itself or both; either way may make their hits collide.
+        if (testsMembers(group)) {
+            const bool collideMembers = membersCollide(group);
             const std::vector<std::pair<int, PhysicObject*>>& movers = movingOf(first.first, objects);
             std::size_t nextMover = 0;
             for (PhysicGroup::ObjectMap::const_iterator a = objects.begin(); a != objects.end(); ++a) {
                 auto test = [&](PhysicObject* _other) {
                     bool hit = false;
                     if (a->second->isActive() && _other->isActive() && isSweptNear(a->second, _other, _dt))
-                        hit = testPair(a->second, _other, _dt, group->isSelfColliding(), true);
+                        hit = testPair(a->second, _other, _dt, collideMembers, true);
                     if (!hit)
                         forgetContacts(a->second, _other);
                 };
@@ -181,7 +195,7 @@ bool PhysicManager::detectPairs(float _dt)
         for (GroupMap::value_type& second : m_groups) {
             const int firstId = first.first;
             const int secondId = second.first;
-            if (!group->isInteractingWith(secondId))
+            if (secondId == firstId || !group->isInteractingWith(secondId))
                 continue;
             if (std::find(tested.begin(), tested.end(), std::make_pair(firstId, secondId)) != tested.end() ||
                 std::find(tested.begin(), tested.end(), std::make_pair(secondId, firstId)) != tested.end())
@@ -274,10 +288,15 @@ bool PhysicManager::testPair(PhysicObject* _objectA, PhysicObject* _objectB, flo
                     kind = SIntersection::KindCollision;
                     const Vector2<float> unit = IntersectionCircleCircle::directionBetween(between);
                     const float length = between.length();
-                    // On one centre the difference is zero: the fixed direction parts them.
-                    normal = length > 0.0f ? between : unit;
-                    oppositeNormal = -normal;
+                    normal = between;
                     separation = unit * (sum - length);
+                    // On one centre the difference is zero: the first one is
+                    // pushed out along the fixed direction, as when moving.
+                    if (!(length > 0.0f)) {
+                        normal = -unit;
+                        separation = -separation;
+                    }
+                    oppositeNormal = -normal;
                     contactPoint = centerA + unit * shapeA->getRadius();
                 }
             } else {
