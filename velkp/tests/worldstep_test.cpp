@@ -209,27 +209,37 @@ TEST_F(WorldStepTest, BallsBesideALineWallAndOnOneCentre)
 
 TEST_F(WorldStepTest, APileDoesNotPressItsLowestBodyThroughTheFloor)
 {
-    for (bool grid : {false, true}) {
-        SCOPED_TRACE(grid);
-        world->clear();
-        if (grid)
-            world->setGrid(Vector2<float>(48, 48), Vector2<int>(10, 10));
-        PhysicGroup* balls = world->makeGroup(1);
-        PhysicGroup* scenery = world->makeGroup(2);
-        balls->setSelfTesting(true);
-        balls->setSelfColliding(true);
-        balls->addInteractingGroup(2, true);
-        ColliderObject* floor = new ColliderObject(new BoundingConvex(200.0f, 40.0f));
-        floor->setPosition(Vector2<float>(0, 20), false);
-        scenery->addObject(floor);
-        // The lower ball rests on the floor; the upper one has sunk 12 px into it.
-        DynamicObject* lower = ball(0, -8, 8, Vector2<float>());
-        DynamicObject* upper = ball(0, -12, 8, Vector2<float>());
-        balls->addObject(lower);
-        balls->addObject(upper);
-        world->update(1.0f / 60.0f);
-        EXPECT_NEAR(lower->getPosition().getY(), -8.0f, 0.01f);
-        EXPECT_NEAR(upper->getPosition().getY(), -24.0f, 0.01f);
+    struct Case {
+        const char* name;
+        float lowerY;  // the floor's top is at 0, the balls' radius 8
+        float upperY;
+    };
+    // The upper ball has sunk 12 px into the lower one; the lower one may go
+    // down to the floor, the upper one takes the rest of the push.
+    const Case cases[] = {{"on the floor", -8.0f, -12.0f}, {"just above the floor", -8.5f, -12.5f}};
+    for (const Case& c : cases) {
+        for (bool grid : {false, true}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(grid);
+            world->clear();
+            if (grid)
+                world->setGrid(Vector2<float>(48, 48), Vector2<int>(10, 10));
+            PhysicGroup* balls = world->makeGroup(1);
+            PhysicGroup* scenery = world->makeGroup(2);
+            balls->setSelfTesting(true);
+            balls->setSelfColliding(true);
+            balls->addInteractingGroup(2, true);
+            ColliderObject* floor = new ColliderObject(new BoundingConvex(200.0f, 40.0f));
+            floor->setPosition(Vector2<float>(0, 20), false);
+            scenery->addObject(floor);
+            DynamicObject* lower = ball(0, c.lowerY, 8, Vector2<float>());
+            DynamicObject* upper = ball(0, c.upperY, 8, Vector2<float>());
+            balls->addObject(lower);
+            balls->addObject(upper);
+            world->update(1.0f / 60.0f);
+            EXPECT_NEAR(lower->getPosition().getY(), -8.0f, 0.01f);
+            EXPECT_NEAR(upper->getPosition().getY(), -24.0f, 0.01f);
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -130,6 +131,11 @@ public:
     // Whether a static object the body touches in this step stands against
     // the push.
     bool isBackedAgainst(const PhysicObject* _object, const Vector2<float>& _push) const;
+    // The part of a push the body can make before it runs into a static
+    // object it may collide with and met in this step's detection.
+    float freePath(const PhysicObject* _mover, const PhysicObject* _except, const Vector2<float>& _push) const;
+    // Notes a static object near a moving one for the pushes of the step.
+    void noteNear(PhysicObject* _objectA, PhysicObject* _objectB, bool _collide);
 
     // Whether two bounding shapes overlap now; false for shapes of kind 0.
     static bool shapesOverlap(const BoundingShape* _shapeA, const BoundingShape* _shapeB);
@@ -208,6 +214,8 @@ private:
     static PhysicManager* s_instance;
 
     std::vector<std::unique_ptr<SIntersection>> m_intersections;
+    // The static objects each moving one may collide with in this step.
+    std::unordered_map<const PhysicObject*, std::vector<const PhysicObject*>> m_nearStatics;
     Vector2<float> m_gravity;
     float m_gravityScale;
     std::map<int, PhysicObject*> m_registry;

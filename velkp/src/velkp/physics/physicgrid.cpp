@@ -251,7 +251,11 @@ bool PhysicManager::getGridBlock(const PhysicObject* _object, Vector2<int>& _fro
 
 void PhysicManager::testOnce(PhysicObject* _objectA, PhysicObject* _objectB, float _dt, bool _collide)
 {
-    const bool hit = isSweptNear(_objectA, _objectB, _dt) && testPair(_objectA, _objectB, _dt, _collide, true);
+    bool hit = false;
+    if (isSweptNear(_objectA, _objectB, _dt)) {
+        noteNear(_objectA, _objectB, _collide);
+        hit = testPair(_objectA, _objectB, _dt, _collide, true);
+    }
     if (!hit) {
         if (_objectA->hasContact(_objectB))
             _objectA->removeContact(_objectB);
@@ -296,6 +300,7 @@ bool PhysicManager::detectWithGrid(float _dt)
     // Each pair is tested as group-by-group detection tests it, however many
     // cells the two share: the grid only narrows the search. A moving pair
     // is met from the side of the larger reach at least, once.
+    m_nearStatics.clear();
     std::vector<PhysicObject*> candidates;
     std::unordered_set<std::pair<const PhysicObject*, const PhysicObject*>, PairHash> movingPairs;
     for (GroupMap::value_type& group : m_groups) {

@@ -147,8 +147,19 @@ bool PhysicManager::membersCollide(const PhysicGroup* _group)
            (_group->isInteractingWith(_group->getId()) && _group->isCollidingWith(_group->getId()));
 }
 
+void PhysicManager::noteNear(PhysicObject* _objectA, PhysicObject* _objectB, bool _collide)
+{
+    if (!_collide || _objectA->isStatic() == _objectB->isStatic())
+        return;
+    if (_objectA->isStatic())
+        m_nearStatics[_objectB].push_back(_objectA);
+    else
+        m_nearStatics[_objectA].push_back(_objectB);
+}
+
 bool PhysicManager::detectPairs(float _dt)
 {
+    m_nearStatics.clear();
     // Two static objects never meet: each static member is paired with the
     // moving ones only, so a large static group costs what its movers need.
     std::map<int, std::vector<std::pair<int, PhysicObject*>>> moving;
@@ -176,8 +187,10 @@ bool PhysicManager::detectPairs(float _dt)
             for (PhysicGroup::ObjectMap::const_iterator a = objects.begin(); a != objects.end(); ++a) {
                 auto test = [&](PhysicObject* _other) {
                     bool hit = false;
-                    if (a->second->isActive() && _other->isActive() && isSweptNear(a->second, _other, _dt))
+                    if (a->second->isActive() && _other->isActive() && isSweptNear(a->second, _other, _dt)) {
+                        noteNear(a->second, _other, collideMembers);
                         hit = testPair(a->second, _other, _dt, collideMembers, true);
+                    }
                     if (!hit)
                         forgetContacts(a->second, _other);
                 };
@@ -207,7 +220,11 @@ bool PhysicManager::detectPairs(float _dt)
                 auto test = [&](PhysicObject* _other) {
                     if (a.second == _other || !a.second->isActive() || !_other->isActive())
                         return;
-                    const bool hit = isSweptNear(a.second, _other, _dt) && testPair(a.second, _other, _dt, collide, true);
+                    bool hit = false;
+                    if (isSweptNear(a.second, _other, _dt)) {
+                        noteNear(a.second, _other, collide);
+                        hit = testPair(a.second, _other, _dt, collide, true);
+                    }
                     if (!hit)
                         forgetContacts(a.second, _other);
                 };
