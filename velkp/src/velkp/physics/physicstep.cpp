@@ -71,6 +71,7 @@ void PhysicManager::update(float _dt)
     else
         detectPairs(_dt);
     if (m_intersections.empty()) {
+        m_nearStatics.clear();
         moveAll(_dt);
     } else {
         resolveIntersections(_dt);
@@ -432,6 +433,8 @@ void PhysicManager::deleteIntersections()
 {
     while (!m_intersections.empty())
         m_intersections.pop_back();
+    // The objects met in detection may go before the next step.
+    m_nearStatics.clear();
 }
 
 void PhysicManager::removeIntersection(const SIntersection* _record)
