@@ -28,7 +28,9 @@
 #include <cstdlib>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -477,11 +479,15 @@ std::pair<float, float> bounced(float _x, float _y, float _vx, float _vy)
     return {_vx, _vy};
 }
 
+// The bodies' notifications in a step and the distinct (body, zone) pairs
+// they name: the grid and the scan count the same things.
 int s_notified = 0;
+std::set<std::pair<const velkp::PhysicObject*, const velkp::PhysicObject*>> s_notifiedPairs;
 
-void countNotification(velkp::PhysicObject*, velkp::PhysicObject*)
+void countNotification(velkp::PhysicObject* _self, velkp::PhysicObject* _other)
 {
     ++s_notified;
+    s_notifiedPairs.emplace(_self, _other);
 }
 
 Result oursSensors(bool _grid)
@@ -513,6 +519,7 @@ Result oursSensors(bool _grid)
     }
     Result result = timeSteps(kCrossers, [&] {
         s_notified = 0;
+        s_notifiedPairs.clear();
         world->update(kStep);
         for (velkp::DynamicObject* body : bodies) {
             const velkp::Vector2<float> p = body->getPosition();
@@ -521,7 +528,8 @@ Result oursSensors(bool _grid)
             body->setLinearVelocity(velkp::Vector2<float>(turned.first, turned.second));
         }
     });
-    result.did = std::to_string(s_notified) + " overlaps in the last step";
+    result.did = std::to_string(s_notified) + " notifications, " + std::to_string(s_notifiedPairs.size()) +
+                 " distinct pairs in the last step";
     velkp::PhysicManager::destroyInstance();
     return result;
 }

@@ -40,6 +40,9 @@ TEST_F(DynamicObjectTest, VelocityIsClampedToTheMaxSpeed)
         {5, {3, 4}, {3, 4}},
         {0, {3, 4}, {0, 0}},
         {1e9f, {1e5f, 0}, {1e5f, 0}},
+        // Squared lengths beyond the float range still keep the direction.
+        {10, {1e20f, 0}, {10, 0}},
+        {10, {-3e38f, 3e38f}, {-7.0710678f, 7.0710678f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.maxSpeed);

@@ -49,6 +49,12 @@ std::shared_ptr<BoundingConvex> diamond(float _cx, float _cy)
     return shape;
 }
 
+// A convex of the given world points around the origin.
+std::shared_ptr<BoundingConvex> polyline(const std::vector<Vector2<float>>& _points)
+{
+    return std::make_shared<BoundingConvex>(_points.data(), static_cast<int>(_points.size()));
+}
+
 std::shared_ptr<BoundingCircle> circle(float _x, float _y, float _radius)
 {
     return std::make_shared<BoundingCircle>(Point<float>(_x, _y), _radius);
@@ -210,6 +216,100 @@ TEST_F(IntersectionTest, CircleAgainstConvex)
     EXPECT_FALSE(test.test());
 }
 
+TEST_F(IntersectionTest, CircleAgainstSegmentsAndDegenerateConvexes)
+{
+    struct Case {
+        const char* name;
+        std::shared_ptr<BoundingConvex> convex;
+        std::shared_ptr<BoundingCircle> circle;
+        Vector2<float> velocity;
+        float step;
+        bool hit;
+        float time;
+        Vector2<float> normal;
+        Vector2<float> contact;
+    };
+    // The segment from (-50, 0) to (50, 0); circles of radius 5.
+    auto segment = [] { return polyline({{-50, 0}, {50, 0}}); };
+    auto collinear = [] { return polyline({{-50, 0}, {0, 0}, {50, 0}}); };
+    auto point = [] { return polyline({{0, 0}, {0, 0}, {0, 0}, {0, 0}}); };
+    const float offLine = 25.0f - std::sqrt(24.0f);  // to touch (50, 0) from (80, 1)
+    const Case cases[] = {
+        {"on the line beyond the right end", segment(), circle(80, 0, 5), {}, 0.1f, false, 0, {}, {}},
+        {"on the line beyond the left end", segment(), circle(-80, 0, 5), {}, 0.1f, false, 0, {}, {}},
+        {"on the line, moving away", segment(), circle(80, 0, 5), {100, 0}, 0.1f, false, 0, {}, {}},
+        {"beside the segment, moving along it", segment(), circle(0, 20, 5), {100, 0}, 0.1f, false, 0, {}, {}},
+        {"head-on at the right end", segment(), circle(80, 0, 5), {-400, 0}, 0.1f, true, 0.0625f, {1, 0}, {50, 0}},
+        {"head-on at the left end", segment(), circle(-80, 0, 5), {400, 0}, 0.1f, true, 0.0625f, {-1, 0}, {-50, 0}},
+        {"head-on at the right end, off the line", segment(), circle(80, 1, 5), {-400, 0}, 0.1f, true,
+         (5.0f + offLine) / 400.0f, {std::sqrt(24.0f) / 5.0f, 0.2f}, {50, 0}},
+        {"head-on at the left end, off the line", segment(), circle(-80, -1, 5), {400, 0}, 0.1f, true,
+         (5.0f + offLine) / 400.0f, {-std::sqrt(24.0f) / 5.0f, -0.2f}, {-50, 0}},
+        {"head-on, too late", segment(), circle(80, 0, 5), {-400, 0}, 0.05f, false, 0, {}, {}},
+        {"fast, 100 px from the face", segment(), circle(0, -100, 5), {0, 40000}, 1.0f / 60.0f, true,
+         95.0f / 40000.0f, {0, -1}, {0, 0}},
+        {"fast, beyond the float squares", segment(), circle(0, -100, 5), {0, 3e19f}, 1.0f / 60.0f, true, 0,
+         {0, -1}, {0, 0}},
+        {"fast, head-on at an end", segment(), circle(1000, 0, 5), {-100000, 0}, 1.0f / 60.0f, true,
+         945.0f / 100000.0f, {1, 0}, {50, 0}},
+        {"collinear points, on the line beyond the end", collinear(), circle(80, 0, 5), {}, 0.1f, false, 0, {}, {}},
+        {"collinear points, head-on", collinear(), circle(80, 0, 5), {-400, 0}, 0.1f, true, 0.0625f, {1, 0},
+         {50, 0}},
+        {"collinear points, across the middle", collinear(), circle(10, -20, 5), {0, 300}, 0.1f, true, 0.05f,
+         {0, -1}, {10, 0}},
+        {"coincident points, apart", point(), circle(20, 0, 5), {}, 0.1f, false, 0, {}, {}},
+        {"coincident points, reached", point(), circle(20, 0, 5), {-300, 0}, 0.1f, true, 0.05f, {1, 0}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IntersectionConvexCircle test(c.convex.get(), c.circle.get(), Vector2<float>(), c.velocity, c.step);
+        expectHit(test, c.hit, c.time, c.normal, c.contact);
+    }
+}
+
+TEST_F(IntersectionTest, DegenerateConvexesAgainstConvexes)
+{
+    struct Case {
+        const char* name;
+        std::shared_ptr<BoundingConvex> a;
+        std::shared_ptr<BoundingConvex> b;
+        Vector2<float> velocityB;
+        bool hit;
+        float time;
+    };
+    auto collinear = [](float _x0, float _x1) { return polyline({{_x0, 0}, {(_x0 + _x1) / 2, 0}, {_x1, 0}}); };
+    auto point = [](float _x, float _y) { return polyline({{_x, _y}, {_x, _y}, {_x, _y}, {_x, _y}}); };
+    const Case cases[] = {
+        {"collinear, apart on one line", collinear(-50, 50), collinear(80, 120), {}, false, 0},
+        {"collinear, overlapping on one line", collinear(-50, 50), collinear(40, 120), {}, true, 0},
+        {"collinear, sliding into each other", collinear(-50, 50), collinear(80, 120), {-300, 0}, true, 0.1f},
+        {"points, apart", point(0, 0), point(30, 40), {}, false, 0},
+        {"points, on one spot", point(5, 5), point(5, 5), {}, true, 0},
+        {"points, head-on", point(0, 0), point(10, 0), {-50, 0}, true, 0.2f},
+        {"points, passing beside", point(0, 0), point(10, 1), {-50, 0}, false, 0},
+        {"point and box, apart", point(0, 0), box(10, -1, 12, 1), {}, false, 0},
+        {"point and box, reached", point(0, 0), box(10, -1, 12, 1), {-50, 0}, true, 0.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IntersectionConvexConvex test(c.a.get(), c.b.get(), Vector2<float>(), c.velocityB, 0.25f);
+        ASSERT_EQ(test.test(), c.hit);
+        if (c.hit) {
+            EXPECT_NEAR(test.m_timeOfImpact, c.time, 1e-4f);
+        }
+        // The static overlap test agrees at the start.
+        if (c.velocityB.getX() == 0 && c.velocityB.getY() == 0) {
+            EXPECT_EQ(PhysicManager::shapesOverlap(c.a.get(), c.b.get()), c.hit);
+        }
+    }
+    // A collinear convex has the two axes of the segment it is.
+    std::vector<Vector2<float>> axes;
+    collinear(-50, 50)->getAxes(axes);
+    ASSERT_EQ(axes.size(), 2u);
+    EXPECT_NEAR(std::fabs(axes[0].getY()), 1.0f, 1e-6f);
+    EXPECT_NEAR(std::fabs(axes[1].getX()), 1.0f, 1e-6f);
+}
+
 TEST_F(IntersectionTest, CircleAgainstCircle)
 {
     struct Case {
@@ -229,6 +329,9 @@ TEST_F(IntersectionTest, CircleAgainstCircle)
         {"overlapping", {1.5f, 0}, {}, {}, true, 0, {1, 0}, {}, {-0.5f, 0}},
         {"overlapping, moving apart", {1.5f, 0}, {-5, 0}, {5, 0}, true, 0, {1, 0}, {}, {-0.5f, 0}},
         {"apart, moving apart", {3, 0}, {-5, 0}, {5, 0}, false, 0, {}, {}, {}},
+        // On one centre: a fixed normal, pulled apart by both radii.
+        {"on one centre", {0, 0}, {}, {}, true, 0, {0, 1}, {}, {0, -2}},
+        {"on one centre, moving", {0, 0}, {5, 0}, {}, true, 0, {0, 1}, {}, {0, -2}},
         {"too late", {3, 0}, {}, {-5, 0}, false, 0, {}, {}, {}},
         {"missing", {3, 3}, {}, {-10, 0}, false, 0, {}, {}, {}},
     };

@@ -6,12 +6,16 @@
 #include "velkp/physics/dynamicobject.h"
 #include "velkp/physics/physiccluster.h"
 #include "velkp/physics/physicgroup.h"
+#include "velkp/physics/sensor.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 #include <map>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 using velkp::BoundingCircle;
@@ -22,6 +26,7 @@ using velkp::PhysicCluster;
 using velkp::PhysicGroup;
 using velkp::PhysicManager;
 using velkp::PhysicObject;
+using velkp::Sensor;
 using velkp::Vector2;
 using physicstest::Counted;
 
@@ -152,24 +157,44 @@ TEST_F(PhysicGridTest, DetectionLooksAtTheNeighbouringCells)
     DynamicObject* far = ball(150, 50, 10);
     for (PhysicObject* object : std::vector<PhysicObject*>{first, second, post, far})
         group->addObject(object);
+    auto records = [this] {
+        std::multiset<std::pair<PhysicObject*, PhysicObject*>> found;
+        for (const auto& record : world->getIntersections())
+            found.emplace(record->objectA, record->objectB);
+        world->deleteIntersections();
+        return found;
+    };
     world->detectWithGrid(0.01f);
-    // Each moving side makes its own record; the post is only ever the other side.
-    int withPost = 0;
-    int moving = 0;
-    for (const auto& record : world->getIntersections()) {
-        EXPECT_NE(record->objectA, post);
-        EXPECT_NE(record->objectA, far);
-        withPost += record->objectB == post ? 1 : 0;
-        moving += record->objectB != post ? 1 : 0;
-    }
-    EXPECT_EQ(moving, 2);
-    EXPECT_EQ(withPost, 1);
-    world->deleteIntersections();
+    const auto byGrid = records();
+    world->detectPairs(0.01f);
+    const auto byScan = records();
+    // The grid makes the records the scan makes, one a pair however many
+    // cells it shares, though the group both tests and lists itself; the
+    // far ball meets nothing.
+    EXPECT_EQ(byGrid, byScan);
+    using Pair = std::pair<PhysicObject*, PhysicObject*>;
+    EXPECT_EQ(byGrid.count(Pair(first, second)), 1u);
+    EXPECT_EQ(byGrid.count(Pair(first, post)), 1u);
+    EXPECT_EQ(byGrid.size(), 2u);
 }
 
 TEST_F(PhysicGridTest, DeletedObjectsLeaveTheGrid)
 {
     world->setGrid(Vector2<float>(50, 50), Vector2<int>(8, 8));
+    // Every collider the grid lists, from all its cells.
+    auto listed = [this] {
+        std::map<int, ColliderObject*> colliders;
+        world->collectColliders(colliders, -1, -1);
+        std::vector<PhysicObject*> objects;
+        for (const auto& entry : colliders)
+            objects.push_back(entry.second);
+        return objects;
+    };
+    auto post = [](float _x) {
+        ColliderObject* collider = new ColliderObject(new BoundingConvex(20.0f, 20.0f));
+        collider->setPosition(Vector2<float>(_x, 30), false);
+        return collider;
+    };
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         PhysicGroup* group = world->makeGroup(1);
@@ -178,23 +203,31 @@ TEST_F(PhysicGridTest, DeletedObjectsLeaveTheGrid)
         group->addInteractingGroup(1, true);
         for (int i = 0; i < 20; ++i)
             group->addObject(ball(-150.0f + 15.0f * static_cast<float>(i), 0, 10));
+        ColliderObject* first = post(-60);
+        ColliderObject* second = post(60);
+        group->addObject(first);
+        group->addObject(second);
         world->update(0.01f);
+        ASSERT_EQ(listed().size(), 2u);
         if (round == 0)
             world->deleteGroup(group);
         else if (round == 1)
             world->clear();
         else
-            delete group->getObjects().begin()->second;
+            delete first;
+        const std::vector<PhysicObject*> left = listed();
+        EXPECT_EQ(left, round == 2 ? std::vector<PhysicObject*>{second} : std::vector<PhysicObject*>{});
         world->update(0.01f);
         world->clear();
+        EXPECT_TRUE(listed().empty());
     }
 
     // A group handed back takes its members out of the grid.
     PhysicGroup* group = world->makeGroup(2);
-    group->addObject(ball(0, 0, 10));
+    group->addObject(post(0));
+    ASSERT_EQ(listed().size(), 1u);
     world->removeGroup(2);
-    std::map<int, ColliderObject*> colliders;
-    world->collectColliders(colliders, -1, -1);
+    EXPECT_TRUE(listed().empty());
     delete group;
     world->update(0.01f);
 }
@@ -234,6 +267,151 @@ TEST_F(PhysicGridTest, OutsideOwnedMembersAreReleasedNotDeleted)
     PhysicManager::destroyInstance();
     EXPECT_EQ(Counted::deleted, 2);
     delete survivor;
+}
+
+// Who heard of whom, as (self, other), in one detection.
+std::vector<std::pair<PhysicObject*, PhysicObject*>> s_heard;
+
+void hear(PhysicObject* _self, PhysicObject* _other)
+{
+    s_heard.emplace_back(_self, _other);
+}
+
+// A seeded world: static walls (1) and sensor zones (2, listing 3), moving
+// bodies (3, testing and hitting each other, hitting the walls, listing
+// 4) and drifters (4, listing nothing); sizes 2 to 32 px.
+void buildCrowd(PhysicManager* _world)
+{
+    std::mt19937 random(11);
+    auto between = [&random](float _low, float _high) {
+        return std::uniform_real_distribution<float>(_low, _high)(random);
+    };
+    auto place = [&](PhysicObject* _object, PhysicGroup* _group) {
+        _object->setPosition(Vector2<float>(between(-140, 140), between(-140, 140)), false);
+        _object->setCallback(&hear);
+        _group->addObject(_object);
+    };
+    PhysicGroup* walls = _world->makeGroup(1);
+    PhysicGroup* zones = _world->makeGroup(2);
+    PhysicGroup* bodies = _world->makeGroup(3);
+    PhysicGroup* drifters = _world->makeGroup(4);
+    zones->addInteractingGroup(3, false);
+    bodies->setSelfTesting(true);
+    bodies->setSelfColliding(true);
+    bodies->addInteractingGroup(1, true);
+    bodies->addInteractingGroup(4, false);
+    for (int i = 0; i < 40; ++i) {
+        ColliderObject* wall = new ColliderObject(new BoundingConvex(between(4, 24), between(4, 24)));
+        wall->setBoundingAngle(between(0, 90));
+        place(wall, walls);
+    }
+    for (int i = 0; i < 60; ++i) {
+        const float side = between(16, 32);
+        Sensor* zone = new Sensor(i % 4 == 0 ? static_cast<velkp::BoundingShape*>(new BoundingCircle(side / 2))
+                                             : new BoundingConvex(side, side));
+        zone->setStatic(true);
+        place(zone, zones);
+    }
+    auto mover = [&](DynamicObject* _body, PhysicGroup* _group, float _speed) {
+        _body->setMaxSpeed(200);
+        _body->setLinearVelocity(Vector2<float>(between(-_speed, _speed), between(-_speed, _speed)));
+        place(_body, _group);
+    };
+    for (int i = 0; i < 150; ++i) {
+        DynamicObject* body = i % 3 == 0 ? new DynamicObject(new BoundingConvex(between(4, 20), between(4, 20)))
+                                         : new DynamicObject();
+        if (i % 3 != 0)
+            body->setBoundingShape(new BoundingCircle(between(2, 12)));
+        mover(body, bodies, 150);
+        if (i % 15 == 7)
+            body->setActive(false);
+    }
+    for (int i = 0; i < 50; ++i) {
+        DynamicObject* drifter = new DynamicObject();
+        drifter->setBoundingShape(new BoundingCircle(between(3, 8)));
+        mover(drifter, drifters, 100);
+    }
+}
+
+TEST_F(PhysicGridTest, GridAndScanNotifyEachPairAlike)
+{
+    constexpr float kStep = 1.0f / 60.0f;
+    // Every notification of one detection, a record counting as the two its
+    // response gives.
+    auto notified = [this](bool _grid) {
+        s_heard.clear();
+        if (_grid)
+            world->detectWithGrid(kStep);
+        else
+            world->detectPairs(kStep);
+        for (const auto& record : world->getIntersections()) {
+            s_heard.emplace_back(record->objectA, record->objectB);
+            s_heard.emplace_back(record->objectB, record->objectA);
+        }
+        world->deleteIntersections();
+        return std::multiset<std::pair<PhysicObject*, PhysicObject*>>(s_heard.begin(), s_heard.end());
+    };
+    struct Size {
+        float cell;
+        int count;
+    };
+    // Cells smaller and larger than the objects, the grid covering +-250.
+    const Size sizes[] = {{6, 84}, {10, 50}, {40, 13}, {100, 5}};
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(size.cell);
+        world->clear();
+        world->setGrid(Vector2<float>(size.cell, size.cell), Vector2<int>(size.count, size.count));
+        buildCrowd(world);
+        std::set<std::pair<int, int>> kinds;
+        for (int step = 0; step < 20; ++step) {
+            SCOPED_TRACE(step);
+            const auto byScan = notified(false);
+            const auto byGrid = notified(true);
+            EXPECT_EQ(byGrid, byScan);
+            for (const auto& heard : byScan) {
+                const int selfGroup = heard.first->getGroupId();
+                const int otherGroup = heard.second->getGroupId();
+                kinds.emplace(selfGroup, otherGroup);
+                // One test a step for every pair: each side hears of the other
+                // once, by a notification or by its record's response.
+                EXPECT_EQ(byScan.count(heard), 1u);
+            }
+            world->setUseGrid(true);
+            world->update(kStep);
+        }
+        // Every kind of pair took part: hits, sensors and notified overlaps.
+        for (const auto& kind : {std::make_pair(3, 1), std::make_pair(1, 3), std::make_pair(2, 3), std::make_pair(3, 2),
+                                 std::make_pair(3, 3), std::make_pair(3, 4), std::make_pair(4, 3)})
+            EXPECT_EQ(kinds.count(kind), 1u) << kind.first << " " << kind.second;
+    }
+}
+
+TEST_F(PhysicGridTest, AnObjectWithoutACellLooksAtCellZeroOnly)
+{
+    // Added before the grid, the ball is listed nowhere and has no cell.
+    PhysicGroup* balls = world->makeGroup(1);
+    balls->addInteractingGroup(2, false);
+    DynamicObject* big = ball(-100, -50, 60);
+    big->setCallback(&hear);
+    balls->addObject(big);
+    world->setGrid(Vector2<float>(100, 100), Vector2<int>(4, 2));
+    ASSERT_EQ(big->getGridCell().getX(), -1);
+    ASSERT_EQ(big->getGridCell().getY(), -1);
+    PhysicGroup* posts = world->makeGroup(2);
+    std::vector<ColliderObject*> listed;
+    // Both overlap the ball: cells (0, 0), (1, 0), (0, 1) and (1, 1).
+    for (const Vector2<float>& at : {Vector2<float>(-150, -50), Vector2<float>(-50, -50), Vector2<float>(-150, 20),
+                                     Vector2<float>(-60, 0)}) {
+        ColliderObject* post = new ColliderObject();
+        post->setBoundingShape(new BoundingCircle(10.0f));
+        post->setPosition(at, false);
+        posts->addObject(post);
+        listed.push_back(post);
+    }
+    s_heard.clear();
+    world->detectWithGrid(0.01f);
+    ASSERT_EQ(s_heard.size(), 1u);
+    EXPECT_EQ(s_heard.front(), std::make_pair(static_cast<PhysicObject*>(big), static_cast<PhysicObject*>(listed[0])));
 }
 
 TEST_F(PhysicGridTest, GridAndScanAgreeOnTouches)

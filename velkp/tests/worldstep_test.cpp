@@ -144,6 +144,160 @@ TEST_F(WorldStepTest, OverlapsOfNonCollidingGroupsAreNotifiedEveryStep)
     EXPECT_NEAR(body->getPosition().getX(), 10.3f, 1e-4f);
 }
 
+TEST_F(WorldStepTest, BallsBesideALineWallAndOnOneCentre)
+{
+    PhysicGroup* group = world->makeGroup(1);
+    group->setSelfTesting(true);
+    group->setSelfColliding(true);
+    // A two-point wall from (-50, 0) to (50, 0).
+    ColliderObject* wall = new ColliderObject(new BoundingConvex(100.0f));
+    wall->setPosition(Vector2<float>(0, 0), false);
+    group->addObject(wall);
+    struct Case {
+        const char* name;
+        Vector2<float> start;
+        Vector2<float> velocity;
+        Vector2<float> after;  // after ten steps of 0.1 s
+    };
+    const Case cases[] = {
+        {"resting level with the wall, right", {80, 0}, {}, {80, 0}},
+        {"resting level with the wall, left", {-80, 0}, {}, {-80, 0}},
+        // Stopped at the end, not let in and pushed onto a face.
+        {"head-on at the end", {80, 0}, {-100, 0}, {55, 0}},
+    };
+    std::vector<DynamicObject*> balls;
+    for (const Case& c : cases) {
+        DynamicObject* body = ball(c.start.getX(), c.start.getY() + 1000.0f * static_cast<float>(balls.size()), 5,
+                                   c.velocity);
+        body->setBouncingCoef(0.0f);
+        group->addObject(body);
+        balls.push_back(body);
+    }
+    // Only the first is level with the wall; the others get walls of their own.
+    for (std::size_t i = 1; i < balls.size(); ++i) {
+        ColliderObject* copy = new ColliderObject(new BoundingConvex(100.0f));
+        copy->setPosition(Vector2<float>(0, 1000.0f * static_cast<float>(i)), false);
+        group->addObject(copy);
+    }
+    for (int step = 0; step < 10; ++step)
+        world->update(0.1f);
+    for (std::size_t i = 0; i < balls.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_NEAR(balls[i]->getPosition().getX(), cases[i].after.getX(), 0.1f);
+        EXPECT_NEAR(balls[i]->getPosition().getY(), cases[i].after.getY() + 1000.0f * static_cast<float>(i), 0.1f);
+    }
+
+    // Two balls on one centre part within a step and stay parted.
+    world->clear();
+    group = world->makeGroup(1);
+    group->setSelfTesting(true);
+    group->setSelfColliding(true);
+    DynamicObject* first = ball(0, 0, 5, Vector2<float>());
+    DynamicObject* second = ball(0, 0, 5, Vector2<float>());
+    group->addObject(first);
+    group->addObject(second);
+    for (int step = 0; step < 3; ++step) {
+        world->update(0.1f);
+        SCOPED_TRACE(step);
+        const float apart = (first->getPosition() - second->getPosition()).length();
+        EXPECT_TRUE(std::isfinite(apart));
+        EXPECT_GE(apart, 10.0f - 0.01f);
+        // The first is sent up the screen.
+        EXPECT_LT(first->getPosition().getY(), second->getPosition().getY());
+    }
+}
+
+TEST_F(WorldStepTest, APileDoesNotPressItsLowestBodyThroughTheFloor)
+{
+    struct Case {
+        const char* name;
+        float lowerY;  // the floor's top is at 0, the balls' radius 8
+        float upperY;
+    };
+    // The upper ball has sunk 12 px into the lower one; the lower one may go
+    // down to the floor, the upper one takes the rest of the push.
+    const Case cases[] = {{"on the floor", -8.0f, -12.0f}, {"just above the floor", -8.5f, -12.5f}};
+    for (const Case& c : cases) {
+        for (bool grid : {false, true}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(grid);
+            world->clear();
+            if (grid)
+                world->setGrid(Vector2<float>(48, 48), Vector2<int>(10, 10));
+            PhysicGroup* balls = world->makeGroup(1);
+            PhysicGroup* scenery = world->makeGroup(2);
+            balls->setSelfTesting(true);
+            balls->setSelfColliding(true);
+            balls->addInteractingGroup(2, true);
+            ColliderObject* floor = new ColliderObject(new BoundingConvex(200.0f, 40.0f));
+            floor->setPosition(Vector2<float>(0, 20), false);
+            scenery->addObject(floor);
+            DynamicObject* lower = ball(0, c.lowerY, 8, Vector2<float>());
+            DynamicObject* upper = ball(0, c.upperY, 8, Vector2<float>());
+            balls->addObject(lower);
+            balls->addObject(upper);
+            world->update(1.0f / 60.0f);
+            EXPECT_NEAR(lower->getPosition().getY(), -8.0f, 0.01f);
+            EXPECT_NEAR(upper->getPosition().getY(), -24.0f, 0.01f);
+        }
+    }
+}
+
+TEST_F(WorldStepTest, PairsOfStaticObjectsAreNeverTested)
+{
+    struct Case {
+        const char* name;
+        bool selfColliding;
+        bool listsItself;
+    };
+    const Case cases[] = {
+        {"self-colliding", true, false},
+        {"self-testing only", false, false},
+        {"listing itself", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world->clear();
+        heard.clear();
+        PhysicGroup* group = world->makeGroup(1);
+        group->setSelfTesting(true);
+        group->setSelfColliding(c.selfColliding);
+        if (c.listsItself)
+            group->addInteractingGroup(1, true);
+        // Two overlapping walls: neither is pushed nor told of the other.
+        std::vector<ColliderObject*> walls;
+        for (float x : {0.0f, 5.0f}) {
+            ColliderObject* wall = new ColliderObject(new BoundingConvex(20.0f, 20.0f));
+            wall->setPosition(Vector2<float>(x, 0), false);
+            wall->setCallback(&listen);
+            group->addObject(wall);
+            walls.push_back(wall);
+        }
+        for (int step = 0; step < 3; ++step)
+            world->update(0.1f);
+        EXPECT_TRUE(heard.empty());
+        EXPECT_EQ(walls[0]->getPosition().getX(), 0.0f);
+        EXPECT_EQ(walls[1]->getPosition().getX(), 5.0f);
+    }
+
+    // A line of 20,000 segments that tests itself, and a ball landing on it.
+    world->clear();
+    PhysicGroup* group = world->makeGroup(1);
+    group->setSelfTesting(true);
+    group->setSelfColliding(true);
+    DynamicObject* falling = ball(5, -20, 5, Vector2<float>(0, 100));
+    falling->setBouncingCoef(0.0f);
+    group->addObject(falling);
+    for (int i = 0; i < 20000; ++i) {
+        ColliderObject* segment = new ColliderObject(new BoundingConvex(10.0f));
+        segment->setPosition(Vector2<float>(10.0f * static_cast<float>(i), 0), false);
+        group->addObject(segment);
+    }
+    for (int step = 0; step < 5; ++step)
+        world->update(0.1f);
+    EXPECT_NEAR(falling->getPosition().getY(), -5.0f, 0.1f);
+}
+
 TEST_F(WorldStepTest, InactiveObjectsLoseContactsOnlyInsideTheirGroup)
 {
     struct Case {

@@ -20,6 +20,8 @@ public:
     // True when the circles touch strictly inside the step or overlap at its start.
     bool test();
     bool isNormalReversed() const;
+    // The unit vector along _between; a fixed one when it is zero.
+    static Vector2<float> directionBetween(const Vector2<float>& _between);
 
     Vector2<float> m_normal;
     Vector2<float> m_contactPoint;

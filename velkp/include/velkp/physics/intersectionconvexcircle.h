@@ -39,10 +39,15 @@ public:
     static bool sweepCircleAgainstEdge(const Vector2<float>& _a, const Vector2<float>& _b,
                                        const Vector2<float>& _center, float _radius, const Vector2<float>& _velocity,
                                        float& _time);
+    // The earlier of the hits on the edge's two ends.
+    static bool sweepCircleAgainstEnds(const Vector2<float>& _a, const Vector2<float>& _b,
+                                       const Vector2<float>& _center, float _radius, const Vector2<float>& _velocity,
+                                       float& _time);
     static bool sweepCircleAgainstPoint(const Vector2<float>& _point, const Vector2<float>& _center, float _radius,
                                         const Vector2<float>& _velocity, float& _time);
     // The closest point of the outline; _inside tells whether _point lies on
-    // the inner side of every edge.
+    // the inner side of every edge of a convex that has an area (a segment
+    // or a point has no inside).
     Vector2<float> closestPointOnConvex(const Vector2<float>& _point, const std::vector<Vector2<float>>& _points,
                                         bool* _inside = nullptr);
     // The circle's point toward the target.

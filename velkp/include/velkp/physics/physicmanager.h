@@ -9,6 +9,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -97,8 +98,13 @@ public:
     void endStep();
     void moveAll(float _dt);
     void advanceAll(float _time);
-    // Group by group detection; always true.
+    // Group by group detection; always true. Each pair is tested once a
+    // step, two static objects never.
     bool detectPairs(float _dt);
+    // Whether a group's members are tested against each other (it tests
+    // itself or lists itself), and whether their hits collide.
+    static bool testsMembers(const PhysicGroup* _group);
+    static bool membersCollide(const PhysicGroup* _group);
     // The broad test: the bounding circles grown by the max speeds.
     bool isSweptNear(PhysicObject* _objectA, PhysicObject* _objectB, float _dt) const;
     // The narrow test of one pair: true when it touches within the step and
@@ -122,6 +128,14 @@ public:
     const std::vector<std::unique_ptr<SIntersection>>& getIntersections() const { return m_intersections; }
     // The impulse and position correction of one record.
     void respond(SIntersection* _record);
+    // Whether a static object the body touches in this step stands against
+    // the push.
+    bool isBackedAgainst(const PhysicObject* _object, const Vector2<float>& _push) const;
+    // The part of a push the body can make before it runs into a static
+    // object it may collide with and met in this step's detection.
+    float freePath(const PhysicObject* _mover, const PhysicObject* _except, const Vector2<float>& _push) const;
+    // Notes a static object near a moving one for the pushes of the step.
+    void noteNear(PhysicObject* _objectA, PhysicObject* _objectB, bool _collide);
 
     // Whether two bounding shapes overlap now; false for shapes of kind 0.
     static bool shapesOverlap(const BoundingShape* _shapeA, const BoundingShape* _shapeB);
@@ -187,10 +201,17 @@ private:
     void releaseOutsideOwned(PhysicGroup* _group);
     bool isGridCell(const Vector2<int>& _cell) const;
     PhysicCluster* getRootCluster(const Vector2<int>& _cell) const;
-    // The cells around the object's cell, limited to the grid; false when
-    // it has a cell outside the grid.
+    // The cells within _reach of the object, limited to the grid, its own
+    // cell included; cell (0, 0) without a cell; false when it has a cell
+    // outside the grid.
+    bool getGridBlock(const PhysicObject* _object, float _reach, Vector2<int>& _from, Vector2<int>& _to) const;
+    // The block of the touching queries: the cells around the object's cell
+    // and those within reach of its shape.
     bool getGridBlock(const PhysicObject* _object, Vector2<int>& _from, Vector2<int>& _to) const;
-    void testInGrid(PhysicObject* _object, PhysicGroup* _group, PhysicObject* _other, float _dt);
+    // One narrow test; a miss forgets the pair's contacts.
+    void testOnce(PhysicObject* _objectA, PhysicObject* _objectB, float _dt, bool _collide);
+    // The tests group-by-group detection makes for this pair of objects.
+    void testAsScanned(PhysicObject* _object, PhysicObject* _other, float _dt);
     bool touches(PhysicObject* _object, PhysicObject* _other);
     template <typename Action>
     void forEachObject(Action _action);
@@ -198,6 +219,8 @@ private:
     static PhysicManager* s_instance;
 
     std::vector<std::unique_ptr<SIntersection>> m_intersections;
+    // The static objects each moving one may collide with in this step.
+    std::unordered_map<const PhysicObject*, std::vector<const PhysicObject*>> m_nearStatics;
     Vector2<float> m_gravity;
     float m_gravityScale;
     std::map<int, PhysicObject*> m_registry;

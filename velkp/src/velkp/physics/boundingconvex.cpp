@@ -200,12 +200,27 @@ void BoundingConvex::getAxes(std::vector<Vector2<float>>& _axes, std::vector<Vec
     const std::size_t first = _worldPoints.size();
     getWorldPoints(_worldPoints);
     const std::size_t count = _worldPoints.size() - first;
-    for (std::size_t i = 0; i < count; ++i) {
-        const Vector2<float>& from = _worldPoints[first + i];
-        const Vector2<float>& to = _worldPoints[first + (i + 1 == count ? 0 : i + 1)];
+    auto edgeAxis = [&](std::size_t _i) {
+        const Vector2<float>& from = _worldPoints[first + _i];
+        const Vector2<float>& to = _worldPoints[first + (_i + 1 == count ? 0 : _i + 1)];
         Vector2<float> edge = to - from;
         edge.normalize();
-        const Vector2<float> axis(edge.getY(), -edge.getX());
+        return Vector2<float>(edge.getY(), -edge.getX());
+    };
+    // Collinear points make a segment: it needs its direction as well.
+    bool segment = true;
+    Vector2<float> firstAxis;
+    for (std::size_t i = 0; i < count && segment; ++i) {
+        const Vector2<float> axis = edgeAxis(i);
+        if (axis.getX() == 0.0f && axis.getY() == 0.0f)
+            continue;
+        if (firstAxis.getX() == 0.0f && firstAxis.getY() == 0.0f)
+            firstAxis = axis;
+        else if (std::fabs(firstAxis.cross(axis)) >= 0.0001f)
+            segment = false;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const Vector2<float> axis = edgeAxis(i);
         // A zero-length edge has no normal.
         if (axis.getX() == 0.0f && axis.getY() == 0.0f)
             continue;
@@ -219,7 +234,7 @@ void BoundingConvex::getAxes(std::vector<Vector2<float>>& _axes, std::vector<Vec
         if (parallel)
             continue;
         _axes.push_back(axis);
-        if (count == 2)
+        if (segment)
             _axes.emplace_back(axis.getY(), -axis.getX());
     }
 }

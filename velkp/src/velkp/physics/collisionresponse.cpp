@@ -1,6 +1,17 @@
 #include "velkp/physics/physicmanager.h"
 
+#include "velkp/physics/boundingcircle.h"
+#include "velkp/physics/boundingconvex.h"
+#include "velkp/physics/intersectioncirclecircle.h"
+#include "velkp/physics/intersectionconvexcircle.h"
+#include "velkp/physics/intersectionconvexconvex.h"
 #include "velkp/physics/physicobject.h"
+#include "velkp/physics/supportcollision.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
 
 namespace velkp {
 
@@ -14,7 +25,99 @@ Vector2<float> outward(const Vector2<float>& _push, const PhysicObject* _mover, 
     return along < 0.0f ? -_push : _push;
 }
 
+// Whether _normal, turned to point from _support toward _object, stands
+// against _push: the push would drive _object into _support.
+bool standsAgainst(Vector2<float> _normal, const PhysicObject* _object, const PhysicObject* _support,
+                   const Vector2<float>& _push)
+{
+    if (_normal.normalize() <= 0.0f)
+        return false;
+    if (_normal.dot(_object->getPosition() - _support->getPosition()) < 0.0f)
+        _normal = -_normal;
+    Vector2<float> push(_push);
+    if (push.normalize() <= 0.0f)
+        return false;
+    return _normal.dot(push) < -0.1f;
+}
+
 } // namespace
+
+bool PhysicManager::isBackedAgainst(const PhysicObject* _object, const Vector2<float>& _push) const
+{
+    // Contacts answered in this step, then touches still waiting.
+    for (int i = 0; i < _object->getContactCount(); ++i) {
+        const SupportCollision contact = _object->getContact(i);
+        if (contact.other && contact.other->isStatic() && standsAgainst(contact.normal, _object, contact.other, _push))
+            return true;
+    }
+    for (const std::unique_ptr<SIntersection>& record : m_intersections) {
+        if (record->timeOfImpact > 0.0001f)
+            continue;
+        const PhysicObject* other = record->objectA == _object ? record->objectB
+                                    : record->objectB == _object ? record->objectA
+                                                                 : nullptr;
+        if (other && other->isStatic() && standsAgainst(record->normal, _object, other, _push))
+            return true;
+    }
+    return false;
+}
+
+float PhysicManager::freePath(const PhysicObject* _mover, const PhysicObject* _except, const Vector2<float>& _push) const
+{
+    const std::unordered_map<const PhysicObject*, std::vector<const PhysicObject*>>::const_iterator near =
+        m_nearStatics.find(_mover);
+    const BoundingShape* shape = _mover->getBoundingShape();
+    if (near == m_nearStatics.end() || !shape)
+        return 1.0f;
+    float path = 1.0f;
+    const Vector2<float> still;
+    for (const PhysicObject* wall : near->second) {
+        const BoundingShape* wallShape = wall->getBoundingShape();
+        if (wall == _except || !wallShape)
+            continue;
+        // The push as a motion over one second: when it meets the wall, and
+        // whether an overlap it starts in gets deeper.
+        float time = 1.0f;
+        Vector2<float> outward;
+        bool hit = false;
+        const bool moverConvex = shape->getKind() == BoundingShape::KindConvex;
+        const bool wallConvex = wallShape->getKind() == BoundingShape::KindConvex;
+        if (moverConvex && wallConvex) {
+            IntersectionConvexConvex test(static_cast<const BoundingConvex*>(shape),
+                                          static_cast<const BoundingConvex*>(wallShape), _push, still, 1.0f);
+            hit = test.test();
+            time = test.m_timeOfImpact;
+            outward = test.m_normal;
+        } else if (!moverConvex && wallConvex) {
+            IntersectionConvexCircle test(static_cast<const BoundingConvex*>(wallShape),
+                                          static_cast<const BoundingCircle*>(shape), still, _push, 1.0f);
+            hit = test.test();
+            time = test.m_timeOfImpact;
+            outward = test.m_normal;
+        } else if (moverConvex) {
+            IntersectionConvexCircle test(static_cast<const BoundingConvex*>(shape),
+                                          static_cast<const BoundingCircle*>(wallShape), _push, still, 1.0f);
+            hit = test.test();
+            time = test.m_timeOfImpact;
+            outward = -test.m_normal;
+        } else {
+            IntersectionCircleCircle test(shape, wallShape, _push, still, 1.0f);
+            hit = test.test();
+            time = test.m_timeOfImpact;
+            outward = -test.m_normal;
+        }
+        if (!hit || !std::isfinite(time))
+            continue;
+        if (time <= 0.0001f) {
+            // Already touching: only a push that leaves the wall is free.
+            if (outward.dot(_push) < 0.0f)
+                return 0.0f;
+            continue;
+        }
+        path = std::min(path, time);
+    }
+    return path;
+}
 
 void PhysicManager::respond(SIntersection* _record)
 {
@@ -63,8 +166,22 @@ void PhysicManager::respond(SIntersection* _record)
             mover = b;
             other = a;
         }
-        applied = mover->addSeparation(outward(d, mover, other));
+        // Between two moving bodies, the one a static object backs against
+        // the push stays: a pile does not press its lowest body through the floor.
+        if (!a->isStatic() && !b->isStatic() && isBackedAgainst(mover, outward(d, mover, other)) &&
+            !isBackedAgainst(other, outward(d, other, mover)))
+            std::swap(mover, other);
+        // The mover goes as far as the static objects near it allow; a
+        // moving other takes the rest.
+        const Vector2<float> push = outward(d, mover, other);
+        const float path = freePath(mover, other, push);
+        applied = mover->addSeparation(push * path);
         mover->setPosition(mover->getPosition() + applied, true);
+        if (path < 1.0f && !other->isStatic()) {
+            const Vector2<float> rest = outward(d, other, mover) * (1.0f - path);
+            const Vector2<float> moved = other->addSeparation(rest * freePath(other, mover, rest));
+            other->setPosition(other->getPosition() + moved, true);
+        }
         _record->separation = applied;
     }
 

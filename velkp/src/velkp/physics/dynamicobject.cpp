@@ -138,13 +138,15 @@ void DynamicObject::setLinearVelocity(const Vector2<float>& _velocity)
 {
     if (!acceptFinite(_velocity, "linearVelocity"))
         return;
-    if (_velocity.squaredLength() < m_maxSpeed * m_maxSpeed) {
+    // In double: the squared length of a huge velocity overflows a float.
+    const double length = std::hypot(static_cast<double>(_velocity.getX()), static_cast<double>(_velocity.getY()));
+    if (length < std::fabs(m_maxSpeed) || !(length > 0.0)) {
         m_linearVelocity = _velocity;
         return;
     }
-    Vector2<float> direction(_velocity);
-    direction.normalize();
-    m_linearVelocity = direction * m_maxSpeed;
+    const double scale = m_maxSpeed / length;
+    m_linearVelocity = Vector2<float>(static_cast<float>(_velocity.getX() * scale),
+                                      static_cast<float>(_velocity.getY() * scale));
 }
 
 void DynamicObject::addVelocity(const Vector2<float>& _velocity)

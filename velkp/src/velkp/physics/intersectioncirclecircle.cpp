@@ -6,6 +6,16 @@
 
 namespace velkp {
 
+Vector2<float> IntersectionCircleCircle::directionBetween(const Vector2<float>& _between)
+{
+    const double length = std::hypot(static_cast<double>(_between.getX()), static_cast<double>(_between.getY()));
+    // Circles on one centre part along a fixed direction: the first one is
+    // sent up the screen, against gravity.
+    if (!(length > 0.0))
+        return Vector2<float>(0.0f, 1.0f);
+    return Vector2<float>(static_cast<float>(_between.getX() / length), static_cast<float>(_between.getY() / length));
+}
+
 IntersectionCircleCircle::IntersectionCircleCircle(const BoundingShape* _shapeA, const BoundingShape* _shapeB,
                                                    const Vector2<float>& _velocityA,
                                                    const Vector2<float>& _velocityB, float _timeStep)
@@ -43,8 +53,7 @@ bool IntersectionCircleCircle::test()
     const Vector2<float>& v = m_relativeVelocity;
     if (h.length() < sum + 0.0001f) {
         m_timeOfImpact = 0.0f;
-        m_normal = h;
-        m_normal.normalize();
+        m_normal = directionBetween(h);
         m_separation = h - m_normal * sum;
         return true;
     }
@@ -72,26 +81,21 @@ bool IntersectionCircleCircle::test()
                 time = t1 < t2 ? t1 : t2;
         }
         if (std::fabs(time) < 0.0001f) {
-            m_normal = h;
-            m_normal.normalize();
+            m_normal = directionBetween(h);
             m_separation = m_normal * sum - h;
         }
     } else {
         if (h.squaredLength() > sum * sum)
             return false;
         time = 0.0f;
-        m_normal = h;
-        m_normal.normalize();
+        m_normal = directionBetween(h);
         m_separation = m_normal * sum - h;
     }
     if (!(time < m_timeStep))
         return false;
     m_timeOfImpact = time;
-    if (m_normal.isNull()) {
-        m_normal = h;
-        if (!m_normal.isNormalized())
-            m_normal.normalize();
-    }
+    if (m_normal.isNull())
+        m_normal = directionBetween(h);
     m_contactPoint = centerA + m_normal * radiusA + m_velocityA * time;
     return true;
 }

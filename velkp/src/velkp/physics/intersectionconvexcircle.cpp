@@ -12,23 +12,31 @@ namespace velkp {
 
 namespace {
 
-// The roots of qa t^2 + qb t + qc in order; false without real roots.
-bool sortedRoots(float _qa, float _qb, float _qc, float& _t1, float& _t2)
-{
-    const float discriminant = _qb * _qb - 4.0f * _qa * _qc;
-    if (discriminant < 0.0f)
-        return false;
-    const float root = std::sqrt(discriminant);
-    _t1 = (-_qb - root) / (2.0f * _qa);
-    _t2 = (-_qb + root) / (2.0f * _qa);
-    if (_t1 > _t2)
-        std::swap(_t1, _t2);
-    return true;
-}
-
 Vector2<float> toVector(const Point<float>& _point)
 {
     return Vector2<float>(_point.x, _point.y);
+}
+
+// Whether the points enclose an area: collinear or coincident points make a
+// segment or a point, which has no inside.
+bool enclosesArea(const std::vector<Vector2<float>>& _points)
+{
+    if (_points.size() < 3)
+        return false;
+    const Vector2<float>& origin = _points.front();
+    double twiceArea = 0.0;
+    double extent = 0.0;
+    for (std::size_t k = 1; k < _points.size(); ++k) {
+        const double x = static_cast<double>(_points[k].getX()) - origin.getX();
+        const double y = static_cast<double>(_points[k].getY()) - origin.getY();
+        extent = std::max(extent, x * x + y * y);
+        if (k + 1 < _points.size()) {
+            const double nx = static_cast<double>(_points[k + 1].getX()) - origin.getX();
+            const double ny = static_cast<double>(_points[k + 1].getY()) - origin.getY();
+            twiceArea += x * ny - y * nx;
+        }
+    }
+    return std::fabs(twiceArea) > 1e-6 * extent;
 }
 
 } // namespace
@@ -72,7 +80,7 @@ bool IntersectionConvexCircle::test()
         return false;
     m_points.clear();
     m_convex->getWorldPoints(m_points);
-    if (m_points.size() < 2)
+    if (m_points.empty())
         return false;
     float time = m_timeStep + 0.0001f;
     if (!computeImpact(m_points, center, radius, m_relativeVelocity, time, m_normal, m_penetration))
@@ -121,7 +129,7 @@ bool IntersectionConvexCircle::sweepCircleAgainstConvex(const std::vector<Vector
                                                         const Vector2<float>& _center, float _radius,
                                                         const Vector2<float>& _velocity, float& _time)
 {
-    if (_points.size() < 2)
+    if (_points.empty())
         return false;
     bool inside = false;
     const Vector2<float> closest = closestPointOnConvex(_center, _points, &inside);
@@ -150,45 +158,73 @@ bool IntersectionConvexCircle::sweepCircleAgainstEdge(const Vector2<float>& _a, 
                                                       const Vector2<float>& _center, float _radius,
                                                       const Vector2<float>& _velocity, float& _time)
 {
-    const Vector2<float> d = _b - _a;
-    const Vector2<float> e = _center - _a;
-    const float dd = d.dot(d);
-    const float vd = _velocity.cross(d);
-    const float ed = e.cross(d);
-    const float qa = vd * vd;
-    const float qb = 2.0f * vd * ed;
-    const float qc = ed * ed - _radius * _radius * dd;
-    // Motion along the edge's line (or none) never reaches it.
-    if ((-0.0001f < qa && qa < 0.0001f) || _velocity.dot(_velocity) >= 1e9f)
+    // In double: the squares of fast motions and long edges overflow floats.
+    const double dx = static_cast<double>(_b.getX()) - _a.getX();
+    const double dy = static_cast<double>(_b.getY()) - _a.getY();
+    const double ex = static_cast<double>(_center.getX()) - _a.getX();
+    const double ey = static_cast<double>(_center.getY()) - _a.getY();
+    const double vx = _velocity.getX();
+    const double vy = _velocity.getY();
+    const double dd = dx * dx + dy * dy;
+    const double vd = vx * dy - vy * dx;
+    const double ed = ex * dy - ey * dx;
+    // Motion along the edge's line (or none) never reaches the line, but it
+    // may run into an end head-on.
+    if (vd * vd < 0.0001)
+        return sweepCircleAgainstEnds(_a, _b, _center, _radius, _velocity, _time);
+    // The distance to the line is linear in time: (ed + vd t)^2 = r^2 dd.
+    const double reach = static_cast<double>(_radius) * std::sqrt(dd);
+    double t1 = (-ed - reach) / vd;
+    double t2 = (-ed + reach) / vd;
+    if (t1 > t2)
+        std::swap(t1, t2);
+    if (!(t2 >= 0.0) || t1 > 1.0)
         return false;
-    float t1 = 0.0f;
-    float t2 = 0.0f;
-    if (!sortedRoots(qa, qb, qc, t1, t2) || t2 < 0.0f || t1 > 1.0f)
-        return false;
-    const float tc = std::max(t1, 0.0f);
-    const float s = (_center + _velocity * tc - _a).dot(d) / dd;
-    if (s < 0.0f)
+    const double tc = std::max(t1, 0.0);
+    const double s = ((ex + vx * tc) * dx + (ey + vy * tc) * dy) / dd;
+    if (s < 0.0)
         return sweepCircleAgainstPoint(_a, _center, _radius, _velocity, _time);
-    if (s > 1.0f)
+    if (s > 1.0)
         return sweepCircleAgainstPoint(_b, _center, _radius, _velocity, _time);
-    _time = t1;
+    _time = static_cast<float>(t1);
+    return true;
+}
+
+bool IntersectionConvexCircle::sweepCircleAgainstEnds(const Vector2<float>& _a, const Vector2<float>& _b,
+                                                      const Vector2<float>& _center, float _radius,
+                                                      const Vector2<float>& _velocity, float& _time)
+{
+    float timeA = 0.0f;
+    float timeB = 0.0f;
+    const bool hitA = sweepCircleAgainstPoint(_a, _center, _radius, _velocity, timeA);
+    const bool hitB = sweepCircleAgainstPoint(_b, _center, _radius, _velocity, timeB);
+    if (!hitA && !hitB)
+        return false;
+    _time = hitA && (!hitB || timeA <= timeB) ? timeA : timeB;
     return true;
 }
 
 bool IntersectionConvexCircle::sweepCircleAgainstPoint(const Vector2<float>& _point, const Vector2<float>& _center,
                                                        float _radius, const Vector2<float>& _velocity, float& _time)
 {
-    const Vector2<float> f = _center - _point;
-    const float qa = _velocity.dot(_velocity);
-    const float qb = 2.0f * _velocity.dot(f);
-    const float qc = f.dot(f) - _radius * _radius;
-    if (!(qa > 0.0f))
+    const double fx = static_cast<double>(_center.getX()) - _point.getX();
+    const double fy = static_cast<double>(_center.getY()) - _point.getY();
+    const double vx = _velocity.getX();
+    const double vy = _velocity.getY();
+    const double qa = vx * vx + vy * vy;
+    const double qb = 2.0 * (vx * fx + vy * fy);
+    const double qc = fx * fx + fy * fy - static_cast<double>(_radius) * _radius;
+    if (!(qa > 0.0))
         return false;
-    float t1 = 0.0f;
-    float t2 = 0.0f;
-    if (!sortedRoots(qa, qb, qc, t1, t2) || t2 < 0.0f || t1 > 1.0f)
+    const double discriminant = qb * qb - 4.0 * qa * qc;
+    if (!(discriminant >= 0.0))
         return false;
-    _time = t1;
+    const double root = std::sqrt(discriminant);
+    const double t1 = (-qb - root) / (2.0 * qa);
+    const double t2 = (-qb + root) / (2.0 * qa);
+    if (t2 < 0.0 || t1 > 1.0)
+        return false;
+    _time = static_cast<float>(t1);
     return true;
 }
 
@@ -216,7 +252,7 @@ Vector2<float> IntersectionConvexCircle::closestPointOnConvex(const Vector2<floa
         }
     }
     if (_inside)
-        *_inside = !(anyBehind && anyInFront);
+        *_inside = !(anyBehind && anyInFront) && enclosesArea(_points);
     return best;
 }
 

@@ -96,6 +96,20 @@ bool IntersectionConvexConvex::test()
     m_shapeB->getAxes(m_axesB, m_pointsB);
     if (m_pointsA.empty() || m_pointsB.empty())
         return false;
+    if (m_axesA.empty() && m_axesB.empty()) {
+        // Two points (all the points of each shape coincide): the line of
+        // their relative motion, or of their offset, and its normal decide.
+        Vector2<float> direction = m_relativeVelocity;
+        if (direction.getX() == 0.0f && direction.getY() == 0.0f)
+            direction = offset;
+        if (direction.getX() == 0.0f && direction.getY() == 0.0f)
+            direction = Vector2<float>(1.0f, 0.0f);
+        const double length = std::hypot(static_cast<double>(direction.getX()), static_cast<double>(direction.getY()));
+        direction = Vector2<float>(static_cast<float>(direction.getX() / length),
+                                   static_cast<float>(direction.getY() / length));
+        m_axesA.push_back(direction);
+        m_axesA.emplace_back(direction.getY(), -direction.getX());
+    }
 
     float tEnter = 0.0f;
     float tExit = 1e9f;

@@ -9,6 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace velkp {
 
@@ -163,65 +167,170 @@ void PhysicManager::addGridEntry(PhysicObject* _object)
         m_gridEntries.push_back(_object);
 }
 
-bool PhysicManager::getGridBlock(const PhysicObject* _object, Vector2<int>& _from, Vector2<int>& _to) const
+namespace {
+
+// Detection visits groups in ascending id, then their members in ascending id.
+bool visitsBefore(const PhysicObject* _a, const PhysicObject* _b)
+{
+    if (_a->getGroupId() != _b->getGroupId())
+        return _a->getGroupId() < _b->getGroupId();
+    if (_a->getId() != _b->getId())
+        return _a->getId() < _b->getId();
+    return std::less<const PhysicObject*>()(_a, _b);
+}
+
+bool isMoving(const PhysicObject* _object)
+{
+    return _object->isActive() && !_object->isStatic();
+}
+
+// How far from its position the object's shape can touch anything within
+// the step: its bounding circle, the offset of its shape and its motion.
+float stepReach(const PhysicObject* _object, float _dt)
+{
+    const float reach = _object->getBoundingRadius() + _object->getRotatedOffset().length() +
+                        _object->getLinearVelocity().length() * _dt;
+    return reach * 1.001f + 0.01f;
+}
+
+struct PairHash {
+    std::size_t operator()(const std::pair<const PhysicObject*, const PhysicObject*>& _pair) const
+    {
+        const std::hash<const PhysicObject*> hash;
+        return hash(_pair.first) * 31u + hash(_pair.second);
+    }
+};
+
+} // namespace
+
+bool PhysicManager::getGridBlock(const PhysicObject* _object, float _reach, Vector2<int>& _from, Vector2<int>& _to) const
 {
     if (m_grid.empty())
         return false;
     const int columns = static_cast<int>(m_grid.size());
     const int rows = static_cast<int>(m_grid.front().size());
-    Vector2<int> cell = _object->getGridCell();
-    // Without a cell: cell (0, 0); a cell of an earlier grid tests nothing.
-    if (cell.getX() == -1 && cell.getY() == -1)
-        cell = Vector2<int>(0, 0);
+    const Vector2<int> cell = _object->getGridCell();
+    // Without a cell: cell (0, 0) alone; a cell of an earlier grid tests nothing.
+    if (cell.getX() == -1 && cell.getY() == -1) {
+        _from = Vector2<int>(0, 0);
+        _to = Vector2<int>(0, 0);
+        return true;
+    }
     if (cell.getX() < 0 || cell.getX() >= columns || cell.getY() < 0 || cell.getY() >= rows)
         return false;
-    _from = Vector2<int>(std::max(cell.getX() - 1, 0), std::max(cell.getY() - 1, 0));
-    _to = Vector2<int>(cell.getX() + 1 < columns ? cell.getX() + 1 : cell.getX(),
-                       cell.getY() + 1 < rows ? cell.getY() + 1 : cell.getY());
+    // The cells within reach of the position, at least the object's own.
+    const Vector2<float> position = _object->getPosition();
+    if (!std::isfinite(position.getX()) || !std::isfinite(position.getY()) || !std::isfinite(_reach))
+        return false;
+    auto index = [](float _coordinate, float _size, int _count) {
+        const float at = std::floor((_coordinate + _size * (_count / 2.0f)) / _size);
+        return static_cast<int>(std::fmin(std::fmax(at, 0.0f), static_cast<float>(_count - 1)));
+    };
+    _from = Vector2<int>(std::min(index(position.getX() - _reach, m_cellSize.getX(), columns), cell.getX()),
+                         std::min(index(position.getY() - _reach, m_cellSize.getY(), rows), cell.getY()));
+    _to = Vector2<int>(std::max(index(position.getX() + _reach, m_cellSize.getX(), columns), cell.getX()),
+                       std::max(index(position.getY() + _reach, m_cellSize.getY(), rows), cell.getY()));
     return true;
 }
 
-void PhysicManager::testInGrid(PhysicObject* _object, PhysicGroup* _group, PhysicObject* _other, float _dt)
+bool PhysicManager::getGridBlock(const PhysicObject* _object, Vector2<int>& _from, Vector2<int>& _to) const
 {
-    if (_other == _object)
-        return;
+    if (!getGridBlock(_object, 2.0f * stepReach(_object, 0.0f), _from, _to))
+        return false;
+    const Vector2<int> cell = _object->getGridCell();
+    if (cell.getX() == -1 && cell.getY() == -1)
+        return true;
+    const int columns = static_cast<int>(m_grid.size());
+    const int rows = static_cast<int>(m_grid.front().size());
+    _from = Vector2<int>(std::min(_from.getX(), std::max(cell.getX() - 1, 0)),
+                         std::min(_from.getY(), std::max(cell.getY() - 1, 0)));
+    _to = Vector2<int>(std::max(_to.getX(), std::min(cell.getX() + 1, columns - 1)),
+                       std::max(_to.getY(), std::min(cell.getY() + 1, rows - 1)));
+    return true;
+}
+
+void PhysicManager::testOnce(PhysicObject* _objectA, PhysicObject* _objectB, float _dt, bool _collide)
+{
     bool hit = false;
-    if (_object->isActive() && _other->isActive() && _group->isInteractingWith(_other->getGroupId()) &&
-        isSweptNear(_object, _other, _dt))
-        hit = testPair(_object, _other, _dt, _group->isCollidingWith(_other->getGroupId()), true);
-    if (!hit) {
-        if (_object->hasContact(_other))
-            _object->removeContact(_other);
-        if (_other->hasContact(_object))
-            _other->removeContact(_object);
+    if (isSweptNear(_objectA, _objectB, _dt)) {
+        noteNear(_objectA, _objectB, _collide);
+        hit = testPair(_objectA, _objectB, _dt, _collide, true);
     }
+    if (!hit) {
+        if (_objectA->hasContact(_objectB))
+            _objectA->removeContact(_objectB);
+        if (_objectB->hasContact(_objectA))
+            _objectB->removeContact(_objectA);
+    }
+}
+
+void PhysicManager::testAsScanned(PhysicObject* _object, PhysicObject* _other, float _dt)
+{
+    if (visitsBefore(_other, _object))
+        std::swap(_object, _other);
+    PhysicGroup* group = getGroup(_object->getGroupId());
+    PhysicGroup* otherGroup = getGroup(_other->getGroupId());
+    if (!group || !otherGroup)
+        return;
+    const bool active = _object->isActive() && _other->isActive();
+    if (group == otherGroup) {
+        if (!testsMembers(group))
+            return;
+        if (active) {
+            testOnce(_object, _other, _dt, membersCollide(group));
+        } else {
+            if (_object->hasContact(_other))
+                _object->removeContact(_other);
+            if (_other->hasContact(_object))
+                _other->removeContact(_object);
+        }
+        return;
+    }
+    if (!active)
+        return;
+    // Between two groups: once, from the lower id that lists the other.
+    if (group->isInteractingWith(otherGroup->getId()))
+        testOnce(_object, _other, _dt, group->isCollidingWith(otherGroup->getId()));
+    else if (otherGroup->isInteractingWith(group->getId()))
+        testOnce(_other, _object, _dt, otherGroup->isCollidingWith(group->getId()));
 }
 
 bool PhysicManager::detectWithGrid(float _dt)
 {
-    std::vector<PhysicObject*> listed;
+    // Each pair is tested as group-by-group detection tests it, however many
+    // cells the two share: the grid only narrows the search. A moving pair
+    // is met from the side of the larger reach at least, once.
+    m_nearStatics.clear();
+    std::vector<PhysicObject*> candidates;
+    std::unordered_set<std::pair<const PhysicObject*, const PhysicObject*>, PairHash> movingPairs;
     for (GroupMap::value_type& group : m_groups) {
         for (const PhysicGroup::ObjectMap::value_type& entry : group.second->getObjects()) {
             PhysicObject* object = entry.second;
-            if (object->isStatic() || !object->isActive())
+            if (!isMoving(object))
                 continue;
+            candidates.clear();
             Vector2<int> from;
             Vector2<int> to;
-            if (getGridBlock(object, from, to)) {
-                for (int i = from.getX(); i <= to.getX(); ++i) {
-                    for (int j = from.getY(); j <= to.getY(); ++j) {
-                        // A copy: a response may move objects between cells.
-                        listed.clear();
+            if (getGridBlock(object, 2.0f * stepReach(object, _dt), from, to))
+                for (int i = from.getX(); i <= to.getX(); ++i)
+                    for (int j = from.getY(); j <= to.getY(); ++j)
                         for (const PhysicCluster::ObjectMap::value_type& other :
                              m_grid[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]->objects())
-                            listed.push_back(other.second);
-                        for (PhysicObject* other : listed)
-                            testInGrid(object, group.second, other, _dt);
-                    }
-                }
-            }
+                            candidates.push_back(other.second);
             for (const std::map<int, PhysicObject*>::value_type& extra : m_gridExtraObjects)
-                testInGrid(object, group.second, extra.second, _dt);
+                candidates.push_back(extra.second);
+            std::sort(candidates.begin(), candidates.end(), visitsBefore);
+            candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+            for (PhysicObject* other : candidates) {
+                if (other == object)
+                    continue;
+                if (isMoving(other)) {
+                    const bool before = visitsBefore(other, object);
+                    if (!movingPairs.emplace(before ? other : object, before ? object : other).second)
+                        continue;
+                }
+                testAsScanned(object, other, _dt);
+            }
         }
     }
     return true;

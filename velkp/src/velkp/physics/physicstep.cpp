@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -70,6 +71,7 @@ void PhysicManager::update(float _dt)
     else
         detectPairs(_dt);
     if (m_intersections.empty()) {
+        m_nearStatics.clear();
         moveAll(_dt);
     } else {
         resolveIntersections(_dt);
@@ -135,40 +137,104 @@ void forgetContacts(PhysicObject* _first, PhysicObject* _second)
 
 } // namespace
 
+bool PhysicManager::testsMembers(const PhysicGroup* _group)
+{
+    return _group->isSelfTesting() || _group->isInteractingWith(_group->getId());
+}
+
+bool PhysicManager::membersCollide(const PhysicGroup* _group)
+{
+    return (_group->isSelfTesting() && _group->isSelfColliding()) ||
+           (_group->isInteractingWith(_group->getId()) && _group->isCollidingWith(_group->getId()));
+}
+
+void PhysicManager::noteNear(PhysicObject* _objectA, PhysicObject* _objectB, bool _collide)
+{
+    if (!_collide || _objectA->isStatic() == _objectB->isStatic())
+        return;
+    if (_objectA->isStatic())
+        m_nearStatics[_objectB].push_back(_objectA);
+    else
+        m_nearStatics[_objectA].push_back(_objectB);
+}
+
 bool PhysicManager::detectPairs(float _dt)
 {
+    m_nearStatics.clear();
+    // Two static objects never meet: each static member is paired with the
+    // moving ones only, so a large static group costs what its movers need.
+    std::map<int, std::vector<std::pair<int, PhysicObject*>>> moving;
+    auto movingOf = [&moving](int _id, const PhysicGroup::ObjectMap& _objects)
+        -> const std::vector<std::pair<int, PhysicObject*>>& {
+        auto found = moving.find(_id);
+        if (found == moving.end()) {
+            found = moving.emplace(_id, std::vector<std::pair<int, PhysicObject*>>()).first;
+            for (const PhysicGroup::ObjectMap::value_type& entry : _objects)
+                if (!entry.second->isStatic())
+                    found->second.emplace_back(entry.first, entry.second);
+        }
+        return found->second;
+    };
     std::vector<std::pair<int, int>> tested;
     for (GroupMap::value_type& first : m_groups) {
         PhysicGroup* group = first.second;
         const PhysicGroup::ObjectMap& objects = group->getObjects();
-        if (group->isSelfTesting()) {
+        // Members meet once a step, whether the group tests itself, lists
+        // itself or both; either way may make their hits collide.
+        if (testsMembers(group)) {
+            const bool collideMembers = membersCollide(group);
+            const std::vector<std::pair<int, PhysicObject*>>& movers = movingOf(first.first, objects);
+            std::size_t nextMover = 0;
             for (PhysicGroup::ObjectMap::const_iterator a = objects.begin(); a != objects.end(); ++a) {
-                for (PhysicGroup::ObjectMap::const_iterator b = std::next(a); b != objects.end(); ++b) {
+                auto test = [&](PhysicObject* _other) {
                     bool hit = false;
-                    if (a->second->isActive() && b->second->isActive() && isSweptNear(a->second, b->second, _dt))
-                        hit = testPair(a->second, b->second, _dt, group->isSelfColliding(), true);
+                    if (a->second->isActive() && _other->isActive() && isSweptNear(a->second, _other, _dt)) {
+                        noteNear(a->second, _other, collideMembers);
+                        hit = testPair(a->second, _other, _dt, collideMembers, true);
+                    }
                     if (!hit)
-                        forgetContacts(a->second, b->second);
+                        forgetContacts(a->second, _other);
+                };
+                while (nextMover < movers.size() && movers[nextMover].first <= a->first)
+                    ++nextMover;
+                if (a->second->isStatic()) {
+                    for (std::size_t k = nextMover; k < movers.size(); ++k)
+                        test(movers[k].second);
+                } else {
+                    for (PhysicGroup::ObjectMap::const_iterator b = std::next(a); b != objects.end(); ++b)
+                        test(b->second);
                 }
             }
         }
         for (GroupMap::value_type& second : m_groups) {
             const int firstId = first.first;
             const int secondId = second.first;
-            if (!group->isInteractingWith(secondId))
+            if (secondId == firstId || !group->isInteractingWith(secondId))
                 continue;
             if (std::find(tested.begin(), tested.end(), std::make_pair(firstId, secondId)) != tested.end() ||
                 std::find(tested.begin(), tested.end(), std::make_pair(secondId, firstId)) != tested.end())
                 continue;
             const bool collide = group->isCollidingWith(secondId);
+            const PhysicGroup::ObjectMap& others = second.second->getObjects();
+            const std::vector<std::pair<int, PhysicObject*>>& movers = movingOf(secondId, others);
             for (const PhysicGroup::ObjectMap::value_type& a : objects) {
-                for (const PhysicGroup::ObjectMap::value_type& b : second.second->getObjects()) {
-                    if (a.second == b.second || !a.second->isActive() || !b.second->isActive())
-                        continue;
-                    const bool hit = isSweptNear(a.second, b.second, _dt) &&
-                                     testPair(a.second, b.second, _dt, collide, true);
+                auto test = [&](PhysicObject* _other) {
+                    if (a.second == _other || !a.second->isActive() || !_other->isActive())
+                        return;
+                    bool hit = false;
+                    if (isSweptNear(a.second, _other, _dt)) {
+                        noteNear(a.second, _other, collide);
+                        hit = testPair(a.second, _other, _dt, collide, true);
+                    }
                     if (!hit)
-                        forgetContacts(a.second, b.second);
+                        forgetContacts(a.second, _other);
+                };
+                if (a.second->isStatic()) {
+                    for (const std::pair<int, PhysicObject*>& b : movers)
+                        test(b.second);
+                } else {
+                    for (const PhysicGroup::ObjectMap::value_type& b : others)
+                        test(b.second);
                 }
             }
             tested.emplace_back(firstId, secondId);
@@ -238,11 +304,17 @@ bool PhysicManager::testPair(PhysicObject* _objectA, PhysicObject* _objectB, flo
                 if (sum * sum > between.squaredLength()) {
                     time = 0.0f;
                     kind = SIntersection::KindCollision;
-                    Vector2<float> unit = between;
-                    const float length = unit.normalize();
+                    const Vector2<float> unit = IntersectionCircleCircle::directionBetween(between);
+                    const float length = between.length();
                     normal = between;
-                    oppositeNormal = -between;
                     separation = unit * (sum - length);
+                    // On one centre the difference is zero: the first one is
+                    // pushed out along the fixed direction, as when moving.
+                    if (!(length > 0.0f)) {
+                        normal = -unit;
+                        separation = -separation;
+                    }
+                    oppositeNormal = -normal;
                     contactPoint = centerA + unit * shapeA->getRadius();
                 }
             } else {
@@ -361,6 +433,8 @@ void PhysicManager::deleteIntersections()
 {
     while (!m_intersections.empty())
         m_intersections.pop_back();
+    // The objects met in detection may go before the next step.
+    m_nearStatics.clear();
 }
 
 void PhysicManager::removeIntersection(const SIntersection* _record)
