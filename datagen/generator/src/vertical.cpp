@@ -28,6 +28,16 @@ float frac(int _i, int _n) { return _n > 1 ? static_cast<float>(_i) / static_cas
 
 Rgba skinOf(int _player) { return _player == 1 ? hex(0x2f7bff) : hex(0xe8323f); }
 
+// A player's ship look in its colours.
+ShipSpec playerShip(int _size, bool _heavy, int _player)
+{
+    ShipSpec look;
+    look.size = _size;
+    look.heavy = _heavy;
+    look.skin = skinOf(_player);
+    return look;
+}
+
 // ---------------------------------------------------------------- pause and game over
 
 // The pause buttons' boxes (x 138..645, 763..1136, 1275..1655 at y 733)
@@ -177,13 +187,7 @@ void addShips(Catalog& _c)
         const int size = s.heavy ? 140 : 110;
         const bool heavy = s.heavy;
         const int player = s.player;
-        _c.image(s.path, size, size, s.key, [size, heavy, player] {
-            ShipSpec look;
-            look.size = size;
-            look.heavy = heavy;
-            look.skin = skinOf(player);
-            return ship(look);
-        });
+        _c.image(s.path, size, size, s.key, [size, heavy, player] { return ship(playerShip(size, heavy, player)); });
     }
     for (int k = 1; k <= 3; ++k)
         _c.image("../data/Sprites/shield/shield" + std::to_string(k) + ".png", 200, 200, "shield" + std::to_string(k) + ": shield bubble", [k] {
@@ -261,10 +265,7 @@ void addShips(Catalog& _c)
                 const float from = b.from, to = b.to;
                 const int size = a.width;
                 _c.animation(a, [heavy, player, from, to, size](int _i, int _n) {
-                    ShipSpec look;
-                    look.size = size;
-                    look.heavy = heavy;
-                    look.skin = skinOf(player);
+                    ShipSpec look = playerShip(size, heavy, player);
                     look.bank = from + (to - from) * frac(_i, _n);
                     return ship(look);
                 });
@@ -348,10 +349,7 @@ void addShips(Catalog& _c)
         _c.animation(a, [heavy, player, size](int _i, int) {
             if (_i >= 2)
                 return Canvas(size, size);
-            ShipSpec look;
-            look.size = size;
-            look.heavy = heavy;
-            look.skin = skinOf(player);
+            ShipSpec look = playerShip(size, heavy, player);
             look.flash = _i == 0 ? 0.9f : 0.45f;
             return ship(look);
         });
