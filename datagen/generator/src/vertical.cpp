@@ -24,6 +24,14 @@ std::vector<Path> ringPaths(float _cx, float _cy, float _r0, float _r1)
     return {circle(_cx, _cy, _r1), reversedPath(circle(_cx, _cy, _r0))};
 }
 
+// A ring between radii _r0 and _r1, filled, then haloed.
+void glowRing(Canvas& _c, float _cx, float _cy, float _r0, float _r1, Rgba _fill, Rgba _glow, float _radius, float _strength,
+    Blend _blend = Blend::Over)
+{
+    _c.fill(ringPaths(_cx, _cy, _r0, _r1), solid(_fill), _blend);
+    _c.glow(ringPaths(_cx, _cy, _r0, _r1), _glow, _radius, _strength);
+}
+
 float frac(int _i, int _n) { return _n > 1 ? static_cast<float>(_i) / static_cast<float>(_n - 1) : 0.0f; }
 
 Rgba skinOf(int _player) { return _player == 1 ? hex(0x2f7bff) : hex(0xe8323f); }
@@ -194,8 +202,7 @@ void addShips(Catalog& _c)
             Canvas c(200, 200);
             const float strength = 0.35f + 0.25f * static_cast<float>(k);
             c.fill(circle(100, 100, 92), radial(100, 100, 92, hex(0x39c6ff, 0.02f), hex(0x39c6ff, 0.35f * strength)));
-            c.fill(ringPaths(100, 100, 88, 94), solid(hex(0x9fe8ff, strength)));
-            c.glow(ringPaths(100, 100, 88, 94), hex(0x39c6ff, strength), 4, 0.8f);
+            glowRing(c, 100, 100, 88, 94, hex(0x9fe8ff, strength), hex(0x39c6ff, strength), 4, 0.8f);
             for (int h = 0; h < k * 2; ++h)
                 c.fill(arcBand(100, 100, 70, 74, 200.0f + 30.0f * static_cast<float>(h), 215.0f + 30.0f * static_cast<float>(h)), solid(hex(0xffffff, 0.5f)));
             return c;
@@ -226,8 +233,7 @@ void addShips(Catalog& _c)
             const float t = frac(_i, _n);
             const Rgba col = red != 0 ? hex(0xff4a5e) : hex(0x39c6ff);
             const float r = 40.0f + 55.0f * t;
-            c.fill(ringPaths(100, 100, r - 6, r), solid(withAlpha(brighten(col, 0.4f), 1.0f - t)), Blend::Add);
-            c.glow(ringPaths(100, 100, r - 6, r), withAlpha(col, 1.0f - t), 8, 1.0f);
+            glowRing(c, 100, 100, r - 6, r, withAlpha(brighten(col, 0.4f), 1.0f - t), withAlpha(col, 1.0f - t), 8, 1.0f, Blend::Add);
             c.fill(circle(100, 100, 30 * (1.0f - t) + 2), radial(100, 100, 32, hex(0xffffff, 1.0f - t), withAlpha(col, 0.0f)), Blend::Add);
             return c;
         });
@@ -287,8 +293,7 @@ void addShips(Catalog& _c)
             const float r = 60.0f + 330.0f * (1.0f - (1.0f - t) * (1.0f - t));
             const float fade = 1.0f - t * t;
             c.fill(circle(400, 400, r), radial(400, 400, r, withAlpha(brighten(col, 0.6f), 0.35f * fade), withAlpha(col, 0.05f * fade)), Blend::Add);
-            c.fill(ringPaths(400, 400, r - 14, r), solid(withAlpha(brighten(col, 0.5f), fade)), Blend::Add);
-            c.glow(ringPaths(400, 400, r - 14, r), withAlpha(col, fade), 16, 1.0f);
+            glowRing(c, 400, 400, r - 14, r, withAlpha(brighten(col, 0.5f), fade), withAlpha(col, fade), 16, 1.0f, Blend::Add);
             return c;
         });
     }
@@ -786,8 +791,7 @@ void addEnemies(Catalog& _c)
     });
     _c.image(e + "Boss/G1A_BossInf.png", 800, 640, "G1A_BossInf: lower layer", [] {
         Canvas c(800, 640);
-        c.fill(ringPaths(400, 320, 280, 300), solid(hex(0x5a3a8a, 0.5f)));
-        c.glow(ringPaths(400, 320, 280, 300), hex(0x8a5aff, 0.5f), 14, 0.6f);
+        glowRing(c, 400, 320, 280, 300, hex(0x5a3a8a, 0.5f), hex(0x8a5aff, 0.5f), 14, 0.6f);
         std::vector<Path> spikes;
         for (int k = 0; k < 16; ++k) {
             const float a = 2.0f * kPi * static_cast<float>(k) / 16.0f;
