@@ -96,6 +96,25 @@ void fadeEdges(Pcm& _p, float _in, float _out)
     }
 }
 
+// An engine's hum over _seconds, its pitch moving by _rise, faded at its edges.
+Pcm engineGlide(float _seconds, float _base, float _rise, float _fadeOut)
+{
+    Pcm p = mono(_seconds);
+    hum(p, _base, _rise, 0.35f);
+    fadeEdges(p, 0.02f, _fadeOut);
+    return p;
+}
+
+// A one-second engine loop: a steady hum with rumbling noise.
+Pcm engineRumble(float _base, float _noise, float _bright, std::uint32_t _seed)
+{
+    Pcm p = mono(1.0f);
+    hum(p, _base, 0.0f, 0.35f);
+    noiseBurst(p, 0.0f, 1.0f, _noise, _bright, _seed, 0.0f);
+    fadeEdges(p, 0.02f, 0.02f);
+    return p;
+}
+
 float midi(int _note) { return 440.0f * std::pow(2.0f, static_cast<float>(_note - 69) / 12.0f); }
 
 // Music renderer: notes wrap round the loop.
@@ -238,37 +257,22 @@ Pcm synthEffect(Effect _effect)
         hum(p, 55.0f, 0.0f, 0.35f);
         break;
     case Effect::EngineAccel:
-        p = mono(1.0f);
-        hum(p, 70.0f, 0.0f, 0.35f);
-        noiseBurst(p, 0.0f, 1.0f, 0.1f, 0.3f, 21, 0.0f);
-        fadeEdges(p, 0.02f, 0.02f);
+        p = engineRumble(70.0f, 0.1f, 0.3f, 21);
         break;
     case Effect::EngineAccelIntro:
-        p = mono(0.6f);
-        hum(p, 55.0f, 0.3f, 0.35f);
-        fadeEdges(p, 0.02f, 0.05f);
+        p = engineGlide(0.6f, 55.0f, 0.3f, 0.05f);
         break;
     case Effect::EngineDecel:
-        p = mono(0.6f);
-        hum(p, 72.0f, -0.25f, 0.35f);
-        fadeEdges(p, 0.02f, 0.1f);
+        p = engineGlide(0.6f, 72.0f, -0.25f, 0.1f);
         break;
     case Effect::EngineRise:
-        p = mono(0.8f);
-        hum(p, 50.0f, 0.6f, 0.35f);
-        fadeEdges(p, 0.02f, 0.1f);
+        p = engineGlide(0.8f, 50.0f, 0.6f, 0.1f);
         break;
     case Effect::EngineLow:
-        p = mono(1.0f);
-        hum(p, 40.0f, 0.0f, 0.35f);
-        noiseBurst(p, 0.0f, 1.0f, 0.15f, 0.1f, 31, 0.0f);
-        fadeEdges(p, 0.02f, 0.02f);
+        p = engineRumble(40.0f, 0.15f, 0.1f, 31);
         break;
     case Effect::EngineLow2:
-        p = mono(1.0f);
-        hum(p, 45.0f, 0.0f, 0.35f);
-        noiseBurst(p, 0.0f, 1.0f, 0.15f, 0.15f, 37, 0.0f);
-        fadeEdges(p, 0.02f, 0.02f);
+        p = engineRumble(45.0f, 0.15f, 0.15f, 37);
         break;
     case Effect::ExplosionBig:
         p = mono(1.2f);
