@@ -451,15 +451,10 @@ void addLobby(Catalog& _c)
                 return c;
             });
     _c.image(dir + "BandeauSuperieur.png", 1920, 140, "bandeauselection: upper banner", [] {
-        Canvas c(1920, 140);
-        c.fill(rect(0, 0, 1920, 140), linear(0, 0, 0, 140, hex(0x0a1430, 0.75f), hex(0x0a1430, 0.55f)));
-        c.fill(std::vector<Path>{rect(0, 0, 1920, 3), rect(0, 137, 1920, 3)}, solid(hex(0x39c6ff, 0.8f)));
-        return c;
+        return banner(140, hex(0x0a1430, 0.75f), hex(0x0a1430, 0.55f), hex(0x39c6ff, 0.8f));
     });
     _c.image(dir + "BandeauMilieu.png", 1920, 650, "bandeaumilieu: middle banner", [] {
-        Canvas c(1920, 650);
-        c.fill(rect(0, 0, 1920, 650), linear(0, 0, 0, 650, hex(0x0a1430, 0.55f), hex(0x0a1430, 0.75f)));
-        c.fill(std::vector<Path>{rect(0, 0, 1920, 3), rect(0, 647, 1920, 3)}, solid(hex(0x39c6ff, 0.8f)));
+        Canvas c = banner(650, hex(0x0a1430, 0.55f), hex(0x0a1430, 0.75f), hex(0x39c6ff, 0.8f));
         drawText(c, "SELECT YOUR MISSION", 1480, 120, 44, solid(hex(0xd8f3ff)));
         const char* lines[] = {"Story: play the levels in order.", "Arcade: replay a finished level.", "Solo or co-op with two ships."};
         for (int k = 0; k < 3; ++k)

@@ -127,6 +127,15 @@ void drawGlowText(Canvas& _canvas, const std::string& _text, float _x, float _cy
     _canvas.fill(m, _paint);
 }
 
+Canvas banner(int _height, Rgba _top, Rgba _bottom, Rgba _edge)
+{
+    const float h = static_cast<float>(_height);
+    Canvas c(1920, _height);
+    c.fill(rect(0, 0, 1920, h), linear(0, 0, 0, h, _top, _bottom));
+    c.fill(std::vector<Path>{rect(0, 0, 1920, 3), rect(0, h - 3, 1920, 3)}, solid(_edge));
+    return c;
+}
+
 void panel(Canvas& _canvas, float _x, float _y, float _w, float _h, float _radius, const Theme& _theme, float _fillAlpha,
     bool _lit)
 {

@@ -103,9 +103,7 @@ void addStateScreens(Catalog& _c)
         return space(s);
     });
     _c.image(over + "bandeau.png", 1920, 140, "bandeauGameover: banner with the buttons' normal looks", [] {
-        Canvas c(1920, 140);
-        c.fill(rect(0, 0, 1920, 140), linear(0, 0, 0, 140, hex(0x1a0508, 0.85f), hex(0x3a0a10, 0.85f)));
-        c.fill(std::vector<Path>{rect(0, 0, 1920, 3), rect(0, 137, 1920, 3)}, solid(hex(0xff4a5e, 0.8f)));
+        Canvas c = banner(140, hex(0x1a0508, 0.85f), hex(0x3a0a10, 0.85f), hex(0xff4a5e, 0.8f));
         // As wide as the main menu highlight, mirrored about the centre line
         // inside their boxes (x 303..693 and 1213..1603).
         Canvas replay = button(380, 70, "REPLAY", redTheme(), false, 34);
