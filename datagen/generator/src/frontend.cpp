@@ -275,6 +275,16 @@ void addMainMenu(Catalog& _c)
 
 // ---------------------------------------------------------------- options
 
+// A round volume key with its sign, lit or not.
+Canvas volumeKey(const std::vector<Path>& _sign, bool _lit)
+{
+    Canvas c(80, 80);
+    const Theme th = blueTheme();
+    panel(c, 6, 6, 68, 68, 34, th, 0.9f, _lit);
+    c.fill(_sign, solid(_lit ? hex(0xffffff) : th.text));
+    return c;
+}
+
 void addOptions(Catalog& _c)
 {
     const std::string dir = "../Data/Sprites/Option/Options/";
@@ -297,20 +307,10 @@ void addOptions(Catalog& _c)
         return c;
     });
     for (bool lit : {false, true}) {
-        _c.image(dir + (lit ? "bouton/moinsselect.png" : "bouton/moins.png"), 80, 80, lit ? "opt_bt_moins_lum" : "opt_bt_moins", [lit] {
-            Canvas c(80, 80);
-            const Theme th = blueTheme();
-            panel(c, 6, 6, 68, 68, 34, th, 0.9f, lit);
-            c.fill(rect(22, 36, 36, 8), solid(lit ? hex(0xffffff) : th.text));
-            return c;
-        });
-        _c.image(dir + (lit ? "bouton/plusselect.png" : "bouton/plus.png"), 80, 80, lit ? "opt_bt_plus_lum" : "opt_bt_plus", [lit] {
-            Canvas c(80, 80);
-            const Theme th = blueTheme();
-            panel(c, 6, 6, 68, 68, 34, th, 0.9f, lit);
-            c.fill(std::vector<Path>{rect(22, 36, 36, 8), rect(36, 22, 8, 36)}, solid(lit ? hex(0xffffff) : th.text));
-            return c;
-        });
+        _c.image(dir + (lit ? "bouton/moinsselect.png" : "bouton/moins.png"), 80, 80, lit ? "opt_bt_moins_lum" : "opt_bt_moins",
+            [lit] { return volumeKey({rect(22, 36, 36, 8)}, lit); });
+        _c.image(dir + (lit ? "bouton/plusselect.png" : "bouton/plus.png"), 80, 80, lit ? "opt_bt_plus_lum" : "opt_bt_plus",
+            [lit] { return volumeKey({rect(22, 36, 36, 8), rect(36, 22, 8, 36)}, lit); });
         _c.image(dir + (lit ? "bouton/selectvolume.png" : "bouton/volumebutton.png"), 60, 60, lit ? "opt_bt_point_lum" : "opt_bt_point: gauge knob", [lit] {
             Canvas c(60, 60);
             c.glow({circle(30, 30, 20)}, hex(0x39c6ff, lit ? 1.0f : 0.7f), 8, 1.0f);
