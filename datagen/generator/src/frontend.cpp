@@ -434,6 +434,15 @@ Canvas toggle(int _w, int _h, const std::string& _label)
     return c;
 }
 
+// The Back button at the left of a picture wider than itself.
+Canvas backButton(bool _lit)
+{
+    Canvas c(512, 128);
+    Canvas b = button(352, 128, "BACK", redTheme(), _lit, 56, 140);
+    c.draw(b, 0, 0);
+    return c;
+}
+
 void addLobby(Catalog& _c)
 {
     const std::string dir = "../data/Sprites/Menu/LobbyMenu/";
@@ -480,18 +489,8 @@ void addLobby(Catalog& _c)
     _c.image(dir + "Arcadepick.png", 600, 140, "bouton_arcade: mode toggle, arcade", [] { return toggle(600, 140, "ARCADE"); });
     _c.image(dir + "solopick.png", 512, 140, "bouton_solo: players toggle, solo", [] { return toggle(512, 140, "SOLO"); });
     _c.image(dir + "Cooppick.png", 512, 140, "bouton_coop: players toggle, co-op", [] { return toggle(512, 140, "CO-OP"); });
-    _c.image(dir + "retourbouton.png", 512, 128, "bouton_retour_inactif: Back (also the ship selection's)", [] {
-        Canvas c(512, 128);
-        Canvas b = button(352, 128, "BACK", redTheme(), false, 56, 140);
-        c.draw(b, 0, 0);
-        return c;
-    });
-    _c.image(dir + "retourboutonselect.png", 512, 128, "bouton_retour_actif", [] {
-        Canvas c(512, 128);
-        Canvas b = button(352, 128, "BACK", redTheme(), true, 56, 140);
-        c.draw(b, 0, 0);
-        return c;
-    });
+    _c.image(dir + "retourbouton.png", 512, 128, "bouton_retour_inactif: Back (also the ship selection's)", [] { return backButton(false); });
+    _c.image(dir + "retourboutonselect.png", 512, 128, "bouton_retour_actif", [] { return backButton(true); });
     _c.image(dir + "Bandeauselectionhistoire.png", 620, 140, "bouton_groupe_gamemode_actif", [] { return groupHighlight(620, 140, true); });
     _c.image(dir + "Bandeaumodificationhistoire.png", 620, 140, "bouton_groupe_gamemode_inactif (never shown)", [] { return groupHighlight(620, 140, false); });
     _c.image(dir + "Bandeauselectionsolo.png", 512, 140, "bouton_groupe_playermode_actif", [] { return groupHighlight(512, 140, true); });
