@@ -51,16 +51,22 @@ constexpr float kShipRotation = 60.0f;
 
 // ---------------------------------------------------------------- common looks
 
+// A _w x _h picture of _shape blurred by _blur, in _colour.
+Canvas softShadow(int _w, int _h, const Path& _shape, float _blur, Rgba _colour)
+{
+    Canvas c(_w, _h);
+    Mask m(_w, _h);
+    m.fill(_shape);
+    m.blur(_blur);
+    c.fill(m, solid(_colour));
+    return c;
+}
+
 // A soft dark ellipse on the ground.
 Canvas groundShadow(int _w, int _h, float _alpha)
 {
-    Canvas c(_w, _h);
     const float w = static_cast<float>(_w), h = static_cast<float>(_h);
-    Mask m(_w, _h);
-    m.fill(ellipse(w / 2, h / 2, w * 0.38f, h * 0.32f));
-    m.blur(std::min(w, h) * 0.08f);
-    c.fill(m, solid(hex(0x1a0c04, _alpha)));
-    return c;
+    return softShadow(_w, _h, ellipse(w / 2, h / 2, w * 0.38f, h * 0.32f), std::min(w, h) * 0.08f, hex(0x1a0c04, _alpha));
 }
 
 // A shadow of a fighter, flattened on the ground.
@@ -731,12 +737,7 @@ void addMobs(Catalog& _c)
     addAnimation(_c, "anim_sc_hei/ZC_anim_hei_bas.anm", "ZC_anim_hei_bas", "fire barrier burning low (lower flight layer)", -1, 2, 1090, 690, 120,
         [](int _i, int _n) { return fireBarrier(false, cycle(_i, _n)); });
     _c.image("ZC_Images/Barre_Shad.png", 1090, 690, "Z3ImageMob_BarreShad: scorched ground under a barrier", [] {
-        Canvas c(1090, 690);
-        Mask m(1090, 690);
-        m.fill(segment(130, 78, 940, 544, 60));
-        m.blur(14);
-        c.fill(m, solid(hex(0x1a0804, 0.5f)));
-        return c;
+        return softShadow(1090, 690, segment(130, 78, 940, 544, 60), 14, hex(0x1a0804, 0.5f));
     });
     addAnimation(_c, "tentabase/AnimeTentaVie.anm", "Animetentavie", "tentacle swaying", -1, 2, 220, 720, 260,
         [](int _i, int _n) { return tentacle(cycle(_i, _n), 0.0f, 3301); });
@@ -983,12 +984,7 @@ void addBosses(Catalog& _c)
     addPicture(_c, "rail.png", 860, 540, "ZC_Rail: piece of the boss's track", [] { return railPiece(0); });
     addPicture(_c, "rail_fin.png", 860, 540, "ZC_RailFin: last piece of the boss's track, with its buffer", [] { return railPiece(1); });
     addPicture(_c, "RailOmbre.png", 700, 1790, "ZC_OmbreRail: the raised track's shadow", [] {
-        Canvas c(700, 1790);
-        Mask m(700, 1790);
-        m.fill(segment(0, 1760, 700, 1356, 40));
-        m.blur(10);
-        c.fill(m, solid(hex(0x1a0c04, 0.4f)));
-        return c;
+        return softShadow(700, 1790, segment(0, 1760, 700, 1356, 40), 10, hex(0x1a0c04, 0.4f));
     });
 }
 
