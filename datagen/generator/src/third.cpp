@@ -1199,6 +1199,16 @@ void scoreField(Canvas& _c, const Theme& _theme)
         solid(withAlpha(_theme.accent, 0.6f)));
 }
 
+// A player's score panel: its label at the left of the cleared field.
+Canvas scorePanel(int _w, int _h, const std::string& _label, const Theme& _theme, float _labelY, float _labelSize)
+{
+    Canvas c(_w, _h);
+    panel(c, 2, 2, static_cast<float>(_w - 4), static_cast<float>(_h - 4), 14, _theme, 0.75f, false);
+    drawText(c, _label, 40, _labelY, _labelSize, solid(_theme.text));
+    scoreField(c, _theme);
+    return c;
+}
+
 Canvas gauge(int _filled, Rgba _colour, bool _shield)
 {
     Canvas c(70, 22);
@@ -1281,18 +1291,10 @@ void addHudAndMenus(Catalog& _c)
     // corner and is lifted by 18 pixels (the panel's origin): the score
     // shows through a clear field right of the label.
     addPicture(_c, "Fond_J1.png", 380, 70, "Fond_J1: player 1's score panel (the score shows through it)", [] {
-        Canvas c(380, 70);
-        panel(c, 2, 2, 376, 66, 14, blueTheme(), 0.75f, false);
-        drawText(c, "P1", 40, 35, 30, solid(hex(0xd8f3ff)));
-        scoreField(c, blueTheme());
-        return c;
+        return scorePanel(380, 70, "P1", blueTheme(), 35, 30);
     });
     addPicture(_c, "Fond_J2.png", 220, 100, "Fond_J2: player 2's score panel (the score shows through it)", [] {
-        Canvas c(220, 100);
-        panel(c, 2, 2, 216, 96, 14, redTheme(), 0.75f, false);
-        drawText(c, "P2", 40, 30, 26, solid(hex(0xffe0e4)));
-        scoreField(c, redTheme());
-        return c;
+        return scorePanel(220, 100, "P2", redTheme(), 30, 26);
     });
     for (int k = 0; k <= 5; ++k) {
         const int lives = 5 - k;
