@@ -437,6 +437,17 @@ Canvas bolt(int _w, int _h, Rgba _col, bool _pointRight)
     return c;
 }
 
+// A glowing orb centred in a _size square: a halo of radius _glowR, then a
+// ball of radius _r.
+Canvas orb(int _size, float _glowR, Rgba _glow, float _blur, float _r, const Paint& _body)
+{
+    Canvas c(_size, _size);
+    const float mid = static_cast<float>(_size) / 2.0f;
+    c.glow({circle(mid, mid, _glowR)}, _glow, _blur, 1.0f);
+    c.fill(circle(mid, mid, _r), _body);
+    return c;
+}
+
 void addShots(Catalog& _c)
 {
     _c.image("../data/animation/Tir/Joueur/shoot_05.png", 64, 24, "tirleger: player 1 bullet (drawn pointing right)", [] { return bolt(64, 24, hex(0x39c6ff), true); });
@@ -502,11 +513,8 @@ void addShots(Catalog& _c)
     adds.height = 48;
     adds.pauseMs = 70;
     _c.animation(adds, [](int _i, int _n) {
-        Canvas c(48, 48);
         const float pulse = 0.5f + 0.5f * std::sin(2.0f * kPi * static_cast<float>(_i) / static_cast<float>(_n));
-        c.glow({circle(24, 24, 12)}, hex(0xd05aff, 0.7f + 0.3f * pulse), 6, 1.0f);
-        c.fill(circle(24, 24, 10 + 2 * pulse), radial(22, 22, 14, hex(0xffffff), hex(0xb03aff)));
-        return c;
+        return orb(48, 12, hex(0xd05aff, 0.7f + 0.3f * pulse), 6, 10 + 2 * pulse, radial(22, 22, 14, hex(0xffffff), hex(0xb03aff)));
     });
 }
 
@@ -814,11 +822,8 @@ void addEnemies(Catalog& _c)
         p.height = 40;
         p.pauseMs = 100 + 10 * k;
         _c.animation(p, [](int _i, int _n) {
-            Canvas c(40, 40);
             const float pulse = 0.5f + 0.5f * std::sin(2.0f * kPi * static_cast<float>(_i) / static_cast<float>(_n));
-            c.glow({circle(20, 20, 12)}, hex(0xb8ff3a, 0.5f + 0.5f * pulse), 4, 1.0f);
-            c.fill(circle(20, 20, 11 + 2 * pulse), radial(17, 17, 15, hex(0xf0ffb0), hex(0x5a8a1a)));
-            return c;
+            return orb(40, 12, hex(0xb8ff3a, 0.5f + 0.5f * pulse), 4, 11 + 2 * pulse, radial(17, 17, 15, hex(0xf0ffb0), hex(0x5a8a1a)));
         });
         AnimationEntry x;
         x.path = e + "Boss/pustule_" + letter + "_explosion/Pustule" + upper + "Explosion.anm";
