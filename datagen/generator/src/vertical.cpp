@@ -646,18 +646,20 @@ void addEnemies(Catalog& _c)
                 c.fill(segment(120 + side * 66, 150.0f + 60.0f * k, 120 + side * (108 + spread), 190.0f + 50.0f * k, 3), solid(hex(0x2a1440, 0.8f)));
         }
         // The carapace: broad shoulders tapering to the belly.
+        // Step k of 32 down the hull: its half width and its y.
+        const auto hullStep = [](int _k) {
+            const float t = static_cast<float>(_k) / 32.0f;
+            const float half = 92.0f * std::sin(std::min(1.0f, t * 3.2f + 0.12f) * kPi / 2) * (1.0f - 0.62f * t * t);
+            return Pt{half, 24.0f + 440.0f * t};
+        };
         Path hull;
         for (int k = 0; k <= 32; ++k) {
-            const float t = static_cast<float>(k) / 32.0f;
-            const float y = 24.0f + 440.0f * t;
-            const float half = 92.0f * std::sin(std::min(1.0f, t * 3.2f + 0.12f) * kPi / 2) * (1.0f - 0.62f * t * t);
-            hull.push_back({120 + half, y});
+            const Pt step = hullStep(k);
+            hull.push_back({120 + step.x, step.y});
         }
         for (int k = 32; k >= 0; --k) {
-            const float t = static_cast<float>(k) / 32.0f;
-            const float y = 24.0f + 440.0f * t;
-            const float half = 92.0f * std::sin(std::min(1.0f, t * 3.2f + 0.12f) * kPi / 2) * (1.0f - 0.62f * t * t);
-            hull.push_back({120 - half, y});
+            const Pt step = hullStep(k);
+            hull.push_back({120 - step.x, step.y});
         }
         c.glow({hull}, hex(0x8a5aff, 0.5f), 10, 0.8f);
         c.fill(hull, linear(0, 20, 0, 465, hex(0x3a2a66), hex(0x140a26)));
