@@ -144,6 +144,13 @@ Canvas capsule(int _w, int _h, BonusIcon _icon, Rgba _colour, float _pulse)
     return c;
 }
 
+// A lit eye: a halo of radius _glowR in _glow, a bright dot of radius _r.
+void glowingEye(Canvas& _c, float _x, float _y, float _glowR, float _r, Rgba _glow)
+{
+    _c.glow({circle(_x, _y, _glowR)}, _glow, 4, 1.0f);
+    _c.fill(circle(_x, _y, _r), solid(hex(0xffd0a0)), Blend::Add);
+}
+
 // A one-shot fiery explosion frame.
 Canvas blast(int _size, float _t, std::uint32_t _seed)
 {
@@ -433,10 +440,8 @@ Canvas swarmBeetle()
     const Pt head{centre.x - 30 * std::cos(a * kPi / 180.0f), centre.y + 30 * std::sin(a * kPi / 180.0f)};
     c.fill(circle(head.x, head.y, 10), solid(hex(0x2a1408)));
     c.fill(Path{{head.x - 4, head.y - 4}, {head.x - 22, head.y + 2}, {head.x - 4, head.y + 4}}, solid(hex(0xe8d0a0)));
-    for (float dy : {-4.0f, 4.0f}) {
-        c.glow({circle(head.x - 2, head.y + dy, 2.5f)}, hex(0xff3a2a, 0.9f), 4, 1.0f);
-        c.fill(circle(head.x - 2, head.y + dy, 2), solid(hex(0xffd0a0)), Blend::Add);
-    }
+    for (float dy : {-4.0f, 4.0f})
+        glowingEye(c, head.x - 2, head.y + dy, 2.5f, 2, hex(0xff3a2a, 0.9f));
     return c;
 }
 
@@ -684,10 +689,8 @@ Canvas banana(float _phase)
     c.fill(circle(head.x - 4, head.y + 6, 15), radial(head.x - 8, head.y + 2, 18, hex(0x8a6a20), hex(0x2a1804)));
     for (float side : {-1.0f, 1.0f})
         c.fill(Path{{head.x - 8, head.y + 12}, {head.x - 24, head.y + 20 + 6 * side}, {head.x - 12, head.y + 18 + 2 * side}}, solid(hex(0x1a1004)));
-    for (float dy : {0.0f, 9.0f}) {
-        c.glow({circle(head.x - 12, head.y + dy, 3)}, hex(0xff4a2a, 0.9f), 4, 1.0f);
-        c.fill(circle(head.x - 12, head.y + dy, 2.5f), solid(hex(0xffd0a0)), Blend::Add);
-    }
+    for (float dy : {0.0f, 9.0f})
+        glowingEye(c, head.x - 12, head.y + dy, 3, 2.5f, hex(0xff4a2a, 0.9f));
     const Pt tail = spine(1.0f);
     for (int k = 0; k < 3; ++k)
         c.fill(Path{{tail.x - 6, tail.y - 4 + 6.0f * k}, {tail.x + 16, tail.y - 2 + 8.0f * k}, {tail.x - 2, tail.y + 2 + 6.0f * k}}, solid(hex(0xc89a20)));
