@@ -275,6 +275,16 @@ void addMainMenu(Catalog& _c)
 
 // ---------------------------------------------------------------- options
 
+// A round volume key with its sign, lit or not.
+Canvas volumeKey(const std::vector<Path>& _sign, bool _lit)
+{
+    Canvas c(80, 80);
+    const Theme th = blueTheme();
+    panel(c, 6, 6, 68, 68, 34, th, 0.9f, _lit);
+    c.fill(_sign, solid(_lit ? hex(0xffffff) : th.text));
+    return c;
+}
+
 void addOptions(Catalog& _c)
 {
     const std::string dir = "../Data/Sprites/Option/Options/";
@@ -297,20 +307,10 @@ void addOptions(Catalog& _c)
         return c;
     });
     for (bool lit : {false, true}) {
-        _c.image(dir + (lit ? "bouton/moinsselect.png" : "bouton/moins.png"), 80, 80, lit ? "opt_bt_moins_lum" : "opt_bt_moins", [lit] {
-            Canvas c(80, 80);
-            const Theme th = blueTheme();
-            panel(c, 6, 6, 68, 68, 34, th, 0.9f, lit);
-            c.fill(rect(22, 36, 36, 8), solid(lit ? hex(0xffffff) : th.text));
-            return c;
-        });
-        _c.image(dir + (lit ? "bouton/plusselect.png" : "bouton/plus.png"), 80, 80, lit ? "opt_bt_plus_lum" : "opt_bt_plus", [lit] {
-            Canvas c(80, 80);
-            const Theme th = blueTheme();
-            panel(c, 6, 6, 68, 68, 34, th, 0.9f, lit);
-            c.fill(std::vector<Path>{rect(22, 36, 36, 8), rect(36, 22, 8, 36)}, solid(lit ? hex(0xffffff) : th.text));
-            return c;
-        });
+        _c.image(dir + (lit ? "bouton/moinsselect.png" : "bouton/moins.png"), 80, 80, lit ? "opt_bt_moins_lum" : "opt_bt_moins",
+            [lit] { return volumeKey({rect(22, 36, 36, 8)}, lit); });
+        _c.image(dir + (lit ? "bouton/plusselect.png" : "bouton/plus.png"), 80, 80, lit ? "opt_bt_plus_lum" : "opt_bt_plus",
+            [lit] { return volumeKey({rect(22, 36, 36, 8), rect(36, 22, 8, 36)}, lit); });
         _c.image(dir + (lit ? "bouton/selectvolume.png" : "bouton/volumebutton.png"), 60, 60, lit ? "opt_bt_point_lum" : "opt_bt_point: gauge knob", [lit] {
             Canvas c(60, 60);
             c.glow({circle(30, 30, 20)}, hex(0x39c6ff, lit ? 1.0f : 0.7f), 8, 1.0f);
@@ -434,6 +434,15 @@ Canvas toggle(int _w, int _h, const std::string& _label)
     return c;
 }
 
+// The Back button at the left of a picture wider than itself.
+Canvas backButton(bool _lit)
+{
+    Canvas c(512, 128);
+    Canvas b = button(352, 128, "BACK", redTheme(), _lit, 56, 140);
+    c.draw(b, 0, 0);
+    return c;
+}
+
 void addLobby(Catalog& _c)
 {
     const std::string dir = "../data/Sprites/Menu/LobbyMenu/";
@@ -451,15 +460,10 @@ void addLobby(Catalog& _c)
                 return c;
             });
     _c.image(dir + "BandeauSuperieur.png", 1920, 140, "bandeauselection: upper banner", [] {
-        Canvas c(1920, 140);
-        c.fill(rect(0, 0, 1920, 140), linear(0, 0, 0, 140, hex(0x0a1430, 0.75f), hex(0x0a1430, 0.55f)));
-        c.fill(std::vector<Path>{rect(0, 0, 1920, 3), rect(0, 137, 1920, 3)}, solid(hex(0x39c6ff, 0.8f)));
-        return c;
+        return banner(140, hex(0x0a1430, 0.75f), hex(0x0a1430, 0.55f), hex(0x39c6ff, 0.8f));
     });
     _c.image(dir + "BandeauMilieu.png", 1920, 650, "bandeaumilieu: middle banner", [] {
-        Canvas c(1920, 650);
-        c.fill(rect(0, 0, 1920, 650), linear(0, 0, 0, 650, hex(0x0a1430, 0.55f), hex(0x0a1430, 0.75f)));
-        c.fill(std::vector<Path>{rect(0, 0, 1920, 3), rect(0, 647, 1920, 3)}, solid(hex(0x39c6ff, 0.8f)));
+        Canvas c = banner(650, hex(0x0a1430, 0.55f), hex(0x0a1430, 0.75f), hex(0x39c6ff, 0.8f));
         drawText(c, "SELECT YOUR MISSION", 1480, 120, 44, solid(hex(0xd8f3ff)));
         const char* lines[] = {"Story: play the levels in order.", "Arcade: replay a finished level.", "Solo or co-op with two ships."};
         for (int k = 0; k < 3; ++k)
@@ -485,18 +489,8 @@ void addLobby(Catalog& _c)
     _c.image(dir + "Arcadepick.png", 600, 140, "bouton_arcade: mode toggle, arcade", [] { return toggle(600, 140, "ARCADE"); });
     _c.image(dir + "solopick.png", 512, 140, "bouton_solo: players toggle, solo", [] { return toggle(512, 140, "SOLO"); });
     _c.image(dir + "Cooppick.png", 512, 140, "bouton_coop: players toggle, co-op", [] { return toggle(512, 140, "CO-OP"); });
-    _c.image(dir + "retourbouton.png", 512, 128, "bouton_retour_inactif: Back (also the ship selection's)", [] {
-        Canvas c(512, 128);
-        Canvas b = button(352, 128, "BACK", redTheme(), false, 56, 140);
-        c.draw(b, 0, 0);
-        return c;
-    });
-    _c.image(dir + "retourboutonselect.png", 512, 128, "bouton_retour_actif", [] {
-        Canvas c(512, 128);
-        Canvas b = button(352, 128, "BACK", redTheme(), true, 56, 140);
-        c.draw(b, 0, 0);
-        return c;
-    });
+    _c.image(dir + "retourbouton.png", 512, 128, "bouton_retour_inactif: Back (also the ship selection's)", [] { return backButton(false); });
+    _c.image(dir + "retourboutonselect.png", 512, 128, "bouton_retour_actif", [] { return backButton(true); });
     _c.image(dir + "Bandeauselectionhistoire.png", 620, 140, "bouton_groupe_gamemode_actif", [] { return groupHighlight(620, 140, true); });
     _c.image(dir + "Bandeaumodificationhistoire.png", 620, 140, "bouton_groupe_gamemode_inactif (never shown)", [] { return groupHighlight(620, 140, false); });
     _c.image(dir + "Bandeauselectionsolo.png", 512, 140, "bouton_groupe_playermode_actif", [] { return groupHighlight(512, 140, true); });

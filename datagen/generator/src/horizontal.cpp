@@ -246,17 +246,21 @@ void leg(Canvas& _c, Pt _hip, Pt _knee, Pt _foot, float _width, Rgba _colour)
 // A carapace segment: a band of an ellipse between two angles, lit from above.
 Path shellBand(float _cx, float _cy, float _rx, float _ry, float _x0, float _x1)
 {
-    Path p;
     const int steps = 12;
-    for (int k = 0; k <= steps; ++k) {
-        const float x = _x0 + (_x1 - _x0) * static_cast<float>(k) / steps;
+    // Step k across the band: its x and the ellipse's half height there.
+    const auto step = [&](int _k) {
+        const float x = _x0 + (_x1 - _x0) * static_cast<float>(_k) / steps;
         const float u = std::clamp((x - _cx) / _rx, -1.0f, 1.0f);
-        p.push_back({x, _cy - _ry * std::sqrt(1.0f - u * u)});
+        return Pt{x, _ry * std::sqrt(1.0f - u * u)};
+    };
+    Path p;
+    for (int k = 0; k <= steps; ++k) {
+        const Pt at = step(k);
+        p.push_back({at.x, _cy - at.y});
     }
     for (int k = steps; k >= 0; --k) {
-        const float x = _x0 + (_x1 - _x0) * static_cast<float>(k) / steps;
-        const float u = std::clamp((x - _cx) / _rx, -1.0f, 1.0f);
-        p.push_back({x, _cy + _ry * std::sqrt(1.0f - u * u)});
+        const Pt at = step(k);
+        p.push_back({at.x, _cy + at.y});
     }
     return p;
 }

@@ -96,6 +96,33 @@ void fadeEdges(Pcm& _p, float _in, float _out)
     }
 }
 
+// A sound of _seconds made of one noise burst as long as itself.
+Pcm noisy(float _seconds, float _amp, float _bright, std::uint32_t _seed, float _decayPow)
+{
+    Pcm p = mono(_seconds);
+    noiseBurst(p, 0.0f, _seconds, _amp, _bright, _seed, _decayPow);
+    return p;
+}
+
+// An engine's hum over _seconds, its pitch moving by _rise, faded at its edges.
+Pcm engineGlide(float _seconds, float _base, float _rise, float _fadeOut)
+{
+    Pcm p = mono(_seconds);
+    hum(p, _base, _rise, 0.35f);
+    fadeEdges(p, 0.02f, _fadeOut);
+    return p;
+}
+
+// A one-second engine loop: a steady hum with rumbling noise.
+Pcm engineRumble(float _base, float _noise, float _bright, std::uint32_t _seed)
+{
+    Pcm p = mono(1.0f);
+    hum(p, _base, 0.0f, 0.35f);
+    noiseBurst(p, 0.0f, 1.0f, _noise, _bright, _seed, 0.0f);
+    fadeEdges(p, 0.02f, 0.02f);
+    return p;
+}
+
 float midi(int _note) { return 440.0f * std::pow(2.0f, static_cast<float>(_note - 69) / 12.0f); }
 
 // Music renderer: notes wrap round the loop.
@@ -209,8 +236,7 @@ Pcm synthEffect(Effect _effect)
     Pcm p;
     switch (_effect) {
     case Effect::Hit:
-        p = mono(0.3f);
-        noiseBurst(p, 0.0f, 0.3f, 0.6f, 0.5f, 11);
+        p = noisy(0.3f, 0.6f, 0.5f, 11, 2.0f);
         sweep(p, 0.0f, 0.25f, 420.0f, 90.0f, 0.5f, 1);
         break;
     case Effect::Alert:
@@ -238,65 +264,45 @@ Pcm synthEffect(Effect _effect)
         hum(p, 55.0f, 0.0f, 0.35f);
         break;
     case Effect::EngineAccel:
-        p = mono(1.0f);
-        hum(p, 70.0f, 0.0f, 0.35f);
-        noiseBurst(p, 0.0f, 1.0f, 0.1f, 0.3f, 21, 0.0f);
-        fadeEdges(p, 0.02f, 0.02f);
+        p = engineRumble(70.0f, 0.1f, 0.3f, 21);
         break;
     case Effect::EngineAccelIntro:
-        p = mono(0.6f);
-        hum(p, 55.0f, 0.3f, 0.35f);
-        fadeEdges(p, 0.02f, 0.05f);
+        p = engineGlide(0.6f, 55.0f, 0.3f, 0.05f);
         break;
     case Effect::EngineDecel:
-        p = mono(0.6f);
-        hum(p, 72.0f, -0.25f, 0.35f);
-        fadeEdges(p, 0.02f, 0.1f);
+        p = engineGlide(0.6f, 72.0f, -0.25f, 0.1f);
         break;
     case Effect::EngineRise:
-        p = mono(0.8f);
-        hum(p, 50.0f, 0.6f, 0.35f);
-        fadeEdges(p, 0.02f, 0.1f);
+        p = engineGlide(0.8f, 50.0f, 0.6f, 0.1f);
         break;
     case Effect::EngineLow:
-        p = mono(1.0f);
-        hum(p, 40.0f, 0.0f, 0.35f);
-        noiseBurst(p, 0.0f, 1.0f, 0.15f, 0.1f, 31, 0.0f);
-        fadeEdges(p, 0.02f, 0.02f);
+        p = engineRumble(40.0f, 0.15f, 0.1f, 31);
         break;
     case Effect::EngineLow2:
-        p = mono(1.0f);
-        hum(p, 45.0f, 0.0f, 0.35f);
-        noiseBurst(p, 0.0f, 1.0f, 0.15f, 0.15f, 37, 0.0f);
-        fadeEdges(p, 0.02f, 0.02f);
+        p = engineRumble(45.0f, 0.15f, 0.15f, 37);
         break;
     case Effect::ExplosionBig:
-        p = mono(1.2f);
-        noiseBurst(p, 0.0f, 1.2f, 0.9f, 0.25f, 41, 1.5f);
+        p = noisy(1.2f, 0.9f, 0.25f, 41, 1.5f);
         sweep(p, 0.0f, 0.6f, 90.0f, 30.0f, 0.6f, 0);
         break;
     case Effect::ExplosionMid:
-        p = mono(0.9f);
-        noiseBurst(p, 0.0f, 0.9f, 0.9f, 0.35f, 43, 1.8f);
+        p = noisy(0.9f, 0.9f, 0.35f, 43, 1.8f);
         sweep(p, 0.0f, 0.4f, 120.0f, 40.0f, 0.5f, 0);
         break;
     case Effect::ExplosionSmall1:
     case Effect::ExplosionSmall2:
     case Effect::ExplosionSmall3: {
         const int k = static_cast<int>(_effect) - static_cast<int>(Effect::ExplosionSmall1);
-        p = mono(0.45f + 0.05f * static_cast<float>(k));
-        noiseBurst(p, 0.0f, static_cast<float>(p.frames()) / kRate, 0.8f, 0.5f + 0.1f * static_cast<float>(k), 47u + static_cast<std::uint32_t>(k), 2.5f);
+        p = noisy(0.45f + 0.05f * static_cast<float>(k), 0.8f, 0.5f + 0.1f * static_cast<float>(k), 47u + static_cast<std::uint32_t>(k), 2.5f);
         sweep(p, 0.0f, 0.2f, 300.0f - 40.0f * static_cast<float>(k), 60.0f, 0.4f, 1);
         break;
     }
     case Effect::FleshShot:
-        p = mono(0.3f);
-        noiseBurst(p, 0.0f, 0.3f, 0.6f, 0.12f, 53, 1.5f);
+        p = noisy(0.3f, 0.6f, 0.12f, 53, 1.5f);
         sweep(p, 0.0f, 0.3f, 260.0f, 110.0f, 0.5f, 0);
         break;
     case Effect::FleshShot2:
-        p = mono(0.35f);
-        noiseBurst(p, 0.0f, 0.35f, 0.6f, 0.1f, 59, 1.2f);
+        p = noisy(0.35f, 0.6f, 0.1f, 59, 1.2f);
         sweep(p, 0.0f, 0.35f, 200.0f, 70.0f, 0.5f, 2);
         break;
     case Effect::BossBite:
@@ -335,8 +341,7 @@ Pcm synthEffect(Effect _effect)
         noiseBurst(p, 0.0f, 0.2f, 0.2f, 0.3f, 83, 2.0f);
         break;
     case Effect::MetalCrash:
-        p = mono(1.0f);
-        noiseBurst(p, 0.0f, 1.0f, 0.8f, 0.45f, 89, 1.6f);
+        p = noisy(1.0f, 0.8f, 0.45f, 89, 1.6f);
         for (float f : {311.0f, 743.0f, 1291.0f, 2017.0f})
             sweep(p, 0.0f, 0.9f, f, f * 0.9f, 0.2f, 0, 0.001f);
         sweep(p, 0.0f, 0.5f, 80.0f, 35.0f, 0.5f, 0);
@@ -348,8 +353,7 @@ Pcm synthEffect(Effect _effect)
         sweep(p, 0.0f, 0.6f, 1200.0f, 300.0f, 0.3f, 1, 0.001f);
         break;
     case Effect::Sizzle:
-        p = mono(0.8f);
-        noiseBurst(p, 0.0f, 0.8f, 0.6f, 0.9f, 101, 0.8f);
+        p = noisy(0.8f, 0.6f, 0.9f, 101, 0.8f);
         noiseBurst(p, 0.05f, 0.7f, 0.3f, 0.7f, 103, 1.2f);
         break;
     }

@@ -70,6 +70,32 @@ Theme greyTheme() { return {hex(0x1c2230), hex(0x7d8aa6), hex(0xb8c2d6)}; }
 
 namespace {
 TextSeam g_textSeam = nullptr;
+
+// A line of text's size, shrunk to fit _maxWidth, its width and its left edge.
+struct TextPlace {
+    float size;
+    float width;
+    float x;
+};
+
+TextPlace placeText(const Font& _font, const std::string& _text, float _x, float _pixelHeight, Align _align, float _maxWidth)
+{
+    if (g_textSeam != nullptr)
+        g_textSeam(_text);
+    float size = _pixelHeight;
+    float width = _font.measure(_text, size);
+    if (_maxWidth > 0.0f && width > _maxWidth) {
+        size *= _maxWidth / width;
+        width = _font.measure(_text, size);
+    }
+    float x = _x;
+    if (_align == Align::Centre)
+        x -= width / 2.0f;
+    else if (_align == Align::Right)
+        x -= width;
+    return {size, width, x};
+}
+
 } // namespace
 
 void setTextSeam(TextSeam _seam) { g_textSeam = _seam; }
@@ -77,20 +103,8 @@ void setTextSeam(TextSeam _seam) { g_textSeam = _seam; }
 void drawText(Canvas& _canvas, const std::string& _text, float _x, float _cy, float _pixelHeight, const Paint& _paint,
     Align _align, float _maxWidth, const Font* _font)
 {
-    if (g_textSeam != nullptr)
-        g_textSeam(_text);
     const Font& font = _font != nullptr ? *_font : boldFont();
-    float size = _pixelHeight;
-    float width = font.measure(_text, size);
-    if (_maxWidth > 0.0f && width > _maxWidth) {
-        size *= _maxWidth / width;
-        width = font.measure(_text, size);
-    }
-    float x = _x;
-    if (_align == Align::Centre)
-        x -= width / 2.0f;
-    else if (_align == Align::Right)
-        x -= width;
+    const auto [size, width, x] = placeText(font, _text, _x, _pixelHeight, _align, _maxWidth);
     Mask m(static_cast<int>(width) + 16, static_cast<int>(size * 2.0f) + 16, static_cast<int>(x) - 8,
         static_cast<int>(_cy - size) - 8);
     font.render(m, _text, x, _cy + size * 0.36f, size);
@@ -100,20 +114,8 @@ void drawText(Canvas& _canvas, const std::string& _text, float _x, float _cy, fl
 void drawGlowText(Canvas& _canvas, const std::string& _text, float _x, float _cy, float _pixelHeight, const Paint& _paint,
     Rgba _glow, float _radius, Align _align, float _maxWidth)
 {
-    if (g_textSeam != nullptr)
-        g_textSeam(_text);
     const Font& font = boldFont();
-    float size = _pixelHeight;
-    float width = font.measure(_text, size);
-    if (_maxWidth > 0.0f && width > _maxWidth) {
-        size *= _maxWidth / width;
-        width = font.measure(_text, size);
-    }
-    float x = _x;
-    if (_align == Align::Centre)
-        x -= width / 2.0f;
-    else if (_align == Align::Right)
-        x -= width;
+    const auto [size, width, x] = placeText(font, _text, _x, _pixelHeight, _align, _maxWidth);
     const int pad = static_cast<int>(_radius * 2.0f) + 8;
     Mask m(static_cast<int>(width) + 2 * pad, static_cast<int>(size * 2.0f) + 2 * pad, static_cast<int>(x) - pad,
         static_cast<int>(_cy - size) - pad);
@@ -123,6 +125,15 @@ void drawGlowText(Canvas& _canvas, const std::string& _text, float _x, float _cy
     halo.scale(1.6f);
     _canvas.fill(halo, solid(_glow), 1.0f, Blend::Add);
     _canvas.fill(m, _paint);
+}
+
+Canvas banner(int _height, Rgba _top, Rgba _bottom, Rgba _edge)
+{
+    const float h = static_cast<float>(_height);
+    Canvas c(1920, _height);
+    c.fill(rect(0, 0, 1920, h), linear(0, 0, 0, h, _top, _bottom));
+    c.fill(std::vector<Path>{rect(0, 0, 1920, 3), rect(0, h - 3, 1920, 3)}, solid(_edge));
+    return c;
 }
 
 void panel(Canvas& _canvas, float _x, float _y, float _w, float _h, float _radius, const Theme& _theme, float _fillAlpha,

@@ -47,6 +47,10 @@ Canvas button(int _width, int _height, const std::string& _label, const Theme& _
 // A label with no panel, for pictures drawn over other panels.
 Canvas caption(int _width, int _height, const std::string& _label, const Theme& _theme, bool _lit, float _textSize = 0.0f);
 
+// A band across the screen, _height pixels tall: a top-to-bottom gradient
+// edged above and below by 3-pixel lines.
+Canvas banner(int _height, Rgba _top, Rgba _bottom, Rgba _edge);
+
 // Space: gradient, nebula, stars. Periodic in x and/or y with the picture size
 // when asked, so the picture tiles seamlessly; _offsetX/_offsetY shift the
 // sampled window inside a larger periodic field of size _fieldW x _fieldH.

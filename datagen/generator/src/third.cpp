@@ -51,16 +51,22 @@ constexpr float kShipRotation = 60.0f;
 
 // ---------------------------------------------------------------- common looks
 
+// A _w x _h picture of _shape blurred by _blur, in _colour.
+Canvas softShadow(int _w, int _h, const Path& _shape, float _blur, Rgba _colour)
+{
+    Canvas c(_w, _h);
+    Mask m(_w, _h);
+    m.fill(_shape);
+    m.blur(_blur);
+    c.fill(m, solid(_colour));
+    return c;
+}
+
 // A soft dark ellipse on the ground.
 Canvas groundShadow(int _w, int _h, float _alpha)
 {
-    Canvas c(_w, _h);
     const float w = static_cast<float>(_w), h = static_cast<float>(_h);
-    Mask m(_w, _h);
-    m.fill(ellipse(w / 2, h / 2, w * 0.38f, h * 0.32f));
-    m.blur(std::min(w, h) * 0.08f);
-    c.fill(m, solid(hex(0x1a0c04, _alpha)));
-    return c;
+    return softShadow(_w, _h, ellipse(w / 2, h / 2, w * 0.38f, h * 0.32f), std::min(w, h) * 0.08f, hex(0x1a0c04, _alpha));
 }
 
 // A shadow of a fighter, flattened on the ground.
@@ -136,6 +142,13 @@ Canvas capsule(int _w, int _h, BonusIcon _icon, Rgba _colour, float _pulse)
     c.glow(icon, withAlpha(_colour, 0.9f), r * 0.1f, 0.6f);
     c.fill(icon, linear(cx, cy - r * 0.6f, cx, cy + r * 0.6f, ink, mix(ink, _colour, 0.35f)));
     return c;
+}
+
+// A lit eye: a halo of radius _glowR in _glow, a bright dot of radius _r.
+void glowingEye(Canvas& _c, float _x, float _y, float _glowR, float _r, Rgba _glow)
+{
+    _c.glow({circle(_x, _y, _glowR)}, _glow, 4, 1.0f);
+    _c.fill(circle(_x, _y, _r), solid(hex(0xffd0a0)), Blend::Add);
 }
 
 // A one-shot fiery explosion frame.
@@ -427,10 +440,8 @@ Canvas swarmBeetle()
     const Pt head{centre.x - 30 * std::cos(a * kPi / 180.0f), centre.y + 30 * std::sin(a * kPi / 180.0f)};
     c.fill(circle(head.x, head.y, 10), solid(hex(0x2a1408)));
     c.fill(Path{{head.x - 4, head.y - 4}, {head.x - 22, head.y + 2}, {head.x - 4, head.y + 4}}, solid(hex(0xe8d0a0)));
-    for (float dy : {-4.0f, 4.0f}) {
-        c.glow({circle(head.x - 2, head.y + dy, 2.5f)}, hex(0xff3a2a, 0.9f), 4, 1.0f);
-        c.fill(circle(head.x - 2, head.y + dy, 2), solid(hex(0xffd0a0)), Blend::Add);
-    }
+    for (float dy : {-4.0f, 4.0f})
+        glowingEye(c, head.x - 2, head.y + dy, 2.5f, 2, hex(0xff3a2a, 0.9f));
     return c;
 }
 
@@ -678,10 +689,8 @@ Canvas banana(float _phase)
     c.fill(circle(head.x - 4, head.y + 6, 15), radial(head.x - 8, head.y + 2, 18, hex(0x8a6a20), hex(0x2a1804)));
     for (float side : {-1.0f, 1.0f})
         c.fill(Path{{head.x - 8, head.y + 12}, {head.x - 24, head.y + 20 + 6 * side}, {head.x - 12, head.y + 18 + 2 * side}}, solid(hex(0x1a1004)));
-    for (float dy : {0.0f, 9.0f}) {
-        c.glow({circle(head.x - 12, head.y + dy, 3)}, hex(0xff4a2a, 0.9f), 4, 1.0f);
-        c.fill(circle(head.x - 12, head.y + dy, 2.5f), solid(hex(0xffd0a0)), Blend::Add);
-    }
+    for (float dy : {0.0f, 9.0f})
+        glowingEye(c, head.x - 12, head.y + dy, 3, 2.5f, hex(0xff4a2a, 0.9f));
     const Pt tail = spine(1.0f);
     for (int k = 0; k < 3; ++k)
         c.fill(Path{{tail.x - 6, tail.y - 4 + 6.0f * k}, {tail.x + 16, tail.y - 2 + 8.0f * k}, {tail.x - 2, tail.y + 2 + 6.0f * k}}, solid(hex(0xc89a20)));
@@ -731,12 +740,7 @@ void addMobs(Catalog& _c)
     addAnimation(_c, "anim_sc_hei/ZC_anim_hei_bas.anm", "ZC_anim_hei_bas", "fire barrier burning low (lower flight layer)", -1, 2, 1090, 690, 120,
         [](int _i, int _n) { return fireBarrier(false, cycle(_i, _n)); });
     _c.image("ZC_Images/Barre_Shad.png", 1090, 690, "Z3ImageMob_BarreShad: scorched ground under a barrier", [] {
-        Canvas c(1090, 690);
-        Mask m(1090, 690);
-        m.fill(segment(130, 78, 940, 544, 60));
-        m.blur(14);
-        c.fill(m, solid(hex(0x1a0804, 0.5f)));
-        return c;
+        return softShadow(1090, 690, segment(130, 78, 940, 544, 60), 14, hex(0x1a0804, 0.5f));
     });
     addAnimation(_c, "tentabase/AnimeTentaVie.anm", "Animetentavie", "tentacle swaying", -1, 2, 220, 720, 260,
         [](int _i, int _n) { return tentacle(cycle(_i, _n), 0.0f, 3301); });
@@ -983,12 +987,7 @@ void addBosses(Catalog& _c)
     addPicture(_c, "rail.png", 860, 540, "ZC_Rail: piece of the boss's track", [] { return railPiece(0); });
     addPicture(_c, "rail_fin.png", 860, 540, "ZC_RailFin: last piece of the boss's track, with its buffer", [] { return railPiece(1); });
     addPicture(_c, "RailOmbre.png", 700, 1790, "ZC_OmbreRail: the raised track's shadow", [] {
-        Canvas c(700, 1790);
-        Mask m(700, 1790);
-        m.fill(segment(0, 1760, 700, 1356, 40));
-        m.blur(10);
-        c.fill(m, solid(hex(0x1a0c04, 0.4f)));
-        return c;
+        return softShadow(700, 1790, segment(0, 1760, 700, 1356, 40), 10, hex(0x1a0c04, 0.4f));
     });
 }
 
@@ -1203,6 +1202,16 @@ void scoreField(Canvas& _c, const Theme& _theme)
         solid(withAlpha(_theme.accent, 0.6f)));
 }
 
+// A player's score panel: its label at the left of the cleared field.
+Canvas scorePanel(int _w, int _h, const std::string& _label, const Theme& _theme, float _labelY, float _labelSize)
+{
+    Canvas c(_w, _h);
+    panel(c, 2, 2, static_cast<float>(_w - 4), static_cast<float>(_h - 4), 14, _theme, 0.75f, false);
+    drawText(c, _label, 40, _labelY, _labelSize, solid(_theme.text));
+    scoreField(c, _theme);
+    return c;
+}
+
 Canvas gauge(int _filled, Rgba _colour, bool _shield)
 {
     Canvas c(70, 22);
@@ -1285,18 +1294,10 @@ void addHudAndMenus(Catalog& _c)
     // corner and is lifted by 18 pixels (the panel's origin): the score
     // shows through a clear field right of the label.
     addPicture(_c, "Fond_J1.png", 380, 70, "Fond_J1: player 1's score panel (the score shows through it)", [] {
-        Canvas c(380, 70);
-        panel(c, 2, 2, 376, 66, 14, blueTheme(), 0.75f, false);
-        drawText(c, "P1", 40, 35, 30, solid(hex(0xd8f3ff)));
-        scoreField(c, blueTheme());
-        return c;
+        return scorePanel(380, 70, "P1", blueTheme(), 35, 30);
     });
     addPicture(_c, "Fond_J2.png", 220, 100, "Fond_J2: player 2's score panel (the score shows through it)", [] {
-        Canvas c(220, 100);
-        panel(c, 2, 2, 216, 96, 14, redTheme(), 0.75f, false);
-        drawText(c, "P2", 40, 30, 26, solid(hex(0xffe0e4)));
-        scoreField(c, redTheme());
-        return c;
+        return scorePanel(220, 100, "P2", redTheme(), 30, 26);
     });
     for (int k = 0; k <= 5; ++k) {
         const int lives = 5 - k;

@@ -119,6 +119,13 @@ Rgba over(Rgba _below, Rgba _above)
     return {channel(_below.r, _above.r), channel(_below.g, _above.g), channel(_below.b, _above.b), a};
 }
 
+// _out with a soft shadow of _colour laid over it where _d, the distance
+// from the shadow's centre in its radii, is under 1.
+Rgba shadowed(Rgba _out, float _d, std::uint32_t _colour, float _alpha, float _soft)
+{
+    return _d < 1.0f ? over(_out, hex(_colour, _alpha * (1.0f - smooth(_soft, 1.0f, _d)))) : _out;
+}
+
 enum Kind { KindBack, KindNearRim, KindRocks, KindPlateauTrees, KindCacti, KindSand, KindDust };
 
 // Rock of the plateaus: mottled red, scrub specks.
@@ -184,8 +191,7 @@ Rgba paintRocks(double _s, double _n, const SceneryLayer& _layer)
         const float r = rock.size;
         // Shadow to the lower right, then the rock lit from the upper left.
         const float shadow = static_cast<float>(std::hypot((dx - r * 0.35) / 1.2, (dy - r * 0.3) / 0.6)) / r;
-        if (shadow < 1.0f)
-            out = over(out, hex(0x3a1c0a, 0.45f * (1.0f - smooth(0.7f, 1.0f, shadow))));
+        out = shadowed(out, shadow, 0x3a1c0a, 0.45f, 0.7f);
         const float body = static_cast<float>(std::hypot(dx, dy / 0.75)) / r;
         if (body < 1.0f) {
             const float light = static_cast<float>(-(dx + dy) / (2.0 * r));
@@ -206,8 +212,7 @@ Rgba paintPlateauTrees(double _s, double _n, const SceneryLayer& _layer)
         const auto [dx, dy] = offsetFrom(tree, _s, _n, _layer, 20.0);
         const float r = tree.size;
         const float shadow = static_cast<float>(std::hypot((dx - r * 0.6) / 1.3, (dy - r * 0.25) / 0.55)) / r;
-        if (shadow < 1.0f)
-            out = over(out, hex(0x2a1206, 0.5f * (1.0f - smooth(0.6f, 1.0f, shadow))));
+        out = shadowed(out, shadow, 0x2a1206, 0.5f, 0.6f);
         // Trunk below the flat crown.
         if (std::fabs(dx) < r * 0.12 && dy < 0.0 && dy > -r * 0.9)
             out = over(out, hex(0x4a2c16));
@@ -231,8 +236,7 @@ Rgba paintCacti(double _s, double _n, const SceneryLayer& _layer)
         const float h = cactus.size;
         const float w = h * 0.13f;
         const float shadow = static_cast<float>(std::hypot((dx - h * 0.5) / 1.6, dy / 0.35)) / h * 1.6f;
-        if (shadow < 1.0f)
-            out = over(out, hex(0x2a1206, 0.4f * (1.0f - smooth(0.6f, 1.0f, shadow))));
+        out = shadowed(out, shadow, 0x2a1206, 0.4f, 0.6f);
         auto column = [&](double _cx, double _top, double _bottom, double _half) {
             if (dy > _bottom || dy < _top - _half)
                 return 2.0;

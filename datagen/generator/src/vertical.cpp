@@ -24,9 +24,27 @@ std::vector<Path> ringPaths(float _cx, float _cy, float _r0, float _r1)
     return {circle(_cx, _cy, _r1), reversedPath(circle(_cx, _cy, _r0))};
 }
 
+// A ring between radii _r0 and _r1, filled, then haloed.
+void glowRing(Canvas& _c, float _cx, float _cy, float _r0, float _r1, Rgba _fill, Rgba _glow, float _radius, float _strength,
+    Blend _blend = Blend::Over)
+{
+    _c.fill(ringPaths(_cx, _cy, _r0, _r1), solid(_fill), _blend);
+    _c.glow(ringPaths(_cx, _cy, _r0, _r1), _glow, _radius, _strength);
+}
+
 float frac(int _i, int _n) { return _n > 1 ? static_cast<float>(_i) / static_cast<float>(_n - 1) : 0.0f; }
 
 Rgba skinOf(int _player) { return _player == 1 ? hex(0x2f7bff) : hex(0xe8323f); }
+
+// A player's ship look in its colours.
+ShipSpec playerShip(int _size, bool _heavy, int _player)
+{
+    ShipSpec look;
+    look.size = _size;
+    look.heavy = _heavy;
+    look.skin = skinOf(_player);
+    return look;
+}
 
 // ---------------------------------------------------------------- pause and game over
 
@@ -85,9 +103,7 @@ void addStateScreens(Catalog& _c)
         return space(s);
     });
     _c.image(over + "bandeau.png", 1920, 140, "bandeauGameover: banner with the buttons' normal looks", [] {
-        Canvas c(1920, 140);
-        c.fill(rect(0, 0, 1920, 140), linear(0, 0, 0, 140, hex(0x1a0508, 0.85f), hex(0x3a0a10, 0.85f)));
-        c.fill(std::vector<Path>{rect(0, 0, 1920, 3), rect(0, 137, 1920, 3)}, solid(hex(0xff4a5e, 0.8f)));
+        Canvas c = banner(140, hex(0x1a0508, 0.85f), hex(0x3a0a10, 0.85f), hex(0xff4a5e, 0.8f));
         // As wide as the main menu highlight, mirrored about the centre line
         // inside their boxes (x 303..693 and 1213..1603).
         Canvas replay = button(380, 70, "REPLAY", redTheme(), false, 34);
@@ -177,21 +193,14 @@ void addShips(Catalog& _c)
         const int size = s.heavy ? 140 : 110;
         const bool heavy = s.heavy;
         const int player = s.player;
-        _c.image(s.path, size, size, s.key, [size, heavy, player] {
-            ShipSpec look;
-            look.size = size;
-            look.heavy = heavy;
-            look.skin = skinOf(player);
-            return ship(look);
-        });
+        _c.image(s.path, size, size, s.key, [size, heavy, player] { return ship(playerShip(size, heavy, player)); });
     }
     for (int k = 1; k <= 3; ++k)
         _c.image("../data/Sprites/shield/shield" + std::to_string(k) + ".png", 200, 200, "shield" + std::to_string(k) + ": shield bubble", [k] {
             Canvas c(200, 200);
             const float strength = 0.35f + 0.25f * static_cast<float>(k);
             c.fill(circle(100, 100, 92), radial(100, 100, 92, hex(0x39c6ff, 0.02f), hex(0x39c6ff, 0.35f * strength)));
-            c.fill(ringPaths(100, 100, 88, 94), solid(hex(0x9fe8ff, strength)));
-            c.glow(ringPaths(100, 100, 88, 94), hex(0x39c6ff, strength), 4, 0.8f);
+            glowRing(c, 100, 100, 88, 94, hex(0x9fe8ff, strength), hex(0x39c6ff, strength), 4, 0.8f);
             for (int h = 0; h < k * 2; ++h)
                 c.fill(arcBand(100, 100, 70, 74, 200.0f + 30.0f * static_cast<float>(h), 215.0f + 30.0f * static_cast<float>(h)), solid(hex(0xffffff, 0.5f)));
             return c;
@@ -222,8 +231,7 @@ void addShips(Catalog& _c)
             const float t = frac(_i, _n);
             const Rgba col = red != 0 ? hex(0xff4a5e) : hex(0x39c6ff);
             const float r = 40.0f + 55.0f * t;
-            c.fill(ringPaths(100, 100, r - 6, r), solid(withAlpha(brighten(col, 0.4f), 1.0f - t)), Blend::Add);
-            c.glow(ringPaths(100, 100, r - 6, r), withAlpha(col, 1.0f - t), 8, 1.0f);
+            glowRing(c, 100, 100, r - 6, r, withAlpha(brighten(col, 0.4f), 1.0f - t), withAlpha(col, 1.0f - t), 8, 1.0f, Blend::Add);
             c.fill(circle(100, 100, 30 * (1.0f - t) + 2), radial(100, 100, 32, hex(0xffffff, 1.0f - t), withAlpha(col, 0.0f)), Blend::Add);
             return c;
         });
@@ -261,10 +269,7 @@ void addShips(Catalog& _c)
                 const float from = b.from, to = b.to;
                 const int size = a.width;
                 _c.animation(a, [heavy, player, from, to, size](int _i, int _n) {
-                    ShipSpec look;
-                    look.size = size;
-                    look.heavy = heavy;
-                    look.skin = skinOf(player);
+                    ShipSpec look = playerShip(size, heavy, player);
                     look.bank = from + (to - from) * frac(_i, _n);
                     return ship(look);
                 });
@@ -286,8 +291,7 @@ void addShips(Catalog& _c)
             const float r = 60.0f + 330.0f * (1.0f - (1.0f - t) * (1.0f - t));
             const float fade = 1.0f - t * t;
             c.fill(circle(400, 400, r), radial(400, 400, r, withAlpha(brighten(col, 0.6f), 0.35f * fade), withAlpha(col, 0.05f * fade)), Blend::Add);
-            c.fill(ringPaths(400, 400, r - 14, r), solid(withAlpha(brighten(col, 0.5f), fade)), Blend::Add);
-            c.glow(ringPaths(400, 400, r - 14, r), withAlpha(col, fade), 16, 1.0f);
+            glowRing(c, 400, 400, r - 14, r, withAlpha(brighten(col, 0.5f), fade), withAlpha(col, fade), 16, 1.0f, Blend::Add);
             return c;
         });
     }
@@ -348,10 +352,7 @@ void addShips(Catalog& _c)
         _c.animation(a, [heavy, player, size](int _i, int) {
             if (_i >= 2)
                 return Canvas(size, size);
-            ShipSpec look;
-            look.size = size;
-            look.heavy = heavy;
-            look.skin = skinOf(player);
+            ShipSpec look = playerShip(size, heavy, player);
             look.flash = _i == 0 ? 0.9f : 0.45f;
             return ship(look);
         });
@@ -436,6 +437,17 @@ Canvas bolt(int _w, int _h, Rgba _col, bool _pointRight)
     return c;
 }
 
+// A glowing orb centred in a _size square: a halo of radius _glowR, then a
+// ball of radius _r.
+Canvas orb(int _size, float _glowR, Rgba _glow, float _blur, float _r, const Paint& _body)
+{
+    Canvas c(_size, _size);
+    const float mid = static_cast<float>(_size) / 2.0f;
+    c.glow({circle(mid, mid, _glowR)}, _glow, _blur, 1.0f);
+    c.fill(circle(mid, mid, _r), _body);
+    return c;
+}
+
 void addShots(Catalog& _c)
 {
     _c.image("../data/animation/Tir/Joueur/shoot_05.png", 64, 24, "tirleger: player 1 bullet (drawn pointing right)", [] { return bolt(64, 24, hex(0x39c6ff), true); });
@@ -501,11 +513,8 @@ void addShots(Catalog& _c)
     adds.height = 48;
     adds.pauseMs = 70;
     _c.animation(adds, [](int _i, int _n) {
-        Canvas c(48, 48);
         const float pulse = 0.5f + 0.5f * std::sin(2.0f * kPi * static_cast<float>(_i) / static_cast<float>(_n));
-        c.glow({circle(24, 24, 12)}, hex(0xd05aff, 0.7f + 0.3f * pulse), 6, 1.0f);
-        c.fill(circle(24, 24, 10 + 2 * pulse), radial(22, 22, 14, hex(0xffffff), hex(0xb03aff)));
-        return c;
+        return orb(48, 12, hex(0xd05aff, 0.7f + 0.3f * pulse), 6, 10 + 2 * pulse, radial(22, 22, 14, hex(0xffffff), hex(0xb03aff)));
     });
 }
 
@@ -637,18 +646,20 @@ void addEnemies(Catalog& _c)
                 c.fill(segment(120 + side * 66, 150.0f + 60.0f * k, 120 + side * (108 + spread), 190.0f + 50.0f * k, 3), solid(hex(0x2a1440, 0.8f)));
         }
         // The carapace: broad shoulders tapering to the belly.
+        // Step k of 32 down the hull: its half width and its y.
+        const auto hullStep = [](int _k) {
+            const float t = static_cast<float>(_k) / 32.0f;
+            const float half = 92.0f * std::sin(std::min(1.0f, t * 3.2f + 0.12f) * kPi / 2) * (1.0f - 0.62f * t * t);
+            return Pt{half, 24.0f + 440.0f * t};
+        };
         Path hull;
         for (int k = 0; k <= 32; ++k) {
-            const float t = static_cast<float>(k) / 32.0f;
-            const float y = 24.0f + 440.0f * t;
-            const float half = 92.0f * std::sin(std::min(1.0f, t * 3.2f + 0.12f) * kPi / 2) * (1.0f - 0.62f * t * t);
-            hull.push_back({120 + half, y});
+            const Pt step = hullStep(k);
+            hull.push_back({120 + step.x, step.y});
         }
         for (int k = 32; k >= 0; --k) {
-            const float t = static_cast<float>(k) / 32.0f;
-            const float y = 24.0f + 440.0f * t;
-            const float half = 92.0f * std::sin(std::min(1.0f, t * 3.2f + 0.12f) * kPi / 2) * (1.0f - 0.62f * t * t);
-            hull.push_back({120 - half, y});
+            const Pt step = hullStep(k);
+            hull.push_back({120 - step.x, step.y});
         }
         c.glow({hull}, hex(0x8a5aff, 0.5f), 10, 0.8f);
         c.fill(hull, linear(0, 20, 0, 465, hex(0x3a2a66), hex(0x140a26)));
@@ -788,8 +799,7 @@ void addEnemies(Catalog& _c)
     });
     _c.image(e + "Boss/G1A_BossInf.png", 800, 640, "G1A_BossInf: lower layer", [] {
         Canvas c(800, 640);
-        c.fill(ringPaths(400, 320, 280, 300), solid(hex(0x5a3a8a, 0.5f)));
-        c.glow(ringPaths(400, 320, 280, 300), hex(0x8a5aff, 0.5f), 14, 0.6f);
+        glowRing(c, 400, 320, 280, 300, hex(0x5a3a8a, 0.5f), hex(0x8a5aff, 0.5f), 14, 0.6f);
         std::vector<Path> spikes;
         for (int k = 0; k < 16; ++k) {
             const float a = 2.0f * kPi * static_cast<float>(k) / 16.0f;
@@ -814,11 +824,8 @@ void addEnemies(Catalog& _c)
         p.height = 40;
         p.pauseMs = 100 + 10 * k;
         _c.animation(p, [](int _i, int _n) {
-            Canvas c(40, 40);
             const float pulse = 0.5f + 0.5f * std::sin(2.0f * kPi * static_cast<float>(_i) / static_cast<float>(_n));
-            c.glow({circle(20, 20, 12)}, hex(0xb8ff3a, 0.5f + 0.5f * pulse), 4, 1.0f);
-            c.fill(circle(20, 20, 11 + 2 * pulse), radial(17, 17, 15, hex(0xf0ffb0), hex(0x5a8a1a)));
-            return c;
+            return orb(40, 12, hex(0xb8ff3a, 0.5f + 0.5f * pulse), 4, 11 + 2 * pulse, radial(17, 17, 15, hex(0xf0ffb0), hex(0x5a8a1a)));
         });
         AnimationEntry x;
         x.path = e + "Boss/pustule_" + letter + "_explosion/Pustule" + upper + "Explosion.anm";
