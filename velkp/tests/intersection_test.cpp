@@ -180,19 +180,22 @@ TEST_F(IntersectionTest, ProjectionsMarkTies)
     EXPECT_EQ(empty.tieIndex, -1);
 }
 
+// A circle moving against a convex, and the hit the step must report.
+struct CircleCase {
+    const char* name;
+    std::shared_ptr<BoundingConvex> convex;
+    std::shared_ptr<BoundingCircle> circle;
+    Vector2<float> velocity;
+    float step;
+    bool hit;
+    float time;
+    Vector2<float> normal;
+    Vector2<float> contact;
+};
+
 TEST_F(IntersectionTest, CircleAgainstConvex)
 {
-    struct Case {
-        const char* name;
-        std::shared_ptr<BoundingConvex> convex;
-        std::shared_ptr<BoundingCircle> circle;
-        Vector2<float> velocity;
-        float step;
-        bool hit;
-        float time;
-        Vector2<float> normal;
-        Vector2<float> contact;
-    };
+    using Case = CircleCase;
     const Case cases[] = {
         {"too late", box(0, -0.5f, 1, 0.5f), circle(5, 0, 1), {-20, 0}, 0.125f, false, 0, {}, {}},
         {"in time", box(0, -0.5f, 1, 0.5f), circle(5, 0, 1), {-40, 0}, 0.125f, true, 0.075f, {1, 0}, {1, 0}},
@@ -218,17 +221,7 @@ TEST_F(IntersectionTest, CircleAgainstConvex)
 
 TEST_F(IntersectionTest, CircleAgainstSegmentsAndDegenerateConvexes)
 {
-    struct Case {
-        const char* name;
-        std::shared_ptr<BoundingConvex> convex;
-        std::shared_ptr<BoundingCircle> circle;
-        Vector2<float> velocity;
-        float step;
-        bool hit;
-        float time;
-        Vector2<float> normal;
-        Vector2<float> contact;
-    };
+    using Case = CircleCase;
     // The segment from (-50, 0) to (50, 0); circles of radius 5.
     auto segment = [] { return polyline({{-50, 0}, {50, 0}}); };
     auto collinear = [] { return polyline({{-50, 0}, {0, 0}, {50, 0}}); };
