@@ -200,7 +200,13 @@ TEST(Scriptable, CaptureUnknownBlockKeepsLinesUntilBracesBalance)
          false},
         {"empty body", "", "}\nafter\n", {"Sprite", "{", "}", ""}, "after", false},
         {"tab in value", "", "\tname a\t\tb\n}\nafter\n", {"Sprite", "{", "\tname a\t\tb", "}", ""}, "after", false},
-        {"truncated", "", "\tspeed 3\n\tinner\n\t{\n", {"Sprite", "{", "\tspeed 3", "inner", "{", ""}, "", true},
+        // Closed, so that it is written back as the same block.
+        {"truncated",
+         "",
+         "\tspeed 3\n\tinner\n\t{\n",
+         {"Sprite", "{", "\tspeed 3", "inner", "{", "}", "}", ""},
+         "",
+         true},
         // Read to its end, kept nothing of, said once.
         {"nested past the limit", "", std::string(300, '{') + "\n" + std::string(301, '}') + "\nafter\n", {},
          "after", false},

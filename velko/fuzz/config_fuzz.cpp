@@ -65,8 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _data, std::size_t _si
     // The parser only sees texts the measure lets through, and builds no deeper.
     const int measured = velko::xmlNestingDepth(text);
     if (measured <= velko::kMaxXmlDepth) {
+        // NULs after the text: the parser steps over a cut UTF-8 sequence's
+        // terminator, as the file reader allows for.
+        const std::string padded = text + std::string(8, '\0');
         TiXmlDocument document;
-        document.Parse(text.c_str());
+        document.Parse(padded.c_str());
         if (treeDepth(&document) > measured)
             std::abort();
     }

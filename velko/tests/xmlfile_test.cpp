@@ -86,4 +86,29 @@ TEST(XmlFile, FilesNestedBeyondTheLimitAreRefusedBeforeParsing)
     EXPECT_FALSE(velko::loadXmlFile(missing, path));
 }
 
+TEST(XmlFile, FilesAreReadUpToTheirFirstNulByteAndNoFurther)
+{
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("xmlfile_nul_test_" + std::to_string(::getpid()) + ".xml"))
+            .string();
+    struct Case {
+        std::string text;
+        bool loads;
+    };
+    const Case cases[] = {
+        {std::string("<a>x</a>\0<b>", 12), true},
+        {"<a>x\r\n</a>", true},
+        // A cut UTF-8 sequence before the NUL: the bytes after it are not read.
+        {std::string("<?xml version=\"1.0\"?><a>\xE0\0ab</a>", 32), false},
+        {"<?xml version=\"1.0\"?><a>\xE0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(path, std::ios::binary) << c.text;
+        TiXmlDocument document;
+        EXPECT_EQ(velko::loadXmlFile(document, path), c.loads);
+    }
+    std::filesystem::remove(path);
+}
+
 } // namespace

@@ -156,6 +156,10 @@ void Scriptable::captureUnknownBlock(std::istream& _in, const std::string& _name
                  ScriptManager::MaxDepth, _name.c_str());
         return;
     }
+    // A block cut short by the end of the text is closed, so that what is
+    // written reads back as the same block.
+    for (; depth > 0; --depth)
+        m_unknownBlockLines.push_back("}");
     m_unknownBlockLines.push_back(indent);
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -14,6 +13,9 @@
 namespace tools {
 
 namespace {
+
+// NUL bytes after a text given to the parser.
+constexpr std::size_t kNulPadding = 8;
 
 // Walks an XML text the way the parser reads it, node by node, without
 // building anything: comments, character data and other "<!" or "<?" nodes
@@ -243,13 +245,30 @@ bool loadXmlFile(TiXmlDocument& _document, const std::string& _path)
         _document.Parse("");
         return false;
     }
-    // The parser's own file reading, over the bytes already read.
-    FILE* memory = fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
-    if (!memory)
+    // What the parser's own file reading gives it: the text up to its first
+    // NUL byte, each CR or CR LF made LF.
+    std::string normalized;
+    normalized.reserve(text.size() + kNulPadding);
+    for (std::size_t i = 0; i < text.size() && text[i] != '\0'; ++i) {
+        if (text[i] == '\r') {
+            normalized += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            normalized += text[i];
+        }
+    }
+    _document.Clear();
+    if (normalized.empty()) {
+        _document.Parse("");
         return false;
-    const bool loaded = _document.LoadFile(memory);
-    std::fclose(memory);
-    return loaded;
+    }
+    // A UTF-8 lead byte makes the parser step over up to three bytes without
+    // looking at them, past the end of the text when its sequence is cut
+    // short: enough NULs follow that it still stops there.
+    normalized.append(kNulPadding, '\0');
+    _document.Parse(normalized.c_str());
+    return !_document.Error();
 }
 
 } // namespace tools
