@@ -116,11 +116,19 @@ TEST_F(PhysicScriptTest, WrittenLinesOfTheDefaults)
 {
     DynamicObject body;
     const std::string id = std::to_string(body.getId());
+    // The default max speed (1e9, above what the setter keeps) is left out,
+    // so that reading the text back gives it unchanged; a set one is written.
     EXPECT_EQ(writeText(body), tabs(5) + "DynamicObject\n" + tabs(5) + "{\nphysicObjectId " + id + "\n" + tabs(6) +
-                                   "isActive 1\n" + tabs(6) + "maxSpeed 1e+09\n" + tabs(5) + "}\n");
+                                   "isActive 1\n" + tabs(5) + "}\n");
     std::unique_ptr<DynamicObject> back = readScript<DynamicObject>(writeText(body));
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->getMaxSpeed(), 1000000.0f);
+    EXPECT_EQ(back->getMaxSpeed(), 1e9f);
+    EXPECT_EQ(writeText(*back), writeText(body).replace(writeText(body).find(id), id.size(), std::to_string(back->getId())));
+    body.setMaxSpeed(250.0f);
+    EXPECT_NE(writeText(body).find(tabs(6) + "maxSpeed 250\n"), std::string::npos);
+    back = readScript<DynamicObject>(writeText(body));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->getMaxSpeed(), 250.0f);
 
     ColliderObject collider;
     const std::string colliderId = std::to_string(collider.getId());

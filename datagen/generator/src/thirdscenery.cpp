@@ -232,7 +232,10 @@ Rgba paintCacti(double _s, double _n, const SceneryLayer& _layer)
     static const std::vector<Item> cacti = scatter(71, 14, 0.0f, 1.0f, 40.0f, 80.0f);
     Rgba out{};
     for (const Item& cactus : cacti) {
-        const auto [dx, dy] = offsetFrom(cactus, _s, _n, _layer, 15.0);
+        // Plain copies: a lambda below uses them, which clang 14 refuses for
+        // structured bindings.
+        const auto [offsetX, offsetY] = offsetFrom(cactus, _s, _n, _layer, 15.0);
+        const double dx = offsetX, dy = offsetY;
         const float h = cactus.size;
         const float w = h * 0.13f;
         const float shadow = static_cast<float>(std::hypot((dx - h * 0.5) / 1.6, dy / 0.35)) / h * 1.6f;

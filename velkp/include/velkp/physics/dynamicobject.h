@@ -13,6 +13,8 @@ namespace velkp {
 class DynamicObject : public PhysicObject {
 public:
     static constexpr float MaxSpeedLimit = 1000000.0f;
+    // A new object's max speed: above the limit, so no limit at all.
+    static constexpr float kDefaultMaxSpeed = 1e9f;
 
     DynamicObject();
     explicit DynamicObject(int _id);

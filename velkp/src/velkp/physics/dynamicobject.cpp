@@ -29,12 +29,12 @@ bool readFloat(const std::string& _value, float& _out, const char* _what)
 
 } // namespace
 
-DynamicObject::DynamicObject() : DynamicObject(nullptr, Vector2<float>(), Vector2<float>(), 1e9f, 0.0f, 0.0f)
+DynamicObject::DynamicObject() : DynamicObject(nullptr, Vector2<float>(), Vector2<float>(), kDefaultMaxSpeed, 0.0f, 0.0f)
 {
 }
 
 DynamicObject::DynamicObject(int _id)
-    : PhysicObject(_id), m_maxSpeed(1e9f), m_maxAngularSpeed(0.0f), m_angularVelocity(0.0f), m_torque(0.0f),
+    : PhysicObject(_id), m_maxSpeed(kDefaultMaxSpeed), m_maxAngularSpeed(0.0f), m_angularVelocity(0.0f), m_torque(0.0f),
       m_bouncingCoef(0.0f), m_environmentResistance(0.0f), m_mass(1.0f), m_inverseMass(1.0f), m_inverseInertia(1e9f),
       m_linearDamping(0.0f), m_angularDamping(0.0f), m_applySupportReaction(false), m_friction(0.0f),
       m_frictionLocked(false), m_applyGravity(false), m_gravityApplied(false), m_collisionNormalType(1),
@@ -329,7 +329,10 @@ std::ostream& DynamicObject::write(std::ostream& _out) const
         _out << "\t\t\t\t\t\tlinearVelocity ";
         writeVector2(_out, m_linearVelocity) << '\n';
     }
-    _out << "\t\t\t\t\t\tmaxSpeed " << m_maxSpeed << '\n';
+    // The default is above what the setter keeps, so it is left out: reading
+    // gives it back unchanged.
+    if (m_maxSpeed != kDefaultMaxSpeed)
+        _out << "\t\t\t\t\t\tmaxSpeed " << m_maxSpeed << '\n';
     if (!nearZero(1.0f - m_mass))
         _out << "\t\t\t\t\t\tmass " << m_mass << '\n';
     if (!nearZero(m_bouncingCoef))
