@@ -83,6 +83,18 @@ DataManager* DataManager::s_instance = nullptr;
 
 namespace {
 thread_local bool t_deferring = false;
+
+// The keys of a catalogue, in name order.
+template <typename Catalogue>
+std::vector<std::string> sortedNames(const Catalogue& _catalogue)
+{
+    std::vector<std::string> names;
+    names.reserve(_catalogue.size());
+    for (const auto& entry : _catalogue)
+        names.push_back(entry.first);
+    std::sort(names.begin(), names.end());
+    return names;
+}
 } // namespace
 
 void DataManager::setDeferringThread(bool _deferring)
@@ -481,12 +493,7 @@ std::map<std::string, ResourcePtr> DataManager::getImages(const std::string& _gr
 
 std::vector<std::string> DataManager::getImageNames() const
 {
-    std::vector<std::string> names;
-    names.reserve(m_images.size());
-    for (const auto& entry : m_images)
-        names.push_back(entry.first);
-    std::sort(names.begin(), names.end());
-    return names;
+    return sortedNames(m_images);
 }
 
 // ---- Animations and animation models ----
@@ -532,12 +539,7 @@ bool DataManager::addAnimation(const std::string& _name, Animation* _animation)
 
 std::vector<std::string> DataManager::getAnimationNames() const
 {
-    std::vector<std::string> names;
-    names.reserve(m_anims.size());
-    for (const auto& entry : m_anims)
-        names.push_back(entry.first);
-    std::sort(names.begin(), names.end());
-    return names;
+    return sortedNames(m_anims);
 }
 
 void DataManager::unloadAnimation(std::string _name)
