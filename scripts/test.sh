@@ -20,6 +20,9 @@ if grep -q '^gamedata:' <<<"$targets"; then
 fi
 
 export ALSOFT_DRIVERS=null
+# Mesa's software rasteriser starts a thread per processor for every GL
+# context; with a test per processor running at once, one each is enough.
+export LP_NUM_THREADS=${LP_NUM_THREADS:-1}
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
