@@ -119,15 +119,20 @@ void Mind::applyScriptedBehaviors()
 
 void Mind::steer(Sprite* _sprite, velkp::Vector2<float>& _vector)
 {
-    velkp::Vector2<float> sum;
-    for (PoundedBehavior& entry : m_behaviors) {
+    // Summed in plain floats: the vectors' cached lengths are not needed.
+    float sumX = 0.0f;
+    float sumY = 0.0f;
+    for (const PoundedBehavior& entry : m_behaviors) {
         const float weight = entry.getWeight();
-        if ((weight > -0.0001f && weight < 0.0001f) || !entry.getBehavior())
+        Behavior* behavior = entry.getBehavior();
+        if ((weight > -0.0001f && weight < 0.0001f) || !behavior)
             continue;
         velkp::Vector2<float> vector = _vector;
-        entry.getBehavior()->steer(_sprite, vector);
-        sum += vector * weight;
+        behavior->steer(_sprite, vector);
+        sumX += vector.getX() * weight;
+        sumY += vector.getY() * weight;
     }
+    const velkp::Vector2<float> sum(sumX, sumY);
     _vector = sum;
     m_steering = Steering(sum);
 }
