@@ -132,9 +132,10 @@ void Mind::steer(Sprite* _sprite, velkp::Vector2<float>& _vector)
         sumX += vector.getX() * weight;
         sumY += vector.getY() * weight;
     }
-    const velkp::Vector2<float> sum(sumX, sumY);
-    _vector = sum;
-    m_steering = Steering(sum);
+    // Set by component: a whole copy of a vector just written stalls.
+    _vector.setX(sumX);
+    _vector.setY(sumY);
+    m_steering = Steering(velkp::Vector2<float>(sumX, sumY));
 }
 
 std::ostream& Mind::write(std::ostream& _out) const

@@ -61,7 +61,8 @@ void Seek::steer(Sprite* _sprite, velkp::Vector2<float>& _out)
     const float reach = m_activateDistance / 2.0f;
     m_reached = distance < reach || (m_hasLastPosition && reach > 0.0f &&
                                      squaredDistanceToPath(m_target, m_lastPosition, position) < reach * reach);
-    m_lastPosition = position;
+    m_lastPosition.setX(position.getX());
+    m_lastPosition.setY(position.getY());
     m_hasLastPosition = true;
 }
 
