@@ -55,8 +55,11 @@ void Seek::steer(Sprite* _sprite, velkp::Vector2<float>& _out)
     if (m_targetSprite)
         m_target = m_targetSprite->getPosition(PositionWorld);
     const velkp::Vector2<float> position = _sprite ? _sprite->getPosition(PositionWorld) : velkp::Vector2<float>();
-    _out = m_target - position;
-    const float distance = _out.normalize();
+    // Normalised apart and handed over whole: the mind reads both
+    // components at once.
+    velkp::Vector2<float> direction = m_target - position;
+    const float distance = direction.normalize();
+    _out = direction;
     // The path is compared squared: no root for the frames that miss.
     const float reach = m_activateDistance / 2.0f;
     m_reached = distance < reach || (m_hasLastPosition && reach > 0.0f &&
