@@ -6,6 +6,7 @@
 // media library's ("ratio", 1.0 = as fast) and of the batch's over the
 // media library's ("batchRatio"). 200 texts per frame, clipped and
 // unclipped: "clippedRatio" is the clipped texts' time over the unclipped.
+// 100 large sprites mostly outside the target ("drawLargeSprites").
 // Run under Xvfb.
 #include "benchhelpers.h"
 #include "velko/core/sfmlmanager.h"
@@ -26,8 +27,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -249,6 +254,67 @@ void drawAnimatedSprites(benchmark::State& _state)
     velko::SFMLManager::destroyInstance();
 }
 
+// Large sprites: 100 engine sprites of a 2048x2048 image that shows five
+// discs and nothing else, each reaching into the 1920x1080 render texture
+// from above and from the left, against media library sprites of the same
+// image and places. The engine's draws cut the image into its visible
+// parts; "ratio" as above.
+void drawLargeSprites(benchmark::State& _state)
+{
+    sf::RenderTexture target;
+    if (!makeTarget(_state, target))
+        return;
+    constexpr int kSide = 2048;
+    sf::Image pixels;
+    pixels.create(kSide, kSide, sf::Color(255, 255, 255, 0));
+    const int discs[][3] = {{1900, 1900, 40}, {1200, 1950, 60}, {300, 300, 50}, {1000, 1000, 80}, {1950, 1100, 30}};
+    for (const auto& disc : discs)
+        for (int y = disc[1] - disc[2]; y <= disc[1] + disc[2]; ++y)
+            for (int x = disc[0] - disc[2]; x <= disc[0] + disc[2]; ++x)
+                if ((x - disc[0]) * (x - disc[0]) + (y - disc[1]) * (y - disc[1]) <= disc[2] * disc[2])
+                    pixels.setPixel(static_cast<unsigned>(x), static_cast<unsigned>(y), sf::Color(220, 90, 40, 200));
+    // Loaded from a file, as the game's images are: its coverage is known.
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("velko_sprite_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "large.png").string();
+    auto* image = new velko::Image("large", path);
+    const bool loaded = pixels.saveToFile(path) && image->loadFromFile(path);
+    velko::ResourcePtr handle(static_cast<velko::Resource*>(image));
+    std::filesystem::remove_all(dir);
+    if (!loaded) {
+        _state.SkipWithError("no large image");
+        return;
+    }
+
+    constexpr int kLarge = 100;
+    std::vector<std::unique_ptr<velko::Sprite>> ours;
+    std::vector<sf::Sprite> theirs;
+    for (int i = 0; i < kLarge; ++i) {
+        const float x = static_cast<float>(256 - kSide + (i * 97) % 1700);
+        const float y = static_cast<float>(256 - kSide + (i * 53) % 200);
+        ours.push_back(std::make_unique<velko::Sprite>(handle));
+        ours.back()->setPosition(x, y);
+        sf::Sprite sprite(*image);
+        sprite.setPosition(x, y);
+        theirs.push_back(sprite);
+    }
+    std::vector<double> ratios;
+    for (auto _ : _state) {
+        const double time = frames(target, [&] {
+            for (const auto& sprite : ours)
+                target.draw(*sprite);
+        });
+        const double baselineTime = frames(target, [&] {
+            for (const sf::Sprite& sprite : theirs)
+                target.draw(sprite);
+        });
+        ratios.push_back(time / baselineTime);
+        _state.SetIterationTime(time / kFramesPerRound);
+    }
+    _state.counters["ratio"] = median(ratios);
+}
+
 void drawTexts(benchmark::State& _state)
 {
     sf::RenderTexture target;
@@ -298,6 +364,7 @@ BENCHMARK(drawSpritesInWindow)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(drawAnimatedSprites)->Arg(10000)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(drawLargeSprites)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(drawTexts)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

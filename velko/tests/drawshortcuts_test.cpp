@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -242,24 +243,34 @@ protected:
 
 sf::RenderTexture* DrawShortcutsTest::s_texture = nullptr;
 
+struct Disc {
+    int x;
+    int y;
+    int radius;
+};
+
 // A 256x160 image, transparent but for soft-edged discs of every alpha.
-sf::Image sparsePixels()
+sf::Image discPixels(const std::vector<Disc>& _discs)
 {
     sf::Image pixels;
     pixels.create(256, 160, sf::Color(255, 255, 255, 0));
-    const int discs[][3] = {{40, 30, 18}, {200, 120, 30}, {110, 62, 30}, {250, 5, 4}};
-    for (const auto& disc : discs)
+    for (const Disc& d : _discs)
         for (int y = 0; y < 160; ++y)
             for (int x = 0; x < 256; ++x) {
-                const int dx = x - disc[0];
-                const int dy = y - disc[1];
+                const int dx = x - d.x;
+                const int dy = y - d.y;
                 const int d2 = dx * dx + dy * dy;
-                if (d2 <= disc[2] * disc[2])
+                if (d2 <= d.radius * d.radius)
                     pixels.setPixel(static_cast<unsigned>(x), static_cast<unsigned>(y),
                                     sf::Color(static_cast<sf::Uint8>(x), 255 - static_cast<sf::Uint8>(y), 40,
                                               static_cast<sf::Uint8>(1 + (d2 * 7) % 255)));
             }
     return pixels;
+}
+
+sf::Image sparsePixels()
+{
+    return discPixels({{40, 30, 18}, {200, 120, 30}, {110, 62, 30}, {250, 5, 4}});
 }
 
 TEST_F(DrawShortcutsTest, SparseImagesDrawTheSamePixels)
@@ -299,6 +310,49 @@ TEST_F(DrawShortcutsTest, SparseImagesDrawTheSamePixels)
         EXPECT_EQ(differingPixels(full, quick), 0) << c.name;
         EXPECT_GT(differingPixels(ground, full), 500) << c.name << ": the sprite drew nothing";
     }
+}
+
+TEST_F(DrawShortcutsTest, PartsKeptBetweenDrawsFollowTheRectangleTheTransformAndTheImage)
+{
+    // One sprite drawn after each change, its parts kept from the draw
+    // before: each change must give the pixels of a draw without shortcuts.
+    const velko::ResourcePtr image = load(sparsePixels(), "sparse");
+    const velko::ResourcePtr other = load(discPixels({{180, 40, 26}, {60, 110, 34}, {128, 150, 9}}), "other");
+    const std::string moved = (m_folder / "moved.png").string();
+    ASSERT_TRUE(discPixels({{30, 30, 14}, {110, 80, 12}, {230, 90, 28}}).saveToFile(moved));
+    velko::Sprite sprite(image);
+    sprite.setPosition(4.0f, 3.0f);
+    const sf::View kept = s_texture->getView();
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    // The images' discs lie in cells where the image before shows nothing,
+    // inside the target.
+    const Step steps[] = {
+        {"first draw", [] {}},
+        {"another image", [&] { sprite.setImage(other); }},
+        {"the image reloaded with other pixels",
+         [&] { ASSERT_TRUE(velko::resourceToImage(other)->loadFromFile(moved)); }},
+        {"moved", [&] { sprite.setPosition(-31.25f, 17.5f); }},
+        {"origin moved", [&] { sprite.setOrigin(-12.0f, 9.0f); }},
+        {"moved by its own move", [&] { sprite.move(40.0f, -20.0f); }},
+        {"view moved", [&] { s_texture->setView(sf::View(sf::FloatRect(-23.0f, 14.0f, 200.0f, 120.0f))); }},
+        {"a region of the image", [&] { sprite.setTextureRect(sf::IntRect(20, 10, 230, 140)); }},
+        {"another region", [&] { sprite.setTextureRect(sf::IntRect(96, 40, 160, 120)); }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        const sf::Image ground = render({}, false);
+        const sf::Image full = render({&sprite}, false);
+        const std::uint64_t before = velko::Sprite::getShortcutDraws();
+        const sf::Image quick = render({&sprite}, true);
+        EXPECT_EQ(velko::Sprite::getShortcutDraws(), before + 1) << step.name;
+        EXPECT_EQ(differingPixels(full, quick), 0) << step.name;
+        EXPECT_GT(differingPixels(ground, full), 500) << step.name << ": the sprite drew nothing";
+    }
+    s_texture->setView(kept);
 }
 
 TEST_F(DrawShortcutsTest, SparseImagesDrawTheSamePixelsInAWindow)

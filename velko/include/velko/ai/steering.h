@@ -12,8 +12,12 @@ class DataManager;
 // which it makes when there is none yet.
 class Steering {
 public:
-    Steering();
-    explicit Steering(const velkp::Vector2<float>& _linear);
+    Steering() : Steering(velkp::Vector2<float>()) {}
+    // Inline: a mind makes one per steer.
+    explicit Steering(const velkp::Vector2<float>& _linear)
+        : m_linear(_linear), m_dataManager(currentDataManager()), m_third(1.0f, 1.0f)
+    {
+    }
     Steering(const Steering& _other) = default;
     Steering& operator=(const Steering& _other) = default;
 
@@ -22,6 +26,9 @@ public:
     const velkp::Vector2<float>& getThird() const { return m_third; }
 
 private:
+    // The data manager, made when there is none yet.
+    static DataManager* currentDataManager();
+
     velkp::Vector2<float> m_linear;
     DataManager* m_dataManager;
     velkp::Vector2<float> m_third;

@@ -76,6 +76,8 @@ public:
 private:
     // The world's copy of the body when the world holds one under its ids.
     velkp::DynamicObject* bodyInUse() const;
+    // Steers; the steering record's linear part, (0, 0) without a mind.
+    velkp::Vector2<float> steeredVector();
     void makeMind(float _weight, Behavior* _behavior);
 
     Mind* m_mind;

@@ -23,6 +23,9 @@ public:
     ImageCoverage(const std::uint8_t* _pixels, unsigned _width, unsigned _height);
 
     bool isKnown() const { return m_columns > 0; }
+    // Differs between coverages built from pixels (0 when nothing is
+    // known); a copy keeps its source's.
+    std::uint64_t getStamp() const { return m_stamp; }
     bool isOpaque() const { return m_opaque; }
     bool isCellVisible(int _column, int _row) const;
 
@@ -39,6 +42,7 @@ private:
     int m_columns = 0;
     int m_rows = 0;
     bool m_opaque = false;
+    std::uint64_t m_stamp = 0;
     std::vector<std::uint8_t> m_visible;
 };
 

@@ -131,6 +131,10 @@ protected:
     void draw(sf::RenderTarget& _target, sf::RenderStates _states) const override;
 
 private:
+    // The visible parts of the shown image for one rectangle, and the
+    // target pixels they cut for one placement; kept between draws.
+    struct VisibleParts;
+
     // Draws _quad once per visible part of its image, each cut to its
     // pixels; false when the draw does not allow it.
     bool drawVisibleParts(sf::RenderTarget& _target, const sf::RenderStates& _states, const sf::Vertex* _quad,
@@ -169,6 +173,8 @@ private:
     // the first was kept.
     std::vector<std::pair<std::string, std::string>> m_deferred;
     sf::Vector2f m_deferredOrigin;
+    // Made by the first draw that cuts the image into parts.
+    mutable std::unique_ptr<VisibleParts> m_visibleParts;
 
     friend std::istream& readSprite(std::istream& _in, Sprite& _sprite);
     friend std::ostream& writeSpriteBody(std::ostream& _out, const Sprite& _sprite);

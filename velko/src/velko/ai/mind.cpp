@@ -119,17 +119,23 @@ void Mind::applyScriptedBehaviors()
 
 void Mind::steer(Sprite* _sprite, velkp::Vector2<float>& _vector)
 {
-    velkp::Vector2<float> sum;
-    for (PoundedBehavior& entry : m_behaviors) {
+    // Summed in plain floats: the vectors' cached lengths are not needed.
+    float sumX = 0.0f;
+    float sumY = 0.0f;
+    for (const PoundedBehavior& entry : m_behaviors) {
         const float weight = entry.getWeight();
-        if ((weight > -0.0001f && weight < 0.0001f) || !entry.getBehavior())
+        Behavior* behavior = entry.getBehavior();
+        if ((weight > -0.0001f && weight < 0.0001f) || !behavior)
             continue;
         velkp::Vector2<float> vector = _vector;
-        entry.getBehavior()->steer(_sprite, vector);
-        sum += vector * weight;
+        behavior->steer(_sprite, vector);
+        sumX += vector.getX() * weight;
+        sumY += vector.getY() * weight;
     }
-    _vector = sum;
-    m_steering = Steering(sum);
+    // Set by component: a whole copy of a vector just written stalls.
+    _vector.setX(sumX);
+    _vector.setY(sumY);
+    m_steering = Steering(velkp::Vector2<float>(sumX, sumY));
 }
 
 std::ostream& Mind::write(std::ostream& _out) const

@@ -10,9 +10,9 @@ namespace velko {
 
 namespace {
 
-// The distance from _point to the segment from _from to _to.
-float distanceToPath(const velkp::Vector2<float>& _point, const velkp::Vector2<float>& _from,
-                     const velkp::Vector2<float>& _to)
+// The squared distance from _point to the segment from _from to _to.
+float squaredDistanceToPath(const velkp::Vector2<float>& _point, const velkp::Vector2<float>& _from,
+                            const velkp::Vector2<float>& _to)
 {
     const float pathX = _to.getX() - _from.getX();
     const float pathY = _to.getY() - _from.getY();
@@ -21,7 +21,9 @@ float distanceToPath(const velkp::Vector2<float>& _point, const velkp::Vector2<f
     if (length > 0.0f)
         along = std::clamp(((_point.getX() - _from.getX()) * pathX + (_point.getY() - _from.getY()) * pathY) / length,
                            0.0f, 1.0f);
-    return std::hypot(_point.getX() - (_from.getX() + along * pathX), _point.getY() - (_from.getY() + along * pathY));
+    const float dx = _point.getX() - (_from.getX() + along * pathX);
+    const float dy = _point.getY() - (_from.getY() + along * pathY);
+    return dx * dx + dy * dy;
 }
 
 } // namespace
@@ -53,13 +55,18 @@ void Seek::steer(Sprite* _sprite, velkp::Vector2<float>& _out)
     if (m_targetSprite)
         m_target = m_targetSprite->getPosition(PositionWorld);
     const velkp::Vector2<float> position = _sprite ? _sprite->getPosition(PositionWorld) : velkp::Vector2<float>();
-    _out = m_target - position;
-    float distance = _out.normalize();
-    if (m_hasLastPosition)
-        distance = std::min(distance, distanceToPath(m_target, m_lastPosition, position));
-    m_lastPosition = position;
+    // Normalised apart and handed over whole: the mind reads both
+    // components at once.
+    velkp::Vector2<float> direction = m_target - position;
+    const float distance = direction.normalize();
+    _out = direction;
+    // The path is compared squared: no root for the frames that miss.
+    const float reach = m_activateDistance / 2.0f;
+    m_reached = distance < reach || (m_hasLastPosition && reach > 0.0f &&
+                                     squaredDistanceToPath(m_target, m_lastPosition, position) < reach * reach);
+    m_lastPosition.setX(position.getX());
+    m_lastPosition.setY(position.getY());
     m_hasLastPosition = true;
-    m_reached = distance < m_activateDistance / 2.0f;
 }
 
 void Seek::copyFrom(const Behavior& _source)

@@ -4,11 +4,9 @@
 
 namespace velko {
 
-Steering::Steering() : Steering(velkp::Vector2<float>()) {}
-
-Steering::Steering(const velkp::Vector2<float>& _linear)
-    : m_linear(_linear), m_dataManager(DataManager::getInstance()), m_third(1.0f, 1.0f)
+DataManager* Steering::currentDataManager()
 {
+    return DataManager::getInstance();
 }
 
 } // namespace velko

@@ -94,25 +94,37 @@ velkp::DynamicObject* Entity::bodyInUse() const
     if (!m_body)
         return nullptr;
     if (velkp::PhysicManager* world = velkp::PhysicManager::findInstance())
-        if (velkp::PhysicGroup* group = world->getGroup(m_body->getGroupId()))
-            if (velkp::DynamicObject* copy = dynamic_cast<velkp::DynamicObject*>(group->getObject(m_body->getId())))
+        if (velkp::PhysicGroup* group = world->getGroup(m_body->getGroupId())) {
+            velkp::PhysicObject* held = group->getObject(m_body->getId());
+            if (held == m_body)
+                return m_body;
+            if (velkp::DynamicObject* copy = dynamic_cast<velkp::DynamicObject*>(held))
                 return copy;
+        }
     return m_body;
+}
+
+velkp::Vector2<float> Entity::steeredVector()
+{
+    velkp::Vector2<float> vector;
+    if (!m_mind)
+        return vector;
+    if (m_body)
+        vector = m_body->getLinearVelocity();
+    // The mind hands back the linear part of the record it keeps.
+    m_mind->steer(this, vector);
+    return vector;
 }
 
 void Entity::steer()
 {
-    if (!m_mind)
-        return;
-    velkp::Vector2<float> velocity = m_body ? m_body->getLinearVelocity() : velkp::Vector2<float>();
-    m_mind->steer(this, velocity);
+    steeredVector();
 }
 
 void Entity::updateAnimation()
 {
-    steer();
+    const velkp::Vector2<float> linear = steeredVector();
     velkp::DynamicObject* body = bodyInUse();
-    const velkp::Vector2<float> linear = m_mind ? m_mind->getSteering().getLinear() : velkp::Vector2<float>();
     if (body) {
         if (!linear.isNull()) {
             const velkp::Vector2<float> push = linear * (m_speedFactor < 0.0f ? body->getMaxSpeed() : m_speedFactor);
@@ -122,7 +134,10 @@ void Entity::updateAnimation()
                 body->addVelocity(push);
         }
         Sprite::setPosition(body->getPosition(), PositionWorld);
-        sf::Sprite::setRotation(body->getBoundingAngle());
+        // An unchanged angle leaves the transform as it was.
+        const float angle = body->getBoundingAngle();
+        if (angle != getRotation())
+            sf::Sprite::setRotation(angle);
     } else {
         move(linear * (SFMLManager::getInstance()->getFrameTime() * 100.0f));
     }

@@ -1,6 +1,7 @@
 #include "velko/graphic/imagecoverage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace velko {
@@ -13,6 +14,8 @@ constexpr long kKeptNumerator = 3;
 constexpr long kKeptDenominator = 4;
 constexpr std::size_t kMaxParts = 96;
 constexpr std::uint32_t kAlphaBits = 0xFF000000u;
+
+std::atomic<std::uint64_t> g_lastStamp{0};
 
 std::uint32_t texelAt(const std::uint8_t* _pixels, std::size_t _index)
 {
@@ -31,6 +34,7 @@ ImageCoverage::ImageCoverage(const std::uint8_t* _pixels, unsigned _width, unsig
     m_height = static_cast<int>(_height);
     m_columns = (m_width + kCell - 1) / kCell;
     m_rows = (m_height + kCell - 1) / kCell;
+    m_stamp = g_lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
 
     // Per texel row and cell column: any visible texel in the column's
     // cells widened by one texel on each side.

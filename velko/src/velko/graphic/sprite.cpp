@@ -100,6 +100,22 @@ int parseInt(const std::string& _value)
 
 } // namespace
 
+struct Sprite::VisibleParts {
+    // What the parts were cut for: the coverage's stamp and the rectangle.
+    std::uint64_t coverage = 0;
+    sf::IntRect rect;
+    bool worth = false;
+    std::vector<sf::IntRect> parts;
+    // What the scissor boxes were placed for: the texels' shift onto the
+    // target and the target's size.
+    bool placed = false;
+    float shiftX = 0.0f;
+    float shiftY = 0.0f;
+    int width = 0;
+    int height = 0;
+    std::vector<sf::IntRect> boxes;
+};
+
 Sprite::Sprite()
     : m_cursor(nullptr), m_model(nullptr), m_flipX(false), m_flipY(false), m_rotatedCell(0), m_regionImage(nullptr),
       m_textureImage(nullptr)
@@ -622,9 +638,19 @@ bool Sprite::drawVisibleParts(sf::RenderTarget& _target, const sf::RenderStates&
     const ScissorCalls& gl = scissorCalls();
     if (!gl.ready)
         return false;
-    thread_local std::vector<sf::IntRect> parts;
-    parts.clear();
-    if (!m_textureImage->getCoverage().collectVisibleParts(_rect, parts))
+    if (!m_visibleParts)
+        m_visibleParts = std::make_unique<VisibleParts>();
+    VisibleParts& cache = *m_visibleParts;
+    // The parts hold while the image's pixels and the rectangle do.
+    const ImageCoverage& coverage = m_textureImage->getCoverage();
+    if (cache.coverage != coverage.getStamp() || cache.rect != _rect) {
+        cache.coverage = coverage.getStamp();
+        cache.rect = _rect;
+        cache.parts.clear();
+        cache.worth = coverage.collectVisibleParts(_rect, cache.parts);
+        cache.placed = false;
+    }
+    if (!cache.worth)
         return false;
 
     // Target pixel of a texel corner: the texel's place in the quad, moved.
@@ -634,25 +660,38 @@ bool Sprite::drawVisibleParts(sf::RenderTarget& _target, const sf::RenderStates&
                          view.getSize().y / 2.0f;
     const int width = static_cast<int>(size.x);
     const int height = static_cast<int>(size.y);
+    // The boxes hold while the transform, the view and the target do.
+    if (!cache.placed || cache.shiftX != shiftX || cache.shiftY != shiftY || cache.width != width ||
+        cache.height != height) {
+        cache.placed = true;
+        cache.shiftX = shiftX;
+        cache.shiftY = shiftY;
+        cache.width = width;
+        cache.height = height;
+        cache.boxes.clear();
+        for (const sf::IntRect& part : cache.parts) {
+            // Sides on the rectangle's border reach past the quad's own
+            // edge: only the sides between kept and left-out texels cut.
+            const int left =
+                part.left == _rect.left ? 0 : std::max(0, pixelEdge(static_cast<float>(part.left) + shiftX));
+            const int right = part.left + part.width == _rect.left + _rect.width
+                                  ? width
+                                  : std::min(width, pixelEdge(static_cast<float>(part.left + part.width) + shiftX));
+            const int top =
+                part.top == _rect.top ? 0 : std::max(0, pixelEdge(static_cast<float>(part.top) + shiftY));
+            const int bottom = part.top + part.height == _rect.top + _rect.height
+                                   ? height
+                                   : std::min(height, pixelEdge(static_cast<float>(part.top + part.height) + shiftY));
+            // The scissor counts rows from the bottom.
+            if (left < right && top < bottom)
+                cache.boxes.emplace_back(left, height - bottom, right - left, bottom - top);
+        }
+    }
     if (!_target.setActive(true))
         return false;
     gl.enable(GL_SCISSOR_TEST);
-    for (const sf::IntRect& part : parts) {
-        // Sides on the rectangle's border reach past the quad's own edge:
-        // only the sides between kept and left-out texels cut.
-        const int left =
-            part.left == _rect.left ? 0 : std::max(0, pixelEdge(static_cast<float>(part.left) + shiftX));
-        const int right = part.left + part.width == _rect.left + _rect.width
-                              ? width
-                              : std::min(width, pixelEdge(static_cast<float>(part.left + part.width) + shiftX));
-        const int top = part.top == _rect.top ? 0 : std::max(0, pixelEdge(static_cast<float>(part.top) + shiftY));
-        const int bottom = part.top + part.height == _rect.top + _rect.height
-                               ? height
-                               : std::min(height, pixelEdge(static_cast<float>(part.top + part.height) + shiftY));
-        if (left >= right || top >= bottom)
-            continue;
-        // The scissor counts rows from the bottom.
-        gl.scissor(left, height - bottom, right - left, bottom - top);
+    for (const sf::IntRect& box : cache.boxes) {
+        gl.scissor(box.left, box.top, box.width, box.height);
         _target.draw(_quad, 4, sf::TriangleStrip, _states);
     }
     gl.disable(GL_SCISSOR_TEST);

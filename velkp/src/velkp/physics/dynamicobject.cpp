@@ -138,8 +138,11 @@ void DynamicObject::setLinearVelocity(const Vector2<float>& _velocity)
 {
     if (!acceptFinite(_velocity, "linearVelocity"))
         return;
-    // In double: the squared length of a huge velocity overflows a float.
-    const double length = std::hypot(static_cast<double>(_velocity.getX()), static_cast<double>(_velocity.getY()));
+    // In double: the squared length of a huge velocity overflows a float,
+    // never a double, and the squares of floats are exact there.
+    const double x = _velocity.getX();
+    const double y = _velocity.getY();
+    const double length = std::sqrt(x * x + y * y);
     if (length < std::fabs(m_maxSpeed) || !(length > 0.0)) {
         m_linearVelocity = _velocity;
         return;
