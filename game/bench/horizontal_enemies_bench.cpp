@@ -330,7 +330,9 @@ void bombFrame(benchmark::State& _state)
             int left = 0;
             for (HorizontalEnemy* enemy = enemyListFirst(); enemy != nullptr; enemy = enemy->next)
                 ++left;
-            enemiesHorizontalFree();
+            // Gone as in a running level, not by the level's exit.
+            while (enemyListFirst() != nullptr)
+                enemyRemove(enemyListFirst());
             std::size_t baselineLeft = 0;
             const double plain = bombBaseline(*scene.set, *scene.ship, *movers, baselineLeft);
             if (static_cast<std::size_t>(left) != movers->size() / 5 || baselineLeft != movers->size() / 5)
@@ -345,6 +347,9 @@ void bombFrame(benchmark::State& _state)
     }
     _state.counters["ratio"] = ours / baseline;
     _state.counters["linearity"] = (ours / 2000.0) / (oursSmall / 500.0);
+    const double runs = static_cast<double>(_state.iterations());
+    _state.counters["oursUs"] = ours / runs * 1e6;
+    _state.counters["baselineUs"] = baseline / runs * 1e6;
 }
 BENCHMARK(bombFrame)->Unit(benchmark::kMillisecond);
 
