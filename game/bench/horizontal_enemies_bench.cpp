@@ -9,7 +9,8 @@
 //   (four enemiesUpdateAll: killed, dying, removal, freed), against plain
 //   records living the same four frames (goal <= 2). The same with 500
 //   killed among 125: "linearity" is the time per enemy at 2000 over the
-//   time per enemy at 500 (goal <= 1.5: removal stays linear).
+//   time per enemy at 500 (goal <= 1.5: removal stays linear); "oursUs"
+//   and "baselineUs" are the 2000-kill frames' times per run.
 #include "horizontal/enemieshorizontal.h"
 #include "horizontal/framesets.h"
 #include "horizontal/playerhorizontal.h"
