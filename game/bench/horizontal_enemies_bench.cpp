@@ -4,8 +4,13 @@
 // - crowdedFrames: 300 enemies on 150 x 80 masks, 200 player shots and 1000
 //   enemy shots, 600 frames of enemiesUpdateAll + shotsHorizontalUpdate +
 //   shakeUpdateAll at 1/60 s (goal <= 2).
-// - bombFrame: a frame in which every one of 2000 enemies dies, and the
-//   updates that remove them (removal must stay near linear).
+// - bombFrame: a bomb kills 2000 enemies among 500 that live on (one in
+//   five, spread through the list), then the updates that remove the dead
+//   (four enemiesUpdateAll: killed, dying, removal, freed), against plain
+//   records living the same four frames (goal <= 2). The same with 500
+//   killed among 125: "linearity" is the time per enemy at 2000 over the
+//   time per enemy at 500 (goal <= 1.5: removal stays linear); "oursUs"
+//   and "baselineUs" are the 2000-kill frames' times per run.
 #include "horizontal/enemieshorizontal.h"
 #include "horizontal/framesets.h"
 #include "horizontal/playerhorizontal.h"
@@ -19,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -225,38 +231,126 @@ void crowdedFrames(benchmark::State& _state)
 }
 BENCHMARK(crowdedFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Every fifth mover lives through the bomb.
+bool survives(std::size_t _index)
+{
+    return _index % 5 == 4;
+}
+
+constexpr float kHardy = 1e12f;
+constexpr float kFrail = 10.0f;
+constexpr float kBomb = 100.0f;
+
+// The baseline's enemy and explosion: the wanderer's life in plain records.
+struct Foe {
+    Mover m;
+    float health;
+    float pendingDamage;
+    float timer;
+    std::uint32_t state;
+};
+
+struct Blast {
+    float x, y, frameTimer;
+    std::int32_t frame;
+};
+
+// The level's four updates after the bomb; answers the seconds they took.
+double bombOurs(FrameSet* _set, const std::vector<Mover>& _movers)
+{
+    for (std::size_t i = 0; i < _movers.size(); ++i)
+        spawnWanderers(_set, {_movers[i]}, survives(i) ? kHardy : kFrail);
+    for (HorizontalEnemy* enemy = enemyListFirst(); enemy != nullptr; enemy = enemy->next)
+        enemy->pendingDamage = kBomb;
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < 4; ++i) {
+        velko::SFMLManager::getInstance()->tick();
+        enemiesUpdateAll();
+    }
+    return seconds(start);
+}
+
+// The same four frames on vectors: explosions first, then the enemies in
+// list order (newest first), the removed ones compacted away.
+double bombBaseline(const FrameSet& _set, const HorizontalPlayer& _ship, const std::vector<Mover>& _movers,
+                    std::size_t& _left)
+{
+    std::vector<Foe> foes;
+    for (std::size_t i = _movers.size(); i-- > 0;)
+        foes.push_back({_movers[i], survives(i) ? kHardy : kFrail, kBomb, 0.0f, 0});
+    std::vector<Blast> blasts;
+    const std::vector<std::uint8_t>& mask = _set.masks[0];
+    const float diagonal = static_cast<float>(_set.diagonals[0]);
+    const Clock::time_point start = Clock::now();
+    for (int frame = 0; frame < 4; ++frame) {
+        // The bench loads no explosion frames: an explosion ends at its first update.
+        for (Blast& blast : blasts)
+            blast.frameTimer -= kDt;
+        std::erase_if(blasts, [](const Blast& _b) { return _b.frame >= 0; });
+        for (Foe& foe : foes) {
+            if (foe.state == 4) {
+                foe.timer -= 1.0f;
+                continue;
+            }
+            if (foe.state == 3) {
+                foe.state = 4;
+                continue;
+            }
+            foe.m.x += foe.m.vx * kDt;
+            foe.m.y += foe.m.vy * kDt;
+            bounce(foe.m.x, foe.m.vx, 100.0f, 1800.0f);
+            bounce(foe.m.y, foe.m.vy, 60.0f, 1000.0f);
+            const float dx = _ship.x - foe.m.x, dy = _ship.y - foe.m.y;
+            if (dx * dx + dy * dy <= diagonal * diagonal)
+                benchmark::DoNotOptimize(maskHitPoint(dx, dy, kWidth, kHeight, mask, 1.0f, 0.0f, false, false));
+            foe.health -= foe.pendingDamage;
+            foe.pendingDamage = 0.0f;
+            if (foe.health <= 0.0f) {
+                foe.state = 3;
+                foe.timer = 0.0f;
+                blasts.push_back({foe.m.x, foe.m.y, 0.0f, 0});
+            }
+        }
+        std::erase_if(foes, [](const Foe& _f) { return _f.state == 4 && _f.timer < -1.0f; });
+    }
+    const double taken = seconds(start);
+    _left = foes.size();
+    return taken;
+}
+
 void bombFrame(benchmark::State& _state)
 {
     Scene scene;
-    const std::vector<Mover> enemies = crowd(2000, 5);
-    double ours = 0.0, baseline = 0.0;
+    // 2000 killed among 2500, and 500 among 625.
+    const std::vector<Mover> large = crowd(2500, 5);
+    const std::vector<Mover> small(large.begin(), large.begin() + 625);
+    double ours = 0.0, baseline = 0.0, oursSmall = 0.0;
     for (auto _ : _state) {
-        spawnWanderers(scene.set, enemies, 10.0f);
-        for (HorizontalEnemy* enemy = enemyListFirst(); enemy != nullptr; enemy = enemy->next)
-            enemy->pendingDamage = 100.0f;
-        Clock::time_point start = Clock::now();
-        // Killed, then in removal, then freed two updates later.
-        for (int i = 0; i < 4; ++i) {
-            velko::SFMLManager::getInstance()->tick();
-            enemiesUpdateAll();
+        for (const std::vector<Mover>* movers : {&small, &large}) {
+            const double taken = bombOurs(scene.set, *movers);
+            int left = 0;
+            for (HorizontalEnemy* enemy = enemyListFirst(); enemy != nullptr; enemy = enemy->next)
+                ++left;
+            // Gone as in a running level, not by the level's exit.
+            while (enemyListFirst() != nullptr)
+                enemyRemove(enemyListFirst());
+            std::size_t baselineLeft = 0;
+            const double plain = bombBaseline(*scene.set, *scene.ship, *movers, baselineLeft);
+            if (static_cast<std::size_t>(left) != movers->size() / 5 || baselineLeft != movers->size() / 5)
+                _state.SkipWithError("the bomb left the wrong enemies");
+            if (movers == &small) {
+                oursSmall += taken;
+            } else {
+                ours += taken;
+                baseline += plain;
+            }
         }
-        ours += seconds(start);
-        if (enemyListFirst() != nullptr)
-            _state.SkipWithError("the bomb left enemies");
-        std::vector<Mover> foes = enemies;
-        std::vector<float> health(foes.size(), 10.0f);
-        start = Clock::now();
-        for (float& h : health)
-            h -= 100.0f;
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < foes.size(); ++i)
-            if (health[i] > 0.0f)
-                foes[kept++] = foes[i];
-        foes.resize(kept);
-        benchmark::DoNotOptimize(foes.data());
-        baseline += seconds(start);
     }
     _state.counters["ratio"] = ours / baseline;
+    _state.counters["linearity"] = (ours / 2000.0) / (oursSmall / 500.0);
+    const double runs = static_cast<double>(_state.iterations());
+    _state.counters["oursUs"] = ours / runs * 1e6;
+    _state.counters["baselineUs"] = baseline / runs * 1e6;
 }
 BENCHMARK(bombFrame)->Unit(benchmark::kMillisecond);
 

@@ -11,7 +11,9 @@
 //   frame) firing, 600 frames through shotsUpdate then g1aUpdate, against
 //   plain records doing the same ring moves, placements and shots.
 // - sweep: the mini-boss's sweep attack (300 frames, the attack's length)
-//   against plain canons firing the same streams.
+//   against plain canons firing the same streams, five times over (one
+//   attack takes a few milliseconds: alone it is at the mercy of the
+//   machine's other work).
 // Both also report "frameMs": update and drawing into a 1920x1080 render
 // texture, per frame (a Release figure only in a Release build).
 // Reads the generated data: <exe>/../../data, or the folder named by
@@ -484,14 +486,22 @@ void sweepScene()
         g1aUpdate();
     }
     miniBossRecord().hp = 1000000;
-    for (unsigned seed = 1; !miniBossAttacking(); ++seed) {
-        std::srand(seed);
-        if (std::rand() % 3 != 2)
-            continue;
-        while (!miniBossAttacking()) {
-            std::srand(seed);
+    // Other draws of the generator may pick another attack: it is let run
+    // out and the choice made again.
+    while (miniBossRecord().behaviour != miniBossSweepAttack) {
+        while (miniBossAttacking()) {
             tick();
             g1aUpdate();
+        }
+        for (unsigned seed = 1; !miniBossAttacking(); ++seed) {
+            std::srand(seed);
+            if (std::rand() % 3 != 2)
+                continue;
+            while (!miniBossAttacking()) {
+                std::srand(seed);
+                tick();
+                g1aUpdate();
+            }
         }
     }
     enemyShotsClear();
@@ -508,6 +518,6 @@ void sweep(benchmark::State& _state)
 {
     sceneAgainstBaseline(_state, sweepScene, kSweepFrames, sweepBaseline, sweepDraw);
 }
-BENCHMARK(sweep)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(sweep)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -73,15 +73,6 @@ int pointInRect(int _x, int _y, int _left, int _top, int _height, int _width)
     return (_left < x && x < std::int64_t(_left) + _width && _top < y && y < std::int64_t(_top) + _height) ? 1 : 0;
 }
 
-bool circlesOverlap(int _x1, int _y1, float _r1, int _x2, int _y2, float _r2)
-{
-    const std::int64_t dx = std::int64_t(_x1) - _x2;
-    const std::int64_t dy = std::int64_t(_y1) - _y2;
-    const std::int64_t squared = dx * dx + dy * dy;
-    const double reach = double(_r1) + double(_r2);
-    return reach * reach > double(squared);
-}
-
 int isEven(int _n)
 {
     return (_n % 2 == 0) ? 1 : 0;

@@ -50,7 +50,15 @@ int buttonHitTest(MenuButton* _button, velkp::Vector2<float> _point);
 // Strict bounds; the height comes before the width.
 int pointInRect(int _x, int _y, int _left, int _top, int _height, int _width);
 // True when the distance between the centres is less than the sum of the radii.
-bool circlesOverlap(int _x1, int _y1, float _r1, int _x2, int _y2, float _r2);
+// Inline: the levels test every shot against every ship or enemy each frame.
+inline bool circlesOverlap(int _x1, int _y1, float _r1, int _x2, int _y2, float _r2)
+{
+    const std::int64_t dx = std::int64_t(_x1) - _x2;
+    const std::int64_t dy = std::int64_t(_y1) - _y2;
+    const std::int64_t squared = dx * dx + dy * dy;
+    const double reach = double(_r1) + double(_r2);
+    return reach * reach > double(squared);
+}
 int isEven(int _n);
 
 #endif

@@ -12,8 +12,11 @@
 #include "velko_c/sprite.h"
 #include "velko_c/windowmanager.h"
 
+#include <sanitizer/asan_interface.h>
+
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 namespace {
 
@@ -23,6 +26,11 @@ DrawEntry* g_backDrawList = nullptr;
 EnemyGroup* g_groups = nullptr;
 HorizontalEnemy* g_waveMark = nullptr;
 std::uint8_t g_bossDefeated = 0;
+
+// Freed nodes kept for the next spawns: a bomb frees thousands in one
+// update. Poisoned while kept, so a use after removal is still caught.
+std::vector<HorizontalEnemy*> g_spareNodes;
+constexpr std::size_t kSpareNodes = 4096;
 
 constexpr float kDeadly = 1000000.0f;
 constexpr float kFlashTime = 0.6f;
@@ -71,6 +79,54 @@ void unlink(DrawEntry* _entry, DrawEntry*& _head)
         _entry->next->previous = _entry->previous;
     _entry->next = nullptr;
     _entry->previous = nullptr;
+}
+
+// A zero-filled node, a spare one when there is one.
+HorizontalEnemy* nodeNew()
+{
+    if (g_spareNodes.empty())
+        return new HorizontalEnemy{};
+    HorizontalEnemy* node = g_spareNodes.back();
+    g_spareNodes.pop_back();
+    ASAN_UNPOISON_MEMORY_REGION(node, sizeof(HorizontalEnemy));
+    *node = HorizontalEnemy{};
+    return node;
+}
+
+void nodeDelete(HorizontalEnemy* _node)
+{
+    if (g_spareNodes.size() >= kSpareNodes) {
+        delete _node;
+        return;
+    }
+    g_spareNodes.push_back(_node);
+    ASAN_POISON_MEMORY_REGION(_node, sizeof(HorizontalEnemy));
+}
+
+void sparesFree()
+{
+    for (HorizontalEnemy* node : g_spareNodes) {
+        ASAN_UNPOISON_MEMORY_REGION(node, sizeof(HorizontalEnemy));
+        delete node;
+    }
+    g_spareNodes.clear();
+}
+
+// Unlinks a node of the enemy list through its previous link (nothing when
+// it is not in the list); answers the one that followed it.
+HorizontalEnemy* unlinkEnemy(HorizontalEnemy* _enemy)
+{
+    HorizontalEnemy* const following = _enemy->next;
+    if (_enemy->previous != nullptr)
+        _enemy->previous->next = following;
+    else if (g_enemyList == _enemy)
+        g_enemyList = following;
+    else
+        return following;
+    if (following != nullptr)
+        following->previous = _enemy->previous;
+    _enemy->previous = nullptr;
+    return following;
 }
 
 // Places, turns and draws the node's sprite, scaled when its scale is not 1.
@@ -170,6 +226,7 @@ void enemiesHorizontalFree()
     while (g_backDrawList != nullptr)
         drawListRemove(g_backDrawList, g_backDrawList);
     fxClear();
+    sparesFree();
     g_waveMark = nullptr;
     // The ships' current frames belong to the sets.
     for (HorizontalPlayer* player = horizontalPlayersFirst(); player != nullptr; player = player->next)
@@ -209,13 +266,16 @@ HorizontalEnemy* enemyListFirst()
 
 HorizontalEnemy* enemyCreate()
 {
-    HorizontalEnemy* enemy = new HorizontalEnemy{};
+    HorizontalEnemy* enemy = nodeNew();
     enemyPush(enemy);
     return enemy;
 }
 
 void enemyPush(HorizontalEnemy* _enemy)
 {
+    _enemy->previous = nullptr;
+    if (g_enemyList != nullptr)
+        g_enemyList->previous = _enemy;
     listPush(g_enemyList, _enemy);
 }
 
@@ -227,7 +287,7 @@ void enemyLink(HorizontalEnemy* _a, HorizontalEnemy* _b)
 
 HorizontalEnemy* enemyNodeMake(int _slot, float _x, float _y, float _heading, float _health)
 {
-    HorizontalEnemy* enemy = new HorizontalEnemy{};
+    HorizontalEnemy* enemy = nodeNew();
     enemy->health = _health;
     enemy->maxHealth = _health;
     enemy->scaleX = 1.0f;
@@ -256,11 +316,11 @@ HorizontalEnemy* enemyRemove(HorizontalEnemy* _enemy)
     if (_enemy->aux != nullptr)
         enemyGunsRelease(_enemy->aux, _enemy->aux + _enemy->auxCount);
     fxForgetEnemy(_enemy);
-    HorizontalEnemy* following = listUnlink(g_enemyList, _enemy);
+    HorizontalEnemy* following = unlinkEnemy(_enemy);
     if (g_waveMark == _enemy)
         g_waveMark = following;
     delete[] _enemy->aux;
-    delete _enemy;
+    nodeDelete(_enemy);
     return following;
 }
 

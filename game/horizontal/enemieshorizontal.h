@@ -66,6 +66,9 @@ struct alignas(64) HorizontalEnemy {
     // 1 or 2: the player whose shot hit last; 0 none.
     std::int32_t lastHitBy;
     void (*onDeath)();
+    // The node before this one in the enemy list (null at its head), so that
+    // a removal does not walk the list.
+    HorizontalEnemy* previous;
 };
 
 // One entry of a draw list.

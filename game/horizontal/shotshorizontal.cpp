@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -266,11 +267,41 @@ void playerGunBomb(PlayerGun* _gun)
         _gun->alive = 0;
 }
 
+// An enemy that player shots can hit, as the shots' pass reads it: centre
+// and reach (the frame's diagonal).
+struct Target {
+    float x;
+    float y;
+    float reach;
+    HorizontalEnemy* enemy;
+};
+
+// The colliding enemies in list order, gathered once per pass of the player
+// shots: every shot tests every enemy, and nothing in the pass moves them,
+// changes their frames or whether they collide.
+std::vector<Target> g_targets;
+
+void targetsGather()
+{
+    g_targets.clear();
+    for (HorizontalEnemy* enemy = enemyListFirst(); enemy != nullptr; enemy = enemy->next) {
+        const FrameSet* set = enemy->set;
+        if (enemy->collides == 0 || set == nullptr || enemy->frame < 0 || enemy->frame >= set->count)
+            continue;
+        const float reach = static_cast<float>(set->diagonals[static_cast<std::size_t>(enemy->frame)]);
+        g_targets.push_back({enemy->x, enemy->y, reach, enemy});
+    }
+}
+
 void hitEnemies(ShotNode* _shot)
 {
-    for (HorizontalEnemy* enemy = enemyListFirst(); enemy != nullptr; enemy = enemy->next) {
-        if (enemy->collides == 0 || !enemyMaskHit(enemy, _shot->x, _shot->y))
+    for (const Target& target : g_targets) {
+        // enemyMaskHit, on the gathered centre and reach.
+        const float dx = _shot->x - target.x;
+        const float dy = _shot->y - target.y;
+        if (dx * dx + dy * dy > target.reach * target.reach || !enemyMaskHitWithin(target.enemy, dx, dy))
             continue;
+        HorizontalEnemy* enemy = target.enemy;
         enemy->pendingDamage += _shot->damage;
         _shot->alive = 0;
         shakeEnemy(_shot->startX, _shot->startY, enemy);
@@ -615,6 +646,7 @@ void playerGunsUpdate()
 
 void playerShotsUpdate()
 {
+    targetsGather();
     ShotNode* before = nullptr;
     for (ShotNode* shot = g_playerShots; shot != nullptr;) {
         if (offView(shot) || shot->alive < 1) {
@@ -636,6 +668,8 @@ void playerShotsUpdate()
         shot = shot->next;
     }
     sweep(g_playerShots);
+    // The enemies may go before the next pass.
+    g_targets.clear();
 }
 
 void enemyGunsUpdate()

@@ -116,6 +116,87 @@ TEST_F(HorizontalEnemiesTest, ANodeSpawnedDuringTheUpdateWaitsForTheNextFrame)
     EXPECT_EQ(child->aux[0], 1.0f);
 }
 
+TEST_F(HorizontalEnemiesTest, RemovalsInAnyOrderKeepTheRestOfTheListInOrder)
+{
+    // Five nodes, pushed 0 to 4 (the list reads 4 3 2 1 0); each case removes
+    // some by their push index and expects the rest, newest first.
+    struct Case {
+        std::vector<int> removed;
+        std::vector<int> left;
+    };
+    const Case cases[] = {
+        {{4}, {3, 2, 1, 0}},          {{0}, {4, 3, 2, 1}},          {{2}, {4, 3, 1, 0}},
+        {{3, 1}, {4, 2, 0}},          {{1, 3, 0, 4}, {2}},          {{4, 3, 2, 1, 0}, {}},
+        {{0, 1, 2, 3, 4}, {}},        {{2, 4, 0, 3, 1}, {}},        {{3, 2}, {4, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<HorizontalEnemy*> nodes;
+        for (int i = 0; i < 5; ++i)
+            nodes.push_back(enemyCreate());
+        for (int i : c.removed)
+            enemyRemove(nodes[static_cast<std::size_t>(i)]);
+        std::vector<HorizontalEnemy*> expected;
+        for (int i : c.left)
+            expected.push_back(nodes[static_cast<std::size_t>(i)]);
+        std::vector<HorizontalEnemy*> order;
+        for (HorizontalEnemy* node = enemyListFirst(); node != nullptr; node = node->next)
+            order.push_back(node);
+        EXPECT_EQ(order, expected) << ::testing::PrintToString(c.removed);
+        // A node pushed afterwards leads the rest, and the rest still go one by one.
+        HorizontalEnemy* newest = enemyCreate();
+        EXPECT_EQ(enemyListFirst(), newest);
+        for (HorizontalEnemy* node : expected)
+            enemyRemove(node);
+        EXPECT_EQ(enemyListFirst(), newest);
+        EXPECT_EQ(newest->next, nullptr);
+        enemyRemove(newest);
+        EXPECT_EQ(enemyListFirst(), nullptr);
+    }
+}
+
+TEST_F(HorizontalEnemiesTest, ANodeMadeAfterRemovalsStartsZeroFilled)
+{
+    // Used nodes go; the nodes made next read as new ones.
+    for (int round = 0; round < 3; ++round) {
+        HorizontalEnemy* used = enemyCreate();
+        enemyAuxAlloc(used, 4)[0] = 3.0f;
+        used->health = 7.0f;
+        used->state = 3;
+        used->timer = -2.0f;
+        used->collides = 1;
+        used->lastHitBy = 2;
+        used->scoreValue = 50;
+        used->update = testKindUpdate;
+        enemyLink(used, enemyCreate());
+        enemyRemove(used->linkB);
+        enemyRemove(used);
+    }
+    const HorizontalEnemy zero{};
+    HorizontalEnemy* created = enemyCreate();
+    HorizontalEnemy* made = enemyNodeMake(kTestSet, 10.0f, 20.0f, 90.0f, 5.0f);
+    enemyPush(made);
+    for (const HorizontalEnemy* node : {created, made}) {
+        EXPECT_EQ(node->state, zero.state);
+        EXPECT_EQ(node->timer, zero.timer);
+        EXPECT_EQ(node->collides, zero.collides);
+        EXPECT_EQ(node->lastHitBy, zero.lastHitBy);
+        EXPECT_EQ(node->scoreValue, zero.scoreValue);
+        EXPECT_EQ(node->aux, nullptr);
+        EXPECT_EQ(node->auxCount, 0);
+        EXPECT_EQ(node->update, nullptr);
+        EXPECT_EQ(node->linkA, nullptr);
+        EXPECT_EQ(node->linkB, nullptr);
+        EXPECT_EQ(node->group, nullptr);
+    }
+    EXPECT_EQ(created->health, 0.0f);
+    EXPECT_EQ(made->health, 5.0f);
+    EXPECT_EQ(made->x, 10.0f);
+    EXPECT_EQ(made->heading, 90.0f);
+    EXPECT_EQ(enemyListFirst(), made);
+    EXPECT_EQ(made->next, created);
+    EXPECT_EQ(created->next, nullptr);
+}
+
 TEST_F(HorizontalEnemiesTest, ARemovedNodeLosesItsDrawEntryFirstAndGoesTwoUpdatesLater)
 {
     HorizontalEnemy* enemy = spawnTestKind(700.0f, 400.0f);

@@ -121,23 +121,31 @@ void shotsLoad()
 
 void shotsUpdate()
 {
-    for (PlayerShot* shot = g_playerShots; shot != nullptr; shot = shot->next)
-        shot->step(*shot);
-    for (EnemyShot* shot = g_enemyShots; shot != nullptr; shot = shot->next)
-        shot->step(*shot);
+    // A finished shot goes right after its step, in the same walk: no step
+    // reads another shot of its list, and enemy shots never read player
+    // shots, so this is the same as removing them all after the steps.
     PlayerShot** playerLink = &g_playerShots;
     while (*playerLink != nullptr) {
-        if ((*playerLink)->state == 0)
+        PlayerShot* shot = *playerLink;
+        shot->step(*shot);
+        if (shot->state == 0)
             removePlayerShot(playerLink);
         else
-            playerLink = &(*playerLink)->next;
+            playerLink = &shot->next;
     }
+    // No step changes the frame time: it is read once for the pass.
+    const float frameTime = windowGetFrameTime();
     EnemyShot** link = &g_enemyShots;
     while (*link != nullptr) {
-        if ((*link)->state == 0)
+        EnemyShot* shot = *link;
+        if (shot->step == enemyShotStep)
+            enemyShotStepBy(*shot, frameTime);
+        else
+            shot->step(*shot);
+        if (shot->state == 0)
             removeEnemyShot(link);
         else
-            link = &(*link)->next;
+            link = &shot->next;
     }
 }
 
@@ -256,6 +264,11 @@ void enemyShotSpawn(double _x, double _y, std::int8_t _type, float _angle)
 
 void enemyShotStep(EnemyShot& _shot)
 {
+    enemyShotStepBy(_shot, windowGetFrameTime());
+}
+
+void enemyShotStepBy(EnemyShot& _shot, float _frameTime)
+{
     const velkp::Vector2<float> position = spriteGetPositionV(_shot.sprite);
     const int x = static_cast<int>(position.getX());
     const int y = static_cast<int>(position.getY());
@@ -272,7 +285,7 @@ void enemyShotStep(EnemyShot& _shot)
     if (position.getY() < kDropAbove)
         _shot.state = 0;
     if (_shot.state == 2)
-        spriteMoveV(_shot.sprite, _shot.direction * (kEnemyShotSpeed * windowGetFrameTime()));
+        spriteMoveV(_shot.sprite, _shot.direction * (kEnemyShotSpeed * _frameTime));
 }
 
 PlayerShot* playerShotsFirst()

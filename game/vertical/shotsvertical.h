@@ -57,6 +57,8 @@ void playerShotStep(PlayerShot& _shot);
 // at an angle in degrees, 0 straight down, positive toward the left.
 void enemyShotSpawn(double _x, double _y, std::int8_t _type, float _angle);
 void enemyShotStep(EnemyShot& _shot);
+// The same with the frame time given (shotsUpdate reads it once per pass).
+void enemyShotStepBy(EnemyShot& _shot, float _frameTime);
 
 // Read access for the level and the tests.
 PlayerShot* playerShotsFirst();
