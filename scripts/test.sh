@@ -23,6 +23,8 @@ export ALSOFT_DRIVERS=null
 # Mesa's software rasteriser starts a thread per processor for every GL
 # context; with a test per processor running at once, one each is enough.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-1}
+# Mesa's shader cache (of Xvfb too) goes in the build folder, not the home folder.
+export MESA_SHADER_CACHE_DIR="$build"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -31,6 +33,7 @@ xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
 
 # Threaded code again under ThreadSanitizer: a small build of just those tests.
 tsan="$root/build/tsan"
+export MESA_SHADER_CACHE_DIR="$tsan"
 cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZMARA_TSAN=ON >/dev/null
 cmake --build "$tsan" -j "$jobs" --target tsan_tests
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp"
