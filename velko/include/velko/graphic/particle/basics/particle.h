@@ -2,11 +2,11 @@
 #define VELKO_GRAPHIC_PARTICLE_BASICS_PARTICLE_H
 
 #include <cstdint>
-#include <mutex>
 
 #include <SFML/Graphics/Color.hpp>
 
 #include "velko/resources/poolelement.h"
+#include "velko/resources/resource.h"
 #include "velkp/maths/vector2.h"
 #include "velkp/maths/vector3.h"
 
@@ -27,13 +27,15 @@ class Sprite;
 
 // One particle: a plain record in its system's pool (the pool owns it). The
 // particle owns its drawable and its physics body and deletes both when it
-// is reset, that is when it goes back to the pool.
+// is reset, that is when it goes back to the pool. The memory of a sprite
+// made by makeSprite stays with the particle for its next use.
 class Particle : public PoolElement {
 public:
     Particle() = default;
     Particle(const Particle&) = delete;
     Particle& operator=(const Particle&) = delete;
-    // Deletes what a reset left (nothing, once the pool gave it back).
+    // Deletes what a reset left (nothing, once the pool gave it back) and
+    // the kept sprite memory.
     ~Particle() override;
 
     // Taking a free particle restarts its age, update count and new flag;
@@ -46,6 +48,9 @@ public:
     // Takes ownership of the drawable (the previous one is deleted).
     void setDrawable(Sprite* _sprite);
     void setDrawable(Shape* _shape);
+    // The drawable becomes a new sprite of the image (as setDrawable(new
+    // Sprite(_image))), made in the memory the particle keeps.
+    Sprite* makeSprite(const ResourcePtr& _image);
     bool hasDrawable() const { return m_graphic != nullptr; }
     sf::Drawable* getDrawable() const { return m_graphic; }
     Graphic* getGraphic() const { return m_graphicPart; }
@@ -67,7 +72,6 @@ public:
     bool hasRotationCentre() const { return m_hasRotationCentre; }
     const velkp::Vector3<float>& getRotationCentre() const { return m_rotationCentre; }
 
-    std::mutex m_mutex;
     float m_timeToLive = 10.0f;
     float m_lifeTime = 0.0f;
     float m_age = 0.0f;
@@ -93,6 +97,10 @@ private:
     Sprite* m_sprite = nullptr;
     sf::Color m_spriteColour = sf::Color::White;
     velkp::PhysicObject* m_physicObject = nullptr;
+    // Room for one sprite, kept across resets; m_spriteInPlace tells that
+    // the drawable lives there (destroyed in place, not deleted).
+    void* m_spriteMemory = nullptr;
+    bool m_spriteInPlace = false;
     velkp::Vector3<float> m_rotationCentre;
     bool m_hasRotationCentre = false;
 };

@@ -4,12 +4,17 @@
 #include "velko/graphic/sprite.h"
 #include "velkp/physics/physicobject.h"
 
+#include <new>
+
 namespace velko {
+
+static_assert(alignof(Sprite) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
 
 Particle::~Particle()
 {
     deleteDrawable();
     delete m_physicObject;
+    ::operator delete(m_spriteMemory);
 }
 
 void Particle::setActive(bool _active)
@@ -52,6 +57,17 @@ void Particle::setDrawable(Sprite* _sprite)
     m_spriteColour = _sprite ? _sprite->getColor() : sf::Color::White;
 }
 
+Sprite* Particle::makeSprite(const ResourcePtr& _image)
+{
+    deleteDrawable();
+    if (!m_spriteMemory)
+        m_spriteMemory = ::operator new(sizeof(Sprite));
+    Sprite* sprite = new (m_spriteMemory) Sprite(_image);
+    setDrawable(sprite);
+    m_spriteInPlace = true;
+    return sprite;
+}
+
 void Particle::setDrawable(Shape* _shape)
 {
     if (m_graphicPart == _shape)
@@ -72,7 +88,11 @@ void Particle::setPhysicObject(velkp::PhysicObject* _object)
 
 void Particle::deleteDrawable()
 {
-    delete m_graphic;
+    if (m_spriteInPlace)
+        m_sprite->~Sprite();
+    else
+        delete m_graphic;
+    m_spriteInPlace = false;
     m_graphic = nullptr;
     m_graphicPart = nullptr;
     m_transformable = nullptr;

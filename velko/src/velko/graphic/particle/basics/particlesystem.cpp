@@ -189,8 +189,8 @@ void ParticleSystem::update(float _dt)
 
 void ParticleSystem::expire(float _dt)
 {
+    std::lock_guard<std::mutex> lock(m_particlesMutex);
     for (Particle* particle : m_particlesActive) {
-        std::lock_guard<std::mutex> lock(particle->m_mutex);
         ++particle->m_updateCount;
         if (_dt > particle->m_timeToLive) {
             if (!particle->m_immortal && m_pool)
@@ -265,6 +265,7 @@ void ParticleSystem::emit(float _dt)
     if (total > capacity)
         shareThePool(capacity, total);
 
+    std::lock_guard<std::mutex> lock(m_particlesMutex);
     for (std::size_t i = 0; i < m_particleEmitters.size(); ++i) {
         ParticleEmitter* emitter = m_particleEmitters[i];
         const std::uint32_t count = m_emitCounts[i];
@@ -276,13 +277,10 @@ void ParticleSystem::emit(float _dt)
             Particle* particle = acquireParticle();
             if (!particle)
                 break;
-            {
-                std::lock_guard<std::mutex> lock(particle->m_mutex);
-                emitter->initParticle(*particle);
-                particle->m_position += particle->m_direction * offset;
-                for (ParticleAffector* affector : m_particleAffectors)
-                    affector->initParticle(*particle);
-            }
+            emitter->initParticle(*particle);
+            particle->m_position += particle->m_direction * offset;
+            for (ParticleAffector* affector : m_particleAffectors)
+                affector->initParticle(*particle);
             offset += step;
         }
     }
