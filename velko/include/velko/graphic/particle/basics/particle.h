@@ -29,7 +29,7 @@ class Sprite;
 // particle owns its drawable and its physics body and deletes both when it
 // is reset, that is when it goes back to the pool. The memory of a sprite
 // made by makeSprite stays with the particle for its next use.
-class Particle : public PoolElement {
+class alignas(64) Particle : public PoolElement {
 public:
     Particle() = default;
     Particle(const Particle&) = delete;
@@ -51,7 +51,7 @@ public:
     // The drawable becomes a new sprite of the image (as setDrawable(new
     // Sprite(_image))), made in the memory the particle keeps.
     Sprite* makeSprite(const ResourcePtr& _image);
-    bool hasDrawable() const { return m_graphic != nullptr; }
+    bool hasDrawable() const { return m_transformable != nullptr; }
     sf::Drawable* getDrawable() const { return m_graphic; }
     Graphic* getGraphic() const { return m_graphicPart; }
     sf::Transformable* getTransformable() const { return m_transformable; }
@@ -72,37 +72,48 @@ public:
     bool hasRotationCentre() const { return m_hasRotationCentre; }
     const velkp::Vector3<float>& getRotationCentre() const { return m_rotationCentre; }
 
+    // Laid out by use, in three cache lines: what the expiry and the
+    // affectors read, what the move reads besides, and the rest.
     float m_timeToLive = 10.0f;
     float m_lifeTime = 0.0f;
     float m_age = 0.0f;
+    std::int32_t m_updateCount = 0;
     // A particle with this set is not given back when its time runs out.
     std::int32_t m_immortal = 0;
     bool m_isNew = false;
-    std::int32_t m_updateCount = 0;
+    sf::Color m_colour = sf::Color::White;
+
+private:
+    bool m_hasRotationCentre = false;
+
+public:
+    velkp::Vector3<float> m_direction;
+    velkp::Vector3<float> m_position;
     velkp::Vector2<float> m_scale;
     float m_rotation = 0.0f;
-    velkp::Vector3<float> m_position;
-    velkp::Vector3<float> m_direction;
-    sf::Color m_colour = sf::Color::White;
+
+private:
+    // The tint a sprite drawable has.
+    sf::Color m_spriteColour = sf::Color::White;
+    // The drawable seen as a transform (null without one).
+    sf::Transformable* m_transformable = nullptr;
+    velkp::PhysicObject* m_physicObject = nullptr;
+    sf::Drawable* m_graphic = nullptr;
+    // The same object as m_graphic, seen as an engine graphic, and once
+    // more when it is a sprite.
+    Graphic* m_graphicPart = nullptr;
+    Sprite* m_sprite = nullptr;
+    // Room for one sprite, kept across resets; a sprite drawable made there
+    // is destroyed in place, not deleted.
+    void* m_spriteMemory = nullptr;
+
+public:
     float m_rotationSpeed = 0.0f;
 
 private:
-    void deleteDrawable();
-
-    sf::Drawable* m_graphic = nullptr;
-    // The same object as m_graphic, seen as an engine graphic and a transform.
-    Graphic* m_graphicPart = nullptr;
-    sf::Transformable* m_transformable = nullptr;
-    // The drawable once more when it is a sprite, and the tint it has.
-    Sprite* m_sprite = nullptr;
-    sf::Color m_spriteColour = sf::Color::White;
-    velkp::PhysicObject* m_physicObject = nullptr;
-    // Room for one sprite, kept across resets; m_spriteInPlace tells that
-    // the drawable lives there (destroyed in place, not deleted).
-    void* m_spriteMemory = nullptr;
-    bool m_spriteInPlace = false;
     velkp::Vector3<float> m_rotationCentre;
-    bool m_hasRotationCentre = false;
+
+    void deleteDrawable();
 };
 
 } // namespace velko

@@ -64,7 +64,6 @@ Sprite* Particle::makeSprite(const ResourcePtr& _image)
         m_spriteMemory = ::operator new(sizeof(Sprite));
     Sprite* sprite = new (m_spriteMemory) Sprite(_image);
     setDrawable(sprite);
-    m_spriteInPlace = true;
     return sprite;
 }
 
@@ -88,11 +87,10 @@ void Particle::setPhysicObject(velkp::PhysicObject* _object)
 
 void Particle::deleteDrawable()
 {
-    if (m_spriteInPlace)
+    if (m_sprite && m_sprite == m_spriteMemory)
         m_sprite->~Sprite();
     else
         delete m_graphic;
-    m_spriteInPlace = false;
     m_graphic = nullptr;
     m_graphicPart = nullptr;
     m_transformable = nullptr;
@@ -101,10 +99,8 @@ void Particle::deleteDrawable()
 
 void Particle::applyColour()
 {
-    if (!m_sprite)
-        return;
     const sf::Color& had = m_spriteColour;
-    if (had.r != m_colour.r || had.g != m_colour.g || had.b != m_colour.b || had.a != m_colour.a) {
+    if ((had.r != m_colour.r || had.g != m_colour.g || had.b != m_colour.b || had.a != m_colour.a) && m_sprite) {
         m_sprite->setColor(m_colour);
         m_spriteColour = m_colour;
     }
