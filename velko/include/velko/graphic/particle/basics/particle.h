@@ -62,6 +62,7 @@ public:
     // Takes ownership of the body (the previous one is deleted).
     void setPhysicObject(velkp::PhysicObject* _object);
     velkp::PhysicObject* getPhysicObject() const { return m_physicObject; }
+    bool hasPhysicObject() const { return m_hasBody; }
 
     void setRotationCentre(const velkp::Vector3<float>& _centre)
     {
@@ -85,6 +86,10 @@ public:
 
 private:
     bool m_hasRotationCentre = false;
+    // Whether there is a body, and whether the drawable is a sprite: read
+    // by the move without reaching the third line.
+    bool m_hasBody = false;
+    bool m_drawableIsSprite = false;
 
 public:
     velkp::Vector3<float> m_direction;

@@ -36,6 +36,7 @@ void Particle::reset()
     deleteDrawable();
     delete m_physicObject;
     m_physicObject = nullptr;
+    m_hasBody = false;
     m_rotation = 0.0f;
     m_position = velkp::Vector3<float>();
     m_direction = velkp::Vector3<float>();
@@ -54,6 +55,7 @@ void Particle::setDrawable(Sprite* _sprite)
     m_graphicPart = _sprite;
     m_transformable = _sprite;
     m_sprite = _sprite;
+    m_drawableIsSprite = _sprite != nullptr;
     m_spriteColour = _sprite ? _sprite->getColor() : sf::Color::White;
 }
 
@@ -83,6 +85,7 @@ void Particle::setPhysicObject(velkp::PhysicObject* _object)
         return;
     delete m_physicObject;
     m_physicObject = _object;
+    m_hasBody = _object != nullptr;
 }
 
 void Particle::deleteDrawable()
@@ -95,13 +98,17 @@ void Particle::deleteDrawable()
     m_graphicPart = nullptr;
     m_transformable = nullptr;
     m_sprite = nullptr;
+    m_drawableIsSprite = false;
 }
 
 void Particle::applyColour()
 {
+    if (!m_drawableIsSprite)
+        return;
     const sf::Color& had = m_spriteColour;
-    if ((had.r != m_colour.r || had.g != m_colour.g || had.b != m_colour.b || had.a != m_colour.a) && m_sprite) {
-        m_sprite->setColor(m_colour);
+    if (had.r != m_colour.r || had.g != m_colour.g || had.b != m_colour.b || had.a != m_colour.a) {
+        // The sprite through its transform: the pointer on the second line.
+        static_cast<sf::Sprite*>(m_transformable)->setColor(m_colour);
         m_spriteColour = m_colour;
     }
 }
