@@ -93,6 +93,86 @@ TEST_F(BackgroundTest, QuadsScrollWrapAndFlip)
     }
 }
 
+// The quads of a background without parent, not maximized and not flipped,
+// built from the texture rectangle and the offset as the drawing rules give
+// them, in plain vertices.
+std::vector<sf::Vertex> wrapQuads(float _w, float _h, Vec _offset, bool _loopingX, bool _loopingY)
+{
+    const float ox = _offset.getX(), oy = _offset.getY();
+    float qw = _w, qh = _h, rw = 0, rh = 0;
+    const bool loopX = _w < ox + qw;
+    const bool loopY = _h < oy + qh;
+    if (loopX) {
+        qw = _w - ox;
+        rw = _w - qw;
+    }
+    if (loopY) {
+        qh = _h - oy;
+        rh = _h - qh;
+    }
+    const float s1 = loopX ? (_w - ox) / _w * _w : _w;
+    const float t1 = loopY ? (_h - oy) / _h * _h : _h;
+    const float a0 = loopX ? _w - s1 : 0, a1 = loopX ? _w : s1;
+    const float b0 = loopY ? _h - t1 : 0, b1 = loopY ? _h : t1;
+    const float x0 = _w - ox, y0 = _h - oy;
+    std::vector<sf::Vertex> quads;
+    auto quad = [&](float _x0, float _y0, float _x1, float _y1, float _u0, float _v0, float _u1, float _v1) {
+        quads.emplace_back(sf::Vector2f(_x0, _y0), sf::Vector2f(_u0, _v0));
+        quads.emplace_back(sf::Vector2f(_x0, _y1), sf::Vector2f(_u0, _v1));
+        quads.emplace_back(sf::Vector2f(_x1, _y1), sf::Vector2f(_u1, _v1));
+        quads.emplace_back(sf::Vector2f(_x1, _y0), sf::Vector2f(_u1, _v0));
+    };
+    quad(0, 0, qw, qh, a0, b0, a1, b1);
+    if (loopX && loopY && _loopingX && _loopingY)
+        quad(x0, y0, x0 + rw, y0 + rh, 0, 0, _w - s1, _h - t1);
+    if (loopX && _loopingX)
+        quad(x0, 0, x0 + rw, qh, 0, b0, _w - s1, b1);
+    if (loopY && _loopingY)
+        quad(0, y0, qw, y0 + rh, a0, 0, a1, _h - t1);
+    return quads;
+}
+
+TEST_F(BackgroundTest, WrappedBackgroundShowsThePixelsOfItsQuads)
+{
+    struct Case {
+        Vec offset;
+        int loopX, loopY;
+    };
+    const Case cases[] = {
+        {Vec(100, 0), 1, 1},    {Vec(0, 50), 1, 1},     {Vec(100, 50), 1, 1},  {Vec(100.5f, 50.25f), 1, 1},
+        {Vec(511, 255), 1, 1},  {Vec(37.75f, 0.5f), 1, 1}, {Vec(0.25f, 200), 1, 1}, {Vec(100, 50), 1, 0},
+        {Vec(100, 50), 0, 1},   {Vec(-20, 50), 1, 1},   {Vec(600, 50), 1, 1},
+    };
+    const sf::Vector2f positions[] = {{0, 0}, {-7, 5}, {13.5f, -2.25f}};
+    for (const Case& c : cases) {
+        for (const sf::Vector2f& position : positions) {
+            velko::Background background;
+            background.sf::Sprite::setTexture(m_sky, true);
+            background.sf::Sprite::setPosition(position);
+            background.setScrollingOffset(c.offset);
+            background.setLooping(c.loopX, c.loopY);
+            const sf::Image frame = drawn(background);
+
+            const std::vector<sf::Vertex> quads = wrapQuads(512, 256, c.offset, c.loopX, c.loopY);
+            sf::RenderStates states(&m_sky);
+            states.transform.translate(position);
+            m_target.clear(sf::Color::Transparent);
+            m_target.draw(quads.data(), quads.size(), sf::Quads, states);
+            m_target.display();
+            const sf::Image expected = m_target.getTexture().copyToImage();
+
+            int differing = 0;
+            for (unsigned y = 0; y < 256; ++y)
+                for (unsigned x = 0; x < 512; ++x)
+                    differing += frame.getPixel(x, y) != expected.getPixel(x, y);
+            EXPECT_EQ(differing, 0) << "offset (" << c.offset.getX() << ", " << c.offset.getY() << "), looping "
+                                    << c.loopX << c.loopY << ", at (" << position.x << ", " << position.y << ")";
+        }
+    }
+    // The picture's texture is left as it was: not repeated.
+    EXPECT_FALSE(m_sky.isRepeated());
+}
+
 TEST_F(BackgroundTest, AutoScrollingAdvancesAtEachDrawEvenWhenHidden)
 {
     velko::SFMLManager* window = velko::SFMLManager::getInstance();

@@ -5,6 +5,7 @@
 #include "velko/environment/maplayer.h"
 #include "velko/graphic/particle/basics/particlemanager.h"
 #include "velko/graphic/particle/emitters/pointemitter.h"
+#include "velko/graphic/sprite.h"
 #include "velko/resources/pool.h"
 #include "velkp/maths/trigtable.h"
 
@@ -117,6 +118,28 @@ TEST_F(ParticleTest, PoolAndParticleCases)
              EXPECT_EQ(particle->m_lifeTime, 4);
              ASSERT_TRUE(particle->hasRotationCentre());
              EXPECT_EQ(particle->getRotationCentre().getX(), 5);
+         }},
+        {"a released particle's sprite is destroyed and its memory serves the next sprite",
+         [] {
+             Pool<Particle> pool(1);
+             pool.allocateElements();
+             Particle* particle = pool.acquire();
+             velko::Sprite* first = particle->makeSprite(velko::ResourcePtr());
+             first->setColor(sf::Color::Red);
+             first->sf::Sprite::setPosition(5, 6);
+             pool.release(0);
+             EXPECT_FALSE(particle->hasDrawable());
+             particle = pool.acquire();
+             velko::Sprite* second = particle->makeSprite(velko::ResourcePtr());
+             EXPECT_EQ(second, first);
+             EXPECT_EQ(particle->getDrawable(), static_cast<sf::Drawable*>(second));
+             EXPECT_EQ(second->getColor(), sf::Color::White);
+             EXPECT_EQ(second->getPosition(), sf::Vector2f(0, 0));
+             // A drawable handed in replaces it and is deleted by the release.
+             int shapes = 0;
+             particle->setDrawable(new CountedShape(shapes));
+             pool.release(0);
+             EXPECT_EQ(shapes, 1);
          }},
         {"activating an active particle clears its new flag and keeps its age",
          [] {

@@ -245,7 +245,8 @@ TEST_F(EmitterTest, ShapesPlaceParticlesWithinTheirReach)
             EXPECT_GE(_p.m_timeToLive, 1.0f);
             EXPECT_LE(_p.m_timeToLive, 3.0f);
             EXPECT_TRUE(_p.hasDrawable());
-            EXPECT_NE(_p.getPhysicObject(), nullptr);
+            // No body: only a physicalize affector gives one.
+            EXPECT_EQ(_p.getPhysicObject(), nullptr);
         });
     }
 

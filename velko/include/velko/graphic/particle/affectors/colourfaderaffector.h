@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include <SFML/Graphics/Color.hpp>
 
@@ -54,6 +55,13 @@ private:
     std::map<std::int32_t, StateColour> m_colours{{0, sf::Color::White}};
     std::map<std::int32_t, float> m_changeStateValues{{0, 1.0f}};
     float m_scaleColorFactor = 0.1f;
+    // What affect works from, kept between updates so that it allocates
+    // only when the maps grow: the change values in order, the state colours
+    // by position, and which of those the map holds and which were read.
+    std::vector<float> m_changes;
+    std::vector<sf::Color> m_stateColours;
+    std::vector<char> m_present;
+    std::vector<char> m_read;
 };
 
 } // namespace velko

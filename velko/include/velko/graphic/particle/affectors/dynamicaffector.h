@@ -7,9 +7,10 @@
 
 namespace velko {
 
-// Hands new particles to the physics world: each particle's body joins a
-// physics group and the particle then follows its body. The body stays the
-// particle's (marked as owned outside the world). Owned by its system; made
+// Hands new particles to the physics world: each particle gets a body (made
+// here when it has none), the body joins a physics group and the particle
+// then follows it. The body stays the particle's (marked as owned outside
+// the world). Owned by its system; made
 // only by the particle manager's "Physicalize" factory.
 class DynamicAffector : public ParticleAffector {
 public:

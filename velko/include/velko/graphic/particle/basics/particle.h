@@ -2,11 +2,11 @@
 #define VELKO_GRAPHIC_PARTICLE_BASICS_PARTICLE_H
 
 #include <cstdint>
-#include <mutex>
 
 #include <SFML/Graphics/Color.hpp>
 
 #include "velko/resources/poolelement.h"
+#include "velko/resources/resource.h"
 #include "velkp/maths/vector2.h"
 #include "velkp/maths/vector3.h"
 
@@ -27,13 +27,15 @@ class Sprite;
 
 // One particle: a plain record in its system's pool (the pool owns it). The
 // particle owns its drawable and its physics body and deletes both when it
-// is reset, that is when it goes back to the pool.
-class Particle : public PoolElement {
+// is reset, that is when it goes back to the pool. The memory of a sprite
+// made by makeSprite stays with the particle for its next use.
+class alignas(64) Particle : public PoolElement {
 public:
     Particle() = default;
     Particle(const Particle&) = delete;
     Particle& operator=(const Particle&) = delete;
-    // Deletes what a reset left (nothing, once the pool gave it back).
+    // Deletes what a reset left (nothing, once the pool gave it back) and
+    // the kept sprite memory.
     ~Particle() override;
 
     // Taking a free particle restarts its age, update count and new flag;
@@ -46,7 +48,10 @@ public:
     // Takes ownership of the drawable (the previous one is deleted).
     void setDrawable(Sprite* _sprite);
     void setDrawable(Shape* _shape);
-    bool hasDrawable() const { return m_graphic != nullptr; }
+    // The drawable becomes a new sprite of the image (as setDrawable(new
+    // Sprite(_image))), made in the memory the particle keeps.
+    Sprite* makeSprite(const ResourcePtr& _image);
+    bool hasDrawable() const { return m_transformable != nullptr; }
     sf::Drawable* getDrawable() const { return m_graphic; }
     Graphic* getGraphic() const { return m_graphicPart; }
     sf::Transformable* getTransformable() const { return m_transformable; }
@@ -57,6 +62,7 @@ public:
     // Takes ownership of the body (the previous one is deleted).
     void setPhysicObject(velkp::PhysicObject* _object);
     velkp::PhysicObject* getPhysicObject() const { return m_physicObject; }
+    bool hasPhysicObject() const { return m_hasBody; }
 
     void setRotationCentre(const velkp::Vector3<float>& _centre)
     {
@@ -67,34 +73,52 @@ public:
     bool hasRotationCentre() const { return m_hasRotationCentre; }
     const velkp::Vector3<float>& getRotationCentre() const { return m_rotationCentre; }
 
-    std::mutex m_mutex;
+    // Laid out by use, in three cache lines: what the expiry and the
+    // affectors read, what the move reads besides, and the rest.
     float m_timeToLive = 10.0f;
     float m_lifeTime = 0.0f;
     float m_age = 0.0f;
+    std::int32_t m_updateCount = 0;
     // A particle with this set is not given back when its time runs out.
     std::int32_t m_immortal = 0;
     bool m_isNew = false;
-    std::int32_t m_updateCount = 0;
+    sf::Color m_colour = sf::Color::White;
+
+private:
+    bool m_hasRotationCentre = false;
+    // Whether there is a body, and whether the drawable is a sprite: read
+    // by the move without reaching the third line.
+    bool m_hasBody = false;
+    bool m_drawableIsSprite = false;
+
+public:
+    velkp::Vector3<float> m_direction;
+    velkp::Vector3<float> m_position;
     velkp::Vector2<float> m_scale;
     float m_rotation = 0.0f;
-    velkp::Vector3<float> m_position;
-    velkp::Vector3<float> m_direction;
-    sf::Color m_colour = sf::Color::White;
+
+private:
+    // The tint a sprite drawable has.
+    sf::Color m_spriteColour = sf::Color::White;
+    // The drawable seen as a transform (null without one).
+    sf::Transformable* m_transformable = nullptr;
+    velkp::PhysicObject* m_physicObject = nullptr;
+    sf::Drawable* m_graphic = nullptr;
+    // The same object as m_graphic, seen as an engine graphic, and once
+    // more when it is a sprite.
+    Graphic* m_graphicPart = nullptr;
+    Sprite* m_sprite = nullptr;
+    // Room for one sprite, kept across resets; a sprite drawable made there
+    // is destroyed in place, not deleted.
+    void* m_spriteMemory = nullptr;
+
+public:
     float m_rotationSpeed = 0.0f;
 
 private:
-    void deleteDrawable();
-
-    sf::Drawable* m_graphic = nullptr;
-    // The same object as m_graphic, seen as an engine graphic and a transform.
-    Graphic* m_graphicPart = nullptr;
-    sf::Transformable* m_transformable = nullptr;
-    // The drawable once more when it is a sprite, and the tint it has.
-    Sprite* m_sprite = nullptr;
-    sf::Color m_spriteColour = sf::Color::White;
-    velkp::PhysicObject* m_physicObject = nullptr;
     velkp::Vector3<float> m_rotationCentre;
-    bool m_hasRotationCentre = false;
+
+    void deleteDrawable();
 };
 
 } // namespace velko

@@ -24,7 +24,7 @@ public:
     ParticleAffector* clone() const override = 0;
     std::istream& read(std::istream& _in) override;
 
-    // Runs with the particle's mutex held; nothing here.
+    // Runs with the system's particle lock held; nothing here.
     virtual void initParticle(Particle& _particle);
     virtual void affect(ParticleSystem& _system, float _dt) = 0;
     // Gives the target this affector's type word only.

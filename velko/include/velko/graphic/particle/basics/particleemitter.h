@@ -35,7 +35,8 @@ public:
     void addChild(const std::string& _name, tools::Scriptable* _child) override;
     void setParameter(const std::string& _key, const std::string& _value) override;
 
-    // Gives a new particle its start; the system holds its mutex.
+    // Gives a new particle its start (no body: the physicalize affector
+    // makes one); the system holds its particle lock.
     virtual void initParticle(Particle& _particle);
     // How many particles to emit now; also advances the phase timers.
     virtual std::uint16_t emitCount(float _dt) = 0;

@@ -2,6 +2,7 @@
 #define VELKO_GRAPHIC_PARTICLE_BASICS_PARTICLESYSTEM_H
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,9 @@ private:
     // the emitter that gets the next particle left over.
     std::vector<std::uint32_t> m_askedCounts;
     std::size_t m_nextShare = 0;
+    // Held while the particles' times are counted down and while new ones
+    // are initialised: one lock for the whole pass.
+    std::mutex m_particlesMutex;
 };
 
 } // namespace velko

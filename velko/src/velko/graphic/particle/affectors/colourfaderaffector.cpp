@@ -124,23 +124,26 @@ std::ostream& ColourFaderAffector::write(std::ostream& _out) const
 
 void ColourFaderAffector::affect(ParticleSystem& _system, float)
 {
-    std::vector<float> changes;
-    changes.reserve(m_changeStateValues.size());
+    std::vector<float>& changes = m_changes;
+    changes.clear();
     for (const auto& entry : m_changeStateValues)
         changes.push_back(entry.second);
     // State colours by position (not by state number), 0 to one past the
     // count of change values; a missing one is added as opaque black once read.
     const std::size_t colourCount = changes.size() + 2;
-    std::vector<sf::Color> colours(colourCount, sf::Color(0, 0, 0, 255));
-    std::vector<bool> present(colourCount, false);
+    std::vector<sf::Color>& colours = m_stateColours;
+    std::vector<char>& present = m_present;
+    colours.assign(colourCount, sf::Color(0, 0, 0, 255));
+    present.assign(colourCount, 0);
     for (std::size_t i = 0; i < colourCount; ++i) {
         auto found = m_colours.find(static_cast<std::int32_t>(i));
         if (found != m_colours.end()) {
             colours[i] = found->second;
-            present[i] = true;
+            present[i] = 1;
         }
     }
-    std::vector<bool> read(colourCount, false);
+    std::vector<char>& read = m_read;
+    read.assign(colourCount, 0);
     const float first = changes.empty() ? 0.0f : changes.front();
 
     for (ParticleIterator it = _system.getParticleIterator(); !it.atEnd();) {
@@ -165,11 +168,11 @@ void ColourFaderAffector::affect(ParticleSystem& _system, float)
             t = t < 0.0f ? -1.0e6f : 1.0e6f;
         const float u = 1.0f - t;
         const sf::Color& to = colours[i];
-        read[i] = true;
+        read[i] = 1;
         float channels[4] = {to.r * u, to.g * u, to.b * u, to.a * u};
         if (i >= 1) {
             const sf::Color& from = colours[i - 1];
-            read[i - 1] = true;
+            read[i - 1] = 1;
             channels[0] = from.r * u + to.r * t;
             channels[1] = from.g * u + to.g * t;
             channels[2] = from.b * u + to.b * t;

@@ -4,12 +4,17 @@
 #include "velko/graphic/sprite.h"
 #include "velkp/physics/physicobject.h"
 
+#include <new>
+
 namespace velko {
+
+static_assert(alignof(Sprite) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
 
 Particle::~Particle()
 {
     deleteDrawable();
     delete m_physicObject;
+    ::operator delete(m_spriteMemory);
 }
 
 void Particle::setActive(bool _active)
@@ -31,6 +36,7 @@ void Particle::reset()
     deleteDrawable();
     delete m_physicObject;
     m_physicObject = nullptr;
+    m_hasBody = false;
     m_rotation = 0.0f;
     m_position = velkp::Vector3<float>();
     m_direction = velkp::Vector3<float>();
@@ -49,7 +55,18 @@ void Particle::setDrawable(Sprite* _sprite)
     m_graphicPart = _sprite;
     m_transformable = _sprite;
     m_sprite = _sprite;
+    m_drawableIsSprite = _sprite != nullptr;
     m_spriteColour = _sprite ? _sprite->getColor() : sf::Color::White;
+}
+
+Sprite* Particle::makeSprite(const ResourcePtr& _image)
+{
+    deleteDrawable();
+    if (!m_spriteMemory)
+        m_spriteMemory = ::operator new(sizeof(Sprite));
+    Sprite* sprite = new (m_spriteMemory) Sprite(_image);
+    setDrawable(sprite);
+    return sprite;
 }
 
 void Particle::setDrawable(Shape* _shape)
@@ -68,24 +85,30 @@ void Particle::setPhysicObject(velkp::PhysicObject* _object)
         return;
     delete m_physicObject;
     m_physicObject = _object;
+    m_hasBody = _object != nullptr;
 }
 
 void Particle::deleteDrawable()
 {
-    delete m_graphic;
+    if (m_sprite && m_sprite == m_spriteMemory)
+        m_sprite->~Sprite();
+    else
+        delete m_graphic;
     m_graphic = nullptr;
     m_graphicPart = nullptr;
     m_transformable = nullptr;
     m_sprite = nullptr;
+    m_drawableIsSprite = false;
 }
 
 void Particle::applyColour()
 {
-    if (!m_sprite)
+    if (!m_drawableIsSprite)
         return;
     const sf::Color& had = m_spriteColour;
     if (had.r != m_colour.r || had.g != m_colour.g || had.b != m_colour.b || had.a != m_colour.a) {
-        m_sprite->setColor(m_colour);
+        // The sprite through its transform: the pointer on the second line.
+        static_cast<sf::Sprite*>(m_transformable)->setColor(m_colour);
         m_spriteColour = m_colour;
     }
 }

@@ -14,8 +14,6 @@
 #include "velko/graphic/sprite.h"
 #include "velko/resources/datamanager.h"
 #include "velkp/maths/rotationmatrix.h"
-#include "velkp/physics/boundingcircle.h"
-#include "velkp/physics/dynamicobject.h"
 
 namespace velko {
 
@@ -492,13 +490,8 @@ void ParticleEmitter::initParticle(Particle& _particle)
             // Said once per name: the particles still get their empty sprite.
             if (!image.get() && m_missingImages.insert(name).second)
                 tools::logWarning("Warning : particle image \"%s\" is not a known image.\n", name.c_str());
-            _particle.setDrawable(new Sprite(image));
+            _particle.makeSprite(image);
         }
-    }
-    if (!_particle.getPhysicObject()) {
-        _particle.setPhysicObject(new velkp::DynamicObject(
-            new velkp::BoundingCircle(1.0f), velkp::Vector2<float>(m_position.getX(), m_position.getY()),
-            velkp::Vector2<float>(0.0f, 0.0f), m_maxSpeed, 0.0f, 0.0f));
     }
 }
 

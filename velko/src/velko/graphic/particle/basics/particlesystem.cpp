@@ -189,8 +189,11 @@ void ParticleSystem::update(float _dt)
 
 void ParticleSystem::expire(float _dt)
 {
+    std::lock_guard<std::mutex> lock(m_particlesMutex);
+    // The inactive entries are dropped in the same walk, the others kept in
+    // their order.
+    std::size_t kept = 0;
     for (Particle* particle : m_particlesActive) {
-        std::lock_guard<std::mutex> lock(particle->m_mutex);
         ++particle->m_updateCount;
         if (_dt > particle->m_timeToLive) {
             if (!particle->m_immortal && m_pool)
@@ -198,10 +201,10 @@ void ParticleSystem::expire(float _dt)
         } else {
             particle->m_timeToLive -= _dt;
         }
+        if (particle->isActive())
+            m_particlesActive[kept++] = particle;
     }
-    m_particlesActive.erase(std::remove_if(m_particlesActive.begin(), m_particlesActive.end(),
-                                           [](const Particle* _particle) { return !_particle->isActive(); }),
-                            m_particlesActive.end());
+    m_particlesActive.resize(kept);
 }
 
 void ParticleSystem::moveAndDraw(float _dt)
@@ -216,8 +219,7 @@ void ParticleSystem::moveAndDraw(float _dt)
     // Newest first, so that the oldest particles end up on top.
     for (auto it = m_particlesActive.rbegin(); it != m_particlesActive.rend(); ++it) {
         Particle& particle = **it;
-        const velkp::PhysicObject* body = particle.getPhysicObject();
-        if (!body || body->getGroupId() < 0)
+        if (!particle.hasPhysicObject() || particle.getPhysicObject()->getGroupId() < 0)
             particle.m_position += particle.m_direction * _dt;
 
         if (particle.m_rotation != 0.0f) {
@@ -265,6 +267,7 @@ void ParticleSystem::emit(float _dt)
     if (total > capacity)
         shareThePool(capacity, total);
 
+    std::lock_guard<std::mutex> lock(m_particlesMutex);
     for (std::size_t i = 0; i < m_particleEmitters.size(); ++i) {
         ParticleEmitter* emitter = m_particleEmitters[i];
         const std::uint32_t count = m_emitCounts[i];
@@ -276,13 +279,10 @@ void ParticleSystem::emit(float _dt)
             Particle* particle = acquireParticle();
             if (!particle)
                 break;
-            {
-                std::lock_guard<std::mutex> lock(particle->m_mutex);
-                emitter->initParticle(*particle);
-                particle->m_position += particle->m_direction * offset;
-                for (ParticleAffector* affector : m_particleAffectors)
-                    affector->initParticle(*particle);
-            }
+            emitter->initParticle(*particle);
+            particle->m_position += particle->m_direction * offset;
+            for (ParticleAffector* affector : m_particleAffectors)
+                affector->initParticle(*particle);
             offset += step;
         }
     }
