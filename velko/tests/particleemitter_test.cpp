@@ -11,6 +11,7 @@
 #include "velko/graphic/particle/emitters/ringemitter.h"
 #include "velko/graphic/particle/basics/particlemanager.h"
 #include "velkp/maths/trigtable.h"
+#include "velkp/physics/physicobject.h"
 
 #include <gtest/gtest.h>
 
@@ -245,8 +246,13 @@ TEST_F(EmitterTest, ShapesPlaceParticlesWithinTheirReach)
             EXPECT_GE(_p.m_timeToLive, 1.0f);
             EXPECT_LE(_p.m_timeToLive, 3.0f);
             EXPECT_TRUE(_p.hasDrawable());
-            // No body: only a physicalize affector gives one.
-            EXPECT_EQ(_p.getPhysicObject(), nullptr);
+            // A body at rest at the emitter's position, with its maximum speed.
+            const velkp::PhysicObject* body = _p.getPhysicObject();
+            ASSERT_NE(body, nullptr);
+            EXPECT_EQ(body->getPosition().getX(), 30.0f);
+            EXPECT_EQ(body->getPosition().getY(), 40.0f);
+            EXPECT_EQ(body->getMaxSpeed(), 1.0f);
+            EXPECT_EQ(body->getBouncingCoef(), 0.0f);
         });
     }
 

@@ -258,14 +258,17 @@ TEST_F(ParticleManagerTest, PhysicalizedParticlesFollowTheirBodies)
 {
     const float dt = 1.0f / 60.0f;
     {
-        // Never given a group: no body is made, nothing joins the world and
-        // the particle moves by its direction.
+        // Never given a group: the body stays out of the world and the
+        // particle moves by its direction.
         PhysicalizedSystem plain(Vec3(0.5f, -1.0f, 0.0f));
         ASSERT_NE(plain.affector, nullptr);
         EXPECT_EQ(plain.affector->getGroupId(), -1);
         plain.system.update(dt);
         ASSERT_EQ(plain.system.getParticleCount(), 1u);
-        EXPECT_EQ(plain.system.getParticle(0)->getPhysicObject(), nullptr);
+        const velkp::PhysicObject* body = plain.system.getParticle(0)->getPhysicObject();
+        ASSERT_NE(body, nullptr);
+        EXPECT_FALSE(body->isGrouped());
+        EXPECT_FALSE(body->hasOutsideOwner());
         EXPECT_EQ(velkp::PhysicManager::getInstance()->getGroup(3), nullptr);
         plain.system.update(dt);
         EXPECT_NEAR(plain.system.getParticle(0)->m_position.getX(), 10.0f + 0.5f * dt, 1e-4f);

@@ -61,8 +61,14 @@ public:
 
     // Takes ownership of the body (the previous one is deleted).
     void setPhysicObject(velkp::PhysicObject* _object);
-    velkp::PhysicObject* getPhysicObject() const { return m_physicObject; }
+    // The body; one promised by promiseBody is made on this first call.
+    velkp::PhysicObject* getPhysicObject() const;
+    // Whether a body has been made (a promised one is not yet).
     bool hasPhysicObject() const { return m_hasBody; }
+    // The particle gets a free body (a circle of radius 1 at the position,
+    // at rest, bounce 0) when first asked for one, unless it has one already.
+    // Most particles are never asked: they move by themselves.
+    void promiseBody(float _x, float _y, float _maxSpeed);
 
     void setRotationCentre(const velkp::Vector3<float>& _centre)
     {
@@ -88,7 +94,7 @@ private:
     bool m_hasRotationCentre = false;
     // Whether there is a body, and whether the drawable is a sprite: read
     // by the move without reaching the third line.
-    bool m_hasBody = false;
+    mutable bool m_hasBody = false;
     bool m_drawableIsSprite = false;
 
 public:
@@ -102,7 +108,7 @@ private:
     sf::Color m_spriteColour = sf::Color::White;
     // The drawable seen as a transform (null without one).
     sf::Transformable* m_transformable = nullptr;
-    velkp::PhysicObject* m_physicObject = nullptr;
+    mutable velkp::PhysicObject* m_physicObject = nullptr;
     sf::Drawable* m_graphic = nullptr;
     // The same object as m_graphic, seen as an engine graphic, and once
     // more when it is a sprite.
@@ -117,6 +123,11 @@ public:
 
 private:
     velkp::Vector3<float> m_rotationCentre;
+    // The promised body, made by the first getPhysicObject.
+    float m_promisedX = 0.0f;
+    float m_promisedY = 0.0f;
+    float m_promisedMaxSpeed = 0.0f;
+    mutable bool m_bodyPromised = false;
 
     void deleteDrawable();
 };

@@ -3,7 +3,6 @@
 #include "velko/graphic/particle/basics/particle.h"
 #include "velko/graphic/particle/basics/particleiterator.h"
 #include "velko/graphic/particle/basics/particlesystem.h"
-#include "velkp/physics/boundingcircle.h"
 #include "velkp/physics/dynamicobject.h"
 
 namespace velko {
@@ -24,14 +23,8 @@ void DynamicAffector::initParticle(Particle& _particle)
     if (m_groupId < 0)
         return;
     velkp::PhysicObject* body = _particle.getPhysicObject();
-    if (!body) {
-        // Bodies are made here, for the particles that the world moves.
-        const velkp::Vector3<float>& position = _particle.m_position;
-        body = new velkp::DynamicObject(new velkp::BoundingCircle(1.0f),
-                                        velkp::Vector2<float>(position.getX(), position.getY()),
-                                        velkp::Vector2<float>(0.0f, 0.0f), _particle.m_direction.length(), 0.0f, 0.0f);
-        _particle.setPhysicObject(body);
-    }
+    if (!body)
+        return;
     // The particle deletes its body; its group only lets go of it.
     body->setOutsideOwner(true);
     body->joinGroup(m_groupId);

@@ -2,7 +2,8 @@
 
 #include "velko/graphic/shape.h"
 #include "velko/graphic/sprite.h"
-#include "velkp/physics/physicobject.h"
+#include "velkp/physics/boundingcircle.h"
+#include "velkp/physics/dynamicobject.h"
 
 #include <new>
 
@@ -37,6 +38,7 @@ void Particle::reset()
     delete m_physicObject;
     m_physicObject = nullptr;
     m_hasBody = false;
+    m_bodyPromised = false;
     m_rotation = 0.0f;
     m_position = velkp::Vector3<float>();
     m_direction = velkp::Vector3<float>();
@@ -86,6 +88,29 @@ void Particle::setPhysicObject(velkp::PhysicObject* _object)
     delete m_physicObject;
     m_physicObject = _object;
     m_hasBody = _object != nullptr;
+    m_bodyPromised = false;
+}
+
+void Particle::promiseBody(float _x, float _y, float _maxSpeed)
+{
+    if (m_hasBody || m_bodyPromised)
+        return;
+    m_promisedX = _x;
+    m_promisedY = _y;
+    m_promisedMaxSpeed = _maxSpeed;
+    m_bodyPromised = true;
+}
+
+velkp::PhysicObject* Particle::getPhysicObject() const
+{
+    if (m_bodyPromised) {
+        m_bodyPromised = false;
+        m_physicObject = new velkp::DynamicObject(new velkp::BoundingCircle(1.0f),
+                                                  velkp::Vector2<float>(m_promisedX, m_promisedY),
+                                                  velkp::Vector2<float>(0.0f, 0.0f), m_promisedMaxSpeed, 0.0f, 0.0f);
+        m_hasBody = true;
+    }
+    return m_physicObject;
 }
 
 void Particle::deleteDrawable()

@@ -493,6 +493,7 @@ void ParticleEmitter::initParticle(Particle& _particle)
             _particle.makeSprite(image);
         }
     }
+    _particle.promiseBody(m_position.getX(), m_position.getY(), m_maxSpeed);
 }
 
 } // namespace velko
