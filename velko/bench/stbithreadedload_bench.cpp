@@ -213,9 +213,24 @@ const std::vector<std::string>& gameFiles()
     return paths;
 }
 
+// Reads a file whole, untimed, so that it is in the page cache before either
+// decoder opens it: otherwise the first decoder of a set whose files are not
+// cached pays for the disk (the one iteration of the game's files read them
+// cold, 1.2 to 2 times stb_image instead of 0.8).
+void readWhole(const std::string& _path)
+{
+    static std::vector<char> bytes(1 << 20);
+    if (std::FILE* file = std::fopen(_path.c_str(), "rb")) {
+        while (std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size()) {
+        }
+        std::fclose(file);
+    }
+}
+
 // Every file of a set decoded by us, then by stb_image, file by file (a
-// change of the machine's load hits both alike); the counter "ratio_stb" is
-// our total over stb_image's (1.0 = as fast).
+// change of the machine's load hits both alike), each file read once before
+// both; the counter "ratio_stb" is our total over stb_image's (1.0 = as
+// fast).
 void smallSet(benchmark::State& _state)
 {
     const std::vector<std::string>& paths = _state.range(0) == 0 ? smallFiles() : gameFiles();
@@ -227,6 +242,7 @@ void smallSet(benchmark::State& _state)
     for (auto _ : _state) {
         double time = 0.0;
         for (const std::string& path : paths) {
+            readWhole(path);
             time += timed([&] {
                 int width = 0, height = 0;
                 unsigned char* pixels = velko::loadPngThrottled(path.c_str(), &width, &height, nullptr, 4, {});
