@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -294,24 +295,26 @@ inline void unfilterFourBytePixels(int _filter, const unsigned char* _in, unsign
         break;
     }
     case 4: {
+        // Of the three distances only those from the left pixel wait for
+        // it; the result is added in bytes (the lanes' high bytes stay 0).
         const auto magnitude = [zero](__m128i _value) { return _mm_max_epi16(_value, _mm_sub_epi16(zero, _value)); };
         __m128i aboveLeft = zero;
         for (std::size_t i = 0; i < _length; i += 4) {
             const __m128i above = _mm_unpacklo_epi8(load(_above + i), zero);
             const __m128i fromAbove = _mm_sub_epi16(above, aboveLeft);
-            const __m128i fromLeft = _mm_sub_epi16(left, aboveLeft);
             const __m128i toLeft = magnitude(fromAbove);
-            const __m128i toAbove = magnitude(fromLeft);
-            const __m128i toAboveLeft = magnitude(_mm_add_epi16(fromAbove, fromLeft));
-            const __m128i notLeft =
-                _mm_or_si128(_mm_cmpgt_epi16(toLeft, toAbove), _mm_cmpgt_epi16(toLeft, toAboveLeft));
+            const __m128i fromLeft = _mm_sub_epi16(left, aboveLeft);
+            const __m128i fromLeftNegated = _mm_sub_epi16(aboveLeft, left);
+            const __m128i toAbove = _mm_max_epi16(fromLeft, fromLeftNegated);
+            const __m128i toAboveLeft = _mm_max_epi16(_mm_add_epi16(fromLeft, fromAbove),
+                                                      _mm_sub_epi16(fromLeftNegated, fromAbove));
             const __m128i useAboveLeft = _mm_cmpgt_epi16(toAbove, toAboveLeft);
+            const __m128i notLeft = _mm_cmpgt_epi16(toLeft, _mm_min_epi16(toAbove, toAboveLeft));
             const __m128i aboveOrCorner =
                 _mm_or_si128(_mm_and_si128(useAboveLeft, aboveLeft), _mm_andnot_si128(useAboveLeft, above));
             const __m128i predicted =
                 _mm_or_si128(_mm_and_si128(notLeft, aboveOrCorner), _mm_andnot_si128(notLeft, left));
-            const __m128i pixel = _mm_unpacklo_epi8(load(_in + i), zero);
-            left = _mm_and_si128(_mm_add_epi16(pixel, predicted), _mm_set1_epi16(0xff));
+            left = _mm_add_epi8(_mm_unpacklo_epi8(load(_in + i), zero), predicted);
             aboveLeft = above;
             store(_out + i, _mm_packus_epi16(left, left));
         }
@@ -1184,40 +1187,37 @@ unsigned char* loadPngThrottled(const char* _fileName, int* _width, int* _height
                                 int _requestedChannels, const PngThrottleHook& _throttle)
 {
     // Opened without waiting (a pipe would wait for a writer), then checked
-    // on the opened file itself.
+    // on the opened file itself; read with plain reads of the size it has.
     const int descriptor = _fileName ? ::open(_fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
     struct stat status;
     const bool regular = descriptor >= 0 && ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
-    if (descriptor >= 0 && !regular)
-        ::close(descriptor);
-    std::FILE* file = regular ? ::fdopen(descriptor, "rb") : nullptr;
-    if (regular && !file)
-        ::close(descriptor);
-    long size = -1;
-    if (file && std::fseek(file, 0, SEEK_END) == 0) {
-        size = std::ftell(file);
-        if (std::fseek(file, 0, SEEK_SET) != 0)
-            size = -1;
-    }
-    if (!file || size < 0) {
-        if (file)
-            std::fclose(file);
+    if (!regular) {
+        if (descriptor >= 0)
+            ::close(descriptor);
         pngload::FailureReason::get().set("can't fopen");
         return nullptr;
     }
+    const std::size_t size = std::size_t(status.st_size);
     pngload::Workspace::Lease workspace;
     std::vector<unsigned char>& bytes = workspace->m_file;
     std::size_t read = 0;
     try {
-        if (bytes.size() < std::size_t(size))
-            bytes.resize(std::size_t(size));
-        read = std::fread(bytes.data(), 1, std::size_t(size), file);
+        if (bytes.size() < size)
+            bytes.resize(size);
     } catch (const std::bad_alloc&) {
-        std::fclose(file);
+        ::close(descriptor);
         pngload::FailureReason::get().set("outofmem");
         return nullptr;
     }
-    std::fclose(file);
+    while (read < size) {
+        const ssize_t count = ::read(descriptor, bytes.data() + read, size - read);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        read += std::size_t(count);
+    }
+    ::close(descriptor);
     // A file that shrank reads as what could be read.
     pngload::Source source(bytes.data(), read);
     return pngload::decode(source, _width, _height, _channels, _requestedChannels, _throttle, *workspace);
