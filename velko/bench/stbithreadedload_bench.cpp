@@ -61,14 +61,19 @@ pngtest::Image makeArt(int _kind)
     return image;
 }
 
+// Freed memory is kept for the next load: otherwise whichever decoder runs
+// first after a release pays for faulting fresh pages in (costly on virtual
+// machines), which says nothing about the decoders. Set by every benchmark,
+// so that a filtered run measures as the whole run does.
+void keepFreedMemory()
+{
+    static const bool kept = mallopt(M_MMAP_THRESHOLD, 256 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 1 << 30) == 1;
+    (void)kept;
+}
+
 const std::string& fileOf(int _kind)
 {
-    // Freed memory is kept for the next load: otherwise whichever decoder
-    // runs first after a release pays for faulting fresh pages in (costly
-    // on virtual machines), which says nothing about the decoders.
-    static const bool keepFreedMemory =
-        mallopt(M_MMAP_THRESHOLD, 256 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 1 << 30) == 1;
-    (void)keepFreedMemory;
+    keepFreedMemory();
     static std::string paths[3];
     if (paths[_kind].empty()) {
         const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velko_png_bench";
@@ -233,6 +238,7 @@ void readWhole(const std::string& _path)
 // fast).
 void smallSet(benchmark::State& _state)
 {
+    keepFreedMemory();
     const std::vector<std::string>& paths = _state.range(0) == 0 ? smallFiles() : gameFiles();
     if (paths.empty()) {
         _state.SkipWithError("no generated data (build the gamedata target or set ZMARA_GAME_DATA)");
