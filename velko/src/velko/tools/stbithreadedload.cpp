@@ -135,9 +135,9 @@ private:
 // the next: the inflate stream (reset, not made again), the file's bytes,
 // the inflate output (for plain images only a staging area of a few
 // scanlines), the places of the data chunks and two scanlines for
-// conversions. Buffers larger than
-// kKeptBytes are let go after each decode. A decode started from a throttle
-// hook of another on the same thread takes a workspace of its own.
+// conversions. Buffers larger than kKeptBytes are let go after each decode.
+// A decode started from a throttle hook of another on the same thread takes
+// a workspace of its own.
 class Workspace {
 public:
     static constexpr std::size_t kKeptBytes = std::size_t(2) << 20;
