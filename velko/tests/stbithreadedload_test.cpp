@@ -161,19 +161,24 @@ TEST(PngThrottledLoad, LargerCompressedImagesMatchStbImage)
 TEST(PngThrottledLoad, LongAndWideImagesMatchStbImage)
 {
     // Scanlines that end anywhere in the inflate output, and scanlines wider
-    // than 128 KB, in every kind and every requested channel count.
+    // than 128 KB, in every kind and every requested channel count; every
+    // filter in turn, and Paeth alone (about 400,000 random predictions on
+    // four-byte pixels).
     struct Size {
         std::uint32_t width, height;
+        int filter;
     };
-    const Size sizes[] = {{1031, 97}, {131101, 2}};
+    const Size sizes[] = {{1031, 97, -1}, {131101, 2, -1}, {1031, 97, 4}};
     for (const Size& size : sizes)
         for (const Variant& variant : kVariants) {
-            const Bytes file = encodeVariant(variant, size.width, size.height, false, -1, 5, size.width);
+            const Bytes file =
+                encodeVariant(variant, size.width, size.height, false, size.filter, 5, size.width + size.filter);
             for (int requested = 0; requested <= 4; ++requested) {
                 const Decoded ours = decodeOurs(file, requested);
                 const Decoded stb = decodeStb(file, requested);
                 SCOPED_TRACE(std::string(variant.name) + " " + std::to_string(size.width) + "x" +
-                             std::to_string(size.height) + " req " + std::to_string(requested));
+                             std::to_string(size.height) + " filter " + std::to_string(size.filter) + " req " +
+                             std::to_string(requested));
                 ASSERT_TRUE(stb.ok);
                 ASSERT_TRUE(ours.ok) << ours.reason;
                 EXPECT_EQ(ours.channels, stb.channels);

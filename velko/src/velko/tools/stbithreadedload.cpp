@@ -295,26 +295,33 @@ inline void unfilterFourBytePixels(int _filter, const unsigned char* _in, unsign
         break;
     }
     case 4: {
-        // Of the three distances only those from the left pixel wait for
-        // it; the result is added in bytes (the lanes' high bytes stay 0).
-        const auto magnitude = [zero](__m128i _value) { return _mm_max_epi16(_value, _mm_sub_epi16(zero, _value)); };
+        // With d = above - aboveLeft and t = left - aboveLeft, the left
+        // pixel is the nearest when t lies outside (min(d, -2d), max(d,
+        // -2d)); otherwise above when t is on d's side of -d/2, else the
+        // corner. The bounds wait only for the row above, so the left pixel
+        // waits for two compares and an addition (in bytes: the lanes' high
+        // bytes stay 0). Compares on t are flipped by d's sign.
+        const __m128i ones = _mm_set1_epi16(-1);
+        const __m128i one = _mm_set1_epi16(1);
+        const __m128i lowBytes = _mm_set1_epi16(0xff);
         __m128i aboveLeft = zero;
         for (std::size_t i = 0; i < _length; i += 4) {
             const __m128i above = _mm_unpacklo_epi8(load(_above + i), zero);
-            const __m128i fromAbove = _mm_sub_epi16(above, aboveLeft);
-            const __m128i toLeft = magnitude(fromAbove);
-            const __m128i fromLeft = _mm_sub_epi16(left, aboveLeft);
-            const __m128i fromLeftNegated = _mm_sub_epi16(aboveLeft, left);
-            const __m128i toAbove = _mm_max_epi16(fromLeft, fromLeftNegated);
-            const __m128i toAboveLeft = _mm_max_epi16(_mm_add_epi16(fromLeft, fromAbove),
-                                                      _mm_sub_epi16(fromLeftNegated, fromAbove));
-            const __m128i useAboveLeft = _mm_cmpgt_epi16(toAbove, toAboveLeft);
-            const __m128i notLeft = _mm_cmpgt_epi16(toLeft, _mm_min_epi16(toAbove, toAboveLeft));
-            const __m128i aboveOrCorner =
-                _mm_or_si128(_mm_and_si128(useAboveLeft, aboveLeft), _mm_andnot_si128(useAboveLeft, above));
-            const __m128i predicted =
-                _mm_or_si128(_mm_and_si128(notLeft, aboveOrCorner), _mm_andnot_si128(notLeft, left));
-            left = _mm_add_epi8(_mm_unpacklo_epi8(load(_in + i), zero), predicted);
+            const __m128i d = _mm_sub_epi16(above, aboveLeft);
+            const __m128i rising = _mm_cmpgt_epi16(d, ones);
+            const __m128i falling = _mm_xor_si128(rising, ones);
+            const __m128i size = _mm_max_epi16(d, _mm_sub_epi16(zero, d));
+            const __m128i upper = _mm_add_epi16(_mm_sub_epi16(size, one), _mm_and_si128(falling, size));
+            const __m128i lower = _mm_sub_epi16(_mm_sub_epi16(one, size), _mm_and_si128(rising, size));
+            const __m128i middle = _mm_xor_si128(_mm_srai_epi16(size, 1), rising);
+            const __m128i pixel = _mm_unpacklo_epi8(load(_in + i), zero);
+            const __m128i t = _mm_sub_epi16(left, aboveLeft);
+            const __m128i plusLeft = _mm_add_epi8(pixel, left);
+            const __m128i useLeft = _mm_or_si128(_mm_cmpgt_epi16(t, upper), _mm_cmpgt_epi16(lower, t));
+            const __m128i useAbove = _mm_xor_si128(_mm_cmpgt_epi16(t, middle), falling);
+            // Above or corner, less the left pixel; 0 when the left is kept.
+            const __m128i change = _mm_sub_epi16(_mm_and_si128(useAbove, d), t);
+            left = _mm_add_epi8(plusLeft, _mm_and_si128(_mm_andnot_si128(useLeft, lowBytes), change));
             aboveLeft = above;
             store(_out + i, _mm_packus_epi16(left, left));
         }
