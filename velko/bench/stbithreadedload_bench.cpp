@@ -61,14 +61,19 @@ pngtest::Image makeArt(int _kind)
     return image;
 }
 
+// Freed memory is kept for the next load: otherwise whichever decoder runs
+// first after a release pays for faulting fresh pages in (costly on virtual
+// machines), which says nothing about the decoders. Set by every benchmark,
+// so that a filtered run measures as the whole run does.
+void keepFreedMemory()
+{
+    static const bool kept = mallopt(M_MMAP_THRESHOLD, 256 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 1 << 30) == 1;
+    (void)kept;
+}
+
 const std::string& fileOf(int _kind)
 {
-    // Freed memory is kept for the next load: otherwise whichever decoder
-    // runs first after a release pays for faulting fresh pages in (costly
-    // on virtual machines), which says nothing about the decoders.
-    static const bool keepFreedMemory =
-        mallopt(M_MMAP_THRESHOLD, 256 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 1 << 30) == 1;
-    (void)keepFreedMemory;
+    keepFreedMemory();
     static std::string paths[3];
     if (paths[_kind].empty()) {
         const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velko_png_bench";
@@ -213,11 +218,27 @@ const std::vector<std::string>& gameFiles()
     return paths;
 }
 
+// Reads a file whole, untimed, so that it is in the page cache before either
+// decoder opens it: otherwise the first decoder of a set whose files are not
+// cached pays for the disk (the one iteration of the game's files read them
+// cold, 1.2 to 2 times stb_image instead of 0.8).
+void readWhole(const std::string& _path)
+{
+    static std::vector<char> bytes(1 << 20);
+    if (std::FILE* file = std::fopen(_path.c_str(), "rb")) {
+        while (std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size()) {
+        }
+        std::fclose(file);
+    }
+}
+
 // Every file of a set decoded by us, then by stb_image, file by file (a
-// change of the machine's load hits both alike); the counter "ratio_stb" is
-// our total over stb_image's (1.0 = as fast).
+// change of the machine's load hits both alike), each file read once before
+// both; the counter "ratio_stb" is our total over stb_image's (1.0 = as
+// fast).
 void smallSet(benchmark::State& _state)
 {
+    keepFreedMemory();
     const std::vector<std::string>& paths = _state.range(0) == 0 ? smallFiles() : gameFiles();
     if (paths.empty()) {
         _state.SkipWithError("no generated data (build the gamedata target or set ZMARA_GAME_DATA)");
@@ -227,6 +248,7 @@ void smallSet(benchmark::State& _state)
     for (auto _ : _state) {
         double time = 0.0;
         for (const std::string& path : paths) {
+            readWhole(path);
             time += timed([&] {
                 int width = 0, height = 0;
                 unsigned char* pixels = velko::loadPngThrottled(path.c_str(), &width, &height, nullptr, 4, {});

@@ -158,6 +158,35 @@ TEST(PngThrottledLoad, LargerCompressedImagesMatchStbImage)
         }
 }
 
+TEST(PngThrottledLoad, LongAndWideImagesMatchStbImage)
+{
+    // Scanlines that end anywhere in the inflate output, and scanlines wider
+    // than 128 KB, in every kind and every requested channel count; every
+    // filter in turn, and Paeth alone (about 400,000 random predictions on
+    // four-byte pixels).
+    struct Size {
+        std::uint32_t width, height;
+        int filter;
+    };
+    const Size sizes[] = {{1031, 97, -1}, {131101, 2, -1}, {1031, 97, 4}};
+    for (const Size& size : sizes)
+        for (const Variant& variant : kVariants) {
+            const Bytes file =
+                encodeVariant(variant, size.width, size.height, false, size.filter, 5, size.width + size.filter);
+            for (int requested = 0; requested <= 4; ++requested) {
+                const Decoded ours = decodeOurs(file, requested);
+                const Decoded stb = decodeStb(file, requested);
+                SCOPED_TRACE(std::string(variant.name) + " " + std::to_string(size.width) + "x" +
+                             std::to_string(size.height) + " filter " + std::to_string(size.filter) + " req " +
+                             std::to_string(requested));
+                ASSERT_TRUE(stb.ok);
+                ASSERT_TRUE(ours.ok) << ours.reason;
+                EXPECT_EQ(ours.channels, stb.channels);
+                EXPECT_EQ(ours.pixels, stb.pixels);
+            }
+        }
+}
+
 TEST(PngThrottledLoad, InterlacedAndPlainGiveTheSamePixels)
 {
     for (const Variant& variant : kVariants) {
@@ -244,6 +273,16 @@ TEST(PngThrottledLoad, RefusesFilesWithTheirReason)
         return assemble({_header, {"IDAT", _data.empty() ? greyData : _data}, iend});
     };
     Bytes misnamedChunk = assemble({greyHeader, {"ABCD", {1, 2}}, idat, iend});
+    // Scanlines whose first filter byte is invalid: the stream is inflated
+    // whole before a filter byte counts, so a broken stream or a wrong
+    // amount of data is what is reported.
+    Bytes badFilterRows(15, 0);
+    badFilterRows[0] = 5;
+    Bytes tooManyBadRows = badFilterRows;
+    tooManyBadRows.push_back(0);
+    // The first of two stored blocks only: the stream ends unfinished.
+    Bytes brokenOff = zlibStored(tooManyBadRows, 15);
+    brokenOff.resize(2 + 5 + 15);
     const Case cases[] = {
         {"gif", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, "unknown image type"},
         {"empty", Bytes(), "unknown image type"},
@@ -289,6 +328,12 @@ TEST(PngThrottledLoad, RefusesFilesWithTheirReason)
         {"no IDAT", assemble({greyHeader, iend}), "no IDAT"},
         {"unknown critical chunk", misnamedChunk, "ABCD chunk not known"},
         {"filter 5", assemble({header(1, 1, 8, 0), {"IDAT", zlibCompress({5, 9})}, iend}), "invalid filter"},
+        {"filter 5 in the first of three rows", withHeader(greyHeader, zlibCompress(badFilterRows)),
+         "invalid filter"},
+        {"filter 5, then too many bytes", withHeader(greyHeader, zlibCompress(tooManyBadRows)), "not enough pixels"},
+        {"filter 5, then the stream breaks off", withHeader(greyHeader, brokenOff), "read past buffer"},
+        {"rgba near 2^30 bytes with the data of 4x3", withHeader(header(16384, 16383, 8, 6), rgbaData),
+         "not enough pixels"},
         {"too few bytes", assemble({greyHeader, {"IDAT", zlibCompress(Bytes(14, 0))}, iend}), "not enough pixels"},
         {"too many bytes", assemble({greyHeader, {"IDAT", zlibCompress(Bytes(16, 0))}, iend}), "not enough pixels"},
         {"interlaced, too few bytes", assemble({header(4, 3, 8, 0, 1), {"IDAT", zlibCompress(Bytes(14, 0))}, iend}),

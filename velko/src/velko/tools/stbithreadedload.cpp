@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -132,9 +133,11 @@ private:
 
 // What one decode works in, kept in a per-thread pool from one decode to
 // the next: the inflate stream (reset, not made again), the file's bytes,
-// the inflate output and the places of the data chunks. Buffers larger than
-// kKeptBytes are let go after each decode. A decode started from a throttle
-// hook of another on the same thread takes a workspace of its own.
+// the inflate output (for plain images only a staging area of a few
+// scanlines), the places of the data chunks and two scanlines for
+// conversions. Buffers larger than kKeptBytes are let go after each decode.
+// A decode started from a throttle hook of another on the same thread takes
+// a workspace of its own.
 class Workspace {
 public:
     static constexpr std::size_t kKeptBytes = std::size_t(2) << 20;
@@ -210,6 +213,8 @@ public:
         // The file buffer keeps its size: filling it again costs no clearing.
         if (m_file.size() > kKeptBytes)
             std::vector<unsigned char>().swap(m_file);
+        if (m_rows.size() > kKeptBytes)
+            std::vector<unsigned char>().swap(m_rows);
         m_spans.clear();
     }
 
@@ -220,6 +225,8 @@ public:
     std::size_t m_outputCapacity = 0;
     // Data chunks in file order: where each starts and its length.
     std::vector<std::pair<const unsigned char*, std::size_t>> m_spans;
+    // The last two rebuilt scanlines when they are not the image's rows.
+    std::vector<unsigned char> m_rows;
     unsigned char m_scratch[16384];
 };
 
@@ -255,12 +262,26 @@ inline void unfilterFourBytePixels(int _filter, const unsigned char* _in, unsign
     const __m128i zero = _mm_setzero_si128();
     __m128i left = zero;
     switch (_filter) {
-    case 1:
-        for (std::size_t i = 0; i < _length; i += 4) {
+    case 1: {
+        // Four pixels at once: running sums within the register, plus the
+        // last pixel of the previous four.
+        std::size_t i = 0;
+        __m128i last = zero;
+        for (; i + 16 <= _length; i += 16) {
+            __m128i sums = _mm_loadu_si128(reinterpret_cast<const __m128i*>(_in + i));
+            sums = _mm_add_epi8(sums, _mm_slli_si128(sums, 4));
+            sums = _mm_add_epi8(sums, _mm_slli_si128(sums, 8));
+            sums = _mm_add_epi8(sums, last);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(_out + i), sums);
+            last = _mm_shuffle_epi32(sums, 0xff);
+        }
+        left = last;
+        for (; i < _length; i += 4) {
             left = _mm_add_epi8(load(_in + i), left);
             store(_out + i, left);
         }
         break;
+    }
     case 3: {
         const __m128i one = _mm_set1_epi8(1);
         for (std::size_t i = 0; i < _length; i += 4) {
@@ -274,24 +295,33 @@ inline void unfilterFourBytePixels(int _filter, const unsigned char* _in, unsign
         break;
     }
     case 4: {
-        const auto magnitude = [zero](__m128i _value) { return _mm_max_epi16(_value, _mm_sub_epi16(zero, _value)); };
+        // With d = above - aboveLeft and t = left - aboveLeft, the left
+        // pixel is the nearest when t lies outside (min(d, -2d), max(d,
+        // -2d)); otherwise above when t is on d's side of -d/2, else the
+        // corner. The bounds wait only for the row above, so the left pixel
+        // waits for two compares and an addition (in bytes: the lanes' high
+        // bytes stay 0). Compares on t are flipped by d's sign.
+        const __m128i ones = _mm_set1_epi16(-1);
+        const __m128i one = _mm_set1_epi16(1);
+        const __m128i lowBytes = _mm_set1_epi16(0xff);
         __m128i aboveLeft = zero;
         for (std::size_t i = 0; i < _length; i += 4) {
             const __m128i above = _mm_unpacklo_epi8(load(_above + i), zero);
-            const __m128i fromAbove = _mm_sub_epi16(above, aboveLeft);
-            const __m128i fromLeft = _mm_sub_epi16(left, aboveLeft);
-            const __m128i toLeft = magnitude(fromAbove);
-            const __m128i toAbove = magnitude(fromLeft);
-            const __m128i toAboveLeft = magnitude(_mm_add_epi16(fromAbove, fromLeft));
-            const __m128i notLeft =
-                _mm_or_si128(_mm_cmpgt_epi16(toLeft, toAbove), _mm_cmpgt_epi16(toLeft, toAboveLeft));
-            const __m128i useAboveLeft = _mm_cmpgt_epi16(toAbove, toAboveLeft);
-            const __m128i aboveOrCorner =
-                _mm_or_si128(_mm_and_si128(useAboveLeft, aboveLeft), _mm_andnot_si128(useAboveLeft, above));
-            const __m128i predicted =
-                _mm_or_si128(_mm_and_si128(notLeft, aboveOrCorner), _mm_andnot_si128(notLeft, left));
+            const __m128i d = _mm_sub_epi16(above, aboveLeft);
+            const __m128i rising = _mm_cmpgt_epi16(d, ones);
+            const __m128i falling = _mm_xor_si128(rising, ones);
+            const __m128i size = _mm_max_epi16(d, _mm_sub_epi16(zero, d));
+            const __m128i upper = _mm_add_epi16(_mm_sub_epi16(size, one), _mm_and_si128(falling, size));
+            const __m128i lower = _mm_sub_epi16(_mm_sub_epi16(one, size), _mm_and_si128(rising, size));
+            const __m128i middle = _mm_xor_si128(_mm_srai_epi16(size, 1), rising);
             const __m128i pixel = _mm_unpacklo_epi8(load(_in + i), zero);
-            left = _mm_and_si128(_mm_add_epi16(pixel, predicted), _mm_set1_epi16(0xff));
+            const __m128i t = _mm_sub_epi16(left, aboveLeft);
+            const __m128i plusLeft = _mm_add_epi8(pixel, left);
+            const __m128i useLeft = _mm_or_si128(_mm_cmpgt_epi16(t, upper), _mm_cmpgt_epi16(lower, t));
+            const __m128i useAbove = _mm_xor_si128(_mm_cmpgt_epi16(t, middle), falling);
+            // Above or corner, less the left pixel; 0 when the left is kept.
+            const __m128i change = _mm_sub_epi16(_mm_and_si128(useAbove, d), t);
+            left = _mm_add_epi8(plusLeft, _mm_and_si128(_mm_andnot_si128(useLeft, lowBytes), change));
             aboveLeft = above;
             store(_out + i, _mm_packus_epi16(left, left));
         }
@@ -454,9 +484,18 @@ public:
     Buffer decode(int& _width, int& _height, int& _channels)
     {
         readChunks();
-        inflateData();
         choosePixelFormat();
-        Buffer pixels = m_interlaced ? rebuildInterlaced() : rebuildPlain();
+        Buffer pixels;
+        if (streamable())
+            pixels.reset(static_cast<unsigned char*>(std::malloc(pixelCount() * std::size_t(m_finalChannels))));
+        if (pixels) {
+            startRows(pixels.get());
+            inflateData();
+            finishRows();
+        } else {
+            inflateData();
+            pixels = m_interlaced ? rebuildInterlaced() : rebuildPlain();
+        }
         _width = int(m_width);
         _height = int(m_height);
         _channels = m_paletteChannels ? m_paletteChannels : m_fileChannels + (m_hasKey ? 1 : 0);
@@ -777,7 +816,9 @@ private:
         while (!last) {
             throttle();
             for (;;) {
-                if (m_stream.avail_out == 0)
+                if (m_image)
+                    provideStaging();
+                else if (m_stream.avail_out == 0)
                     provideOutput();
                 if (m_stream.avail_in == 0 && m_consumed < m_dataSize)
                     feedInput();
@@ -785,8 +826,13 @@ private:
                 const int result = inflate(&m_stream, Z_BLOCK);
                 const std::size_t produced = before - m_stream.avail_out;
                 m_produced += produced;
-                if (!m_outputIsScratch)
+                if (!m_outputIsScratch) {
                     m_kept += produced;
+                    if (m_image) {
+                        m_staged += produced;
+                        rebuildStagedRows();
+                    }
+                }
                 if (result == Z_STREAM_END) {
                     last = true;
                     break;
@@ -812,6 +858,95 @@ private:
         }
         m_spans.clear();
         m_dataSize = 0;
+    }
+
+    // Whether the scanlines are rebuilt as they are inflated, straight into
+    // an image allocated beforehand: plain images whose data chunks could
+    // hold them (deflate gives at most about 1032 bytes per byte read), so
+    // that a short file cannot claim a huge image.
+    bool streamable() const
+    {
+        static constexpr std::size_t kMostInflatedPerByte = 1100;
+        return !m_interlaced && scanlineBytes(m_width, m_height) <= m_dataSize * kMostInflatedPerByte + 4096;
+    }
+
+    void startRows(unsigned char* _image)
+    {
+        m_image = _image;
+        m_lineBytes = std::size_t(m_width) * std::size_t(m_fileChannels);
+        m_stageBytes = std::max(kStageBytes, m_lineBytes + 1);
+        m_direct = !m_paletteChannels && !m_hasKey && m_finalChannels == m_fileChannels;
+        if (!m_direct && m_workspace.m_rows.size() < 2 * m_lineBytes)
+            m_workspace.m_rows.resize(2 * m_lineBytes);
+    }
+
+    // Gives inflate the staging area after the unfinished scanline at its
+    // start, then a scratch area once every scanline has its bytes.
+    void provideStaging()
+    {
+        if (m_kept < m_required) {
+            if (m_outputCapacity < m_stageBytes) {
+                void* grown = std::realloc(m_output.get(), m_stageBytes);
+                if (!grown)
+                    fail("outofmem");
+                (void)m_output.release();
+                m_output.reset(static_cast<unsigned char*>(grown));
+                m_outputCapacity = m_stageBytes;
+            }
+            m_outputIsScratch = false;
+            m_stream.next_out = m_output.get() + m_staged;
+            m_stream.avail_out =
+                uInt(std::min<std::size_t>(std::min(m_stageBytes - m_staged, m_required - m_kept), UINT_MAX));
+        } else if (!m_outputIsScratch || m_stream.avail_out == 0) {
+            m_outputIsScratch = true;
+            m_stream.next_out = m_workspace.m_scratch;
+            m_stream.avail_out = sizeof(m_workspace.m_scratch);
+        }
+    }
+
+    // Rebuilds the staged complete scanlines into the image and moves the
+    // unfinished one to the start of the staging area. After an invalid
+    // filter byte the rest is only counted: the failure is reported once
+    // the stream has been inflated, as when rebuilding afterwards.
+    void rebuildStagedRows()
+    {
+        const std::size_t line = m_lineBytes + 1;
+        const std::size_t rowBytes = std::size_t(m_width) * std::size_t(m_finalChannels);
+        const unsigned char* staged = m_output.get();
+        std::size_t at = 0;
+        for (; m_staged - at >= line; at += line, ++m_row) {
+            if (m_badFilter)
+                continue;
+            throttle();
+            const unsigned char* in = staged + at;
+            if (in[0] > 4) {
+                m_badFilter = true;
+                continue;
+            }
+            unsigned char* row = m_image + m_row * rowBytes;
+            if (m_direct) {
+                unfilterRowInto(in[0], in + 1, row, m_row ? row - rowBytes : nullptr, rowBytes,
+                                std::size_t(m_fileChannels));
+            } else {
+                unsigned char* rebuilt = m_workspace.m_rows.data() + (m_row & 1) * m_lineBytes;
+                const unsigned char* above = m_workspace.m_rows.data() + ((m_row + 1) & 1) * m_lineBytes;
+                unfilterRowInto(in[0], in + 1, rebuilt, m_row ? above : nullptr, m_lineBytes,
+                                std::size_t(m_fileChannels));
+                emitPixels(rebuilt, row, m_width, 1);
+            }
+        }
+        if (at > 0) {
+            std::memmove(m_output.get(), staged + at, m_staged - at);
+            m_staged -= at;
+        }
+    }
+
+    void finishRows()
+    {
+        if (m_produced != m_required)
+            fail("not enough pixels");
+        if (m_badFilter)
+            fail("invalid filter");
     }
 
     Buffer allocateImage(int _channels) const
@@ -996,6 +1131,16 @@ private:
     std::size_t m_kept = 0;
     std::size_t m_produced = 0;
     bool m_outputIsScratch = false;
+
+    // Scanlines rebuilt as they are inflated (see streamable).
+    static constexpr std::size_t kStageBytes = 131072;
+    unsigned char* m_image = nullptr;
+    std::size_t m_lineBytes = 0;
+    std::size_t m_stageBytes = 0;
+    std::size_t m_staged = 0;
+    std::size_t m_row = 0;
+    bool m_direct = false;
+    bool m_badFilter = false;
 };
 
 inline unsigned char* decode(Source& _source, int* _width, int* _height, int* _channels, int _requested,
@@ -1049,40 +1194,37 @@ unsigned char* loadPngThrottled(const char* _fileName, int* _width, int* _height
                                 int _requestedChannels, const PngThrottleHook& _throttle)
 {
     // Opened without waiting (a pipe would wait for a writer), then checked
-    // on the opened file itself.
+    // on the opened file itself; read with plain reads of the size it has.
     const int descriptor = _fileName ? ::open(_fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
     struct stat status;
     const bool regular = descriptor >= 0 && ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
-    if (descriptor >= 0 && !regular)
-        ::close(descriptor);
-    std::FILE* file = regular ? ::fdopen(descriptor, "rb") : nullptr;
-    if (regular && !file)
-        ::close(descriptor);
-    long size = -1;
-    if (file && std::fseek(file, 0, SEEK_END) == 0) {
-        size = std::ftell(file);
-        if (std::fseek(file, 0, SEEK_SET) != 0)
-            size = -1;
-    }
-    if (!file || size < 0) {
-        if (file)
-            std::fclose(file);
+    if (!regular) {
+        if (descriptor >= 0)
+            ::close(descriptor);
         pngload::FailureReason::get().set("can't fopen");
         return nullptr;
     }
+    const std::size_t size = std::size_t(status.st_size);
     pngload::Workspace::Lease workspace;
     std::vector<unsigned char>& bytes = workspace->m_file;
     std::size_t read = 0;
     try {
-        if (bytes.size() < std::size_t(size))
-            bytes.resize(std::size_t(size));
-        read = std::fread(bytes.data(), 1, std::size_t(size), file);
+        if (bytes.size() < size)
+            bytes.resize(size);
     } catch (const std::bad_alloc&) {
-        std::fclose(file);
+        ::close(descriptor);
         pngload::FailureReason::get().set("outofmem");
         return nullptr;
     }
-    std::fclose(file);
+    while (read < size) {
+        const ssize_t count = ::read(descriptor, bytes.data() + read, size - read);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        read += std::size_t(count);
+    }
+    ::close(descriptor);
     // A file that shrank reads as what could be read.
     pngload::Source source(bytes.data(), read);
     return pngload::decode(source, _width, _height, _channels, _requestedChannels, _throttle, *workspace);
