@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <utility>
 #include <vector>
@@ -72,6 +74,7 @@ void PhysicManager::update(float _dt)
         detectPairs(_dt);
     if (m_intersections.empty()) {
         m_nearStatics.clear();
+        m_nearStaticsSorted = true;
         moveAll(_dt);
     } else {
         resolveIntersections(_dt);
@@ -153,14 +156,16 @@ void PhysicManager::noteNear(PhysicObject* _objectA, PhysicObject* _objectB, boo
     if (!_collide || _objectA->isStatic() == _objectB->isStatic())
         return;
     if (_objectA->isStatic())
-        m_nearStatics[_objectB].push_back(_objectA);
+        m_nearStatics.emplace_back(_objectB, _objectA);
     else
-        m_nearStatics[_objectA].push_back(_objectB);
+        m_nearStatics.emplace_back(_objectA, _objectB);
+    m_nearStaticsSorted = false;
 }
 
 bool PhysicManager::detectPairs(float _dt)
 {
     m_nearStatics.clear();
+    m_nearStaticsSorted = true;
     // Two static objects never meet: each static member is paired with the
     // moving ones only, so a large static group costs what its movers need.
     std::map<int, std::vector<std::pair<int, PhysicObject*>>> moving;
@@ -425,16 +430,24 @@ std::unique_ptr<SIntersection> PhysicManager::takeEarliestIntersection()
 
 void PhysicManager::shiftIntersectionTimes(float _time)
 {
-    for (std::unique_ptr<SIntersection>& record : m_intersections)
-        record->timeOfImpact -= _time;
+    // While resolving, the answered records keep their times.
+    for (std::size_t i = 0; i < m_intersections.size(); ++i)
+        if (!m_resolving || !m_answered[i])
+            m_intersections[i]->timeOfImpact -= _time;
 }
 
 void PhysicManager::deleteIntersections()
 {
     while (!m_intersections.empty())
         m_intersections.pop_back();
+    m_resolving = false;
+    m_waiting.clear();
+    m_nextWaiting = 0;
+    m_answered.clear();
+    m_recordsOf.clear();
     // The objects met in detection may go before the next step.
     m_nearStatics.clear();
+    m_nearStaticsSorted = true;
 }
 
 void PhysicManager::removeIntersection(const SIntersection* _record)
@@ -442,26 +455,96 @@ void PhysicManager::removeIntersection(const SIntersection* _record)
     for (std::vector<std::unique_ptr<SIntersection>>::iterator it = m_intersections.begin();
          it != m_intersections.end(); ++it) {
         if (it->get() == _record) {
-            m_intersections.erase(it);
+            // A resolution keeps its list in place: the record is only
+            // passed over and goes with the others.
+            if (m_resolving)
+                m_answered[static_cast<std::size_t>(it - m_intersections.begin())] = 1;
+            else
+                m_intersections.erase(it);
             return;
         }
+    }
+}
+
+namespace {
+
+bool answeredBefore(const SIntersection* _a, std::size_t _positionA, const SIntersection* _b, std::size_t _positionB)
+{
+    if (_a->timeOfImpact != _b->timeOfImpact)
+        return _a->timeOfImpact < _b->timeOfImpact;
+    return _positionA < _positionB;
+}
+
+} // namespace
+
+void PhysicManager::indexIntersections()
+{
+    // Taking the earliest record, the first in the list among equal times,
+    // again and again is walking them sorted by time, then position.
+    m_waiting.clear();
+    m_recordsOf.clear();
+    for (std::size_t i = 0; i < m_intersections.size(); ++i) {
+        SIntersection* record = m_intersections[i].get();
+        if (record->timeOfImpact < 1e9f)
+            m_waiting.push_back(Waiting{record, i});
+        m_recordsOf.emplace_back(record->objectA, i);
+        m_recordsOf.emplace_back(record->objectB, i);
+    }
+    std::sort(m_waiting.begin(), m_waiting.end(), [](const Waiting& _a, const Waiting& _b) {
+        return answeredBefore(_a.record, _a.position, _b.record, _b.position);
+    });
+    std::sort(m_recordsOf.begin(), m_recordsOf.end(),
+              [](const std::pair<const PhysicObject*, std::size_t>& _a,
+                 const std::pair<const PhysicObject*, std::size_t>& _b) {
+                  if (_a.first != _b.first)
+                      return std::less<const PhysicObject*>()(_a.first, _b.first);
+                  return _a.second < _b.second;
+              });
+    m_answered.assign(m_intersections.size(), 0);
+    m_nextWaiting = 0;
+    m_resolving = true;
+}
+
+void PhysicManager::reorderEqualTimes()
+{
+    // Subtracting one time from every record keeps their order, but two
+    // times may round to one value: those go back to list order.
+    auto before = [](const Waiting& _a, const Waiting& _b) {
+        return answeredBefore(_a.record, _a.position, _b.record, _b.position);
+    };
+    std::vector<Waiting>::iterator begin = m_waiting.begin() + static_cast<std::ptrdiff_t>(m_nextWaiting);
+    for (std::vector<Waiting>::iterator run = begin; run != m_waiting.end();) {
+        std::vector<Waiting>::iterator end = std::next(run);
+        while (end != m_waiting.end() && end->record->timeOfImpact == run->record->timeOfImpact)
+            ++end;
+        if (end != m_waiting.end() && end->record->timeOfImpact < run->record->timeOfImpact) {
+            std::sort(begin, m_waiting.end(), before);
+            return;
+        }
+        if (std::distance(run, end) > 1)
+            std::sort(run, end, before);
+        run = end;
     }
 }
 
 void PhysicManager::resolveIntersections(float _dt)
 {
     float remaining = _dt;
-    while (!m_intersections.empty()) {
-        std::unique_ptr<SIntersection> record = takeEarliestIntersection();
-        if (!record)
-            break;
+    indexIntersections();
+    while (m_nextWaiting < m_waiting.size()) {
+        const Waiting next = m_waiting[m_nextWaiting++];
+        if (m_answered[next.position])
+            continue;
+        SIntersection* record = next.record;
+        m_answered[next.position] = 1;
         if (record->timeOfImpact > 0.0001f) {
             const float advance = record->timeOfImpact - 0.0001f;
             advanceAll(advance);
             shiftIntersectionTimes(advance);
+            reorderEqualTimes();
             remaining -= advance;
         }
-        respond(record.get());
+        respond(record);
     }
     advanceAll(remaining);
     deleteIntersections();
