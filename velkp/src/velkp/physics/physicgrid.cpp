@@ -148,7 +148,7 @@ void PhysicManager::collectColliders(std::map<int, ColliderObject*>& _colliders,
     const int rowTo = _y == -1 ? rows - 1 : std::min(_y + 1, rows - 1);
     for (int i = columnFrom; i <= columnTo; ++i)
         for (int j = rowFrom; j <= rowTo; ++j)
-            for (const PhysicCluster::ObjectMap::value_type& entry :
+            for (const PhysicCluster::ObjectList::value_type& entry :
                  m_grid[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]->objects())
                 if (entry.second->getTypeName() == "ColliderObject")
                     _colliders.emplace(entry.first, static_cast<ColliderObject*>(entry.second));
@@ -314,7 +314,7 @@ bool PhysicManager::detectWithGrid(float _dt)
             if (getGridBlock(object, 2.0f * stepReach(object, _dt), from, to))
                 for (int i = from.getX(); i <= to.getX(); ++i)
                     for (int j = from.getY(); j <= to.getY(); ++j)
-                        for (const PhysicCluster::ObjectMap::value_type& other :
+                        for (const PhysicCluster::ObjectList::value_type& other :
                              m_grid[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]->objects())
                             m_candidates.push_back(Candidate{other.second->getGroupId(), other.second->getId(), other.second});
             for (const std::map<int, PhysicObject*>::value_type& extra : m_gridExtraObjects)
