@@ -794,9 +794,9 @@ void report(const char* _scene, const Result& _ours, const Result& _box2d, const
     std::fflush(stdout);
 }
 
-// ZMARA_BENCH_SCENES (falling, pyramid, sensors, queries, narrow; comma
-// separated) runs only the scenes named; ZMARA_BENCH_BODIES the falling
-// counts given.
+// ZMARA_BENCH_SCENES (falling, pyramid, sensors, queries, narrow, and scans
+// for the sensors' and queries' runs without the grid; comma separated) runs
+// only the scenes named; ZMARA_BENCH_BODIES the falling counts given.
 bool wanted(const char* _scene)
 {
     const char* scenes = std::getenv("ZMARA_BENCH_SCENES");
@@ -877,7 +877,8 @@ int main()
 #endif
         const Result box2d = box2dSensors();
         report("many sensors with the grid: 1,000 bodies through 2,000 zones", oursSensors(true), box2d, chipmunk);
-        report("many sensors by scan: 1,000 bodies through 2,000 zones", oursSensors(false), box2d, chipmunk);
+        if (wanted("scans"))
+            report("many sensors by scan: 1,000 bodies through 2,000 zones", oursSensors(false), box2d, chipmunk);
     }
     if (wanted("queries")) {
 #ifdef ZMARA_HAVE_CHIPMUNK
@@ -888,7 +889,8 @@ int main()
 #endif
         const Result box2d = box2dQueries();
         report("broad-phase queries with the grid: 10,000 per step", oursQueries(true), box2d, chipmunk);
-        report("broad-phase queries by scan: 10,000 per step", oursQueries(false), box2d, chipmunk);
+        if (wanted("scans"))
+            report("broad-phase queries by scan: 10,000 per step", oursQueries(false), box2d, chipmunk);
     }
     if (wanted("narrow")) {
 #ifdef ZMARA_HAVE_CHIPMUNK
