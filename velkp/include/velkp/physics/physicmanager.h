@@ -126,7 +126,8 @@ public:
     void shiftIntersectionTimes(float _time);
     void deleteIntersections();
     void removeIntersection(const SIntersection* _record);
-    const std::vector<std::unique_ptr<SIntersection>>& getIntersections() const { return m_intersections; }
+    // The records waiting to be answered, in the order they were made.
+    const std::vector<std::unique_ptr<SIntersection>>& getIntersections() const;
     // The impulse and position correction of one record.
     void respond(SIntersection* _record);
     // Whether a static object the body touches in this step stands against
@@ -243,11 +244,16 @@ private:
         std::size_t position;
     };
     std::vector<Waiting> m_waiting;
+    // Answered records taken out of the list, deleted when the step ends.
+    std::vector<std::unique_ptr<SIntersection>> m_answeredRecords;
     std::size_t m_nextWaiting = 0;
     std::vector<char> m_answered;
     std::vector<std::pair<const PhysicObject*, std::size_t>> m_recordsOf;
     bool m_resolving = false;
     void indexIntersections();
+    // Takes the answered records out of the list (the list is read while
+    // resolving only by those who ask for it).
+    void dropAnsweredIntersections();
     // After a shift: records whose times became equal go back to list order.
     void reorderEqualTimes();
     Vector2<float> m_gravity;

@@ -436,10 +436,52 @@ void PhysicManager::shiftIntersectionTimes(float _time)
             m_intersections[i]->timeOfImpact -= _time;
 }
 
+namespace {
+
+// The list position of a record no longer in the list.
+constexpr std::size_t kGone = static_cast<std::size_t>(-1);
+
+} // namespace
+
+const std::vector<std::unique_ptr<SIntersection>>& PhysicManager::getIntersections() const
+{
+    if (m_resolving)
+        const_cast<PhysicManager*>(this)->dropAnsweredIntersections();
+    return m_intersections;
+}
+
+void PhysicManager::dropAnsweredIntersections()
+{
+    std::vector<std::size_t> moved(m_intersections.size());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_intersections.size(); ++i) {
+        if (m_answered[i]) {
+            m_answeredRecords.push_back(std::move(m_intersections[i]));
+            moved[i] = kGone;
+        } else {
+            moved[i] = kept;
+            m_intersections[kept++] = std::move(m_intersections[i]);
+        }
+    }
+    if (kept == m_intersections.size())
+        return;
+    m_intersections.resize(kept);
+    m_answered.assign(kept, 0);
+    for (std::size_t k = m_nextWaiting; k < m_waiting.size(); ++k)
+        if (m_waiting[k].position != kGone)
+            m_waiting[k].position = moved[m_waiting[k].position];
+    std::size_t out = 0;
+    for (const std::pair<const PhysicObject*, std::size_t>& entry : m_recordsOf)
+        if (moved[entry.second] != kGone)
+            m_recordsOf[out++] = std::make_pair(entry.first, moved[entry.second]);
+    m_recordsOf.resize(out);
+}
+
 void PhysicManager::deleteIntersections()
 {
     while (!m_intersections.empty())
         m_intersections.pop_back();
+    m_answeredRecords.clear();
     m_resolving = false;
     m_waiting.clear();
     m_nextWaiting = 0;
@@ -455,12 +497,14 @@ void PhysicManager::removeIntersection(const SIntersection* _record)
     for (std::vector<std::unique_ptr<SIntersection>>::iterator it = m_intersections.begin();
          it != m_intersections.end(); ++it) {
         if (it->get() == _record) {
-            // A resolution keeps its list in place: the record is only
-            // passed over and goes with the others.
-            if (m_resolving)
+            // A resolution passes over the record, which goes with the
+            // answered ones.
+            if (m_resolving) {
                 m_answered[static_cast<std::size_t>(it - m_intersections.begin())] = 1;
-            else
+                dropAnsweredIntersections();
+            } else {
                 m_intersections.erase(it);
+            }
             return;
         }
     }
@@ -533,7 +577,7 @@ void PhysicManager::resolveIntersections(float _dt)
     indexIntersections();
     while (m_nextWaiting < m_waiting.size()) {
         const Waiting next = m_waiting[m_nextWaiting++];
-        if (m_answered[next.position])
+        if (next.position == kGone || m_answered[next.position])
             continue;
         SIntersection* record = next.record;
         m_answered[next.position] = 1;
