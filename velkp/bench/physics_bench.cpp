@@ -24,8 +24,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <set>
@@ -82,6 +84,28 @@ Result timeSteps(int _bodies, const std::function<void()>& _step)
     return result;
 }
 
+// A fingerprint of the bodies' final positions and velocities (their bits),
+// the same whenever the world does the same things.
+template <typename Body>
+std::string fingerprint(const std::vector<Body*>& _bodies)
+{
+    std::uint64_t hash = 1469598103934665603ull;
+    auto mix = [&hash](float _value) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &_value, sizeof bits);
+        hash = (hash ^ bits) * 1099511628211ull;
+    };
+    for (const Body* body : _bodies) {
+        mix(body->getPosition().getX());
+        mix(body->getPosition().getY());
+        mix(body->getLinearVelocity().getX());
+        mix(body->getLinearVelocity().getY());
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
 // Positions of _count balls in rows above a floor of width _width.
 std::vector<std::pair<float, float>> ballGrid(int _count, float _width)
 {
@@ -135,7 +159,8 @@ Result oursFalling(int _count, float _width)
         const velkp::Vector2<float> p = body->getPosition();
         inside += (std::fabs(p.getX()) <= _width / 2.0f && p.getY() <= 0.5f) ? 1 : 0;
     }
-    result.did = std::to_string(inside) + " of " + std::to_string(_count) + " in the container";
+    result.did = std::to_string(inside) + " of " + std::to_string(_count) + " in the container, state " +
+                 fingerprint(bodies);
     velkp::PhysicManager::destroyInstance();
     return result;
 }
@@ -257,7 +282,7 @@ Result oursPyramid()
     float top = 0.0f;
     for (velkp::DynamicObject* box : boxes)
         top = std::min(top, box->getPosition().getY() - 8.0f);
-    result.did = "height " + std::to_string(static_cast<int>(-top)) + " px (320 built)";
+    result.did = "height " + std::to_string(static_cast<int>(-top)) + " px (320 built), state " + fingerprint(boxes);
     velkp::PhysicManager::destroyInstance();
     return result;
 }
@@ -529,7 +554,7 @@ Result oursSensors(bool _grid)
         }
     });
     result.did = std::to_string(s_notified) + " notifications, " + std::to_string(s_notifiedPairs.size()) +
-                 " distinct pairs in the last step";
+                 " distinct pairs in the last step, state " + fingerprint(bodies);
     velkp::PhysicManager::destroyInstance();
     return result;
 }
@@ -738,6 +763,9 @@ Result chipmunkOverlap()
 }
 #endif
 
+// The closing table: one row per scene with its two ratios.
+std::vector<std::string> s_summary;
+
 // _chipmunk is null when Chipmunk is not installed, or when _missing names
 // why the scene has no Chipmunk counterpart.
 void report(const char* _scene, const Result& _ours, const Result& _box2d, const Result* _chipmunk,
@@ -752,12 +780,46 @@ void report(const char* _scene, const Result& _ours, const Result& _box2d, const
     line("Box2D", _box2d);
     if (_chipmunk)
         line("Chipmunk", *_chipmunk);
-    std::printf("  ours/Box2D %.2f", _ours.median() / _box2d.median());
+    char ratios[160];
     if (_chipmunk)
-        std::printf("  ours/Chipmunk %.2f\n", _ours.median() / _chipmunk->median());
+        std::snprintf(ratios, sizeof ratios, "ours/Box2D %.2f  ours/Chipmunk %.2f", _ours.median() / _box2d.median(),
+                      _ours.median() / _chipmunk->median());
     else
-        std::printf("  ours/Chipmunk n/a (%s)\n", _missing);
+        std::snprintf(ratios, sizeof ratios, "ours/Box2D %.2f  ours/Chipmunk n/a (%s)",
+                      _ours.median() / _box2d.median(), _missing);
+    std::printf("  %s\n", ratios);
+    char row[320];
+    std::snprintf(row, sizeof row, "  %-62s %9.3f ms  %s", _scene, _ours.median(), ratios);
+    s_summary.emplace_back(row);
     std::fflush(stdout);
+}
+
+// ZMARA_BENCH_SCENES (falling, pyramid, sensors, queries, narrow, and scans
+// for the sensors' and queries' runs without the grid; comma separated) runs
+// only the scenes named; ZMARA_BENCH_BODIES the falling counts given.
+bool wanted(const char* _scene)
+{
+    const char* scenes = std::getenv("ZMARA_BENCH_SCENES");
+    return !scenes || ("," + std::string(scenes) + ",").find("," + std::string(_scene) + ",") != std::string::npos;
+}
+
+std::vector<int> fallingCounts()
+{
+    std::vector<int> counts;
+    if (const char* bodies = std::getenv("ZMARA_BENCH_BODIES")) {
+        std::string list(bodies);
+        std::size_t at = 0;
+        while (at < list.size()) {
+            const std::size_t comma = std::min(list.find(',', at), list.size());
+            const int count = std::atoi(list.substr(at, comma - at).c_str());
+            if (count > 0)
+                counts.push_back(count);
+            at = comma + 1;
+        }
+    }
+    if (counts.empty())
+        counts = {1000, 4000, 10000};
+    return counts;
 }
 
 int silent(FILE*, const char*, ...)
@@ -770,52 +832,82 @@ int silent(FILE*, const char*, ...)
 int main()
 {
     tools::getLogHook().setPrintFunction(&silent);
-    std::vector<double> oursTimes;
-    std::vector<double> counts;
-    for (int count : {1000, 4000, 10000}) {
-        const float width = count <= 1000 ? 800.0f : (count <= 4000 ? 1600.0f : 2400.0f);
-        const Result ours = oursFalling(count, width);
-        const Result box2d = box2dFalling(count, width);
+    std::string slope = "n/a (needs two falling counts)";
+    if (wanted("falling")) {
+        std::vector<double> oursTimes;
+        std::vector<double> counts;
+        for (int count : fallingCounts()) {
+            const float width = count <= 1000 ? 800.0f : (count <= 4000 ? 1600.0f : 2400.0f);
+            const Result ours = oursFalling(count, width);
+            const Result box2d = box2dFalling(count, width);
 #ifdef ZMARA_HAVE_CHIPMUNK
-        const Result chipmunk = chipmunkFalling(count, width);
-        const Result* other = &chipmunk;
+            const Result chipmunk = chipmunkFalling(count, width);
+            const Result* other = &chipmunk;
 #else
-        const Result* other = nullptr;
+            const Result* other = nullptr;
 #endif
-        report(("falling bodies: " + std::to_string(count)).c_str(), ours, box2d, other);
-        oursTimes.push_back(std::log(ours.median()));
-        counts.push_back(std::log(static_cast<double>(count)));
+            report(("falling bodies: " + std::to_string(count)).c_str(), ours, box2d, other);
+            oursTimes.push_back(std::log(ours.median()));
+            counts.push_back(std::log(static_cast<double>(count)));
+        }
+        if (counts.size() > 1) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.2f",
+                          (oursTimes.back() - oursTimes.front()) / (counts.back() - counts.front()));
+            slope = text;
+            std::printf("  ours log-log slope %d to %d bodies: %s\n", fallingCounts().front(), fallingCounts().back(),
+                        slope.c_str());
+        }
     }
-    std::printf("  ours log-log slope 1,000 to 10,000 bodies: %.2f\n",
-                (oursTimes.back() - oursTimes.front()) / (counts.back() - counts.front()));
+    if (wanted("pyramid")) {
 #ifdef ZMARA_HAVE_CHIPMUNK
-    const Result chipmunkPyramidResult = chipmunkPyramid();
-    const Result chipmunkQuery = chipmunkQueries();
-    const Result chipmunkSensorResult = chipmunkSensors();
-    const Result chipmunkOverlapResult = chipmunkOverlap();
-    const Result* chipmunkPyramidRun = &chipmunkPyramidResult;
-    const Result* chipmunkQueryRun = &chipmunkQuery;
-    const Result* chipmunkSensorRun = &chipmunkSensorResult;
-    const Result* chipmunkOverlapRun = &chipmunkOverlapResult;
+        const Result chipmunkRun = chipmunkPyramid();
+        const Result* chipmunk = &chipmunkRun;
 #else
-    const Result* chipmunkPyramidRun = nullptr;
-    const Result* chipmunkQueryRun = nullptr;
-    const Result* chipmunkSensorRun = nullptr;
-    const Result* chipmunkOverlapRun = nullptr;
+        const Result* chipmunk = nullptr;
 #endif
-    report("pyramid: 210 boxes of 16 px", oursPyramid(), box2dPyramid(), chipmunkPyramidRun);
-    const Result box2dSensorResult = box2dSensors();
-    report("many sensors with the grid: 1,000 bodies through 2,000 zones", oursSensors(true), box2dSensorResult,
-           chipmunkSensorRun);
-    report("many sensors by scan: 1,000 bodies through 2,000 zones", oursSensors(false), box2dSensorResult,
-           chipmunkSensorRun);
-    const Result box2dQuery = box2dQueries();
-    report("broad-phase queries with the grid: 10,000 per step", oursQueries(true), box2dQuery, chipmunkQueryRun);
-    report("broad-phase queries by scan: 10,000 per step", oursQueries(false), box2dQuery, chipmunkQueryRun);
-    report("narrow phase, swept: 10^6 convex pairs (ms for all)", oursNarrow(), box2dNarrow(), nullptr,
-           "Chipmunk has no time of impact");
-    report("narrow phase, static overlap: 10^6 convex pairs (ms for all)", oursOverlap(), box2dOverlap(),
-           chipmunkOverlapRun);
+        report("pyramid: 210 boxes of 16 px", oursPyramid(), box2dPyramid(), chipmunk);
+    }
+    if (wanted("sensors")) {
+#ifdef ZMARA_HAVE_CHIPMUNK
+        const Result chipmunkRun = chipmunkSensors();
+        const Result* chipmunk = &chipmunkRun;
+#else
+        const Result* chipmunk = nullptr;
+#endif
+        const Result box2d = box2dSensors();
+        report("many sensors with the grid: 1,000 bodies through 2,000 zones", oursSensors(true), box2d, chipmunk);
+        if (wanted("scans"))
+            report("many sensors by scan: 1,000 bodies through 2,000 zones", oursSensors(false), box2d, chipmunk);
+    }
+    if (wanted("queries")) {
+#ifdef ZMARA_HAVE_CHIPMUNK
+        const Result chipmunkRun = chipmunkQueries();
+        const Result* chipmunk = &chipmunkRun;
+#else
+        const Result* chipmunk = nullptr;
+#endif
+        const Result box2d = box2dQueries();
+        report("broad-phase queries with the grid: 10,000 per step", oursQueries(true), box2d, chipmunk);
+        if (wanted("scans"))
+            report("broad-phase queries by scan: 10,000 per step", oursQueries(false), box2d, chipmunk);
+    }
+    if (wanted("narrow")) {
+#ifdef ZMARA_HAVE_CHIPMUNK
+        const Result chipmunkRun = chipmunkOverlap();
+        const Result* chipmunk = &chipmunkRun;
+#else
+        const Result* chipmunk = nullptr;
+#endif
+        report("narrow phase, swept: 10^6 convex pairs (ms for all)", oursNarrow(), box2dNarrow(), nullptr,
+               "Chipmunk has no time of impact");
+        report("narrow phase, static overlap: 10^6 convex pairs (ms for all)", oursOverlap(), box2dOverlap(),
+               chipmunk);
+    }
+    std::printf("\nsummary (ours median per step, ratios)\n");
+    for (const std::string& row : s_summary)
+        std::printf("%s\n", row.c_str());
+    std::printf("  ours log-log slope over the falling counts: %s\n", slope.c_str());
     ScriptManager::destroyInstance();
     return 0;
 }

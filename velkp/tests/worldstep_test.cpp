@@ -41,11 +41,12 @@ protected:
         body->setLinearVelocity(_velocity);
         return body;
     }
-    // Notifications as "self>other" with the mover's x at that time.
+    // Notifications with the mover's x and the records still waiting.
     static void listen(PhysicObject* _self, PhysicObject* _other)
     {
-        heard.push_back({_self, _other, probeX(), nextTime()});
+        heard.push_back({_self, _other, probeX(), nextTime(), waiting()});
     }
+    static std::size_t waiting() { return PhysicManager::getInstance()->getIntersections().size(); }
     static float probeX() { return probe ? probe->getPosition().getX() : 0.0f; }
     static float nextTime()
     {
@@ -57,6 +58,7 @@ protected:
         PhysicObject* other;
         float probeX;
         float nextTime;
+        std::size_t waiting;
     };
     static inline std::vector<Heard> heard;
     static inline DynamicObject* probe = nullptr;
@@ -109,6 +111,21 @@ TEST_F(WorldStepTest, RecordsAreAnsweredInTimeOrderWithShiftedTimes)
     EXPECT_NEAR(heard[0].nextTime, 0.0201f, 1e-5f);
     EXPECT_NEAR(heard[2].probeX, 4.99f, 1e-3f);
     EXPECT_NEAR(probe->getPosition().getX(), 10.0f, 1e-3f);
+    EXPECT_TRUE(world->getIntersections().empty());
+
+    // Made the other way round: the answered record has left the list
+    // when its pair is told.
+    heard.clear();
+    probe->setPosition(Vector2<float>(0, 1000), false);
+    world->recordIntersection(pair[0], pair[1], 0.03f, none, none, none, none, 0);
+    world->recordIntersection(pair[2], pair[3], 0.05f, none, none, none, none, 0);
+    world->resolveIntersections(0.1f);
+    ASSERT_EQ(heard.size(), 4u);
+    EXPECT_EQ(heard[0].self, pair[0]);
+    EXPECT_EQ(heard[0].waiting, 1u);
+    EXPECT_NEAR(heard[0].nextTime, 0.0201f, 1e-5f);
+    EXPECT_EQ(heard[2].self, pair[2]);
+    EXPECT_EQ(heard[2].waiting, 0u);
     EXPECT_TRUE(world->getIntersections().empty());
 
     // Equal times: the record added first answers first.

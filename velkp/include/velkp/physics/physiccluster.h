@@ -8,6 +8,8 @@
 
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace velkp {
 
@@ -19,6 +21,8 @@ class PhysicObject;
 class PhysicCluster {
 public:
     typedef std::map<int, PhysicObject*> ObjectMap;
+    // The listed objects by ascending id, one entry per id.
+    typedef std::vector<std::pair<int, PhysicObject*>> ObjectList;
 
     // The rectangle of _size whose corner is _offset times _size.
     PhysicCluster(int _id, const Vector2<float>& _offset, const Vector2<float>& _size);
@@ -46,8 +50,8 @@ public:
     PhysicCluster* findCluster(const PhysicObject* _object);
     PhysicCluster* findCluster(const Vector2<float>& _point);
 
-    ObjectMap getObjects() const { return m_objects; }
-    const ObjectMap& objects() const { return m_objects; }
+    ObjectMap getObjects() const { return ObjectMap(m_objects.begin(), m_objects.end()); }
+    const ObjectList& objects() const { return m_objects; }
     int getObjectCount() const { return static_cast<int>(m_objects.size()); }
     // A new copy of the area.
     tools::SharedPtr<BoundingConvex> getArea() const;
@@ -56,7 +60,7 @@ public:
 
 private:
     std::map<int, PhysicCluster*> m_children;
-    ObjectMap m_objects;
+    ObjectList m_objects;
     int m_id;
     Vector2<int> m_cell;
     std::shared_ptr<const BoundingConvex> m_area;

@@ -121,11 +121,13 @@ public:
     // Moves everything up to each record in time order and answers it.
     void resolveIntersections(float _dt);
     // The earliest record, the first added among equal times; null when none.
+    // Not for the callbacks of a resolution under way.
     std::unique_ptr<SIntersection> takeEarliestIntersection();
     void shiftIntersectionTimes(float _time);
     void deleteIntersections();
     void removeIntersection(const SIntersection* _record);
-    const std::vector<std::unique_ptr<SIntersection>>& getIntersections() const { return m_intersections; }
+    // The records waiting to be answered, in the order they were made.
+    const std::vector<std::unique_ptr<SIntersection>>& getIntersections() const;
     // The impulse and position correction of one record.
     void respond(SIntersection* _record);
     // Whether a static object the body touches in this step stands against
@@ -219,8 +221,41 @@ private:
     static PhysicManager* s_instance;
 
     std::vector<std::unique_ptr<SIntersection>> m_intersections;
-    // The static objects each moving one may collide with in this step.
-    std::unordered_map<const PhysicObject*, std::vector<const PhysicObject*>> m_nearStatics;
+    // The static objects each moving one may collide with in this step, as
+    // (moving, static) pairs; sorted by the moving one before the first look-up.
+    mutable std::vector<std::pair<const PhysicObject*, const PhysicObject*>> m_nearStatics;
+    mutable bool m_nearStaticsSorted = true;
+    // Grid detection's scratch, kept between steps: the candidates of one
+    // object (group id, id, object), and the number of the pass, which tells
+    // the objects' lists of moving objects met (PhysicObject) of this pass
+    // from older ones.
+    struct Candidate {
+        int groupId;
+        int id;
+        PhysicObject* object;
+    };
+    std::vector<Candidate> m_candidates;
+    unsigned m_detectionPass = 0;
+    // The resolution's view of the records: the ones waiting in the order
+    // they will be answered (time, then list position), and the records of
+    // each object (object, list position) sorted by object.
+    struct Waiting {
+        SIntersection* record;
+        std::size_t position;
+    };
+    std::vector<Waiting> m_waiting;
+    // Answered records taken out of the list, deleted when the step ends.
+    std::vector<std::unique_ptr<SIntersection>> m_answeredRecords;
+    std::size_t m_nextWaiting = 0;
+    std::vector<char> m_answered;
+    std::vector<std::pair<const PhysicObject*, std::size_t>> m_recordsOf;
+    bool m_resolving = false;
+    void indexIntersections();
+    // Takes the answered records out of the list (the list is read while
+    // resolving only by those who ask for it).
+    void dropAnsweredIntersections();
+    // After a shift: records whose times became equal go back to list order.
+    void reorderEqualTimes();
     Vector2<float> m_gravity;
     float m_gravityScale;
     std::map<int, PhysicObject*> m_registry;

@@ -185,6 +185,7 @@ protected:
 
 private:
     friend class Sensor;
+    friend class PhysicManager;
     struct Initial {};
     PhysicObject(Initial, int _id);
     static int takeId();
@@ -218,6 +219,10 @@ private:
     std::vector<DeletionObserver*> m_deletionObservers;
     // Sensors whose parent this is; told when it goes.
     std::vector<Sensor*> m_followers;
+    // The world's grid detection: the moving objects visited before this one
+    // that tested it in the pass numbered m_metPass.
+    std::vector<const PhysicObject*> m_metEarlier;
+    unsigned m_metPass = 0;
 };
 
 } // namespace velkp

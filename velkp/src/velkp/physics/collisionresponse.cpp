@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace velkp {
 
@@ -50,28 +52,54 @@ bool PhysicManager::isBackedAgainst(const PhysicObject* _object, const Vector2<f
         if (contact.other && contact.other->isStatic() && standsAgainst(contact.normal, _object, contact.other, _push))
             return true;
     }
-    for (const std::unique_ptr<SIntersection>& record : m_intersections) {
-        if (record->timeOfImpact > 0.0001f)
-            continue;
-        const PhysicObject* other = record->objectA == _object ? record->objectB
-                                    : record->objectB == _object ? record->objectA
-                                                                 : nullptr;
-        if (other && other->isStatic() && standsAgainst(record->normal, _object, other, _push))
-            return true;
+    auto waitingAgainst = [&](const SIntersection* _record) {
+        if (_record->timeOfImpact > 0.0001f)
+            return false;
+        const PhysicObject* other = _record->objectA == _object ? _record->objectB
+                                    : _record->objectB == _object ? _record->objectA
+                                                                  : nullptr;
+        return other && other->isStatic() && standsAgainst(_record->normal, _object, other, _push);
+    };
+    if (m_resolving) {
+        // The object's own records, those not answered yet.
+        std::vector<std::pair<const PhysicObject*, std::size_t>>::const_iterator it = std::lower_bound(
+            m_recordsOf.begin(), m_recordsOf.end(), std::make_pair(_object, std::size_t(0)),
+            [](const std::pair<const PhysicObject*, std::size_t>& _a,
+               const std::pair<const PhysicObject*, std::size_t>& _b) {
+                if (_a.first != _b.first)
+                    return std::less<const PhysicObject*>()(_a.first, _b.first);
+                return _a.second < _b.second;
+            });
+        for (; it != m_recordsOf.end() && it->first == _object; ++it)
+            if (!m_answered[it->second] && waitingAgainst(m_intersections[it->second].get()))
+                return true;
+        return false;
     }
+    for (const std::unique_ptr<SIntersection>& record : m_intersections)
+        if (waitingAgainst(record.get()))
+            return true;
     return false;
 }
 
 float PhysicManager::freePath(const PhysicObject* _mover, const PhysicObject* _except, const Vector2<float>& _push) const
 {
-    const std::unordered_map<const PhysicObject*, std::vector<const PhysicObject*>>::const_iterator near =
-        m_nearStatics.find(_mover);
     const BoundingShape* shape = _mover->getBoundingShape();
-    if (near == m_nearStatics.end() || !shape)
+    if (!shape)
         return 1.0f;
+    auto byMover = [](const std::pair<const PhysicObject*, const PhysicObject*>& _a,
+                      const std::pair<const PhysicObject*, const PhysicObject*>& _b) {
+        return std::less<const PhysicObject*>()(_a.first, _b.first);
+    };
+    if (!m_nearStaticsSorted) {
+        std::stable_sort(m_nearStatics.begin(), m_nearStatics.end(), byMover);
+        m_nearStaticsSorted = true;
+    }
+    const auto near = std::equal_range(m_nearStatics.begin(), m_nearStatics.end(),
+                                       std::make_pair(_mover, static_cast<const PhysicObject*>(nullptr)), byMover);
     float path = 1.0f;
     const Vector2<float> still;
-    for (const PhysicObject* wall : near->second) {
+    for (auto entry = near.first; entry != near.second; ++entry) {
+        const PhysicObject* wall = entry->second;
         const BoundingShape* wallShape = wall->getBoundingShape();
         if (wall == _except || !wallShape)
             continue;

@@ -3,6 +3,8 @@
 #include "velkp/physics/physicmanager.h"
 #include "velkp/physics/physicobject.h"
 
+#include <algorithm>
+
 namespace velkp {
 
 PhysicCluster::PhysicCluster(int _id, const Vector2<float>& _offset, const Vector2<float>& _size)
@@ -26,17 +28,36 @@ PhysicCluster::~PhysicCluster()
     clear();
 }
 
+namespace {
+
+PhysicCluster::ObjectList::iterator findId(PhysicCluster::ObjectList& _objects, int _id)
+{
+    return std::lower_bound(_objects.begin(), _objects.end(), _id,
+                            [](const PhysicCluster::ObjectList::value_type& _entry, int _key) {
+                                return _entry.first < _key;
+                            });
+}
+
+} // namespace
+
 bool PhysicCluster::addObject(PhysicObject* _object)
 {
-    return _object && m_objects.emplace(_object->getId(), _object).second;
+    if (!_object)
+        return false;
+    const int id = _object->getId();
+    ObjectList::iterator at = findId(m_objects, id);
+    if (at != m_objects.end() && at->first == id)
+        return false;
+    m_objects.emplace(at, id, _object);
+    return true;
 }
 
 bool PhysicCluster::removeObject(const PhysicObject* _object)
 {
     if (!_object)
         return false;
-    ObjectMap::iterator found = m_objects.find(_object->getId());
-    if (found == m_objects.end() || found->second != _object)
+    ObjectList::iterator found = findId(m_objects, _object->getId());
+    if (found == m_objects.end() || found->first != _object->getId() || found->second != _object)
         return false;
     m_objects.erase(found);
     return true;

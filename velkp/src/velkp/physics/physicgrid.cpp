@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -149,7 +148,7 @@ void PhysicManager::collectColliders(std::map<int, ColliderObject*>& _colliders,
     const int rowTo = _y == -1 ? rows - 1 : std::min(_y + 1, rows - 1);
     for (int i = columnFrom; i <= columnTo; ++i)
         for (int j = rowFrom; j <= rowTo; ++j)
-            for (const PhysicCluster::ObjectMap::value_type& entry :
+            for (const PhysicCluster::ObjectList::value_type& entry :
                  m_grid[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]->objects())
                 if (entry.second->getTypeName() == "ColliderObject")
                     _colliders.emplace(entry.first, static_cast<ColliderObject*>(entry.second));
@@ -192,14 +191,6 @@ float stepReach(const PhysicObject* _object, float _dt)
                         _object->getLinearVelocity().length() * _dt;
     return reach * 1.001f + 0.01f;
 }
-
-struct PairHash {
-    std::size_t operator()(const std::pair<const PhysicObject*, const PhysicObject*>& _pair) const
-    {
-        const std::hash<const PhysicObject*> hash;
-        return hash(_pair.first) * 31u + hash(_pair.second);
-    }
-};
 
 } // namespace
 
@@ -301,33 +292,56 @@ bool PhysicManager::detectWithGrid(float _dt)
     // cells the two share: the grid only narrows the search. A moving pair
     // is met from the side of the larger reach at least, once.
     m_nearStatics.clear();
-    std::vector<PhysicObject*> candidates;
-    std::unordered_set<std::pair<const PhysicObject*, const PhysicObject*>, PairHash> movingPairs;
+    m_nearStaticsSorted = true;
+    // Zero is the pass of no object.
+    if (++m_detectionPass == 0)
+        ++m_detectionPass;
+    auto visitOrder = [](const Candidate& _a, const Candidate& _b) {
+        if (_a.groupId != _b.groupId)
+            return _a.groupId < _b.groupId;
+        if (_a.id != _b.id)
+            return _a.id < _b.id;
+        return std::less<const PhysicObject*>()(_a.object, _b.object);
+    };
     for (GroupMap::value_type& group : m_groups) {
         for (const PhysicGroup::ObjectMap::value_type& entry : group.second->getObjects()) {
             PhysicObject* object = entry.second;
             if (!isMoving(object))
                 continue;
-            candidates.clear();
+            m_candidates.clear();
             Vector2<int> from;
             Vector2<int> to;
             if (getGridBlock(object, 2.0f * stepReach(object, _dt), from, to))
                 for (int i = from.getX(); i <= to.getX(); ++i)
                     for (int j = from.getY(); j <= to.getY(); ++j)
-                        for (const PhysicCluster::ObjectMap::value_type& other :
+                        for (const PhysicCluster::ObjectList::value_type& other :
                              m_grid[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]->objects())
-                            candidates.push_back(other.second);
+                            m_candidates.push_back(Candidate{other.second->getGroupId(), other.second->getId(), other.second});
             for (const std::map<int, PhysicObject*>::value_type& extra : m_gridExtraObjects)
-                candidates.push_back(extra.second);
-            std::sort(candidates.begin(), candidates.end(), visitsBefore);
-            candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-            for (PhysicObject* other : candidates) {
+                m_candidates.push_back(Candidate{extra.second->getGroupId(), extra.second->getId(), extra.second});
+            std::sort(m_candidates.begin(), m_candidates.end(), visitOrder);
+            m_candidates.erase(std::unique(m_candidates.begin(), m_candidates.end(),
+                                           [](const Candidate& _a, const Candidate& _b) { return _a.object == _b.object; }),
+                               m_candidates.end());
+            const Candidate self{object->getGroupId(), object->getId(), object};
+            for (const Candidate& candidate : m_candidates) {
+                PhysicObject* other = candidate.object;
                 if (other == object)
                     continue;
                 if (isMoving(other)) {
-                    const bool before = visitsBefore(other, object);
-                    if (!movingPairs.emplace(before ? other : object, before ? object : other).second)
-                        continue;
+                    if (visitOrder(candidate, self)) {
+                        // Visited before: tested then when it found this one.
+                        if (object->m_metPass == m_detectionPass &&
+                            std::find(object->m_metEarlier.begin(), object->m_metEarlier.end(), other) !=
+                                object->m_metEarlier.end())
+                            continue;
+                    } else {
+                        if (other->m_metPass != m_detectionPass) {
+                            other->m_metPass = m_detectionPass;
+                            other->m_metEarlier.clear();
+                        }
+                        other->m_metEarlier.push_back(object);
+                    }
                 }
                 testAsScanned(object, other, _dt);
             }

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <utility>
 #include <vector>
@@ -72,6 +74,7 @@ void PhysicManager::update(float _dt)
         detectPairs(_dt);
     if (m_intersections.empty()) {
         m_nearStatics.clear();
+        m_nearStaticsSorted = true;
         moveAll(_dt);
     } else {
         resolveIntersections(_dt);
@@ -153,14 +156,16 @@ void PhysicManager::noteNear(PhysicObject* _objectA, PhysicObject* _objectB, boo
     if (!_collide || _objectA->isStatic() == _objectB->isStatic())
         return;
     if (_objectA->isStatic())
-        m_nearStatics[_objectB].push_back(_objectA);
+        m_nearStatics.emplace_back(_objectB, _objectA);
     else
-        m_nearStatics[_objectA].push_back(_objectB);
+        m_nearStatics.emplace_back(_objectA, _objectB);
+    m_nearStaticsSorted = false;
 }
 
 bool PhysicManager::detectPairs(float _dt)
 {
     m_nearStatics.clear();
+    m_nearStaticsSorted = true;
     // Two static objects never meet: each static member is paired with the
     // moving ones only, so a large static group costs what its movers need.
     std::map<int, std::vector<std::pair<int, PhysicObject*>>> moving;
@@ -425,16 +430,66 @@ std::unique_ptr<SIntersection> PhysicManager::takeEarliestIntersection()
 
 void PhysicManager::shiftIntersectionTimes(float _time)
 {
-    for (std::unique_ptr<SIntersection>& record : m_intersections)
-        record->timeOfImpact -= _time;
+    // While resolving, the answered records keep their times.
+    for (std::size_t i = 0; i < m_intersections.size(); ++i)
+        if (!m_resolving || !m_answered[i])
+            m_intersections[i]->timeOfImpact -= _time;
+}
+
+namespace {
+
+// The list position of a record no longer in the list.
+constexpr std::size_t kGone = static_cast<std::size_t>(-1);
+
+} // namespace
+
+const std::vector<std::unique_ptr<SIntersection>>& PhysicManager::getIntersections() const
+{
+    if (m_resolving)
+        const_cast<PhysicManager*>(this)->dropAnsweredIntersections();
+    return m_intersections;
+}
+
+void PhysicManager::dropAnsweredIntersections()
+{
+    std::vector<std::size_t> moved(m_intersections.size());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_intersections.size(); ++i) {
+        if (m_answered[i]) {
+            m_answeredRecords.push_back(std::move(m_intersections[i]));
+            moved[i] = kGone;
+        } else {
+            moved[i] = kept;
+            m_intersections[kept++] = std::move(m_intersections[i]);
+        }
+    }
+    if (kept == m_intersections.size())
+        return;
+    m_intersections.resize(kept);
+    m_answered.assign(kept, 0);
+    for (std::size_t k = m_nextWaiting; k < m_waiting.size(); ++k)
+        if (m_waiting[k].position != kGone)
+            m_waiting[k].position = moved[m_waiting[k].position];
+    std::size_t out = 0;
+    for (const std::pair<const PhysicObject*, std::size_t>& entry : m_recordsOf)
+        if (moved[entry.second] != kGone)
+            m_recordsOf[out++] = std::make_pair(entry.first, moved[entry.second]);
+    m_recordsOf.resize(out);
 }
 
 void PhysicManager::deleteIntersections()
 {
     while (!m_intersections.empty())
         m_intersections.pop_back();
+    m_answeredRecords.clear();
+    m_resolving = false;
+    m_waiting.clear();
+    m_nextWaiting = 0;
+    m_answered.clear();
+    m_recordsOf.clear();
     // The objects met in detection may go before the next step.
     m_nearStatics.clear();
+    m_nearStaticsSorted = true;
 }
 
 void PhysicManager::removeIntersection(const SIntersection* _record)
@@ -442,26 +497,98 @@ void PhysicManager::removeIntersection(const SIntersection* _record)
     for (std::vector<std::unique_ptr<SIntersection>>::iterator it = m_intersections.begin();
          it != m_intersections.end(); ++it) {
         if (it->get() == _record) {
-            m_intersections.erase(it);
+            // A resolution passes over the record, which goes with the
+            // answered ones.
+            if (m_resolving) {
+                m_answered[static_cast<std::size_t>(it - m_intersections.begin())] = 1;
+                dropAnsweredIntersections();
+            } else {
+                m_intersections.erase(it);
+            }
             return;
         }
+    }
+}
+
+namespace {
+
+bool answeredBefore(const SIntersection* _a, std::size_t _positionA, const SIntersection* _b, std::size_t _positionB)
+{
+    if (_a->timeOfImpact != _b->timeOfImpact)
+        return _a->timeOfImpact < _b->timeOfImpact;
+    return _positionA < _positionB;
+}
+
+} // namespace
+
+void PhysicManager::indexIntersections()
+{
+    // Taking the earliest record, the first in the list among equal times,
+    // again and again is walking them sorted by time, then position.
+    m_waiting.clear();
+    m_recordsOf.clear();
+    for (std::size_t i = 0; i < m_intersections.size(); ++i) {
+        SIntersection* record = m_intersections[i].get();
+        if (record->timeOfImpact < 1e9f)
+            m_waiting.push_back(Waiting{record, i});
+        m_recordsOf.emplace_back(record->objectA, i);
+        m_recordsOf.emplace_back(record->objectB, i);
+    }
+    std::sort(m_waiting.begin(), m_waiting.end(), [](const Waiting& _a, const Waiting& _b) {
+        return answeredBefore(_a.record, _a.position, _b.record, _b.position);
+    });
+    std::sort(m_recordsOf.begin(), m_recordsOf.end(),
+              [](const std::pair<const PhysicObject*, std::size_t>& _a,
+                 const std::pair<const PhysicObject*, std::size_t>& _b) {
+                  if (_a.first != _b.first)
+                      return std::less<const PhysicObject*>()(_a.first, _b.first);
+                  return _a.second < _b.second;
+              });
+    m_answered.assign(m_intersections.size(), 0);
+    m_nextWaiting = 0;
+    m_resolving = true;
+}
+
+void PhysicManager::reorderEqualTimes()
+{
+    // Subtracting one time from every record keeps their order, but two
+    // times may round to one value: those go back to list order.
+    auto before = [](const Waiting& _a, const Waiting& _b) {
+        return answeredBefore(_a.record, _a.position, _b.record, _b.position);
+    };
+    std::vector<Waiting>::iterator begin = m_waiting.begin() + static_cast<std::ptrdiff_t>(m_nextWaiting);
+    for (std::vector<Waiting>::iterator run = begin; run != m_waiting.end();) {
+        std::vector<Waiting>::iterator end = std::next(run);
+        while (end != m_waiting.end() && end->record->timeOfImpact == run->record->timeOfImpact)
+            ++end;
+        if (end != m_waiting.end() && end->record->timeOfImpact < run->record->timeOfImpact) {
+            std::sort(begin, m_waiting.end(), before);
+            return;
+        }
+        if (std::distance(run, end) > 1)
+            std::sort(run, end, before);
+        run = end;
     }
 }
 
 void PhysicManager::resolveIntersections(float _dt)
 {
     float remaining = _dt;
-    while (!m_intersections.empty()) {
-        std::unique_ptr<SIntersection> record = takeEarliestIntersection();
-        if (!record)
-            break;
+    indexIntersections();
+    while (m_nextWaiting < m_waiting.size()) {
+        const Waiting next = m_waiting[m_nextWaiting++];
+        if (next.position == kGone || m_answered[next.position])
+            continue;
+        SIntersection* record = next.record;
+        m_answered[next.position] = 1;
         if (record->timeOfImpact > 0.0001f) {
             const float advance = record->timeOfImpact - 0.0001f;
             advanceAll(advance);
             shiftIntersectionTimes(advance);
+            reorderEqualTimes();
             remaining -= advance;
         }
-        respond(record.get());
+        respond(record);
     }
     advanceAll(remaining);
     deleteIntersections();
