@@ -308,6 +308,8 @@ TEST_F(MapLayerTest, EveryKindOfChildSurvivesWriteAndRead)
 
     const std::string block = "ship\n{\nflipX 1\n}\n"
                               "Sprite 40\n{\nflipY 1\n}\n"
+                              "Entity 3\n{\nposition { x 5 y 6 }\n}\n"
+                              "Sprite 2000000000\n{\n}\n"
                               "Shape\n{\nthickness 2\n}\n"
                               "Text 8\n{\nstring label\n}\n"
                               "EntityGroup 12\n{\nEntity 1\n{\nDynamicObject 0\n{\nmaxSpeed 80\n}\n}\n}\n"
@@ -319,7 +321,7 @@ TEST_F(MapLayerTest, EveryKindOfChildSurvivesWriteAndRead)
     velko::MapLayer layer(1, &map);
     std::istringstream in(block);
     layer.read(in);
-    EXPECT_EQ(layer.getSprites().size(), 2u);
+    EXPECT_EQ(layer.getSprites().size(), 4u);
     EXPECT_EQ(layer.getEntityGroups().size(), 1u);
     ASSERT_NE(layer.getPhysicGroup(12), nullptr);
     EXPECT_EQ(layer.getPhysicGroup(12)->getObjects().size(), 1u);
@@ -337,6 +339,13 @@ TEST_F(MapLayerTest, EveryKindOfChildSurvivesWriteAndRead)
     EXPECT_EQ(writeLayer(again), written);
     EXPECT_EQ(again.getShapes().size(), 1u);
     EXPECT_EQ(again.getTexts().size(), 1u);
+    // Sprites keep their ids, so their order and look-ups survive a save.
+    ASSERT_EQ(again.getSprites().size(), 4u);
+    EXPECT_NE(again.getSprite(40), nullptr);
+    EXPECT_NE(again.getSprite(2000000000), nullptr);
+    auto kept = layer.getSprites().begin();
+    for (const auto& entry : again.getSprites())
+        EXPECT_EQ(entry.second->getId(), (kept++)->second->getId());
 
 }
 

@@ -598,7 +598,8 @@ TEST_F(SpriteScriptTest, WritingBlocks)
     flipped.setFlipX(true);
     std::ostringstream flippedOut;
     velko::writeSpriteBody(flippedOut, flipped);
-    EXPECT_EQ(flippedOut.str().rfind("\t\t\t\timageName hero\n\t\t\t\tflipX 1\nposition ", 0), 0u)
+    const std::string flippedId = "id " + std::to_string(flipped.getId()) + "\n";
+    EXPECT_EQ(flippedOut.str().rfind(flippedId + "\t\t\t\timageName hero\n\t\t\t\tflipX 1\nposition ", 0), 0u)
         << flippedOut.str();
 
     TestAnimation walk("walk", {coordinateImage("a", 2, 2), coordinateImage("b", 2, 2)});
@@ -608,7 +609,9 @@ TEST_F(SpriteScriptTest, WritingBlocks)
     playing.getAnimationCursor()->setEndFrame(1);
     std::ostringstream playingOut;
     velko::writeSpriteBody(playingOut, playing);
-    EXPECT_EQ(playingOut.str().rfind("\t\t\t\tanimationName walk\n\t\t\t\tanimEndFrame 1\nposition ", 0), 0u)
+    const std::string playingId = "id " + std::to_string(playing.getId()) + "\n";
+    EXPECT_EQ(playingOut.str().rfind(playingId + "\t\t\t\tanimationName walk\n\t\t\t\tanimEndFrame 1\nposition ", 0),
+              0u)
         << playingOut.str();
     EXPECT_EQ(playingOut.str().find("filename"), std::string::npos);
 }
@@ -638,12 +641,10 @@ TEST_F(SpriteScriptTest, RoundTripThroughTheScriptManager)
     EXPECT_EQ(copy->getScale(), sf::Vector2f(2, 3));
     EXPECT_FLOAT_EQ(copy->getRelativeOrigin().getY(), 1.0f);
     EXPECT_EQ(copy->getOrigin(), sf::Vector2f(4, 4));
+    EXPECT_EQ(copy->getId(), original.getId());
     std::ostringstream again;
     copy->write(again);
-    const std::string idLine = "id " + std::to_string(copy->getId());
-    std::string expected = out.str();
-    expected.replace(expected.find("id "), expected.find('\n', expected.find("id ")) - expected.find("id "), idLine);
-    EXPECT_EQ(again.str(), expected);
+    EXPECT_EQ(again.str(), out.str());
 
     std::unique_ptr<velko::Sprite> cloned(copy->clone());
     EXPECT_EQ(cloned->getTexture(), copy->getTexture());

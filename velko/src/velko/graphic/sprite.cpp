@@ -1059,6 +1059,9 @@ std::istream& readSprite(std::istream& _in, Sprite& _sprite)
 
 std::ostream& writeSpriteBody(std::ostream& _out, const Sprite& _sprite)
 {
+    // The id comes first, whatever the sprite shows: a layer files, orders
+    // and finds its sprites by id, so a saved map keeps them.
+    _out << static_cast<const Identifiable&>(_sprite);
     std::string file = _sprite.m_pendingFile;
     if (file.empty() && _sprite.m_cursor) {
         Animation* animation = _sprite.m_cursor->getAnimation();
@@ -1074,10 +1077,8 @@ std::ostream& writeSpriteBody(std::ostream& _out, const Sprite& _sprite)
         _out << "\t\t\t\tflipX" << " 1" << '\n';
     if (_sprite.m_flipY)
         _out << "\t\t\t\tflipY" << " 1" << '\n';
-    if (!file.empty()) {
-        _out << static_cast<const Identifiable&>(_sprite);
+    if (!file.empty())
         _out << "\t\t\t\tfilename " << file << '\n';
-    }
     if (_sprite.m_cursor) {
         if (_sprite.m_cursor->getStartFrame() != -1)
             _out << "\t\t\t\tanimStartFrame " << _sprite.m_cursor->getStartFrame() << '\n';
