@@ -296,6 +296,34 @@ TEST_F(MapLayerTest, ScriptBlocks)
     }
 }
 
+// After an unknown line, an entry header without its brace made no entry:
+// it is reported and not kept, since written back it would make one.
+TEST_F(MapLayerTest, AnEntryHeaderThatMadeNoEntryIsNotKept)
+{
+    const char* const blocks[] = {
+        "Mystery\n{\n}\nText 9{\nweather rain\n}\n",
+        "speed fast\nSprite 99{\nweather rain\n}\n",
+    };
+    for (const char* block : blocks) {
+        resourcetest::LogCapture log;
+        velko::Map map;
+        velko::MapLayer layer(2, &map);
+        std::istringstream in(block);
+        layer.read(in);
+        EXPECT_NE(log.text().find("Error while loading Layer 2 : invalid syntax near "), std::string::npos) << block;
+        EXPECT_EQ(layer.getUnknownParameters().at("weather"), "rain") << block;
+        const std::string written = writeLayer(layer);
+        for (const char* word : {"Text", "Sprite"})
+            EXPECT_EQ(written.find(word), std::string::npos) << block << written;
+
+        velko::Map other;
+        velko::MapLayer again(2, &other);
+        std::istringstream writtenIn(written.substr(written.find('{') + 1));
+        again.read(writtenIn);
+        EXPECT_EQ(writeLayer(again), written) << block;
+    }
+}
+
 TEST_F(MapLayerTest, EveryKindOfChildSurvivesWriteAndRead)
 {
     resourcetest::TempDir dir;

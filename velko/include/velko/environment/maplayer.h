@@ -178,6 +178,7 @@ private:
     // A pending unknown line of the properties reader.
     void fileUnknownLine(const std::string& _line);
     void reportDuplicate(std::uint64_t _id) const;
+    void reportMissingBrace(const std::string& _type) const;
     // Files a group read in the layer's block with its bodies' physic group.
     void fileEntityGroup(EntityGroup* _group);
 

@@ -30,6 +30,13 @@ namespace velko {
 
 namespace {
 
+// Words that head an entry of the layer's own read loop.
+bool isEntryWord(const std::string& _word)
+{
+    return _word == "Background" || _word == "Sprite" || _word == "Shape" || _word == "Text" ||
+           _word == "EntityGroup" || _word == "PhysicGroup";
+}
+
 std::int32_t lowId(std::uint64_t _id)
 {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(_id));
@@ -128,6 +135,11 @@ velkp::Vector2<float> MapLayer::drawOffset() const
 void MapLayer::takeOffDrawList(const sf::Drawable* _drawable)
 {
     m_drawList.erase(std::remove(m_drawList.begin(), m_drawList.end(), _drawable), m_drawList.end());
+}
+
+void MapLayer::reportMissingBrace(const std::string& _type) const
+{
+    tools::logError("Error while loading Layer %d : invalid syntax near %s, '{' missing\n", m_index, _type.c_str());
 }
 
 void MapLayer::reportDuplicate(std::uint64_t _id) const
@@ -782,7 +794,7 @@ bool MapLayer::readEntryBrace(std::istream& _in, const std::string& _type, bool 
     }
     if (next == "{")
         return true;
-    tools::logError("Error while loading Layer %d : invalid syntax near %s, '{' missing\n", m_index, _type.c_str());
+    reportMissingBrace(_type);
     return false;
 }
 
@@ -868,6 +880,12 @@ void MapLayer::fileUnknownLine(const std::string& _line)
     std::string line = _line;
     tools::trim(line);
     const std::string::size_type blank = line.find(' ');
+    // An entry header that made no entry is not kept: written back, it
+    // would be read as an entry.
+    if (isEntryWord(line.substr(0, blank))) {
+        reportMissingBrace(line.substr(0, blank));
+        return;
+    }
     setParameter(line.substr(0, blank), blank == std::string::npos ? std::string() : line.substr(blank + 1));
 }
 
