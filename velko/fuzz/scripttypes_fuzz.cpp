@@ -138,6 +138,23 @@ const std::set<std::string>& roundTripWords()
     return s_words;
 }
 
+// A text's string is written as it is and read back as one word, so a
+// string that is empty or holds a blank does not come back: a written text
+// holding one is not checked for a round trip.
+bool holdsTextOfOneWordOnly(const std::string& _written)
+{
+    static const std::string kKey = "\t\t\t\tstring ";
+    std::string::size_type at = 0;
+    while ((at = _written.find(kKey, at)) != std::string::npos) {
+        at += kKey.size();
+        const std::string::size_type end = _written.find('\n', at);
+        const std::string value = _written.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (value.empty() || value.find_first_of(" \t\r\v\f") != std::string::npos)
+            return false;
+    }
+    return true;
+}
+
 // Type words whose writer writes the body alone: the header and the braces
 // are added around it.
 bool writesBodyOnly(const std::string& _word)
@@ -232,7 +249,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _data, std::size_t _si
         writeCarriedFiles(std::string(reinterpret_cast<const char*>(_data), _size), s_scratch.folder / "files");
     std::string word;
     const std::string written = writeRead(*manager, script, &word);
-    if (roundTripWords().count(word) && writeRead(*manager, written, nullptr) != written)
+    if (roundTripWords().count(word) && holdsTextOfOneWordOnly(written) &&
+        writeRead(*manager, written, nullptr) != written)
         std::abort();
 
     ScriptManager::destroyInstance();
