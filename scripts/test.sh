@@ -8,6 +8,10 @@ build="$root/build/test"
 
 bash scripts/setup.sh
 jobs=${ZMARA_JOBS:-$(nproc)}
+# Tests run half as many at once as there are processors (at least two):
+# level runs eight at a time took more wall time than four at a time on 8
+# cores, and twice the processor time.
+test_jobs=${ZMARA_TEST_JOBS:-$(( jobs / 2 > 2 ? jobs / 2 : (jobs < 2 ? jobs : 2) ))}
 # Let ccache share results between clones in different folders.
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZMARA_SANITIZE=ON >/dev/null
@@ -21,7 +25,7 @@ fi
 
 export ALSOFT_DRIVERS=null
 # Mesa's software rasteriser starts a thread per processor for every GL
-# context; with a test per processor running at once, one each is enough.
+# context; with several tests running at once, one each is enough.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-1}
 # Mesa's shader cache (of Xvfb too) goes in the build folder, not the home folder.
 export MESA_SHADER_CACHE_DIR="$build"
@@ -29,7 +33,7 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
-  ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
+  ctest --test-dir "$build" --output-on-failure -j "$test_jobs" --timeout 600
 
 # Threaded code again under ThreadSanitizer: a small build of just those tests.
 tsan="$root/build/tsan"
@@ -38,4 +42,4 @@ cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZMARA_TSAN=ON
 cmake --build "$tsan" -j "$jobs" --target tsan_tests
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp"
 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
-  ctest --test-dir "$tsan" --output-on-failure -j "$jobs" --timeout 600 --no-tests=ignore
+  ctest --test-dir "$tsan" --output-on-failure -j "$test_jobs" --timeout 600 --no-tests=ignore
