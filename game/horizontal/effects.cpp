@@ -5,6 +5,7 @@
 #include "horizontal/enemieshorizontal.h"
 #include "horizontal/framesets.h"
 #include "horizontal/playerhorizontal.h"
+#include "horizontal/sparerecords.h"
 
 #include "velko/graphic/sprite.h"
 #include "velko_c/resources.h"
@@ -13,12 +14,10 @@
 #include "velko_c/windowmanager.h"
 
 #include <SFML/Audio/Sound.hpp>
-#include <sanitizer/asan_interface.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -33,9 +32,8 @@ constexpr float kBeamLength = 2500.0f;
 
 Effect* g_effects = nullptr;
 // Freed effects kept for the next ones: a bomb's explosions come and go
-// together. Poisoned while kept.
-std::vector<Effect*> g_spareEffects;
-constexpr std::size_t kSpareEffects = 4096;
+// together.
+SpareRecords<Effect, 4096> g_spareEffects;
 // Effects that follow an enemy (glows): none, and a freed enemy needs no walk.
 int g_enemyEffects = 0;
 
@@ -55,30 +53,9 @@ constexpr int kDeathSoundLoadOrder[kDeathSoundCount] = {4, 0, 1, 2, 3, 5, 6, 7};
 sf::Sound** g_deathSounds = nullptr;
 std::string* g_deathSoundNames = nullptr;
 
-Effect* effectNew()
-{
-    if (g_spareEffects.empty())
-        return new Effect{};
-    Effect* effect = g_spareEffects.back();
-    g_spareEffects.pop_back();
-    ASAN_UNPOISON_MEMORY_REGION(effect, sizeof(Effect));
-    *effect = Effect{};
-    return effect;
-}
-
-void effectDelete(Effect* _effect)
-{
-    if (g_spareEffects.size() >= kSpareEffects) {
-        delete _effect;
-        return;
-    }
-    g_spareEffects.push_back(_effect);
-    ASAN_POISON_MEMORY_REGION(_effect, sizeof(Effect));
-}
-
 Effect* push(int _slot, double _x, double _y, Effect* (*_update)(Effect*))
 {
-    Effect* effect = effectNew();
+    Effect* effect = g_spareEffects.take();
     effect->set = frameSets[_slot];
     effect->x = _x;
     effect->y = _y;
@@ -274,7 +251,7 @@ Effect* fxRemove(Effect* _effect)
     Effect* following = listUnlink(g_effects, _effect);
     if (_effect->enemy != nullptr)
         --g_enemyEffects;
-    effectDelete(_effect);
+    g_spareEffects.give(_effect);
     return following;
 }
 
@@ -282,10 +259,6 @@ void fxClear()
 {
     while (g_effects != nullptr)
         fxRemove(g_effects);
-    for (Effect* effect : g_spareEffects) {
-        ASAN_UNPOISON_MEMORY_REGION(effect, sizeof(Effect));
-        delete effect;
-    }
     g_spareEffects.clear();
 }
 

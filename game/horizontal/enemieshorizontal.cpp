@@ -6,17 +6,15 @@
 #include "horizontal/playerhorizontal.h"
 #include "horizontal/shakes.h"
 #include "horizontal/shotshorizontal.h"
+#include "horizontal/sparerecords.h"
 #include "vertical/powerups.h"
 
 #include "velko/graphic/sprite.h"
 #include "velko_c/sprite.h"
 #include "velko_c/windowmanager.h"
 
-#include <sanitizer/asan_interface.h>
-
 #include <cmath>
 #include <cstddef>
-#include <vector>
 
 namespace {
 
@@ -27,10 +25,8 @@ EnemyGroup* g_groups = nullptr;
 HorizontalEnemy* g_waveMark = nullptr;
 std::uint8_t g_bossDefeated = 0;
 
-// Freed nodes kept for the next spawns: a bomb frees thousands in one
-// update. Poisoned while kept, so a use after removal is still caught.
-std::vector<HorizontalEnemy*> g_spareNodes;
-constexpr std::size_t kSpareNodes = 4096;
+// Freed nodes kept for the next spawns.
+SpareRecords<HorizontalEnemy, 4096> g_spareNodes;
 
 constexpr float kDeadly = 1000000.0f;
 constexpr float kFlashTime = 0.6f;
@@ -79,37 +75,6 @@ void unlink(DrawEntry* _entry, DrawEntry*& _head)
         _entry->next->previous = _entry->previous;
     _entry->next = nullptr;
     _entry->previous = nullptr;
-}
-
-// A zero-filled node, a spare one when there is one.
-HorizontalEnemy* nodeNew()
-{
-    if (g_spareNodes.empty())
-        return new HorizontalEnemy{};
-    HorizontalEnemy* node = g_spareNodes.back();
-    g_spareNodes.pop_back();
-    ASAN_UNPOISON_MEMORY_REGION(node, sizeof(HorizontalEnemy));
-    *node = HorizontalEnemy{};
-    return node;
-}
-
-void nodeDelete(HorizontalEnemy* _node)
-{
-    if (g_spareNodes.size() >= kSpareNodes) {
-        delete _node;
-        return;
-    }
-    g_spareNodes.push_back(_node);
-    ASAN_POISON_MEMORY_REGION(_node, sizeof(HorizontalEnemy));
-}
-
-void sparesFree()
-{
-    for (HorizontalEnemy* node : g_spareNodes) {
-        ASAN_UNPOISON_MEMORY_REGION(node, sizeof(HorizontalEnemy));
-        delete node;
-    }
-    g_spareNodes.clear();
 }
 
 // Unlinks a node of the enemy list through its previous link (nothing when
@@ -226,7 +191,7 @@ void enemiesHorizontalFree()
     while (g_backDrawList != nullptr)
         drawListRemove(g_backDrawList, g_backDrawList);
     fxClear();
-    sparesFree();
+    g_spareNodes.clear();
     g_waveMark = nullptr;
     // The ships' current frames belong to the sets.
     for (HorizontalPlayer* player = horizontalPlayersFirst(); player != nullptr; player = player->next)
@@ -266,7 +231,7 @@ HorizontalEnemy* enemyListFirst()
 
 HorizontalEnemy* enemyCreate()
 {
-    HorizontalEnemy* enemy = nodeNew();
+    HorizontalEnemy* enemy = g_spareNodes.take();
     enemyPush(enemy);
     return enemy;
 }
@@ -287,7 +252,7 @@ void enemyLink(HorizontalEnemy* _a, HorizontalEnemy* _b)
 
 HorizontalEnemy* enemyNodeMake(int _slot, float _x, float _y, float _heading, float _health)
 {
-    HorizontalEnemy* enemy = nodeNew();
+    HorizontalEnemy* enemy = g_spareNodes.take();
     enemy->health = _health;
     enemy->maxHealth = _health;
     enemy->scaleX = 1.0f;
@@ -320,7 +285,7 @@ HorizontalEnemy* enemyRemove(HorizontalEnemy* _enemy)
     if (g_waveMark == _enemy)
         g_waveMark = following;
     delete[] _enemy->aux;
-    nodeDelete(_enemy);
+    g_spareNodes.give(_enemy);
     return following;
 }
 

@@ -1,0 +1,50 @@
+#ifndef GAME_HORIZONTAL_SPARERECORDS_H
+#define GAME_HORIZONTAL_SPARERECORDS_H
+
+#include <sanitizer/asan_interface.h>
+
+#include <cstddef>
+#include <vector>
+
+// Freed records of one type kept for the next ones, at most Kept of them: a
+// bomb frees thousands in one update. Poisoned while kept, so a use after
+// the record was given back is still caught.
+template <typename Record, std::size_t Kept>
+class SpareRecords {
+public:
+    // A zero-filled record, a kept one when there is one.
+    Record* take()
+    {
+        if (m_kept.empty())
+            return new Record{};
+        Record* record = m_kept.back();
+        m_kept.pop_back();
+        ASAN_UNPOISON_MEMORY_REGION(record, sizeof(Record));
+        *record = Record{};
+        return record;
+    }
+
+    void give(Record* _record)
+    {
+        if (m_kept.size() >= Kept) {
+            delete _record;
+            return;
+        }
+        m_kept.push_back(_record);
+        ASAN_POISON_MEMORY_REGION(_record, sizeof(Record));
+    }
+
+    void clear()
+    {
+        for (Record* record : m_kept) {
+            ASAN_UNPOISON_MEMORY_REGION(record, sizeof(Record));
+            delete record;
+        }
+        m_kept.clear();
+    }
+
+private:
+    std::vector<Record*> m_kept;
+};
+
+#endif
