@@ -54,6 +54,9 @@ TEST(Scriptable, SetParameterKeepsUnknownKeysAndIgnoresItsOwnHeader)
         {"Counted", "hero", false, {}},
         {"{", "", false, {}},
         {"}", "", false, {}},
+        // Written back, these would be read as braces.
+        {"{x", "1080 }", false, {"operator {x unknown, skipped.\n"}},
+        {"}iRing", "1920", false, {"operator }iRing unknown, skipped.\n"}},
         {"objectName", "hero", false, {}},
     };
     for (const Case& c : cases) {
@@ -207,9 +210,17 @@ TEST(Scriptable, CaptureUnknownBlockKeepsLinesUntilBracesBalance)
          {"Sprite", "{", "\tspeed 3", "inner", "{", "}", "}", ""},
          "",
          true},
+        // Braces count as the readers take them: a line that starts with one
+        // opens or closes a block, braces elsewhere are text.
+        {"braces inside words",
+         "",
+         "\tsiRin{\n\t}iRing 1920\nafter\n",
+         {"Sprite", "{", "\tsiRin{", "}iRing 1920", ""},
+         "after",
+         false},
+        {"many braces on one line", "", "{{{\n}}}}\n}\nafter\n", {"Sprite", "{", "{{{", "}}}}", "}", ""}, "after",
+         false},
         // Read to its end, kept nothing of, said once.
-        {"nested past the limit", "", std::string(300, '{') + "\n" + std::string(301, '}') + "\nafter\n", {},
-         "after", false},
         {"nested past the limit, one per line", "", deepBody, {}, "after", false},
         {"nested to the limit", "", limitBody, limitLines, "after", false},
     };
@@ -229,6 +240,25 @@ TEST(Scriptable, CaptureUnknownBlockKeepsLinesUntilBracesBalance)
             EXPECT_EQ(LogCapture::lines()[0].second,
                       "Error while loading script : blocks nested deeper than 256, block \"Sprite\" skipped\n");
         }
+    }
+}
+
+// A block after a stray brace has no name: kept, it would be written back
+// as the block of whatever line comes before it.
+TEST(Scriptable, ABlockWithoutANameIsNotKept)
+{
+    for (const char* name : {"", "{", "}x"}) {
+        SCOPED_TRACE(name);
+        LogCapture log;
+        Counted object;
+        std::istringstream in("\tspeed 3\n\tinner\n\t{\n\t}\n}\nafter\n");
+        object.captureUnknownBlock(in, name, "");
+        EXPECT_TRUE(object.getUnknownBlockLines().empty());
+        std::string rest;
+        std::getline(in, rest);
+        EXPECT_EQ(rest, "after");
+        ASSERT_EQ(LogCapture::lines().size(), 1u);
+        EXPECT_EQ(LogCapture::lines()[0].second, "Error while loading script : block without a name skipped\n");
     }
 }
 

@@ -324,6 +324,30 @@ TEST_F(MapLayerTest, AnEntryHeaderThatMadeNoEntryIsNotKept)
     }
 }
 
+// Lines holding braces inside words, and a block after a stray brace, come
+// back where they were when the layer is written and read again.
+TEST_F(MapLayerTest, BracesInsideWordsKeepTheirPlaceThroughASave)
+{
+    const char* const blocks[] = {
+        "{\n{\n}\nweather rain\n}\n",
+        "weather rain\nsiRin{\n}iRing 1920 1080\n{\n{\n}\n}\n",
+    };
+    for (const char* block : blocks) {
+        resourcetest::LogCapture log;
+        velko::Map map;
+        velko::MapLayer layer(2, &map);
+        std::istringstream in(block);
+        layer.read(in);
+        const std::string written = writeLayer(layer);
+
+        velko::Map other;
+        velko::MapLayer again(2, &other);
+        std::istringstream writtenIn(written.substr(written.find('{') + 1));
+        again.read(writtenIn);
+        EXPECT_EQ(writeLayer(again), written) << block;
+    }
+}
+
 TEST_F(MapLayerTest, EveryKindOfChildSurvivesWriteAndRead)
 {
     resourcetest::TempDir dir;

@@ -18,6 +18,17 @@ bool beginsWith(const std::string& _text, char _c)
     return !_text.empty() && _text[0] == _c;
 }
 
+// The readers open a block on a line that starts with "{" and close it on
+// one that starts with "}"; braces elsewhere in a line are text.
+int braceStep(const std::string& _trimmedLine)
+{
+    if (beginsWith(_trimmedLine, '{'))
+        return 1;
+    if (beginsWith(_trimmedLine, '}'))
+        return -1;
+    return 0;
+}
+
 // One tab per brace depth, up to the readers' nesting limit (deeper lines
 // keep that indent, so the text grows in step with its lines); every line
 // trimmed. An input that ends with a line end gives one extra empty line.
@@ -111,6 +122,11 @@ void Scriptable::setParameter(const std::string& _key, const std::string& _value
     }
     if (_key == m_typeName || _key == "{" || _key == "}")
         return;
+    // Written back, a line that starts with a brace would be read as one.
+    if (braceStep(_key) != 0) {
+        logWarning("operator %s unknown, skipped.\n", _key.c_str());
+        return;
+    }
     if (!m_unknownParameters.emplace(_key, _value).second)
         logWarning("Unknown parameter defined two times.\n");
     logWarning("operator %s unknown, skipped.\n", _key.c_str());
@@ -135,7 +151,9 @@ void Scriptable::captureUnknownBlock(std::istream& _in, const std::string& _name
 
     // A block nested deeper than the readers go is read to its end and
     // dropped.
-    int depth = 1 + countOccurrences(first, "{") - countOccurrences(first, "}");
+    std::string firstTrimmed = first;
+    trim(firstTrimmed);
+    int depth = 1 + braceStep(firstTrimmed);
     bool tooDeep = depth > ScriptManager::MaxDepth;
     std::string line;
     while (depth > 0 && _in) {
@@ -143,13 +161,21 @@ void Scriptable::captureUnknownBlock(std::istream& _in, const std::string& _name
         if (!_in)
             break;
         trim(line);
-        depth += countOccurrences(line, "{") - countOccurrences(line, "}");
+        depth += braceStep(line);
         tooDeep = tooDeep || depth > ScriptManager::MaxDepth;
         if (!tooDeep)
             m_unknownBlockLines.push_back(line);
     }
     if (depth > 0 && !_in)
         warnTruncatedScript(_in);
+    // A block with no name (after a stray brace) would be read back as the
+    // block of whatever line is written before it.
+    const bool nameless = _name.empty() || braceStep(_name) != 0;
+    if (nameless && !tooDeep) {
+        m_unknownBlockLines.resize(start);
+        logError("Error while loading script : block without a name skipped\n");
+        return;
+    }
     if (tooDeep) {
         m_unknownBlockLines.resize(start);
         logError("Error while loading script : blocks nested deeper than %d, block \"%s\" skipped\n",
