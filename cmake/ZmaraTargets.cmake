@@ -20,8 +20,10 @@ function(zmara_library name)
   endif()
 endfunction()
 
-# zmara_tests(PREFIX DIR LINKS <libs...> [TSAN <stems...>])
-# Every DIR/*_test.cpp becomes one GoogleTest executable named PREFIX_<stem>.
+# zmara_tests(PREFIX DIR LINKS <libs...> [TSAN <stems...>] [SLOW <stems...>])
+# Every DIR/*_test.cpp becomes one GoogleTest executable named PREFIX_<stem>;
+# its tests are listed when it is built. The tests of the stems after SLOW
+# (the game's runs) start first when tests run in parallel.
 # In the ThreadSanitizer build (ZMARA_TSAN) only the stems listed after TSAN
 # are built; the target tsan_tests builds them all. Sanitizer builds run
 # each test through scripts/lsanretry.sh.
@@ -29,8 +31,11 @@ function(zmara_tests prefix dir)
   if(NOT ZMARA_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "LINKS;TSAN" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINKS;TSAN;SLOW" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*_test.cpp)
+  # GoogleTest's header is compiled once per folder: the first test program
+  # precompiles it and the others reuse it (their flags are the same).
+  set(pch_owner)
   foreach(test ${tests})
     get_filename_component(stem ${test} NAME_WE)
     if(ZMARA_TSAN AND NOT stem IN_LIST ARG_TSAN)
@@ -42,12 +47,22 @@ function(zmara_tests prefix dir)
     target_compile_definitions(${target} PRIVATE
       ZMARA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       ZMARA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${dir}/data")
+    if(pch_owner)
+      target_precompile_headers(${target} REUSE_FROM ${pch_owner})
+    else()
+      target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+      set(pch_owner ${target})
+    endif()
     if(ZMARA_SANITIZE)
       set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR bash ${PROJECT_SOURCE_DIR}/scripts/lsanretry.sh)
     endif()
     # Mesa keeps its compiled shaders in the build folder, not in the home folder.
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT 900 ENVIRONMENT "MESA_SHADER_CACHE_DIR=${CMAKE_BINARY_DIR}")
+    set(cost 0)
+    if(stem IN_LIST ARG_SLOW)
+      set(cost 100)
+    endif()
+    gtest_discover_tests(${target} DISCOVERY_MODE POST_BUILD DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT 900 COST ${cost} ENVIRONMENT "MESA_SHADER_CACHE_DIR=${CMAKE_BINARY_DIR}")
     if(ZMARA_TSAN)
       add_dependencies(tsan_tests ${target})
     endif()

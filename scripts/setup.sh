@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config git
+  build-essential cmake ninja-build ccache pkg-config git lld
   libsfml-dev libtinyxml-dev libstb-dev zlib1g-dev
   libtheora-dev libvorbis-dev libogg-dev libx11-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libbox2d-dev

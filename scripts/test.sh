@@ -14,15 +14,8 @@ jobs=${ZMARA_JOBS:-$(nproc)}
 test_jobs=${ZMARA_TEST_JOBS:-$(( jobs / 2 > 2 ? jobs / 2 : (jobs < 2 ? jobs : 2) ))}
 # Let ccache share results between clones in different folders.
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZMARA_SANITIZE=ON >/dev/null
-cmake --build "$build" -j "$jobs"
-# The target list is read whole first: grep -q on the pipe would close it
-# early, and pipefail would take cmake's SIGPIPE for "no such target".
-targets=$(cmake --build "$build" --target help)
-if grep -q '^gamedata:' <<<"$targets"; then
-  cmake --build "$build" --target gamedata
-fi
-
+# The builds list each test program's tests, so the sanitizers' settings
+# apply from here on.
 export ALSOFT_DRIVERS=null
 # Mesa's software rasteriser starts a thread per processor for every GL
 # context; with several tests running at once, one each is enough.
@@ -32,6 +25,15 @@ export MESA_SHADER_CACHE_DIR="$build"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZMARA_SANITIZE=ON >/dev/null
+cmake --build "$build" -j "$jobs"
+# The target list is read whole first: grep -q on the pipe would close it
+# early, and pipefail would take cmake's SIGPIPE for "no such target".
+targets=$(cmake --build "$build" --target help)
+if grep -q '^gamedata:' <<<"$targets"; then
+  cmake --build "$build" --target gamedata
+fi
+
 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
   ctest --test-dir "$build" --output-on-failure -j "$test_jobs" --timeout 600
 
@@ -39,7 +41,7 @@ xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
 tsan="$root/build/tsan"
 export MESA_SHADER_CACHE_DIR="$tsan"
 cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZMARA_TSAN=ON >/dev/null
-cmake --build "$tsan" -j "$jobs" --target tsan_tests
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp"
+cmake --build "$tsan" -j "$jobs" --target tsan_tests
 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
   ctest --test-dir "$tsan" --output-on-failure -j "$test_jobs" --timeout 600 --no-tests=ignore
