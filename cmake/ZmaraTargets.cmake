@@ -36,6 +36,8 @@ function(zmara_tests prefix dir)
   # GoogleTest's header is compiled once per folder: the first test program
   # precompiles it and the others reuse it (their flags are the same).
   set(pch_owner)
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/cmake/test_keep_libraries.cpp PROPERTIES
+    SKIP_PRECOMPILE_HEADERS ON)
   foreach(test ${tests})
     get_filename_component(stem ${test} NAME_WE)
     if(ZMARA_TSAN AND NOT stem IN_LIST ARG_TSAN)
