@@ -73,10 +73,14 @@ protected:
         std::filesystem::current_path(m_root / "run");
         stateTableReset();
         velkp::TrigTable::setFixedSeed(20261214);
+        // Frames are checked through screenshots: copying each to the window
+        // and swapping it would only cost time.
+        velko::Game::setWindowShowsFrames(false);
     }
 
     void TearDown() override
     {
+        velko::Game::setWindowShowsFrames(true);
         if (!m_previous.empty())
             std::filesystem::current_path(m_previous);
         stateTableReset();

@@ -58,6 +58,9 @@ public:
 
     // Test seam: receives one word per start-up and quit step, in order.
     void setTrace(std::function<void(const std::string&)> _trace) { m_trace = std::move(_trace); }
+    // Test seam: false leaves the window alone (no clear, copy or swap);
+    // frames are still drawn, and screenshots taken, in the frame texture.
+    static void setWindowShowsFrames(bool _shown) { s_windowShowsFrames = _shown; }
 
     // The cutscene that plays, null when none does.
     static Cutscene* getCurrentCutscene() { return s_currentCutscene; }
@@ -115,6 +118,7 @@ private:
     std::function<void(const std::string&)> m_trace;
 
     static Cutscene* s_currentCutscene;
+    static bool s_windowShowsFrames;
 };
 
 // The program's run of a game: init, run, quit. An exception that escapes is

@@ -45,6 +45,7 @@ const char* const kCutsceneFolder = "../../data/cutscenes/";
 } // namespace
 
 Cutscene* Game::s_currentCutscene = nullptr;
+bool Game::s_windowShowsFrames = true;
 
 Game::Game()
     : m_screenshotRequested(false),
@@ -185,7 +186,7 @@ bool Game::step()
     manager->tick();
     InputManager::getInstance()->update();
     EventManager::getInstance()->pollEvents();
-    if (m_clearWindow && manager->getWindow())
+    if (m_clearWindow && s_windowShowsFrames && manager->getWindow())
         manager->getWindow()->clear(sf::Color(0, 0, 0, 255));
     float dt = m_timeFunction ? m_timeFunction() : manager->getFrameTime();
     velkp::PhysicManager::getInstance()->update(dt);
@@ -254,7 +255,8 @@ void Game::presentFrame(bool _drawStep)
     sprite.setScale(viewport.width, viewport.height);
     sprite.setPosition(viewport.left, viewport.top);
     sprite.setColor(tint);
-    window->draw(sprite);
+    if (s_windowShowsFrames)
+        window->draw(sprite);
 
     if (_drawStep && m_screenshotRequested) {
         m_screenshotRequested = false;
@@ -263,7 +265,8 @@ void Game::presentFrame(bool _drawStep)
 
     // A blank GUI texture would change nothing.
     GUIManager* guiManager = GUIManager::getInstance();
-    if (sf::Sprite* gui = guiManager->isBlank() ? nullptr : guiManager->getSprite()) {
+    sf::Sprite* gui = guiManager->isBlank() || !s_windowShowsFrames ? nullptr : guiManager->getSprite();
+    if (gui) {
         gui->setColor(tint);
         gui->setPosition(viewport.left, viewport.top);
         window->draw(*gui);
@@ -274,7 +277,8 @@ void Game::presentFrame(bool _drawStep)
     target->clear(sf::Color(0, 0, 0, 255));
     if (target != frame)
         frame->clear(sf::Color(0, 0, 0, 255));
-    window->display();
+    if (s_windowShowsFrames)
+        window->display();
 }
 
 void Game::takeScreenshot(sf::Sprite& _sprite)
