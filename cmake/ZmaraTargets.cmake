@@ -33,11 +33,6 @@ function(zmara_tests prefix dir)
   endif()
   cmake_parse_arguments(ARG "" "" "LINKS;TSAN;SLOW" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*_test.cpp)
-  # GoogleTest's header is compiled once per folder: the first test program
-  # precompiles it and the others reuse it (their flags are the same).
-  set(pch_owner)
-  set_source_files_properties(${PROJECT_SOURCE_DIR}/cmake/test_keep_libraries.cpp PROPERTIES
-    SKIP_PRECOMPILE_HEADERS ON)
   foreach(test ${tests})
     get_filename_component(stem ${test} NAME_WE)
     if(ZMARA_TSAN AND NOT stem IN_LIST ARG_TSAN)
@@ -49,20 +44,14 @@ function(zmara_tests prefix dir)
     target_compile_definitions(${target} PRIVATE
       ZMARA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       ZMARA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${dir}/data")
-    if(pch_owner)
-      target_precompile_headers(${target} REUSE_FROM ${pch_owner})
-    else()
-      target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
-      set(pch_owner ${target})
-    endif()
     if(ZMARA_SANITIZE)
       set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR bash ${PROJECT_SOURCE_DIR}/scripts/lsanretry.sh)
     endif()
-    # Mesa keeps its compiled shaders in the build folder, not in the home folder.
     set(cost 0)
     if(stem IN_LIST ARG_SLOW)
       set(cost 100)
     endif()
+    # Mesa keeps its compiled shaders in the build folder, not in the home folder.
     gtest_discover_tests(${target} DISCOVERY_MODE POST_BUILD DISCOVERY_TIMEOUT 60
       PROPERTIES TIMEOUT 900 COST ${cost} ENVIRONMENT "MESA_SHADER_CACHE_DIR=${CMAKE_BINARY_DIR}")
     if(ZMARA_TSAN)

@@ -17,6 +17,7 @@
 #include "horizontal/playerhorizontal.h"
 #include "horizontal/shotshorizontal.h"
 #include "horizontal/wasps.h"
+#include "platform/time.h"
 #include "vertical/powerups.h"
 #include "frontend/rumble.h"
 
@@ -327,7 +328,14 @@ TEST_F(HorizontalLevelRun, StoryScrollsPausesEndsAndStartsTheThirdLevel)
         checks["video gate"] = bossVideoPlayingFlag() != 0 && isBossDefeated() == 0;
         velko::SFMLManager::getInstance()->setFixedFrameStep(0.1f);
     }));
-    steps.push_back(waitFor(StateZc));
+    // The video decodes on its own thread in real time: frames wait a little
+    // for it, however fast they are drawn.
+    steps.push_back([] {
+        if (getState() == StateZc)
+            return true;
+        platform::sleepMilliseconds(5);
+        return false;
+    });
     steps.push_back(idle());
 
     const std::string console = runScript(steps, 2500);

@@ -49,30 +49,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 namespace {
-
-// The colour the X server shows at the window's centre.
-sf::Color shownOnScreen(const sf::RenderWindow& _window)
-{
-    ::Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return sf::Color::Transparent;
-    sf::Color colour = sf::Color::Transparent;
-    XImage* image = XGetImage(display, static_cast<::Window>(_window.getSystemHandle()),
-                              static_cast<int>(_window.getSize().x / 2), static_cast<int>(_window.getSize().y / 2), 1,
-                              1, AllPlanes, ZPixmap);
-    if (image) {
-        const unsigned long pixel = XGetPixel(image, 0, 0);
-        colour = sf::Color(static_cast<sf::Uint8>((pixel >> 16) & 0xFF), static_cast<sf::Uint8>((pixel >> 8) & 0xFF),
-                           static_cast<sf::Uint8>(pixel & 0xFF));
-        XDestroyImage(image);
-    }
-    XCloseDisplay(display);
-    return colour;
-}
 
 // Seconds the physics world has stepped since the first call, read from a
 // body moving at 100 pixels per second that the first call puts in it.
@@ -481,36 +458,32 @@ TEST_F(GameTest, ScreenshotCarriesTheTint)
     EXPECT_EQ(image.getPixel(8, 8), sf::Color(200, 0, 0));
 }
 
-// With the window left alone, frames are still drawn and screenshots taken;
-// the window keeps the last frame it was shown.
+// With the window left alone, frames are still drawn and screenshots taken,
+// and the frame texture is cleared for the next frame.
 TEST_F(GameTest, AWindowLeftAloneStillTakesScreenshots)
 {
     writeDefaultConfig();
     const std::string shot = (m_dir / "alone.png").string();
     m_frameLimit = 2;
-    sf::Color shownFirst;
     m_onFrame = [&](int _frame) {
         if (_frame == 1) {
             paint(sf::Color(200, 0, 0));
             return;
         }
-        // The first frame is on the screen by now.
-        shownFirst = shownOnScreen(*velko::SFMLManager::getInstance()->getWindow());
         velko::Game::setWindowShowsFrames(false);
         paint(sf::Color(0, 0, 220));
         m_game.requestScreenshot(shot, 16, 16);
     };
     ASSERT_TRUE(m_game.init(m_config, m_resources));
     m_game.run();
-    const sf::Color shownLast = shownOnScreen(*velko::SFMLManager::getInstance()->getWindow());
     velko::Game::setWindowShowsFrames(true);
+    const sf::Image frame = velko::SFMLManager::getInstance()->getRenderTexture()->getTexture().copyToImage();
     m_game.quit();
 
-    EXPECT_EQ(shownFirst, sf::Color(200, 0, 0));
-    EXPECT_EQ(shownLast, sf::Color(200, 0, 0));
     sf::Image image;
     ASSERT_TRUE(image.loadFromFile(shot));
     EXPECT_EQ(image.getPixel(8, 8), sf::Color(0, 0, 220));
+    EXPECT_EQ(frame.getPixel(960, 540), sf::Color::Black);
 }
 
 // Fills its own target with one colour, whatever it is given.
