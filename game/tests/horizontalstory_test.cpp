@@ -20,6 +20,7 @@
 #include "horizontal/playerhorizontal.h"
 #include "horizontal/shotshorizontal.h"
 #include "horizontal/wasps.h"
+#include "platform/time.h"
 
 #include "horizontalrunfixture.h"
 #include "velko/core/sfmlmanager.h"
@@ -391,10 +392,14 @@ TEST_F(HorizontalStoryRun, CoopStoryShootsTheWaveKillsBothBossesWatchesTheVideoA
         injectKey(sf::Keyboard::Space, false);
         padAxis(-100.0f, sf::Joystick::R);
     }));
-    // Small pictures of the video's frames until the hand-over.
+    // Small pictures of the video's frames until the hand-over. The video
+    // decodes on its own thread in real time: frames wait a little for it.
     s.push_back([this, &videoShots, frames = 0]() mutable {
-        if (bossVideoPlayingFlag() == 1 && ++frames % 4 == 0 && videoShots < 40)
-            m_game->requestScreenshot(shotPath("coop_video" + std::to_string(videoShots++)).string(), 480, 270);
+        if (bossVideoPlayingFlag() == 1) {
+            platform::sleepMilliseconds(5);
+            if (++frames % 4 == 0 && videoShots < 40)
+                m_game->requestScreenshot(shotPath("coop_video" + std::to_string(videoShots++)).string(), 480, 270);
+        }
         return getState() == StateZc;
     });
     s.push_back(act([&] {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # scripts/lsanretry.sh against stand-in programs: a tracer crash is run
-# again once; a leak report, a plain failure and a second crash are not hidden.
+# again, at most twice; a leak report, a plain failure and a third crash are
+# not hidden.
 set -euo pipefail
 retry="$(cd "$(dirname "$0")/.." && pwd)/lsanretry.sh"
 work=$(mktemp -d)
@@ -46,7 +47,8 @@ expect() {
 }
 expect 0 1 0 "$crash"
 expect 0 2 1 "$crash"
-expect 23 2 2 "$crash"
+expect 0 3 2 "$crash"
+expect 23 3 3 "$crash"
 expect 23 1 1 "$leak"
 expect 23 1 1 "plain failure"
 expect 23 1 1 "Tracer caught signal 11 alone"
