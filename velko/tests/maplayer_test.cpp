@@ -205,6 +205,16 @@ std::string writeLayer(const velko::MapLayer& _layer)
     return out.str();
 }
 
+// What a layer read back from a written layer writes.
+std::string writeReadAgain(const std::string& _written)
+{
+    velko::Map other;
+    velko::MapLayer again(2, &other);
+    std::istringstream in(_written.substr(_written.find('{') + 1));
+    again.read(in);
+    return writeLayer(again);
+}
+
 TEST_F(MapLayerTest, ScriptBlocks)
 {
     resourcetest::LogCapture log;
@@ -316,11 +326,7 @@ TEST_F(MapLayerTest, AnEntryHeaderThatMadeNoEntryIsNotKept)
         for (const char* word : {"Text", "Sprite"})
             EXPECT_EQ(written.find(word), std::string::npos) << block << written;
 
-        velko::Map other;
-        velko::MapLayer again(2, &other);
-        std::istringstream writtenIn(written.substr(written.find('{') + 1));
-        again.read(writtenIn);
-        EXPECT_EQ(writeLayer(again), written) << block;
+        EXPECT_EQ(writeReadAgain(written), written) << block;
     }
 }
 
@@ -340,11 +346,7 @@ TEST_F(MapLayerTest, BracesInsideWordsKeepTheirPlaceThroughASave)
         layer.read(in);
         const std::string written = writeLayer(layer);
 
-        velko::Map other;
-        velko::MapLayer again(2, &other);
-        std::istringstream writtenIn(written.substr(written.find('{') + 1));
-        again.read(writtenIn);
-        EXPECT_EQ(writeLayer(again), written) << block;
+        EXPECT_EQ(writeReadAgain(written), written) << block;
     }
 }
 
