@@ -1,7 +1,8 @@
 # Helpers shared by every library of the project.
 
 # zmara_library(NAME DIRS <source dirs...> INCLUDES <dirs...> LINKS <libs...>)
-# Builds a static library from every .cpp below the given source dirs.
+# Builds a library from every .cpp below the given source dirs: static, or
+# shared with BUILD_SHARED_LIBS.
 function(zmara_library name)
   cmake_parse_arguments(ARG "" "" "DIRS;INCLUDES;LINKS" ${ARGN})
   set(sources)
@@ -10,7 +11,7 @@ function(zmara_library name)
     list(APPEND sources ${found})
   endforeach()
   if(sources)
-    add_library(${name} STATIC ${sources})
+    add_library(${name} ${sources})
     target_include_directories(${name} PUBLIC ${ARG_INCLUDES})
     target_link_libraries(${name} PUBLIC ${ARG_LINKS})
   else()
@@ -21,9 +22,11 @@ function(zmara_library name)
 endfunction()
 
 # zmara_tests(PREFIX DIR LINKS <libs...> [TSAN <stems...>] [SLOW <stems...>])
-# Every DIR/*_test.cpp becomes one GoogleTest executable named PREFIX_<stem>;
-# its tests are listed when it is built. The tests of the stems after SLOW
-# (the game's runs) start first when tests run in parallel.
+# Every DIR/*_test.cpp becomes one GoogleTest executable named PREFIX_<stem>,
+# run whole as one CTest test named after it: starting a sanitized program
+# costs more than most of its tests. The stems after SLOW (the game's runs)
+# have their tests listed when they are built and run each in a process of
+# its own, started first when tests run in parallel.
 # In the ThreadSanitizer build (ZMARA_TSAN) only the stems listed after TSAN
 # are built; the target tsan_tests builds them all. Sanitizer builds run
 # each test through scripts/lsanretry.sh.
@@ -47,13 +50,15 @@ function(zmara_tests prefix dir)
     if(ZMARA_SANITIZE)
       set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR bash ${PROJECT_SOURCE_DIR}/scripts/lsanretry.sh)
     endif()
-    set(cost 0)
-    if(stem IN_LIST ARG_SLOW)
-      set(cost 100)
-    endif()
     # Mesa keeps its compiled shaders in the build folder, not in the home folder.
-    gtest_discover_tests(${target} DISCOVERY_MODE POST_BUILD DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT 900 COST ${cost} ENVIRONMENT "MESA_SHADER_CACHE_DIR=${CMAKE_BINARY_DIR}")
+    set(environment "MESA_SHADER_CACHE_DIR=${CMAKE_BINARY_DIR}")
+    if(stem IN_LIST ARG_SLOW)
+      gtest_discover_tests(${target} DISCOVERY_MODE POST_BUILD DISCOVERY_TIMEOUT 60
+        PROPERTIES TIMEOUT 900 COST 100 ENVIRONMENT ${environment})
+    else()
+      add_test(NAME ${target} COMMAND ${target})
+      set_tests_properties(${target} PROPERTIES TIMEOUT 900 ENVIRONMENT ${environment})
+    endif()
     if(ZMARA_TSAN)
       add_dependencies(tsan_tests ${target})
     endif()

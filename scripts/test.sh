@@ -25,13 +25,20 @@ export MESA_SHADER_CACHE_DIR="$build"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZMARA_SANITIZE=ON >/dev/null
-cmake --build "$build" -j "$jobs"
+# The libraries are shared, so that each test program is small and quick to
+# link, and debug information is line tables only (enough for the
+# sanitizers' reports).
+test_build=(-DBUILD_SHARED_LIBS=ON -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZMARA_SANITIZE=ON "${test_build[@]}" >/dev/null
 # The target list is read whole first: grep -q on the pipe would close it
 # early, and pipefail would take cmake's SIGPIPE for "no such target".
 targets=$(cmake --build "$build" --target help)
+# The game's data is made as soon as its generator is built, alongside the rest.
 if grep -q '^gamedata:' <<<"$targets"; then
-  cmake --build "$build" --target gamedata
+  cmake --build "$build" -j "$jobs" --target all gamedata
+else
+  cmake --build "$build" -j "$jobs"
 fi
 
 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
@@ -40,7 +47,7 @@ xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
 # Threaded code again under ThreadSanitizer: a small build of just those tests.
 tsan="$root/build/tsan"
 export MESA_SHADER_CACHE_DIR="$tsan"
-cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZMARA_TSAN=ON >/dev/null
+cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZMARA_TSAN=ON "${test_build[@]}" >/dev/null
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp"
 cmake --build "$tsan" -j "$jobs" --target tsan_tests
 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \

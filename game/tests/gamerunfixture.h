@@ -131,7 +131,8 @@ protected:
     // own (the game sizes its window to the desktop); 1920x1080 unless a
     // test asks for another size before the fixture's set-up. The media library keeps
     // its display connection for the life of the process, so a process has
-    // one such display (ctest runs every test in a process of its own).
+    // one such display (ctest runs each test of the programs listed after
+    // SLOW in game/CMakeLists.txt in a process of its own).
     void setDisplaySize(unsigned _width, unsigned _height)
     {
         DisplayServer& server = displayServer();
