@@ -107,6 +107,13 @@ int samplesWhere(const sf::Image& _picture, float _left, float _top, float _righ
     return count;
 }
 
+// A small picture of the boss video with its blast in it.
+bool isLitVideoPicture(const sf::Image& _picture)
+{
+    return samplesWhere(_picture, 0.0f, 0.0f, 480.0f, 270.0f,
+                        [](sf::Color _c) { return _c.r + _c.g + _c.b > 90; }) > 100;
+}
+
 // The colours of the generated pictures: the cave is a dark, dull purple
 // (red and blue alike, little green), the bombardiers vivid, the mini-boss
 // green, the boss a red purple, the warning amber, a text's speaker badge
@@ -269,6 +276,7 @@ TEST_F(HorizontalStoryRun, CoopStoryShootsTheWaveKillsBothBossesWatchesTheVideoA
     std::vector<float> miniBossCounts;
     std::vector<float> distances;
     int videoShots = 0;
+    int litVideoShots = 0;
     auto one = [] { return shipNumbered(1); };
     auto two = [] { return shipNumbered(2); };
 
@@ -392,13 +400,21 @@ TEST_F(HorizontalStoryRun, CoopStoryShootsTheWaveKillsBothBossesWatchesTheVideoA
         injectKey(sf::Keyboard::Space, false);
         padAxis(-100.0f, sf::Joystick::R);
     }));
-    // Small pictures of the video's frames until the hand-over. The video
-    // decodes on its own thread in real time: frames wait a little for it.
-    s.push_back([this, &videoShots, frames = 0]() mutable {
+    // Small pictures of the video's frames until the hand-over, each read
+    // back when the next is asked for. The video decodes on its own thread
+    // in real time: frames wait a little for it, and on a busy machine its
+    // first picture comes late.
+    s.push_back([this, &videoShots, &litVideoShots, frames = 0]() mutable {
         if (bossVideoPlayingFlag() == 1) {
             platform::sleepMilliseconds(5);
-            if (++frames % 4 == 0 && videoShots < 40)
-                m_game->requestScreenshot(shotPath("coop_video" + std::to_string(videoShots++)).string(), 480, 270);
+            if (++frames % 4 == 0) {
+                const std::string path = shotPath("coop_video").string();
+                sf::Image frame;
+                if (videoShots > 0 && frame.loadFromFile(path))
+                    litVideoShots += isLitVideoPicture(frame) ? 1 : 0;
+                m_game->requestScreenshot(path, 480, 270);
+                ++videoShots;
+            }
         }
         return getState() == StateZc;
     });
@@ -477,16 +493,7 @@ TEST_F(HorizontalStoryRun, CoopStoryShootsTheWaveKillsBothBossesWatchesTheVideoA
     EXPECT_GT(samplesWhere(picture("coop_boss"), boss.x - 450.0f, boss.y - 300.0f, boss.x + 450.0f, boss.y + 300.0f,
                            bossRed),
               2000);
-    int lit = 0;
-    for (int i = 0; i < videoShots; ++i) {
-        sf::Image frame;
-        if (frame.loadFromFile(shotPath("coop_video" + std::to_string(i)).string()))
-            lit += samplesWhere(frame, 0.0f, 0.0f, 480.0f, 270.0f, [](sf::Color _c) { return _c.r + _c.g + _c.b > 90; }) >
-                           100
-                       ? 1
-                       : 0;
-    }
-    EXPECT_GT(lit, 0) << videoShots << " video pictures";
+    EXPECT_GT(litVideoShots, 0) << videoShots << " video pictures";
 }
 
 // One ship on the keyboard: the wave under its story text, the mini-boss's
