@@ -21,6 +21,7 @@
 #include "vertical/verticallevel.h"
 
 #include "gamerunfixture.h"
+#include "platform/time.h"
 #include "velko/core/sfmlmanager.h"
 #include "velko/graphic/sprite.h"
 #include "velko_c/resources.h"
@@ -55,6 +56,18 @@ std::vector<PlayerPlace> playerPlaces()
     for (const VerticalPlayer* p = verticalPlayersFirst(); p != nullptr; p = p->next)
         places.push_back({p->position.getX(), p->position.getY()});
     return places;
+}
+
+// A small picture of the boss video with its blast in it.
+bool isLitVideoPicture(const sf::Image& _picture)
+{
+    int bright = 0;
+    for (unsigned x = 0; x < _picture.getSize().x; x += 8)
+        for (unsigned y = 0; y < _picture.getSize().y; y += 8) {
+            const sf::Color c = _picture.getPixel(x, y);
+            bright += c.r + c.g + c.b > 90 ? 1 : 0;
+        }
+    return bright > 100;
 }
 
 int musicStatus()
@@ -400,7 +413,10 @@ TEST_F(VerticalLevelTest, GameOverPlaysTheDeathVideoThenItsMenuReplaysAndLeaves)
     s.push_back(until([] { return deathVideoGetState() == 2; }));
     s.push_back(idle());
     s.push_back(act([&] { seen["video frames"] = 0; }));
+    // The video decodes on its own thread in real time: frames wait a
+    // little for it.
     s.push_back(until([&] {
+        platform::sleepMilliseconds(5);
         ++seen["video frames"];
         return deathVideoGetState() == 4;
     }));
@@ -432,7 +448,7 @@ TEST_F(VerticalLevelTest, GameOverPlaysTheDeathVideoThenItsMenuReplaysAndLeaves)
     s.push_back(idle());
     press(s, sf::Keyboard::Escape);
 
-    const std::string console = runScript(s, 2500);
+    const std::string console = runScript(s, 6000);
     EXPECT_EQ(missingLines(console), "");
     // The generated death video lasts about 2 to 2.6 s.
     EXPECT_GT(seen["video frames"], 100);
@@ -762,6 +778,7 @@ TEST_F(VerticalStoryTest, CoopStoryThroughWavesMiniBossBossAndVideoToTheHandOver
     std::map<std::string, float> seen;
     std::vector<BossStep> phases;
     int videoShots = 0;
+    int litVideoShots = 0;
     recordHorizontalHandOver();
     const auto p = [](int _n) { return verticalPlayerAt(_n - 1); };
     // The boss's phases as they come, while the ships are kept in the fight.
@@ -839,12 +856,23 @@ TEST_F(VerticalStoryTest, CoopStoryThroughWavesMiniBossBossAndVideoToTheHandOver
         seen["p2 final score"] = static_cast<float>(p(2)->score);
         seen["lives"] = static_cast<float>(getVerticalLives());
     }));
-    // Small pictures of the video's frames until it hands over.
+    // Small pictures of the video's frames until it hands over, each read
+    // back when the next is asked for. The video decodes on its own thread
+    // in real time: frames wait a little for it, and on a busy machine its
+    // first picture comes late.
     s.push_back(act([] { frameStep(kFrameStep); }));
-    s.push_back(until([this, &videoShots, frames = 0]() mutable {
-        if (bossVideoPlayingFlag() == 1 && ++frames % 4 == 0 && videoShots < 60)
-            m_game->requestScreenshot(shotPath("story_video" + std::to_string(videoShots++)).string(),
-                                      480, 270);
+    s.push_back(until([this, &videoShots, &litVideoShots, frames = 0]() mutable {
+        if (bossVideoPlayingFlag() == 1) {
+            platform::sleepMilliseconds(5);
+            if (++frames % 4 == 0) {
+                const std::string path = shotPath("story_video").string();
+                sf::Image frame;
+                if (videoShots > 0 && frame.loadFromFile(path))
+                    litVideoShots += isLitVideoPicture(frame) ? 1 : 0;
+                m_game->requestScreenshot(path, 480, 270);
+                ++videoShots;
+            }
+        }
         return getState() == StateHorizontal;
     }));
     s.push_back(act([&] {
@@ -884,20 +912,7 @@ TEST_F(VerticalStoryTest, CoopStoryThroughWavesMiniBossBossAndVideoToTheHandOver
                              "story_boss1", "story_boss2", "story_laser", "story_boss3"})
         EXPECT_GT(samplesOf(name), 10) << name;
     // The video shows its blast in some of its frames.
-    int lit = 0;
-    for (int i = 0; i < videoShots; ++i) {
-        sf::Image frame;
-        if (!frame.loadFromFile(shotPath("story_video" + std::to_string(i)).string()))
-            continue;
-        int bright = 0;
-        for (unsigned x = 0; x < frame.getSize().x; x += 8)
-            for (unsigned y = 0; y < frame.getSize().y; y += 8) {
-                const sf::Color c = frame.getPixel(x, y);
-                bright += c.r + c.g + c.b > 90 ? 1 : 0;
-            }
-        lit += bright > 100 ? 1 : 0;
-    }
-    EXPECT_GT(lit, 0) << videoShots << " video pictures";
+    EXPECT_GT(litVideoShots, 0) << videoShots << " video pictures";
     const sf::Image dialogue = picture("story_dialogue");
     ASSERT_EQ(dialogue.getSize().x, 1920U);
     const auto amber = [](sf::Color _c) { return _c.r > 200 && _c.g > 140 && _c.b < 90; };
