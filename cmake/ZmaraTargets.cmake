@@ -29,7 +29,7 @@ endfunction()
 # its own, started first when tests run in parallel.
 # In the ThreadSanitizer build (ZMARA_TSAN) only the stems listed after TSAN
 # are built; the target tsan_tests builds them all. Sanitizer builds run
-# each test through scripts/lsanretry.sh.
+# each test program through scripts/lsanretry.sh.
 function(zmara_tests prefix dir)
   if(NOT ZMARA_TESTS)
     return()

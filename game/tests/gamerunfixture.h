@@ -7,6 +7,7 @@
 #include "frontend/statemachine.h"
 
 #include "inputevents.h"
+#include "platform/time.h"
 
 #include "velko/core/displaythreads.h"
 #include "velko/core/eventmanager.h"
@@ -292,6 +293,29 @@ protected:
         sf::Image image;
         EXPECT_TRUE(image.loadFromFile(shotPath(_name).string())) << _name;
         return image;
+    }
+
+    // Small pictures of a playing video: every fourth frame one is asked
+    // for, and the one before is read back and counted when _lit holds.
+    // A video decodes on its own thread in real time: each frame waits a
+    // little for it, and on a busy machine its first picture comes late.
+    struct VideoPictures {
+        int frames = 0;
+        int taken = 0;
+        int lit = 0;
+    };
+    void videoFramePicture(const std::string& _name, const std::function<bool(const sf::Image&)>& _lit,
+                           VideoPictures& _pictures)
+    {
+        platform::sleepMilliseconds(5);
+        if (++_pictures.frames % 4 != 0)
+            return;
+        const std::string path = shotPath(_name).string();
+        sf::Image frame;
+        if (_pictures.taken > 0 && frame.loadFromFile(path))
+            _pictures.lit += _lit(frame) ? 1 : 0;
+        m_game->requestScreenshot(path, 480, 270);
+        ++_pictures.taken;
     }
 
     // A typed character skips the intro.

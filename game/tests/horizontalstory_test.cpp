@@ -20,7 +20,6 @@
 #include "horizontal/playerhorizontal.h"
 #include "horizontal/shotshorizontal.h"
 #include "horizontal/wasps.h"
-#include "platform/time.h"
 
 #include "horizontalrunfixture.h"
 #include "velko/core/sfmlmanager.h"
@@ -275,8 +274,7 @@ TEST_F(HorizontalStoryRun, CoopStoryShootsTheWaveKillsBothBossesWatchesTheVideoA
     Spot miniBoss, boss;
     std::vector<float> miniBossCounts;
     std::vector<float> distances;
-    int videoShots = 0;
-    int litVideoShots = 0;
+    VideoPictures video;
     auto one = [] { return shipNumbered(1); };
     auto two = [] { return shipNumbered(2); };
 
@@ -400,22 +398,10 @@ TEST_F(HorizontalStoryRun, CoopStoryShootsTheWaveKillsBothBossesWatchesTheVideoA
         injectKey(sf::Keyboard::Space, false);
         padAxis(-100.0f, sf::Joystick::R);
     }));
-    // Small pictures of the video's frames until the hand-over, each read
-    // back when the next is asked for. The video decodes on its own thread
-    // in real time: frames wait a little for it, and on a busy machine its
-    // first picture comes late.
-    s.push_back([this, &videoShots, &litVideoShots, frames = 0]() mutable {
-        if (bossVideoPlayingFlag() == 1) {
-            platform::sleepMilliseconds(5);
-            if (++frames % 4 == 0) {
-                const std::string path = shotPath("coop_video").string();
-                sf::Image frame;
-                if (videoShots > 0 && frame.loadFromFile(path))
-                    litVideoShots += isLitVideoPicture(frame) ? 1 : 0;
-                m_game->requestScreenshot(path, 480, 270);
-                ++videoShots;
-            }
-        }
+    // Small pictures of the video's frames until the hand-over.
+    s.push_back([this, &video] {
+        if (bossVideoPlayingFlag() == 1)
+            videoFramePicture("coop_video", isLitVideoPicture, video);
         return getState() == StateZc;
     });
     s.push_back(act([&] {
@@ -493,7 +479,7 @@ TEST_F(HorizontalStoryRun, CoopStoryShootsTheWaveKillsBothBossesWatchesTheVideoA
     EXPECT_GT(samplesWhere(picture("coop_boss"), boss.x - 450.0f, boss.y - 300.0f, boss.x + 450.0f, boss.y + 300.0f,
                            bossRed),
               2000);
-    EXPECT_GT(litVideoShots, 0) << videoShots << " video pictures";
+    EXPECT_GT(video.lit, 0) << video.taken << " video pictures";
 }
 
 // One ship on the keyboard: the wave under its story text, the mini-boss's

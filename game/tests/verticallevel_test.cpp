@@ -777,8 +777,7 @@ TEST_F(VerticalStoryTest, CoopStoryThroughWavesMiniBossBossAndVideoToTheHandOver
 {
     std::map<std::string, float> seen;
     std::vector<BossStep> phases;
-    int videoShots = 0;
-    int litVideoShots = 0;
+    VideoPictures video;
     recordHorizontalHandOver();
     const auto p = [](int _n) { return verticalPlayerAt(_n - 1); };
     // The boss's phases as they come, while the ships are kept in the fight.
@@ -856,23 +855,11 @@ TEST_F(VerticalStoryTest, CoopStoryThroughWavesMiniBossBossAndVideoToTheHandOver
         seen["p2 final score"] = static_cast<float>(p(2)->score);
         seen["lives"] = static_cast<float>(getVerticalLives());
     }));
-    // Small pictures of the video's frames until it hands over, each read
-    // back when the next is asked for. The video decodes on its own thread
-    // in real time: frames wait a little for it, and on a busy machine its
-    // first picture comes late.
+    // Small pictures of the video's frames until it hands over.
     s.push_back(act([] { frameStep(kFrameStep); }));
-    s.push_back(until([this, &videoShots, &litVideoShots, frames = 0]() mutable {
-        if (bossVideoPlayingFlag() == 1) {
-            platform::sleepMilliseconds(5);
-            if (++frames % 4 == 0) {
-                const std::string path = shotPath("story_video").string();
-                sf::Image frame;
-                if (videoShots > 0 && frame.loadFromFile(path))
-                    litVideoShots += isLitVideoPicture(frame) ? 1 : 0;
-                m_game->requestScreenshot(path, 480, 270);
-                ++videoShots;
-            }
-        }
+    s.push_back(until([this, &video] {
+        if (bossVideoPlayingFlag() == 1)
+            videoFramePicture("story_video", isLitVideoPicture, video);
         return getState() == StateHorizontal;
     }));
     s.push_back(act([&] {
@@ -912,7 +899,7 @@ TEST_F(VerticalStoryTest, CoopStoryThroughWavesMiniBossBossAndVideoToTheHandOver
                              "story_boss1", "story_boss2", "story_laser", "story_boss3"})
         EXPECT_GT(samplesOf(name), 10) << name;
     // The video shows its blast in some of its frames.
-    EXPECT_GT(litVideoShots, 0) << videoShots << " video pictures";
+    EXPECT_GT(video.lit, 0) << video.taken << " video pictures";
     const sf::Image dialogue = picture("story_dialogue");
     ASSERT_EQ(dialogue.getSize().x, 1920U);
     const auto amber = [](sf::Color _c) { return _c.r > 200 && _c.g > 140 && _c.b < 90; };
