@@ -29,7 +29,8 @@ endfunction()
 # its own, started first when tests run in parallel.
 # In the ThreadSanitizer build (ZMARA_TSAN) only the stems listed after TSAN
 # are built; the target tsan_tests builds them all. Sanitizer builds run
-# each test program through scripts/lsanretry.sh.
+# each test program through scripts/lsanretry.sh, and the AddressSanitizer
+# build links cmake/test_prefault.cpp into each.
 function(zmara_tests prefix dir)
   if(NOT ZMARA_TESTS)
     return()
@@ -49,6 +50,7 @@ function(zmara_tests prefix dir)
       ZMARA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${dir}/data")
     if(ZMARA_SANITIZE)
       set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR bash ${PROJECT_SOURCE_DIR}/scripts/lsanretry.sh)
+      target_link_libraries(${target} PRIVATE zmara_test_prefault)
     endif()
     # Mesa keeps its compiled shaders in the build folder, not in the home folder.
     set(environment "MESA_SHADER_CACHE_DIR=${CMAKE_BINARY_DIR}")
