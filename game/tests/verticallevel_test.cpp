@@ -168,7 +168,12 @@ protected:
             enemyShotSpawn(player->position.getX(), player->position.getY() - 25.0f, 2, 0.0f);
         }));
         _steps.push_back(until([] { return verticalGetSubState() == VerticalGameOver; }));
-        _steps.push_back(until([] { return deathVideoGetState() == 4; }));
+        // The video decodes on its own thread in real time: frames wait a
+        // little for it.
+        _steps.push_back(until([] {
+            platform::sleepMilliseconds(5);
+            return deathVideoGetState() == 4;
+        }));
     }
 
     // The vertical hat of pad 0 as the driver reports it; the game reads it
@@ -579,7 +584,7 @@ TEST_F(VerticalLevelTest, TwoPlayersFlyShootBombTakeHitsAndReachGameOver)
     s.push_back(idle());
     press(s, sf::Keyboard::Escape);
 
-    const std::string console = runScript(s, 4000);
+    const std::string console = runScript(s, 6000);
     rumbleSetBackend(nullptr);
     EXPECT_EQ(missingLines(console), "");
     EXPECT_EQ(console.find("not loaded"), std::string::npos) << console;
