@@ -156,6 +156,14 @@ protected:
 
     static Step until(std::function<bool()> _condition) { return _condition; }
 
+    // Whether the death video has played out. It decodes on its own thread
+    // in real time: each frame that asks waits a little for it.
+    static bool deathVideoPlayedOut()
+    {
+        platform::sleepMilliseconds(5);
+        return deathVideoGetState() == 4;
+    }
+
     // Player 1's ship takes a shot on its last life: the game over, once
     // its death video has played.
     static void loseLastLife(std::vector<Step>& _steps)
@@ -168,12 +176,7 @@ protected:
             enemyShotSpawn(player->position.getX(), player->position.getY() - 25.0f, 2, 0.0f);
         }));
         _steps.push_back(until([] { return verticalGetSubState() == VerticalGameOver; }));
-        // The video decodes on its own thread in real time: frames wait a
-        // little for it.
-        _steps.push_back(until([] {
-            platform::sleepMilliseconds(5);
-            return deathVideoGetState() == 4;
-        }));
+        _steps.push_back(until(deathVideoPlayedOut));
     }
 
     // The vertical hat of pad 0 as the driver reports it; the game reads it
@@ -418,12 +421,9 @@ TEST_F(VerticalLevelTest, GameOverPlaysTheDeathVideoThenItsMenuReplaysAndLeaves)
     s.push_back(until([] { return deathVideoGetState() == 2; }));
     s.push_back(idle());
     s.push_back(act([&] { seen["video frames"] = 0; }));
-    // The video decodes on its own thread in real time: frames wait a
-    // little for it.
     s.push_back(until([&] {
-        platform::sleepMilliseconds(5);
         ++seen["video frames"];
-        return deathVideoGetState() == 4;
+        return deathVideoPlayedOut();
     }));
     // The title appears, then loops.
     s.push_back(until([] { return verticalGameOverSpritePlays("Gameover_Apparition"); }));
