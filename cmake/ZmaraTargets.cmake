@@ -1,10 +1,12 @@
 # Helpers shared by every library of the project.
 
-# zmara_library(NAME DIRS <source dirs...> INCLUDES <dirs...> LINKS <libs...>)
+# zmara_library(NAME [NO_UNITY] DIRS <source dirs...> INCLUDES <dirs...> LINKS <libs...>)
 # Builds a library from every .cpp below the given source dirs: static, or
-# shared with BUILD_SHARED_LIBS.
+# shared with BUILD_SHARED_LIBS. Unless NO_UNITY is given, the sources are
+# compiled ZMARA_UNITY_BATCH at a time, each batch as one unit, so that the
+# shared headers are parsed once per batch (0 compiles each on its own).
 function(zmara_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;INCLUDES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "" "DIRS;INCLUDES;LINKS" ${ARGN})
   set(sources)
   foreach(dir ${ARG_DIRS})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -14,6 +16,9 @@ function(zmara_library name)
     add_library(${name} ${sources})
     target_include_directories(${name} PUBLIC ${ARG_INCLUDES})
     target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+    if(ZMARA_UNITY_BATCH GREATER 1 AND NOT ARG_NO_UNITY)
+      set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZMARA_UNITY_BATCH})
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${ARG_INCLUDES})
@@ -43,8 +48,9 @@ function(zmara_tests prefix dir)
       continue()
     endif()
     set(target ${prefix}_${stem})
-    add_executable(${target} ${test} ${PROJECT_SOURCE_DIR}/cmake/test_keep_libraries.cpp)
-    target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
+    add_executable(${target} ${test})
+    target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main
+      zmara_test_keep_libraries)
     target_compile_definitions(${target} PRIVATE
       ZMARA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       ZMARA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${dir}/data")
@@ -74,8 +80,8 @@ endfunction()
 function(zmara_fuzz name)
   cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "LINKS" ${ARGN})
   if(ZMARA_TESTS AND NOT ZMARA_TSAN)
-    add_executable(${name}_replay ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/cmake/fuzz_replay_main.cpp)
-    target_link_libraries(${name}_replay PRIVATE ${ARG_LINKS})
+    add_executable(${name}_replay ${ARG_SOURCE})
+    target_link_libraries(${name}_replay PRIVATE ${ARG_LINKS} zmara_fuzz_replay_main)
     add_test(NAME ${name}_replay COMMAND ${name}_replay ${ARG_CORPUS})
     set_tests_properties(${name}_replay PROPERTIES TIMEOUT 600
       ENVIRONMENT "MESA_SHADER_CACHE_DIR=${CMAKE_BINARY_DIR}")

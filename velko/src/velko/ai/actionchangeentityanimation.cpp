@@ -9,7 +9,7 @@
 namespace velko {
 
 namespace {
-const char* const kClassName = "ActionChangeEntityAnimation";
+const char* const kActionChangeEntityAnimationName = "ActionChangeEntityAnimation";
 } // namespace
 
 ActionChangeEntityAnimation::ActionChangeEntityAnimation()
@@ -47,12 +47,12 @@ ActionChangeEntityAnimation::~ActionChangeEntityAnimation() = default;
 
 std::ostream& ActionChangeEntityAnimation::write(std::ostream& _out) const
 {
-    return _out << kClassName << "\n{\n}\n";
+    return _out << kActionChangeEntityAnimationName << "\n{\n}\n";
 }
 
 std::istream& ActionChangeEntityAnimation::read(std::istream& _in)
 {
-    readActionBlock(_in, kClassName, [&](const std::string& _key) {
+    readActionBlock(_in, kActionChangeEntityAnimationName, [&](const std::string& _key) {
         if (readEntityName(_in, _key))
             return;
         if (_key == "animationName") {
@@ -76,7 +76,7 @@ void ActionChangeEntityAnimation::begin()
 {
     EntityAction::begin();
     m_started = false;
-    if (!checkEntity(kClassName) || m_animationName.empty())
+    if (!checkEntity(kActionChangeEntityAnimationName) || m_animationName.empty())
         return;
     // A missing animation is reported by the sprite.
     AnimationCursor* cursor = getEntity()->setAnimationByName(m_animationName);

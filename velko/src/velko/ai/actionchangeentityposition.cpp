@@ -12,7 +12,7 @@
 namespace velko {
 
 namespace {
-const char* const kClassName = "ActionChangeEntityPosition";
+const char* const kActionChangeEntityPositionName = "ActionChangeEntityPosition";
 
 velkp::Vector2<float> positionOf(const sf::Transformable& _object)
 {
@@ -68,12 +68,12 @@ void ActionChangeEntityPosition::setDestinationMap(Map* _map, std::int32_t _laye
 
 std::ostream& ActionChangeEntityPosition::write(std::ostream& _out) const
 {
-    return _out << kClassName << "\n{\n}\n";
+    return _out << kActionChangeEntityPositionName << "\n{\n}\n";
 }
 
 std::istream& ActionChangeEntityPosition::read(std::istream& _in)
 {
-    readActionBlock(_in, kClassName, [&](const std::string& _key) {
+    readActionBlock(_in, kActionChangeEntityPositionName, [&](const std::string& _key) {
         if (readEntityName(_in, _key))
             return;
         if (_key == "destinationPosition") {
@@ -107,7 +107,7 @@ void ActionChangeEntityPosition::moveToMap(Entity& _entity)
     if (!layer->addSprite(&_entity, true))
         tools::logWarning("%s : layer %d of map %d already holds an object with the id of \"%s\", which is on no "
                           "layer now\n",
-                          kClassName, index, m_map->getId(), getEntityName().c_str());
+                          kActionChangeEntityPositionName, index, m_map->getId(), getEntityName().c_str());
     if (m_basis == Local)
         m_position += positionOf(*m_map);
 }
@@ -115,7 +115,7 @@ void ActionChangeEntityPosition::moveToMap(Entity& _entity)
 void ActionChangeEntityPosition::begin()
 {
     EntityAction::begin();
-    if (!checkEntity(kClassName))
+    if (!checkEntity(kActionChangeEntityPositionName))
         return;
     Entity* entity = getEntity();
     if (m_map) {

@@ -8,7 +8,7 @@
 namespace velko {
 
 namespace {
-const char* const kClassName = "ActionEntityChangeState";
+const char* const kActionEntityChangeStateName = "ActionEntityChangeState";
 } // namespace
 
 ActionEntityChangeState::ActionEntityChangeState() : m_state(0), m_doneWhenLeaveState(false) {}
@@ -17,12 +17,12 @@ ActionEntityChangeState::~ActionEntityChangeState() = default;
 
 std::ostream& ActionEntityChangeState::write(std::ostream& _out) const
 {
-    return _out << kClassName << "\n{\n}\n";
+    return _out << kActionEntityChangeStateName << "\n{\n}\n";
 }
 
 std::istream& ActionEntityChangeState::read(std::istream& _in)
 {
-    readActionBlock(_in, kClassName, [&](const std::string& _key) {
+    readActionBlock(_in, kActionEntityChangeStateName, [&](const std::string& _key) {
         if (readEntityName(_in, _key))
             return;
         if (_key == "state") {
@@ -42,12 +42,12 @@ FiniteStateMachine* ActionEntityChangeState::machine() const
 void ActionEntityChangeState::begin()
 {
     EntityAction::begin();
-    if (!checkEntity(kClassName))
+    if (!checkEntity(kActionEntityChangeStateName))
         return;
     if (FiniteStateMachine* states = machine())
         states->setNextState(static_cast<FiniteStateMachine::State>(m_state & 0xFF));
     else if (m_doneWhenLeaveState)
-        tools::logWarning("%s : entity \"%s\" has no states to wait on\n", kClassName,
+        tools::logWarning("%s : entity \"%s\" has no states to wait on\n", kActionEntityChangeStateName,
                           getEntityName().c_str());
 }
 

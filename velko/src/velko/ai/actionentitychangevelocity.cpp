@@ -8,7 +8,7 @@
 namespace velko {
 
 namespace {
-const char* const kClassName = "ActionEntityChangeVelocity";
+const char* const kActionEntityChangeVelocityName = "ActionEntityChangeVelocity";
 } // namespace
 
 ActionEntityChangeVelocity::ActionEntityChangeVelocity()
@@ -32,7 +32,7 @@ void ActionEntityChangeVelocity::setVelocityY(float _y)
 
 std::ostream& ActionEntityChangeVelocity::write(std::ostream& _out) const
 {
-    _out << kClassName << "\n{\n";
+    _out << kActionEntityChangeVelocityName << "\n{\n";
     if (m_replaced.x())
         _out << "x_component " << m_velocity.getX() << '\n';
     if (m_replaced.y())
@@ -42,7 +42,7 @@ std::ostream& ActionEntityChangeVelocity::write(std::ostream& _out) const
 
 std::istream& ActionEntityChangeVelocity::read(std::istream& _in)
 {
-    readActionBlock(_in, kClassName, [&](const std::string& _key) {
+    readActionBlock(_in, kActionEntityChangeVelocityName, [&](const std::string& _key) {
         float value = 0.0f;
         if (readEntityName(_in, _key))
             return;
@@ -60,8 +60,8 @@ std::istream& ActionEntityChangeVelocity::read(std::istream& _in)
 void ActionEntityChangeVelocity::begin()
 {
     EntityAction::begin();
-    if (checkEntity(kClassName) && !getEntity()->getPhysicObject())
-        tools::logWarning("%s : entity \"%s\" has no body, the action does nothing\n", kClassName,
+    if (checkEntity(kActionEntityChangeVelocityName) && !getEntity()->getPhysicObject())
+        tools::logWarning("%s : entity \"%s\" has no body, the action does nothing\n", kActionEntityChangeVelocityName,
                           getEntityName().c_str());
 }
 

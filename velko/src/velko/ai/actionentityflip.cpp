@@ -6,7 +6,7 @@
 namespace velko {
 
 namespace {
-const char* const kClassName = "ActionEntityFlip";
+const char* const kActionEntityFlipName = "ActionEntityFlip";
 } // namespace
 
 ActionEntityFlip::ActionEntityFlip() : m_flipX(true), m_flipY(true) {}
@@ -15,12 +15,12 @@ ActionEntityFlip::~ActionEntityFlip() = default;
 
 std::ostream& ActionEntityFlip::write(std::ostream& _out) const
 {
-    return _out << kClassName << "\n{\n\tflipX " << (m_flipX ? 1 : 0) << "\n\tflipY " << (m_flipY ? 1 : 0) << "\n}\n";
+    return _out << kActionEntityFlipName << "\n{\n\tflipX " << (m_flipX ? 1 : 0) << "\n\tflipY " << (m_flipY ? 1 : 0) << "\n}\n";
 }
 
 std::istream& ActionEntityFlip::read(std::istream& _in)
 {
-    readActionBlock(_in, kClassName, [&](const std::string& _key) {
+    readActionBlock(_in, kActionEntityFlipName, [&](const std::string& _key) {
         if (readEntityName(_in, _key))
             return;
         if (_key == "flipX") {
@@ -35,7 +35,7 @@ std::istream& ActionEntityFlip::read(std::istream& _in)
 void ActionEntityFlip::begin()
 {
     EntityAction::begin();
-    checkEntity(kClassName);
+    checkEntity(kActionEntityFlipName);
 }
 
 void ActionEntityFlip::update(float)

@@ -11,7 +11,7 @@
 namespace velko {
 
 namespace {
-const char* const kClassName = "ActionEntitySeek";
+const char* const kActionEntitySeekName = "ActionEntitySeek";
 } // namespace
 
 ActionEntitySeek::ActionEntitySeek()
@@ -44,7 +44,7 @@ void ActionEntitySeek::setSeek(Seek* _seek)
 
 std::ostream& ActionEntitySeek::write(std::ostream& _out) const
 {
-    _out << kClassName << "\n{\n";
+    _out << kActionEntitySeekName << "\n{\n";
     _out << "destinationBasis " << (m_basis == Local ? "LOCAL" : "WORLD") << '\n';
     if (m_seek)
         m_seek->write(_out);
@@ -53,7 +53,7 @@ std::ostream& ActionEntitySeek::write(std::ostream& _out) const
 
 std::istream& ActionEntitySeek::read(std::istream& _in)
 {
-    readActionBlock(_in, kClassName, [&](const std::string& _key) {
+    readActionBlock(_in, kActionEntitySeekName, [&](const std::string& _key) {
         if (readEntityName(_in, _key))
             return;
         if (_key == "Seek") {
@@ -79,14 +79,14 @@ void ActionEntitySeek::begin()
     if (!m_ownsSeek) {
         // Ended before (the mind deleted the seek) or never given one.
         if (!m_seek && !isDone())
-            tools::logWarning("%s : no Seek block, the action does nothing\n", kClassName);
+            tools::logWarning("%s : no Seek block, the action does nothing\n", kActionEntitySeekName);
         return;
     }
     Entity* entity = getEntity();
-    if (!checkEntity(kClassName))
+    if (!checkEntity(kActionEntitySeekName))
         return;
     if (!entity->getPhysicObject()) {
-        tools::logWarning("%s : entity \"%s\" has no body, the action does nothing\n", kClassName,
+        tools::logWarning("%s : entity \"%s\" has no body, the action does nothing\n", kActionEntitySeekName,
                           getEntityName().c_str());
         return;
     }

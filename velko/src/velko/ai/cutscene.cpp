@@ -21,7 +21,7 @@ namespace velko {
 
 namespace {
 
-const char* const kClassName = "Cutscene";
+const char* const kCutsceneName = "Cutscene";
 
 template <class T>
 Action* make()
@@ -92,14 +92,14 @@ std::ostream& Cutscene::write(std::ostream& _out) const
 std::istream& Cutscene::read(std::istream& _in)
 {
     std::string previous;
-    readActionBlock(_in, kClassName, [&](const std::string& _word) {
+    readActionBlock(_in, kCutsceneName, [&](const std::string& _word) {
         if (Action* action = makeAction(_word)) {
             dynamic_cast<tools::Scriptable&>(*action).read(_in);
             addAction(action);
         } else if (_word == "playOnce") {
             _in >> tools::asScript(m_playOnce);
         } else if (_word == "{") {
-            tools::logWarning("%s : block of unknown type \"%s\" skipped\n", kClassName, previous.c_str());
+            tools::logWarning("%s : block of unknown type \"%s\" skipped\n", kCutsceneName, previous.c_str());
             skipBlock(_in);
         }
         previous = _word;

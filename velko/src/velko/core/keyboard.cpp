@@ -7,12 +7,12 @@
 namespace velko {
 
 namespace {
-const int kObservedTypes[] = {WindowEvent::KeyPressed, WindowEvent::KeyReleased, WindowEvent::TextEntered};
+const int kKeyboardEvents[] = {WindowEvent::KeyPressed, WindowEvent::KeyReleased, WindowEvent::TextEntered};
 }
 
 Keyboard::Keyboard() : m_lastKey(0), m_typedChar(0), m_shift(false), m_alt(false), m_control(false)
 {
-    for (int type : kObservedTypes)
+    for (int type : kKeyboardEvents)
         EventManager::getInstance()->addObserver(type, this);
 }
 
@@ -20,7 +20,7 @@ Keyboard::~Keyboard()
 {
     m_keys.clear();
     m_lateReleases.clear();
-    for (int type : kObservedTypes)
+    for (int type : kKeyboardEvents)
         EventManager::getInstance()->removeObserver(type, this);
 }
 

@@ -10,19 +10,19 @@
 namespace velko {
 
 namespace {
-const int kObservedTypes[] = {WindowEvent::MouseButtonPressed, WindowEvent::MouseButtonReleased, WindowEvent::MouseMoved,
+const int kMouseEvents[] = {WindowEvent::MouseButtonPressed, WindowEvent::MouseButtonReleased, WindowEvent::MouseMoved,
                               WindowEvent::MouseWheelMoved};
 }
 
 Mouse::Mouse() : m_position(0.0f, 0.0f), m_previous(0.0f, 0.0f), m_wheelDelta(0)
 {
-    for (int type : kObservedTypes)
+    for (int type : kMouseEvents)
         EventManager::getInstance()->addObserver(type, this);
 }
 
 Mouse::~Mouse()
 {
-    for (int type : kObservedTypes)
+    for (int type : kMouseEvents)
         EventManager::getInstance()->removeObserver(type, this);
 }
 

@@ -12,11 +12,11 @@
 
 namespace {
 
-const char* const kFile = "velko_c/src/velko/core/windowmanager";
+const char* const kWindowFile = "velko_c/src/velko/core/windowmanager";
 
 std::function<void(velko::Graphic*)> g_drawObserver;
 
-velko::SFMLManager* manager()
+velko::SFMLManager* sfmlManager()
 {
     return velko::SFMLManager::getInstance();
 }
@@ -25,97 +25,97 @@ velko::SFMLManager* manager()
 
 velko::SFMLManager* windowGetManager()
 {
-    return manager();
+    return sfmlManager();
 }
 
 void windowAddView(const char* _name, velko::Camera* _camera)
 {
-    manager()->addCamera(_name, _camera);
+    sfmlManager()->addCamera(_name, _camera);
 }
 
 void windowRemoveView(const char* _name)
 {
-    manager()->removeCamera(_name);
+    sfmlManager()->removeCamera(_name);
 }
 
 void windowSetView(const char* _name)
 {
-    manager()->setCurrentCamera(_name);
+    sfmlManager()->setCurrentCamera(_name);
 }
 
 velko::Camera* windowGetView(const char* _name)
 {
-    return manager()->getCamera(_name);
+    return sfmlManager()->getCamera(_name);
 }
 
 velko::Camera* windowGetCurrentView()
 {
-    return manager()->getCurrentCamera();
+    return sfmlManager()->getCurrentCamera();
 }
 
 sf::RenderWindow* windowGetRenderWindow()
 {
-    return manager()->getWindow();
+    return sfmlManager()->getWindow();
 }
 
 sf::RenderTarget* windowGetRenderTarget()
 {
-    return manager()->getRenderTexture();
+    return sfmlManager()->getRenderTexture();
 }
 
 void windowSetVideoMode(unsigned _width, unsigned _height, unsigned _bitsPerPixel)
 {
-    manager()->setGameResolution(_width, _height, _bitsPerPixel);
+    sfmlManager()->setGameResolution(_width, _height, _bitsPerPixel);
 }
 
 velkp::Vector2<int> windowGetVideoMode()
 {
-    return manager()->getGameResolution();
+    return sfmlManager()->getGameResolution();
 }
 
 bool windowSetResolution(unsigned _width, unsigned _height, int _fullscreen)
 {
-    return manager()->setResolution(_width, _height, _fullscreen != 0, 32);
+    return sfmlManager()->setResolution(_width, _height, _fullscreen != 0, 32);
 }
 
 velkp::Vector2<int> windowGetSize()
 {
-    return manager()->getWindowSize();
+    return sfmlManager()->getWindowSize();
 }
 
 void windowSetFramerateLimit(unsigned _limit)
 {
-    manager()->setFramerateLimit(_limit);
+    sfmlManager()->setFramerateLimit(_limit);
 }
 
 void windowSetStyle(unsigned _style)
 {
-    manager()->setStyle(_style);
+    sfmlManager()->setStyle(_style);
 }
 
 unsigned windowGetStyle()
 {
-    return manager()->getStyle();
+    return sfmlManager()->getStyle();
 }
 
 void windowSetTitle(const char* _title)
 {
-    manager()->setTitle(_title);
+    sfmlManager()->setTitle(_title);
 }
 
 const char* windowGetTitle()
 {
-    return manager()->getTitle().c_str();
+    return sfmlManager()->getTitle().c_str();
 }
 
 float windowGetElapsedTime()
 {
-    return manager()->getElapsedTime();
+    return sfmlManager()->getElapsedTime();
 }
 
 float windowGetFrameTime()
 {
-    return manager()->getFrameTime();
+    return sfmlManager()->getFrameTime();
 }
 
 void windowSetDrawObserver(std::function<void(velko::Graphic*)> _observer)
@@ -125,11 +125,11 @@ void windowSetDrawObserver(std::function<void(velko::Graphic*)> _observer)
 
 void windowDraw(velko::Graphic* _graphic)
 {
-    VELKO_C_CHECK(_graphic, kFile);
+    VELKO_C_CHECK(_graphic, kWindowFile);
     if (g_drawObserver)
         g_drawObserver(_graphic);
     const sf::Drawable* drawable = dynamic_cast<const sf::Drawable*>(_graphic);
-    sf::RenderTexture* target = manager()->getRenderTexture();
+    sf::RenderTexture* target = sfmlManager()->getRenderTexture();
     if (drawable && target)
         target->draw(*drawable, sf::RenderStates::Default);
 }

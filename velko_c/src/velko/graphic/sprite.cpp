@@ -10,9 +10,9 @@
 
 namespace {
 
-const char* const kFile = "velko_c/src/velko/graphic/sprite";
-const std::int32_t kLocal = 1;
-const std::int32_t kWorld = 0;
+const char* const kSpriteFile = "velko_c/src/velko/graphic/sprite";
+const std::int32_t kSpriteLocal = 1;
+const std::int32_t kSpriteWorld = 0;
 
 typedef velkp::Vector2<float> Vf;
 
@@ -40,32 +40,32 @@ velko::Sprite* spriteCreateFromAnimation(const char* _key)
 
 void spriteDestroy(velko::Sprite* _sprite)
 {
-    VELKO_C_CHECK(_sprite, kFile);
+    VELKO_C_CHECK(_sprite, kSpriteFile);
     delete _sprite;
 }
 
 void spriteUpdateAnimation(velko::Sprite* _sprite)
 {
-    VELKO_C_CHECK(_sprite, kFile);
+    VELKO_C_CHECK(_sprite, kSpriteFile);
     _sprite->updateAnimation();
 }
 
 void spriteSetScale(velko::Sprite* _sprite, float _x, float _y)
 {
-    VELKO_C_CHECK(_sprite, kFile);
+    VELKO_C_CHECK(_sprite, kSpriteFile);
     _sprite->sf::Sprite::setScale(_x, _y);
 }
 
 void spriteSetScaleV(velko::Sprite* _sprite, Vf _scale)
 {
-    VELKO_C_CHECK(_sprite, kFile);
+    VELKO_C_CHECK(_sprite, kSpriteFile);
     _sprite->sf::Sprite::setScale(_scale.getX(), _scale.getY());
 }
 
 void spriteGetScale(velko::Sprite* _sprite, float* _x, float* _y)
 {
-    VELKO_C_CHECK(_x, kFile);
-    VELKO_C_CHECK(_y, kFile);
+    VELKO_C_CHECK(_x, kSpriteFile);
+    VELKO_C_CHECK(_y, kSpriteFile);
     const sf::Vector2f scale = _sprite->getScale();
     *_x = scale.x;
     *_y = scale.y;
@@ -73,44 +73,44 @@ void spriteGetScale(velko::Sprite* _sprite, float* _x, float* _y)
 
 Vf spriteGetScaleV(velko::Sprite* _sprite)
 {
-    VELKO_C_CHECK(_sprite, kFile);
+    VELKO_C_CHECK(_sprite, kSpriteFile);
     const sf::Vector2f scale = _sprite->getScale();
     return Vf(scale.x, scale.y);
 }
 
 void spriteSetRotation(velko::Sprite* _sprite, float _angle)
 {
-    VELKO_C_CHECK(_sprite, kFile);
+    VELKO_C_CHECK(_sprite, kSpriteFile);
     _sprite->setRotation(_angle);
 }
 
 float spriteGetRotation(velko::Sprite* _sprite)
 {
-    VELKO_C_CHECK(_sprite, kFile);
+    VELKO_C_CHECK(_sprite, kSpriteFile);
     return _sprite->getRotation();
 }
 
 void spriteRotate(velko::Sprite* _sprite, float _angle)
 {
-    VELKO_C_CHECK(_sprite, kFile);
+    VELKO_C_CHECK(_sprite, kSpriteFile);
     _sprite->rotate(_angle);
 }
 
 void spriteSetOrigin(velko::Sprite* _sprite, float _x, float _y)
 {
-    VELKO_C_CHECK(_sprite, kFile);
+    VELKO_C_CHECK(_sprite, kSpriteFile);
     _sprite->setOrigin(_x, _y);
 }
 
 void spriteSetOriginV(velko::Sprite* _sprite, Vf _origin)
 {
-    VELKO_C_CHECK(_sprite, kFile);
+    VELKO_C_CHECK(_sprite, kSpriteFile);
     _sprite->setOrigin(_origin.getX(), _origin.getY());
 }
 
 void spriteGetOrigin(velko::Sprite* _sprite, float* _x, float* _y)
 {
-    VELKO_C_CHECK(_sprite, kFile);
+    VELKO_C_CHECK(_sprite, kSpriteFile);
     const sf::Vector2f origin = _sprite->getOrigin();
     *_x = origin.x;
     *_y = origin.y;
@@ -118,130 +118,130 @@ void spriteGetOrigin(velko::Sprite* _sprite, float* _x, float* _y)
 
 Vf spriteGetOriginV(velko::Sprite* _sprite)
 {
-    VELKO_C_CHECK(_sprite, kFile);
+    VELKO_C_CHECK(_sprite, kSpriteFile);
     const sf::Vector2f origin = _sprite->getOrigin();
     return Vf(origin.x, origin.y);
 }
 
 void spriteSetPosition(velko::Sprite* _sprite, float _x, float _y)
 {
-    VELKO_C_CHECK(_sprite, kFile);
-    _sprite->setPosition(Vf(_x, _y), kLocal);
+    VELKO_C_CHECK(_sprite, kSpriteFile);
+    _sprite->setPosition(Vf(_x, _y), kSpriteLocal);
 }
 
 void spriteSetPositionV(velko::Sprite* _sprite, Vf _position)
 {
-    VELKO_C_CHECK(_sprite, kFile);
-    _sprite->setPosition(_position, kLocal);
+    VELKO_C_CHECK(_sprite, kSpriteFile);
+    _sprite->setPosition(_position, kSpriteLocal);
 }
 
 void spriteSetWorldPosition(velko::Sprite* _sprite, float _x, float _y)
 {
-    VELKO_C_CHECK(_sprite, kFile);
-    _sprite->setPosition(Vf(_x, _y), kWorld);
+    VELKO_C_CHECK(_sprite, kSpriteFile);
+    _sprite->setPosition(Vf(_x, _y), kSpriteWorld);
 }
 
 void spriteSetWorldPositionV(velko::Sprite* _sprite, Vf _position)
 {
-    VELKO_C_CHECK(_sprite, kFile);
-    _sprite->setPosition(_position, kWorld);
+    VELKO_C_CHECK(_sprite, kSpriteFile);
+    _sprite->setPosition(_position, kSpriteWorld);
 }
 
 void spriteGetPosition(velko::Sprite* _sprite, float* _x, float* _y)
 {
-    VELKO_C_CHECK(_sprite, kFile);
-    const Vf position = _sprite->getPosition(kLocal);
+    VELKO_C_CHECK(_sprite, kSpriteFile);
+    const Vf position = _sprite->getPosition(kSpriteLocal);
     *_x = position.getX();
     *_y = position.getY();
 }
 
 Vf spriteGetPositionV(velko::Sprite* _sprite)
 {
-    VELKO_C_CHECK(_sprite, kFile);
-    return _sprite->getPosition(kLocal);
+    VELKO_C_CHECK(_sprite, kSpriteFile);
+    return _sprite->getPosition(kSpriteLocal);
 }
 
 void spriteGetWorldPosition(velko::Sprite* _sprite, float* _x, float* _y)
 {
-    VELKO_C_CHECK(_sprite, kFile);
-    VELKO_C_CHECK(_x, kFile);
-    VELKO_C_CHECK(_y, kFile);
-    const Vf position = _sprite->getPosition(kWorld);
+    VELKO_C_CHECK(_sprite, kSpriteFile);
+    VELKO_C_CHECK(_x, kSpriteFile);
+    VELKO_C_CHECK(_y, kSpriteFile);
+    const Vf position = _sprite->getPosition(kSpriteWorld);
     *_x = position.getX();
     *_y = position.getY();
 }
 
 Vf spriteGetWorldPositionV(velko::Sprite* _sprite)
 {
-    VELKO_C_CHECK(_sprite, kFile);
-    return _sprite->getPosition(kWorld);
+    VELKO_C_CHECK(_sprite, kSpriteFile);
+    return _sprite->getPosition(kSpriteWorld);
 }
 
 void spriteMove(velko::Sprite* _sprite, float _dx, float _dy)
 {
-    VELKO_C_CHECK(_sprite, kFile);
+    VELKO_C_CHECK(_sprite, kSpriteFile);
     _sprite->move(_dx, _dy);
 }
 
 void spriteMoveV(velko::Sprite* _sprite, Vf _offset)
 {
-    VELKO_C_CHECK(_sprite, kFile);
+    VELKO_C_CHECK(_sprite, kSpriteFile);
     _sprite->move(_offset);
 }
 
 void spriteSetColor(velko::Sprite* _sprite, velko::Color _color)
 {
-    VELKO_C_CHECK(_sprite, kFile);
+    VELKO_C_CHECK(_sprite, kSpriteFile);
     _sprite->setColor(_color);
 }
 
 velko::Color spriteGetColor(velko::Sprite* _sprite)
 {
-    VELKO_C_CHECK(_sprite, kFile);
+    VELKO_C_CHECK(_sprite, kSpriteFile);
     return velko::Color(_sprite->getColor());
 }
 
 void spriteSetBlendMode(velko::Sprite* _sprite, std::int32_t _mode)
 {
-    VELKO_C_CHECK(_sprite, kFile);
+    VELKO_C_CHECK(_sprite, kSpriteFile);
     _sprite->setBlendMode(_mode);
 }
 
 std::int32_t spriteGetBlendMode(velko::Sprite* _sprite)
 {
-    VELKO_C_CHECK(_sprite, kFile);
+    VELKO_C_CHECK(_sprite, kSpriteFile);
     return _sprite->getBlendMode();
 }
 
 void spriteSetImage(velko::Sprite* _sprite, velko::ResourcePtr _image)
 {
-    VELKO_C_CHECK(_sprite, kFile);
+    VELKO_C_CHECK(_sprite, kSpriteFile);
     _sprite->setImage(_image);
 }
 
 velko::Image* spriteGetImage(velko::Sprite* _sprite)
 {
-    VELKO_C_CHECK(_sprite, kFile);
+    VELKO_C_CHECK(_sprite, kSpriteFile);
     return _sprite->getTextureImage();
 }
 
 void spriteSetTextureRect(velko::Sprite* _sprite, velkp::Vector2<int> _position, velkp::Vector2<int> _size)
 {
-    VELKO_C_CHECK(_sprite, kFile);
+    VELKO_C_CHECK(_sprite, kSpriteFile);
     _sprite->setTextureRect(sf::IntRect(_position.getX(), _position.getY(), _size.getX(), _size.getY()));
 }
 
 void spriteSetTextureRectFromRectangle(velko::Sprite* _sprite, velkp::Rectangle<int> _rectangle)
 {
-    VELKO_C_CHECK(_sprite, kFile);
+    VELKO_C_CHECK(_sprite, kSpriteFile);
     _sprite->setTextureRect(
         sf::IntRect(_rectangle.getLeft(), _rectangle.getTop(), _rectangle.getWidth(), _rectangle.getHeight()));
 }
 
 void spriteGetTextureRect(velko::Sprite* _sprite, velkp::Vector2<int>* _position, velkp::Vector2<int>* _size)
 {
-    VELKO_C_CHECK(_position, kFile);
-    VELKO_C_CHECK(_size, kFile);
+    VELKO_C_CHECK(_position, kSpriteFile);
+    VELKO_C_CHECK(_size, kSpriteFile);
     const sf::IntRect rect = _sprite->getTextureRect();
     *_position = velkp::Vector2<int>(rect.left, rect.top);
     *_size = velkp::Vector2<int>(rect.width, rect.height);
@@ -249,7 +249,7 @@ void spriteGetTextureRect(velko::Sprite* _sprite, velkp::Vector2<int>* _position
 
 velkp::Rectangle<int> spriteGetTextureRectangle(velko::Sprite* _sprite)
 {
-    VELKO_C_CHECK(_sprite, kFile);
+    VELKO_C_CHECK(_sprite, kSpriteFile);
     const sf::IntRect rect = _sprite->getTextureRect();
     return velkp::Rectangle<int>(rect.left, rect.top, rect.width, rect.height);
 }
@@ -263,21 +263,21 @@ Vf spriteGetScaledSize(velko::Sprite* _sprite)
 
 void spriteSetRelativeOrigin(velko::Sprite* _sprite, float _x, float _y)
 {
-    VELKO_C_CHECK(_sprite, kFile);
+    VELKO_C_CHECK(_sprite, kSpriteFile);
     _sprite->setRelativeOrigin(Vf(_x, _y));
 }
 
 void spriteSetRelativeOriginV(velko::Sprite* _sprite, Vf _fraction)
 {
-    VELKO_C_CHECK(_sprite, kFile);
+    VELKO_C_CHECK(_sprite, kSpriteFile);
     _sprite->setRelativeOrigin(_fraction);
 }
 
 void spriteGetRelativeOrigin(velko::Sprite* _sprite, float* _x, float* _y)
 {
-    VELKO_C_CHECK(_sprite, kFile);
-    VELKO_C_CHECK(_x, kFile);
-    VELKO_C_CHECK(_y, kFile);
+    VELKO_C_CHECK(_sprite, kSpriteFile);
+    VELKO_C_CHECK(_x, kSpriteFile);
+    VELKO_C_CHECK(_y, kSpriteFile);
     const Vf fraction = _sprite->getRelativeOrigin();
     *_x = fraction.getX();
     *_y = fraction.getY();

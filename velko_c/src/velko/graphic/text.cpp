@@ -9,9 +9,9 @@
 
 namespace {
 
-const char* const kFile = "velko_c/src/velko/graphic/text";
-const std::int32_t kLocal = 1;
-const std::int32_t kWorld = 0;
+const char* const kTextFile = "velko_c/src/velko/graphic/text";
+const std::int32_t kTextLocal = 1;
+const std::int32_t kTextWorld = 0;
 
 typedef velkp::Vector2<float> Vf;
 
@@ -106,8 +106,8 @@ void textSetScaleV(velko::Text* _text, Vf _scale)
 
 void textGetScale(velko::Text* _text, float* _x, float* _y)
 {
-    VELKO_C_CHECK(_x, kFile);
-    VELKO_C_CHECK(_y, kFile);
+    VELKO_C_CHECK(_x, kTextFile);
+    VELKO_C_CHECK(_y, kTextFile);
     const sf::Vector2f scale = _text->getScale();
     *_x = scale.x;
     *_y = scale.y;
@@ -135,7 +135,7 @@ void textMove(velko::Text* _text, float _dx, float _dy)
 
 void textMoveV(velko::Text* _text, Vf _offset)
 {
-    VELKO_C_CHECK(_text, kFile);
+    VELKO_C_CHECK(_text, kTextFile);
     _text->move(_offset);
 }
 
@@ -186,49 +186,49 @@ Vf textGetRelativeOriginV(velko::Text* _text)
 
 void textSetPosition(velko::Text* _text, float _x, float _y)
 {
-    _text->setPosition(Vf(_x, _y), kLocal);
+    _text->setPosition(Vf(_x, _y), kTextLocal);
 }
 
 void textSetPositionV(velko::Text* _text, Vf _position)
 {
-    _text->setPosition(_position, kLocal);
+    _text->setPosition(_position, kTextLocal);
 }
 
 void textSetWorldPosition(velko::Text* _text, float _x, float _y)
 {
-    _text->setPosition(Vf(_x, _y), kWorld);
+    _text->setPosition(Vf(_x, _y), kTextWorld);
 }
 
 void textSetWorldPositionV(velko::Text* _text, Vf _position)
 {
-    _text->setPosition(_position, kWorld);
+    _text->setPosition(_position, kTextWorld);
 }
 
 void textGetPosition(velko::Text* _text, float* _x, float* _y)
 {
-    const Vf position = _text->getPosition(kLocal);
+    const Vf position = _text->getPosition(kTextLocal);
     *_x = position.getX();
     *_y = position.getY();
 }
 
 Vf textGetPositionV(velko::Text* _text)
 {
-    return _text->getPosition(kLocal);
+    return _text->getPosition(kTextLocal);
 }
 
 void textGetWorldPosition(velko::Text* _text, float* _x, float* _y)
 {
-    VELKO_C_CHECK(_text, kFile);
-    VELKO_C_CHECK(_x, kFile);
-    VELKO_C_CHECK(_y, kFile);
-    const Vf position = _text->getPosition(kWorld);
+    VELKO_C_CHECK(_text, kTextFile);
+    VELKO_C_CHECK(_x, kTextFile);
+    VELKO_C_CHECK(_y, kTextFile);
+    const Vf position = _text->getPosition(kTextWorld);
     *_x = position.getX();
     *_y = position.getY();
 }
 
 Vf textGetWorldPositionV(velko::Text* _text)
 {
-    return _text->getPosition(kWorld);
+    return _text->getPosition(kTextWorld);
 }
 
 void textSetColor(velko::Text* _text, velko::Color _color)
@@ -253,13 +253,13 @@ std::int32_t textGetBlendMode(velko::Text* _text)
 
 void textSetString(velko::Text* _text, const char* _string)
 {
-    VELKO_C_CHECK(_text, kFile);
+    VELKO_C_CHECK(_text, kTextFile);
     _text->setUtf8String(_string);
 }
 
 const char* textGetString(velko::Text* _text)
 {
-    VELKO_C_CHECK(_text, kFile);
+    VELKO_C_CHECK(_text, kTextFile);
     // One buffer shared by every call: valid until the next.
     static std::string s_last;
     s_last = _text->getUtf8String();
@@ -268,63 +268,63 @@ const char* textGetString(velko::Text* _text)
 
 void textSetFont(velko::Text* _text, sf::Font* _font)
 {
-    VELKO_C_CHECK(_text, kFile);
-    VELKO_C_CHECK(_font, kFile);
+    VELKO_C_CHECK(_text, kTextFile);
+    VELKO_C_CHECK(_font, kTextFile);
     _text->setFont(*_font);
 }
 
 sf::Font textGetFont(velko::Text* _text)
 {
-    VELKO_C_CHECK(_text, kFile);
+    VELKO_C_CHECK(_text, kTextFile);
     const sf::Font* font = _text->getFont();
     return font ? *font : sf::Font();
 }
 
 void textSetCharacterSize(velko::Text* _text, unsigned _size)
 {
-    VELKO_C_CHECK(_text, kFile);
+    VELKO_C_CHECK(_text, kTextFile);
     _text->setCharacterSize(_size);
 }
 
 unsigned textGetCharacterSize(velko::Text* _text)
 {
-    VELKO_C_CHECK(_text, kFile);
+    VELKO_C_CHECK(_text, kTextFile);
     return _text->getCharacterSize();
 }
 
 void textSetStyle(velko::Text* _text, unsigned _style)
 {
-    VELKO_C_CHECK(_text, kFile);
+    VELKO_C_CHECK(_text, kTextFile);
     _text->setStyle(_style);
 }
 
 unsigned textGetStyle(velko::Text* _text)
 {
-    VELKO_C_CHECK(_text, kFile);
+    VELKO_C_CHECK(_text, kTextFile);
     return _text->getStyle();
 }
 
 Vf textFindCharacterPos(velko::Text* _text, unsigned _index)
 {
-    VELKO_C_CHECK(_text, kFile);
+    VELKO_C_CHECK(_text, kTextFile);
     return fromSf(_text->findCharacterPos(_index));
 }
 
 velkp::Rectangle<float> textGetBounds(velko::Text* _text)
 {
-    VELKO_C_CHECK(_text, kFile);
+    VELKO_C_CHECK(_text, kTextFile);
     const sf::FloatRect bounds = _text->getGlobalBounds();
     return velkp::Rectangle<float>(bounds.left, bounds.top, bounds.width, bounds.height);
 }
 
 std::int32_t textGetWidth(velko::Text* _text)
 {
-    VELKO_C_CHECK(_text, kFile);
+    VELKO_C_CHECK(_text, kTextFile);
     return static_cast<std::int32_t>(_text->getGlobalBounds().width);
 }
 
 std::int32_t textGetHeight(velko::Text* _text)
 {
-    VELKO_C_CHECK(_text, kFile);
+    VELKO_C_CHECK(_text, kTextFile);
     return static_cast<std::int32_t>(_text->getGlobalBounds().height);
 }

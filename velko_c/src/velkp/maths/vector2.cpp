@@ -4,7 +4,7 @@
 
 namespace {
 
-const char* const kFile = "velko_c/src/velkp/maths/vector2";
+const char* const kVectorFile = "velko_c/src/velkp/maths/vector2";
 
 typedef velkp::Vector2<int> Vi;
 
@@ -93,7 +93,7 @@ Vi vector2iMul(Vi _vector, float _factor)
 
 Vi vector2iDiv(Vi _vector, float _factor)
 {
-    VELKO_C_CHECK(_factor != 0.0f, kFile);
+    VELKO_C_CHECK(_factor != 0.0f, kVectorFile);
     return _vector / _factor;
 }
 

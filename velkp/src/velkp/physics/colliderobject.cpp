@@ -3,17 +3,9 @@
 #include "velkp/physics/physicscript.h"
 
 #include "utils/utils.h"
+#include "velkp/physics/nearzero.h"
 
 namespace velkp {
-
-namespace {
-
-bool nearZero(float _value)
-{
-    return -0.0001f < _value && _value < 0.0001f;
-}
-
-} // namespace
 
 ColliderObject::ColliderObject() : m_bouncingCoef(1.0f), m_linearDamping(1.0f), m_collisionNormalType(1), m_inverseInertia(0.0f)
 {

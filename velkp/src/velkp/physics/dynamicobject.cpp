@@ -5,6 +5,7 @@
 
 #include "utils/loghook.h"
 #include "utils/utils.h"
+#include "velkp/physics/nearzero.h"
 
 #include <cmath>
 #include <sstream>
@@ -14,11 +15,6 @@ namespace velkp {
 namespace {
 
 constexpr float kPi = 3.14159f;
-
-bool nearZero(float _value)
-{
-    return -0.0001f < _value && _value < 0.0001f;
-}
 
 // A value that is not a finite number (nan, inf, 1e39) is refused with one
 // warning.

@@ -1,21 +1,13 @@
 #include "velkp/physics/intersectionconvexconvex.h"
 
 #include "velkp/physics/physicscript.h"
+#include "velkp/physics/nearzero.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 
 namespace velkp {
-
-namespace {
-
-bool nearZero(float _value)
-{
-    return -0.0001f < _value && _value < 0.0001f;
-}
-
-} // namespace
 
 IntersectionConvexConvex::IntersectionConvexConvex(const BoundingConvex* _shapeA, const BoundingConvex* _shapeB,
                                                    const Vector2<float>& _velocityA,

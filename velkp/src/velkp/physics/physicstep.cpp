@@ -7,6 +7,7 @@
 #include "velkp/physics/intersectionconvexconvex.h"
 #include "velkp/physics/physicgroup.h"
 #include "velkp/physics/physicobject.h"
+#include "velkp/physics/nearzero.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,11 +20,6 @@
 namespace velkp {
 
 namespace {
-
-bool nearZero(float _value)
-{
-    return -0.0001f < _value && _value < 0.0001f;
-}
 
 // Moves a shape by an offset for the length of one narrow test.
 class ShapeShift {
