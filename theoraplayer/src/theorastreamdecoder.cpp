@@ -22,11 +22,6 @@ constexpr int kMaxChannels = 8;
 constexpr long kMaxRate = 192000;
 constexpr long kLastFrame = 1L << 48;
 
-struct StoredPacket {
-    std::vector<unsigned char> bytes;
-    ogg_packet packet;
-};
-
 } // namespace
 
 struct TheoraStreamDecoder::State {
@@ -60,6 +55,10 @@ struct TheoraStreamDecoder::State {
     long nextFrame = 0;
     long skipToFrame = 0;
     // Packets since the last key frame, kept while skipping to a frame.
+    struct StoredPacket {
+        std::vector<unsigned char> bytes;
+        ogg_packet packet;
+    };
     std::vector<StoredPacket> skipped;
     // Sound samples (per channel) delivered or dropped since the start.
     long long audioPosition = 0;
