@@ -1,9 +1,10 @@
-// Linked into every test program of the AddressSanitizer build. The
-// sanitizer maps each large block afresh, so the game's runs touch gigabytes
-// of new pages (decoded images, textures), and on a virtual machine every
-// first touch is a costly trip through the page-fault handler. A large block
-// has its pages made present in one call as it is handed out, and huge pages
-// are asked for where a block spans them.
+// Linked into every test program of the AddressSanitizer build, and into the
+// data generator there. The sanitizer maps each large block afresh, so the
+// game's runs touch gigabytes of new pages (decoded images, textures), and
+// on a virtual machine every first touch is a costly trip through the
+// page-fault handler. A large block has its pages made present in one call
+// as it is handed out, and huge pages are asked for where a block spans
+// them.
 #include <sys/mman.h>
 
 #include <cstddef>
