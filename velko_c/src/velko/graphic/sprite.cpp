@@ -11,8 +11,6 @@
 namespace {
 
 const char* const kSpriteFile = "velko_c/src/velko/graphic/sprite";
-const std::int32_t kSpriteLocal = 1;
-const std::int32_t kSpriteWorld = 0;
 
 typedef velkp::Vector2<float> Vf;
 
@@ -126,31 +124,31 @@ Vf spriteGetOriginV(velko::Sprite* _sprite)
 void spriteSetPosition(velko::Sprite* _sprite, float _x, float _y)
 {
     VELKO_C_CHECK(_sprite, kSpriteFile);
-    _sprite->setPosition(Vf(_x, _y), kSpriteLocal);
+    _sprite->setPosition(Vf(_x, _y), velko::PositionLocal);
 }
 
 void spriteSetPositionV(velko::Sprite* _sprite, Vf _position)
 {
     VELKO_C_CHECK(_sprite, kSpriteFile);
-    _sprite->setPosition(_position, kSpriteLocal);
+    _sprite->setPosition(_position, velko::PositionLocal);
 }
 
 void spriteSetWorldPosition(velko::Sprite* _sprite, float _x, float _y)
 {
     VELKO_C_CHECK(_sprite, kSpriteFile);
-    _sprite->setPosition(Vf(_x, _y), kSpriteWorld);
+    _sprite->setPosition(Vf(_x, _y), velko::PositionWorld);
 }
 
 void spriteSetWorldPositionV(velko::Sprite* _sprite, Vf _position)
 {
     VELKO_C_CHECK(_sprite, kSpriteFile);
-    _sprite->setPosition(_position, kSpriteWorld);
+    _sprite->setPosition(_position, velko::PositionWorld);
 }
 
 void spriteGetPosition(velko::Sprite* _sprite, float* _x, float* _y)
 {
     VELKO_C_CHECK(_sprite, kSpriteFile);
-    const Vf position = _sprite->getPosition(kSpriteLocal);
+    const Vf position = _sprite->getPosition(velko::PositionLocal);
     *_x = position.getX();
     *_y = position.getY();
 }
@@ -158,7 +156,7 @@ void spriteGetPosition(velko::Sprite* _sprite, float* _x, float* _y)
 Vf spriteGetPositionV(velko::Sprite* _sprite)
 {
     VELKO_C_CHECK(_sprite, kSpriteFile);
-    return _sprite->getPosition(kSpriteLocal);
+    return _sprite->getPosition(velko::PositionLocal);
 }
 
 void spriteGetWorldPosition(velko::Sprite* _sprite, float* _x, float* _y)
@@ -166,7 +164,7 @@ void spriteGetWorldPosition(velko::Sprite* _sprite, float* _x, float* _y)
     VELKO_C_CHECK(_sprite, kSpriteFile);
     VELKO_C_CHECK(_x, kSpriteFile);
     VELKO_C_CHECK(_y, kSpriteFile);
-    const Vf position = _sprite->getPosition(kSpriteWorld);
+    const Vf position = _sprite->getPosition(velko::PositionWorld);
     *_x = position.getX();
     *_y = position.getY();
 }
@@ -174,7 +172,7 @@ void spriteGetWorldPosition(velko::Sprite* _sprite, float* _x, float* _y)
 Vf spriteGetWorldPositionV(velko::Sprite* _sprite)
 {
     VELKO_C_CHECK(_sprite, kSpriteFile);
-    return _sprite->getPosition(kSpriteWorld);
+    return _sprite->getPosition(velko::PositionWorld);
 }
 
 void spriteMove(velko::Sprite* _sprite, float _dx, float _dy)

@@ -10,8 +10,6 @@
 namespace {
 
 const char* const kTextFile = "velko_c/src/velko/graphic/text";
-const std::int32_t kTextLocal = 1;
-const std::int32_t kTextWorld = 0;
 
 typedef velkp::Vector2<float> Vf;
 
@@ -186,34 +184,34 @@ Vf textGetRelativeOriginV(velko::Text* _text)
 
 void textSetPosition(velko::Text* _text, float _x, float _y)
 {
-    _text->setPosition(Vf(_x, _y), kTextLocal);
+    _text->setPosition(Vf(_x, _y), velko::PositionLocal);
 }
 
 void textSetPositionV(velko::Text* _text, Vf _position)
 {
-    _text->setPosition(_position, kTextLocal);
+    _text->setPosition(_position, velko::PositionLocal);
 }
 
 void textSetWorldPosition(velko::Text* _text, float _x, float _y)
 {
-    _text->setPosition(Vf(_x, _y), kTextWorld);
+    _text->setPosition(Vf(_x, _y), velko::PositionWorld);
 }
 
 void textSetWorldPositionV(velko::Text* _text, Vf _position)
 {
-    _text->setPosition(_position, kTextWorld);
+    _text->setPosition(_position, velko::PositionWorld);
 }
 
 void textGetPosition(velko::Text* _text, float* _x, float* _y)
 {
-    const Vf position = _text->getPosition(kTextLocal);
+    const Vf position = _text->getPosition(velko::PositionLocal);
     *_x = position.getX();
     *_y = position.getY();
 }
 
 Vf textGetPositionV(velko::Text* _text)
 {
-    return _text->getPosition(kTextLocal);
+    return _text->getPosition(velko::PositionLocal);
 }
 
 void textGetWorldPosition(velko::Text* _text, float* _x, float* _y)
@@ -221,14 +219,14 @@ void textGetWorldPosition(velko::Text* _text, float* _x, float* _y)
     VELKO_C_CHECK(_text, kTextFile);
     VELKO_C_CHECK(_x, kTextFile);
     VELKO_C_CHECK(_y, kTextFile);
-    const Vf position = _text->getPosition(kTextWorld);
+    const Vf position = _text->getPosition(velko::PositionWorld);
     *_x = position.getX();
     *_y = position.getY();
 }
 
 Vf textGetWorldPositionV(velko::Text* _text)
 {
-    return _text->getPosition(kTextWorld);
+    return _text->getPosition(velko::PositionWorld);
 }
 
 void textSetColor(velko::Text* _text, velko::Color _color)
