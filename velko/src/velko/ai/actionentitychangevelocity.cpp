@@ -61,8 +61,8 @@ void ActionEntityChangeVelocity::begin()
 {
     EntityAction::begin();
     if (checkEntity(kActionEntityChangeVelocityName) && !getEntity()->getPhysicObject())
-        tools::logWarning("%s : entity \"%s\" has no body, the action does nothing\n", kActionEntityChangeVelocityName,
-                          getEntityName().c_str());
+        tools::logWarning("%s : entity \"%s\" has no body, the action does nothing\n",
+                          kActionEntityChangeVelocityName, getEntityName().c_str());
 }
 
 void ActionEntityChangeVelocity::update(float)

@@ -15,7 +15,8 @@ ActionEntityFlip::~ActionEntityFlip() = default;
 
 std::ostream& ActionEntityFlip::write(std::ostream& _out) const
 {
-    return _out << kActionEntityFlipName << "\n{\n\tflipX " << (m_flipX ? 1 : 0) << "\n\tflipY " << (m_flipY ? 1 : 0) << "\n}\n";
+    return _out << kActionEntityFlipName << "\n{\n\tflipX " << (m_flipX ? 1 : 0) << "\n\tflipY " << (m_flipY ? 1 : 0)
+                << "\n}\n";
 }
 
 std::istream& ActionEntityFlip::read(std::istream& _in)

@@ -11,7 +11,7 @@ namespace velko {
 
 namespace {
 const int kMouseEvents[] = {WindowEvent::MouseButtonPressed, WindowEvent::MouseButtonReleased, WindowEvent::MouseMoved,
-                              WindowEvent::MouseWheelMoved};
+                            WindowEvent::MouseWheelMoved};
 }
 
 Mouse::Mouse() : m_position(0.0f, 0.0f), m_previous(0.0f, 0.0f), m_wheelDelta(0)

@@ -257,7 +257,7 @@ void resourcesSetScaleFromResolution(velkp::Vector2<float> _reference)
     // window gives 0 on that axis.
     const velko::SFMLManager* window = velko::SFMLManager::getInstance();
     dataManager()->setScale(std::floor(static_cast<float>(window->getWidth()) / _reference.getX()),
-                        std::floor(static_cast<float>(window->getHeight()) / _reference.getY()));
+                            std::floor(static_cast<float>(window->getHeight()) / _reference.getY()));
 }
 
 velkp::Vector2<float> resourcesGetScale()

@@ -1,9 +1,9 @@
 #include "velkp/physics/colliderobject.h"
 
+#include "velkp/physics/nearzero.h"
 #include "velkp/physics/physicscript.h"
 
 #include "utils/utils.h"
-#include "velkp/physics/nearzero.h"
 
 namespace velkp {
 

@@ -1,11 +1,11 @@
 #include "velkp/physics/dynamicobject.h"
 
+#include "velkp/physics/nearzero.h"
 #include "velkp/physics/physicmanager.h"
 #include "velkp/physics/physicscript.h"
 
 #include "utils/loghook.h"
 #include "utils/utils.h"
-#include "velkp/physics/nearzero.h"
 
 #include <cmath>
 #include <sstream>

@@ -1,7 +1,7 @@
 #include "velkp/physics/intersectionconvexconvex.h"
 
-#include "velkp/physics/physicscript.h"
 #include "velkp/physics/nearzero.h"
+#include "velkp/physics/physicscript.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,6 +9,6 @@ inline bool nearZero(float _value)
     return -0.0001f < _value && _value < 0.0001f;
 }
 
-}
+} // namespace velkp
 
 #endif

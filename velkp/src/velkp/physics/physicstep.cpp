@@ -5,9 +5,9 @@
 #include "velkp/physics/intersectioncirclecircle.h"
 #include "velkp/physics/intersectionconvexcircle.h"
 #include "velkp/physics/intersectionconvexconvex.h"
+#include "velkp/physics/nearzero.h"
 #include "velkp/physics/physicgroup.h"
 #include "velkp/physics/physicobject.h"
-#include "velkp/physics/nearzero.h"
 
 #include <algorithm>
 #include <cmath>
