@@ -11,6 +11,9 @@
 //   killed among 125: "linearity" is the time per enemy at 2000 over the
 //   time per enemy at 500 (goal <= 1.5: removal stays linear); "oursUs"
 //   and "baselineUs" are the 2000-kill frames' times per run.
+// - bombWalk: four updates of the same 2500 nodes by a kind that does
+//   nothing but pass on to the next, over bombFrame's baseline: the share of
+//   the list walk alone.
 #include "horizontal/enemieshorizontal.h"
 #include "horizontal/framesets.h"
 #include "horizontal/playerhorizontal.h"
@@ -270,6 +273,29 @@ double bombOurs(FrameSet* _set, const std::vector<Mover>& _movers)
     return seconds(start);
 }
 
+HorizontalEnemy* passOn(HorizontalEnemy* _enemy)
+{
+    return _enemy->next;
+}
+
+// Four updates of the same nodes with nothing to do but the walk.
+double walkOnly(FrameSet* _set, const std::vector<Mover>& _movers)
+{
+    for (std::size_t i = 0; i < _movers.size(); ++i)
+        spawnWanderers(_set, {_movers[i]}, kHardy);
+    for (HorizontalEnemy* enemy = enemyListFirst(); enemy != nullptr; enemy = enemy->next)
+        enemy->update = passOn;
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < 4; ++i) {
+        velko::SFMLManager::getInstance()->tick();
+        enemiesUpdateAll();
+    }
+    const double taken = seconds(start);
+    while (enemyListFirst() != nullptr)
+        enemyRemove(enemyListFirst());
+    return taken;
+}
+
 // The same four frames on vectors: explosions first, then the enemies in
 // list order (newest first), the removed ones compacted away.
 double bombBaseline(const FrameSet& _set, const HorizontalPlayer& _ship, const std::vector<Mover>& _movers,
@@ -353,5 +379,20 @@ void bombFrame(benchmark::State& _state)
     _state.counters["baselineUs"] = baseline / runs * 1e6;
 }
 BENCHMARK(bombFrame)->Unit(benchmark::kMillisecond);
+
+void bombWalk(benchmark::State& _state)
+{
+    Scene scene;
+    const std::vector<Mover> large = crowd(2500, 5);
+    double walk = 0.0, baseline = 0.0;
+    for (auto _ : _state) {
+        walk += walkOnly(scene.set, large);
+        std::size_t left = 0;
+        baseline += bombBaseline(*scene.set, *scene.ship, large, left);
+    }
+    _state.counters["ratio"] = walk / baseline;
+    _state.counters["walkUs"] = walk / static_cast<double>(_state.iterations()) * 1e6;
+}
+BENCHMARK(bombWalk)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -16,6 +16,9 @@
 #include <cmath>
 #include <cstddef>
 
+// A removal step and a plain mover's update read only the first cache line.
+static_assert(offsetof(HorizontalEnemy, shakeable) < 64 && offsetof(HorizontalEnemy, group) == 64);
+
 namespace {
 
 HorizontalEnemy* g_enemyList = nullptr;

@@ -15,34 +15,54 @@ struct DrawEntry;
 // Every enemy of the horizontal level, and every separately drawn piece of a
 // large one, is one node of the enemy list; its frames belong to its set.
 struct alignas(64) HorizontalEnemy {
-    // The fields every hit test reads share the first cache line.
+    // The first cache line holds what the list walk, the hit tests' early
+    // outs, the dying and removal states and a plain mover read.
     HorizontalEnemy* next;
+    HorizontalEnemy* (*update)(HorizontalEnemy*);
     FrameSet* set;
     // Centre, view pixels.
     float x;
     float y;
-    // Degrees, 0 right, 90 down; also the drawn rotation.
-    float heading;
     std::int32_t frame;
     std::uint32_t state;
-    std::uint8_t collides;
-    std::uint8_t flipY;
-    std::uint8_t flipX;
-    std::uint8_t inGroup;
-    std::uint8_t shakeable;
-    // The current frame, owned by the set.
-    velko::Sprite* sprite;
     float health;
-    float maxHealth;
     // Damage taken since the last update; the kind's update applies it.
     float pendingDamage;
     float timer;
     // Pixels per second.
     float vx;
     float vy;
-    float acceleration;
+    std::uint8_t collides;
+    std::uint8_t flipY;
+    std::uint8_t flipX;
+    std::uint8_t shakeable;
+    // The second, what a death and a removal read.
+    EnemyGroup* group;
+    // Kind-specific values, owned by the node; auxCount of them when made by
+    // enemyAuxAlloc (guns firing from them go with the node).
+    float* aux;
+    // The node before this one in the enemy list (null at its head), so that
+    // a removal does not walk the list.
+    HorizontalEnemy* previous;
+    void (*onDeath)();
+    std::int32_t auxCount;
+    std::int32_t scoreValue;
+    // Slot of the death animation; 0: an explosion instead.
+    std::int32_t deathSet;
+    // 1 or 2: the player whose shot hit last; 0 none.
+    std::int32_t lastHitBy;
+    // Degrees, 0 right, 90 down; also the drawn rotation.
+    float heading;
+    float maxHealth;
     float speed;
     float turnRate;
+    // The current frame, owned by the set.
+    velko::Sprite* sprite;
+    HorizontalEnemy* linkA;
+    HorizontalEnemy* linkB;
+    DrawEntry* drawEntry;
+    HorizontalPlayer* target;
+    float acceleration;
     float fireTimer;
     float animTimer;
     float scaleX;
@@ -50,26 +70,9 @@ struct alignas(64) HorizontalEnemy {
     float shakeX;
     float shakeY;
     float flashTimer;
-    // Kind-specific values, owned by the node; auxCount of them when made by
-    // enemyAuxAlloc (guns firing from them go with the node).
-    float* aux;
-    std::int32_t auxCount;
-    std::int32_t scoreValue;
-    // Slot of the death animation; 0: an explosion instead.
-    std::int32_t deathSet;
-    EnemyGroup* group;
-    HorizontalEnemy* linkA;
-    HorizontalEnemy* linkB;
-    HorizontalEnemy* (*update)(HorizontalEnemy*);
-    DrawEntry* drawEntry;
-    HorizontalPlayer* target;
-    // 1 or 2: the player whose shot hit last; 0 none.
-    std::int32_t lastHitBy;
-    void (*onDeath)();
-    // The node before this one in the enemy list (null at its head), so that
-    // a removal does not walk the list.
-    HorizontalEnemy* previous;
+    std::uint8_t inGroup;
 };
+
 
 // One entry of a draw list.
 struct DrawEntry {
