@@ -258,19 +258,25 @@ struct Blast {
     std::int32_t frame;
 };
 
-// The level's four updates after the bomb; answers the seconds they took.
-double bombOurs(FrameSet* _set, const std::vector<Mover>& _movers)
+// The level's next four updates; answers the seconds they took.
+double fourUpdates()
 {
-    for (std::size_t i = 0; i < _movers.size(); ++i)
-        spawnWanderers(_set, {_movers[i]}, survives(i) ? kHardy : kFrail);
-    for (HorizontalEnemy* enemy = enemyListFirst(); enemy != nullptr; enemy = enemy->next)
-        enemy->pendingDamage = kBomb;
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < 4; ++i) {
         velko::SFMLManager::getInstance()->tick();
         enemiesUpdateAll();
     }
     return seconds(start);
+}
+
+// The four updates after the bomb.
+double bombOurs(FrameSet* _set, const std::vector<Mover>& _movers)
+{
+    for (std::size_t i = 0; i < _movers.size(); ++i)
+        spawnWanderers(_set, {_movers[i]}, survives(i) ? kHardy : kFrail);
+    for (HorizontalEnemy* enemy = enemyListFirst(); enemy != nullptr; enemy = enemy->next)
+        enemy->pendingDamage = kBomb;
+    return fourUpdates();
 }
 
 HorizontalEnemy* passOn(HorizontalEnemy* _enemy)
@@ -281,16 +287,10 @@ HorizontalEnemy* passOn(HorizontalEnemy* _enemy)
 // Four updates of the same nodes with nothing to do but the walk.
 double walkOnly(FrameSet* _set, const std::vector<Mover>& _movers)
 {
-    for (std::size_t i = 0; i < _movers.size(); ++i)
-        spawnWanderers(_set, {_movers[i]}, kHardy);
+    spawnWanderers(_set, _movers, kHardy);
     for (HorizontalEnemy* enemy = enemyListFirst(); enemy != nullptr; enemy = enemy->next)
         enemy->update = passOn;
-    const Clock::time_point start = Clock::now();
-    for (int i = 0; i < 4; ++i) {
-        velko::SFMLManager::getInstance()->tick();
-        enemiesUpdateAll();
-    }
-    const double taken = seconds(start);
+    const double taken = fourUpdates();
     while (enemyListFirst() != nullptr)
         enemyRemove(enemyListFirst());
     return taken;
