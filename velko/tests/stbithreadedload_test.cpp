@@ -187,6 +187,39 @@ TEST(PngThrottledLoad, LongAndWideImagesMatchStbImage)
         }
 }
 
+TEST(PngThrottledLoad, StringsCopiedFromFarBackGiveTheImage)
+{
+    // Eight random rows of 4,001 filtered bytes, repeated: each row is a
+    // copy from 32,008 bytes back, near deflate's farthest, all through an
+    // inflated output of 1.6 MB.
+    const Image tile = makeImage(1000, 8, 6, 21);
+    Image image = tile;
+    image.height = 400;
+    image.samples.clear();
+    for (std::uint32_t y = 0; y < image.height; ++y)
+        image.samples.insert(image.samples.end(), tile.samples.begin() + (y % 8) * 4000,
+                             tile.samples.begin() + (y % 8 + 1) * 4000);
+    Options options;
+    options.filter = 0;
+    const Bytes file = encode(image, options);
+    const Decoded ours = decodeOurs(file, 0);
+    ASSERT_TRUE(ours.ok) << ours.reason;
+    EXPECT_EQ(ours.pixels, image.samples);
+    EXPECT_LT(file.size(), image.samples.size() / 10);
+
+    // Rows of one colour, unfiltered: each a short pattern of two, three or
+    // four bytes repeated from as many bytes back.
+    for (int colourType : {4, 2, 6}) {
+        Image flat = makeImage(1000, 40, colourType, 5);
+        const std::size_t perPixel = flat.samples.size() / (1000 * 40);
+        for (std::size_t i = 0; i < flat.samples.size(); ++i)
+            flat.samples[i] = std::uint8_t(i / (1000 * perPixel) * 7 + i % perPixel * 60 + 1);
+        const Decoded decoded = decodeOurs(encode(flat, options), 0);
+        ASSERT_TRUE(decoded.ok) << decoded.reason;
+        EXPECT_EQ(decoded.pixels, flat.samples) << colourType;
+    }
+}
+
 TEST(PngThrottledLoad, InterlacedAndPlainGiveTheSamePixels)
 {
     for (const Variant& variant : kVariants) {
@@ -280,7 +313,9 @@ TEST(PngThrottledLoad, RefusesFilesWithTheirReason)
     badFilterRows[0] = 5;
     Bytes tooManyBadRows = badFilterRows;
     tooManyBadRows.push_back(0);
-    // The first of two stored blocks only: the stream ends unfinished.
+    // The first of two stored blocks only: the stream ends unfinished, and
+    // past its end the inflater reads zeros (a stored block of a wrong
+    // length).
     Bytes brokenOff = zlibStored(tooManyBadRows, 15);
     brokenOff.resize(2 + 5 + 15);
     const Case cases[] = {
@@ -331,7 +366,7 @@ TEST(PngThrottledLoad, RefusesFilesWithTheirReason)
         {"filter 5 in the first of three rows", withHeader(greyHeader, zlibCompress(badFilterRows)),
          "invalid filter"},
         {"filter 5, then too many bytes", withHeader(greyHeader, zlibCompress(tooManyBadRows)), "not enough pixels"},
-        {"filter 5, then the stream breaks off", withHeader(greyHeader, brokenOff), "read past buffer"},
+        {"filter 5, then the stream breaks off", withHeader(greyHeader, brokenOff), "zlib corrupt"},
         {"rgba near 2^30 bytes with the data of 4x3", withHeader(header(16384, 16383, 8, 6), rgbaData),
          "not enough pixels"},
         {"too few bytes", assemble({greyHeader, {"IDAT", zlibCompress(Bytes(14, 0))}, iend}), "not enough pixels"},
@@ -488,21 +523,45 @@ TEST(PngThrottledLoad, ReportsZlibFailures)
         {"header check", {0x78, 0x00, 3, 0}, "bad zlib header"},
         {"preset dictionary", {0x78, 0x20, 3, 0}, "no preset dict"},
         {"method 9", {0x79, 0x18, 3, 0}, "bad compression"},
-        {"empty", {}, "bad compression"},
-        {"truncated", Bytes(good.begin(), good.begin() + 3), "read past buffer"},
+        {"empty", {}, "no IDAT"},
+        // Zeros past the end: an end of block, short of the image.
+        {"truncated", Bytes(good.begin(), good.begin() + 3), "not enough pixels"},
         {"stored length", corruptStored, "zlib corrupt"},
         {"distance too far", zlib(farBack.finish()), "bad dist"},
-        {"literal code 286", zlib(badLiteral.finish()), "bad huffman code"},
+        // The fixed codes take 286 as a length of none, then a distance.
+        {"literal code 286", zlib(badLiteral.finish()), "bad dist"},
         {"distance code 30", zlib(badDistance.finish()), "bad huffman code"},
-        {"code lengths", zlib(badLengths.finish()), "bad codelengths"},
+        {"code lengths", zlib(badLengths.finish()), "bad sizes"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(failureOf(withData(c.zlib)), c.reason) << c.name;
+        // The same reason as stb_image's own load.
+        EXPECT_FALSE(decodeStb(withData(c.zlib), 4).ok) << c.name;
+        EXPECT_STREQ(stbi_failure_reason(), c.reason) << c.name;
+    }
+
+    // Distance code 30 where its copy would complete the image: stb_image
+    // copies it from a distance of none, out of bytes not yet written (in
+    // a reused buffer, those of the image decoded before). Refused.
+    BitWriter undefinedDistance;
+    undefinedDistance.put(1, 1);
+    undefinedDistance.put(1, 2);
+    undefinedDistance.putCode(0x30, 8);     // literal 0: no filter
+    undefinedDistance.putCode(0x30 + 9, 8); // literal 9
+    undefinedDistance.putCode(1, 7);        // length 3
+    undefinedDistance.putCode(30, 5);
+    undefinedDistance.putCode(0, 7); // end of block
+    Bytes undefinedStream = zlib(undefinedDistance.finish());
+    undefinedStream.insert(undefinedStream.end(), 4, 0);
+    const Bytes fourPixels = assemble({header(4, 1, 8, 0), {"IDAT", undefinedStream}, {"IEND", {}}});
+    EXPECT_EQ(failureOf(assemble({header(4, 1, 8, 0), {"IDAT", zlibCompress({0, 1, 2, 3, 4})}, {"IEND", {}}}), 1),
+              "decoded");
+    EXPECT_EQ(failureOf(fourPixels, 1), "bad huffman code");
 
     // Neither the Adler-32 check nor anything after the final block is read.
-    Bytes noTrailer = good;
-    noTrailer.resize(good.size() - 4);
-    EXPECT_EQ(failureOf(withData(noTrailer), 1), "decoded");
+    Bytes trailing = good;
+    trailing.insert(trailing.end(), {0xff, 0xff, 0xff});
+    EXPECT_EQ(failureOf(withData(trailing), 1), "decoded");
     Bytes wrongTrailer = good;
     wrongTrailer.back() ^= 1;
     EXPECT_EQ(failureOf(withData(wrongTrailer), 1), "decoded");

@@ -3,12 +3,11 @@
 
 // PNG loader that yields to a work throttle between chunks, deflate blocks
 // and scanlines, so that a background thread decodes large images without
-// holding the processor for long. Built on zlib's inflate; reads 8-bit PNG
-// files only (grey, grey and alpha, truecolour, truecolour and alpha,
-// palette), plain or Adam7-interlaced. Each decode works in a workspace of
-// its own (inflate stream and working buffers), taken from a per-thread pool
-// and given back afterwards (see Workspace in
-// stbithreadedload.cpp).
+// holding the processor for long. Built on stb_image's zlib routines; reads
+// 8-bit PNG files only (grey, grey and alpha, truecolour, truecolour and
+// alpha, palette), plain or Adam7-interlaced. Each decode works in a
+// workspace of its own (working buffers), taken from a per-thread pool and
+// given back afterwards (see Workspace in stbithreadedload.cpp).
 
 #include "utils/timer.h"
 

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -25,6 +24,48 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+namespace velko::pngload {
+
+// The most the inflate output may grow to during a decode, set before each
+// call into the inflater; growth past it is refused and noted.
+struct InflateLimit {
+    std::size_t m_bytes = SIZE_MAX;
+    bool m_refused = false;
+};
+
+inline thread_local InflateLimit t_inflateLimit;
+
+inline void* growInflated(void* _block, std::size_t _size)
+{
+    if (_size > t_inflateLimit.m_bytes) {
+        t_inflateLimit.m_refused = true;
+        return nullptr;
+    }
+    return std::realloc(_block, _size);
+}
+
+} // namespace velko::pngload
+
+// stb_image's zlib routines, compiled into this file alone.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#define STBI_MALLOC(size) std::malloc(size)
+#define STBI_REALLOC(block, size) velko::pngload::growInflated(block, size)
+#define STBI_FREE(block) std::free(block)
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
 
 namespace velko {
 
@@ -73,6 +114,9 @@ inline constexpr unsigned char kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10}
 inline constexpr std::uint32_t kMaxChunkLength = 0x7fffffffu;
 inline constexpr std::uint32_t kMaxDimension = 1u << 24;
 inline constexpr std::size_t kFirstOutputSize = 16384;
+// The inflate output may grow to twice the bytes the image needs, or to this
+// when that is less: an interlaced image may carry data it does not use.
+inline constexpr std::size_t kMostExtraInflated = std::size_t(64) << 20;
 
 constexpr std::uint32_t chunkType(const char (&_name)[5])
 {
@@ -132,15 +176,19 @@ private:
 };
 
 // What one decode works in, kept in a per-thread pool from one decode to
-// the next: the inflate stream (reset, not made again), the file's bytes,
-// the inflate output (for plain images only a staging area of a few
-// scanlines), the places of the data chunks and two scanlines for
-// conversions. Buffers larger than kKeptBytes are let go after each decode.
+// the next: the file's bytes, the inflate output, the places of the data
+// chunks (joined when there are several) and two scanlines for conversions.
+// Buffers larger than kKeptBytes are let go after each decode.
 // A decode started from a throttle hook of another on the same thread takes
 // a workspace of its own.
 class Workspace {
 public:
     static constexpr std::size_t kKeptBytes = std::size_t(2) << 20;
+    // The inflate output holds at least one deflate block, and a file
+    // written in one block (as stb_image_write writes) needs all of its
+    // image's bytes at once: kept up to this, so that a run of such loads
+    // does not map and fault in fresh memory for each.
+    static constexpr std::size_t kKeptOutputBytes = std::size_t(32) << 20;
 
     // A workspace of the thread's pool, given back when the lease ends.
     class Lease {
@@ -181,32 +229,9 @@ public:
     Workspace(const Workspace&) = delete;
     Workspace& operator=(const Workspace&) = delete;
 
-    ~Workspace()
-    {
-        if (m_streamReady)
-            inflateEnd(&m_stream);
-    }
-
-    // The stream, ready for a new raw deflate stream; false when zlib
-    // could not set it up (_result then holds zlib's answer).
-    bool startStream(int& _result)
-    {
-        if (m_streamReady) {
-            _result = inflateReset(&m_stream);
-            if (_result == Z_OK)
-                return true;
-            inflateEnd(&m_stream);
-            m_streamReady = false;
-        }
-        std::memset(&m_stream, 0, sizeof(m_stream));
-        _result = inflateInit2(&m_stream, -15);
-        m_streamReady = _result == Z_OK;
-        return m_streamReady;
-    }
-
     void trim()
     {
-        if (m_outputCapacity > kKeptBytes) {
+        if (m_outputCapacity > kKeptOutputBytes) {
             m_output.reset();
             m_outputCapacity = 0;
         }
@@ -215,19 +240,20 @@ public:
             std::vector<unsigned char>().swap(m_file);
         if (m_rows.size() > kKeptBytes)
             std::vector<unsigned char>().swap(m_rows);
+        if (m_joined.size() > kKeptBytes)
+            std::vector<unsigned char>().swap(m_joined);
         m_spans.clear();
     }
 
-    z_stream m_stream{};
-    bool m_streamReady = false;
     std::vector<unsigned char> m_file;
     Buffer m_output;
     std::size_t m_outputCapacity = 0;
     // Data chunks in file order: where each starts and its length.
     std::vector<std::pair<const unsigned char*, std::size_t>> m_spans;
+    // The data chunks joined, when there are several.
+    std::vector<unsigned char> m_joined;
     // The last two rebuilt scanlines when they are not the image's rows.
     std::vector<unsigned char> m_rows;
-    unsigned char m_scratch[16384];
 };
 
 inline int paeth(int _left, int _above, int _aboveLeft)
@@ -466,7 +492,7 @@ class Decoder {
 public:
     Decoder(Source& _source, int _requested, const PngThrottleHook& _throttle, Workspace& _workspace)
         : m_source(_source), m_requested(_requested), m_throttle(_throttle), m_workspace(_workspace),
-          m_stream(_workspace.m_stream), m_output(_workspace.m_output), m_outputCapacity(_workspace.m_outputCapacity),
+          m_output(_workspace.m_output), m_outputCapacity(_workspace.m_outputCapacity),
           m_spans(_workspace.m_spans)
     {
         m_spans.clear();
@@ -554,7 +580,7 @@ private:
                 seenData = true;
                 break;
             case chunkType("IEND"):
-                if (!seenData)
+                if (!seenData || m_dataSize == 0)
                     fail("no IDAT");
                 return;
             default:
@@ -701,160 +727,167 @@ private:
         return total;
     }
 
-    // Gives inflate room to write: the pixel buffer up to the size the image
-    // needs, then a scratch area whose bytes are only counted.
-    void provideOutput()
+    // The data chunks as one run of bytes: in place when there is one.
+    std::pair<const unsigned char*, std::size_t> joinedData()
     {
-        if (m_kept < m_required) {
-            if (m_kept >= m_outputCapacity) {
-                const std::size_t capacity = m_outputCapacity == 0
-                                                 ? std::min(kFirstOutputSize, m_required)
-                                                 : std::min(m_outputCapacity * 2, m_required);
-                void* grown = std::realloc(m_output.get(), capacity);
-                if (!grown)
-                    fail("outofmem");
-                (void)m_output.release();
-                m_output.reset(static_cast<unsigned char*>(grown));
-                m_outputCapacity = capacity;
-            }
-            m_outputIsScratch = false;
-            m_stream.next_out = m_output.get() + m_kept;
-            m_stream.avail_out = uInt(std::min<std::size_t>(std::min(m_outputCapacity, m_required) - m_kept, UINT_MAX));
-        } else {
-            m_outputIsScratch = true;
-            m_stream.next_out = m_workspace.m_scratch;
-            m_stream.avail_out = sizeof(m_workspace.m_scratch);
+        if (m_spans.size() == 1)
+            return m_spans.front();
+        std::vector<unsigned char>& joined = m_workspace.m_joined;
+        try {
+            joined.resize(m_dataSize);
+        } catch (const std::bad_alloc&) {
+            fail("outofmem");
         }
-    }
-
-    // Hands inflate the rest of the data chunk it is in, then the next.
-    void feedInput()
-    {
-        while (m_span < m_spans.size() && m_spanOffset == m_spans[m_span].second) {
-            ++m_span;
-            m_spanOffset = 0;
-        }
-        if (m_span == m_spans.size())
-            return;
-        const std::size_t count = std::min<std::size_t>(m_spans[m_span].second - m_spanOffset, UINT_MAX);
-        m_stream.next_in = const_cast<unsigned char*>(m_spans[m_span].first + m_spanOffset);
-        m_stream.avail_in = uInt(count);
-        m_spanOffset += count;
-        m_consumed += count;
-    }
-
-    // The byte at _index of the joined data chunks, or 0 past their end.
-    unsigned dataByte(std::size_t _index) const
-    {
+        std::size_t at = 0;
         for (const auto& span : m_spans) {
-            if (_index < span.second)
-                return span.first[_index];
-            _index -= span.second;
+            std::memcpy(joined.data() + at, span.first, span.second);
+            at += span.second;
         }
-        return 0;
+        return {joined.data(), m_dataSize};
     }
 
-    static const char* zlibReason(const char* _message)
+    // The fixed Huffman codes, built once.
+    struct FixedCodes {
+        stbi__zhuffman m_length;
+        stbi__zhuffman m_distance;
+        bool m_built;
+    };
+
+    static const FixedCodes& fixedCodes()
     {
-        struct Entry {
-            const char* m_zlib;
-            const char* m_reason;
-        };
-        static constexpr Entry table[] = {
-            {"invalid code lengths set", "bad codelengths"},
-            {"invalid bit length repeat", "bad codelengths"},
-            {"too many length or distance symbols", "bad codelengths"},
-            {"invalid code -- missing end-of-block", "bad codelengths"},
-            {"invalid literal/lengths set", "bad codelengths"},
-            {"invalid distances set", "bad codelengths"},
-            {"invalid literal/length code", "bad huffman code"},
-            {"invalid distance code", "bad huffman code"},
-            {"invalid distance too far back", "bad dist"},
-        };
-        if (_message)
-            for (const Entry& entry : table)
-                if (std::strcmp(_message, entry.m_zlib) == 0)
-                    return entry.m_reason;
-        return "zlib corrupt";
+        static const FixedCodes codes = [] {
+            FixedCodes built{};
+            built.m_built = stbi__zbuild_huffman(&built.m_length, stbi__zdefault_length, STBI__ZNSYMS) &&
+                            stbi__zbuild_huffman(&built.m_distance, stbi__zdefault_distance, 32);
+            return built;
+        }();
+        return codes;
     }
 
+    // A block of Huffman codes, read as stb_image reads it, except that the
+    // distance codes 30 and 31, which deflate leaves undefined, are refused:
+    // stb_image would copy them from a distance of none, out of bytes not
+    // yet written (in a reused buffer, those of an earlier image).
+    static int inflateCodes(stbi__zbuf* _stream)
+    {
+        char* out = _stream->zout;
+        for (;;) {
+            int symbol = stbi__zhuffman_decode(_stream, &_stream->z_length);
+            if (symbol < 256) {
+                if (symbol < 0)
+                    return stbi__err("bad huffman code", "Corrupt PNG");
+                if (out >= _stream->zout_end) {
+                    if (!stbi__zexpand(_stream, out, 1))
+                        return 0;
+                    out = _stream->zout;
+                }
+                *out++ = char(symbol);
+                continue;
+            }
+            if (symbol == 256) {
+                _stream->zout = out;
+                return 1;
+            }
+            symbol -= 257;
+            int length = stbi__zlength_base[symbol];
+            if (stbi__zlength_extra[symbol])
+                length += int(stbi__zreceive(_stream, stbi__zlength_extra[symbol]));
+            symbol = stbi__zhuffman_decode(_stream, &_stream->z_distance);
+            if (symbol < 0 || symbol >= 30)
+                return stbi__err("bad huffman code", "Corrupt PNG");
+            int distance = stbi__zdist_base[symbol];
+            if (stbi__zdist_extra[symbol])
+                distance += int(stbi__zreceive(_stream, stbi__zdist_extra[symbol]));
+            if (out - _stream->zout_start < distance)
+                return stbi__err("bad dist", "Corrupt PNG");
+            if (out + length > _stream->zout_end) {
+                if (!stbi__zexpand(_stream, out, length))
+                    return 0;
+                out = _stream->zout;
+            }
+            const unsigned char* from = reinterpret_cast<const unsigned char*>(out - distance);
+            if (distance == 1) {
+                const unsigned char value = *from;
+                for (; length > 0; --length)
+                    *out++ = char(value);
+            } else {
+                for (; length > 0; --length)
+                    *out++ = char(*from++);
+            }
+        }
+    }
+
+    // Runs one step of the inflater on _stream, whose output the workspace
+    // owns again afterwards; fails with the inflater's reason when it does.
+    template <typename Step>
+    void inflateStep(stbi__zbuf& _stream, Step _step)
+    {
+        stbi__g_failure_reason = nullptr;
+        t_inflateLimit = InflateLimit{m_outputLimit, false};
+        const int done = _step(&_stream);
+        const bool refused = t_inflateLimit.m_refused;
+        t_inflateLimit = InflateLimit{};
+        (void)m_output.release();
+        m_output.reset(reinterpret_cast<unsigned char*>(_stream.zout_start));
+        m_outputCapacity = std::size_t(_stream.zout_end - _stream.zout_start);
+        m_produced = m_base + std::size_t(_stream.zout - _stream.zout_start);
+        if (done)
+            return;
+        // Past the limit: far more data than the image needs.
+        if (refused)
+            fail("not enough pixels");
+        if (stbi__g_failure_reason)
+            fail(stbi__g_failure_reason);
+        throw Failure{nullptr, std::string()};
+    }
+
+    // Inflates the data chunks into the workspace's output, one deflate
+    // block at a time with stb_image's zlib routines.
     void inflateData()
     {
-        const unsigned cmf = m_dataSize > 0 ? dataByte(0) : 0;
-        const unsigned flags = m_dataSize > 1 ? dataByte(1) : 0;
-        if ((cmf * 256 + flags) % 31 != 0)
-            fail("bad zlib header");
-        if (flags & 32)
-            fail("no preset dict");
-        if ((cmf & 15) != 8)
-            fail("bad compression");
-        // The two header bytes are passed over.
-        for (std::size_t header = std::min<std::size_t>(2, m_dataSize); header > 0;) {
-            const std::size_t step = std::min(header, m_spans[m_span].second - m_spanOffset);
-            m_spanOffset += step;
-            m_consumed += step;
-            header -= step;
-            if (m_spanOffset == m_spans[m_span].second) {
-                ++m_span;
-                m_spanOffset = 0;
-            }
-        }
-
-        int init = Z_OK;
-        if (!m_workspace.startStream(init)) {
-            if (init == Z_MEM_ERROR)
-                fail("outofmem");
-            fail("zlib corrupt");
-        }
-        m_stream.next_in = nullptr;
-        m_stream.avail_in = 0;
-        m_stream.next_out = nullptr;
-        m_stream.avail_out = 0;
         m_required = requiredData();
-
-        bool last = false;
-        while (!last) {
+        m_outputLimit = std::max<std::size_t>(m_required * 2 + kFirstOutputSize, kMostExtraInflated);
+        if (m_outputCapacity == 0) {
+            m_output.reset(static_cast<unsigned char*>(std::malloc(kFirstOutputSize)));
+            if (!m_output)
+                fail("outofmem");
+            m_outputCapacity = kFirstOutputSize;
+        }
+        const auto [data, size] = joinedData();
+        stbi__zbuf stream{};
+        stream.zbuffer = const_cast<unsigned char*>(data);
+        stream.zbuffer_end = const_cast<unsigned char*>(data) + size;
+        stream.zout_start = reinterpret_cast<char*>(m_output.get());
+        stream.zout = stream.zout_start;
+        stream.zout_end = stream.zout_start + m_outputCapacity;
+        stream.z_expandable = 1;
+        inflateStep(stream, stbi__parse_zlib_header);
+        stream.num_bits = 0;
+        stream.code_buffer = 0;
+        for (bool last = false; !last;) {
             throttle();
-            for (;;) {
+            last = stbi__zreceive(&stream, 1) != 0;
+            const unsigned type = stbi__zreceive(&stream, 2);
+            if (type == 0) {
+                inflateStep(stream, stbi__parse_uncompressed_block);
                 if (m_image)
-                    provideStaging();
-                else if (m_stream.avail_out == 0)
-                    provideOutput();
-                if (m_stream.avail_in == 0 && m_consumed < m_dataSize)
-                    feedInput();
-                const uInt before = m_stream.avail_out;
-                const int result = inflate(&m_stream, Z_BLOCK);
-                const std::size_t produced = before - m_stream.avail_out;
-                m_produced += produced;
-                if (!m_outputIsScratch) {
-                    m_kept += produced;
-                    if (m_image) {
-                        m_staged += produced;
-                        rebuildStagedRows();
-                    }
-                }
-                if (result == Z_STREAM_END) {
-                    last = true;
-                    break;
-                }
-                if (result == Z_BUF_ERROR) {
-                    if (m_stream.avail_out == 0)
-                        continue;
-                    if (m_stream.avail_in == 0 && m_consumed == m_dataSize)
-                        fail("read past buffer");
-                    fail("zlib corrupt");
-                }
-                if (result == Z_MEM_ERROR)
-                    fail("outofmem");
-                if (result == Z_DATA_ERROR && m_stream.msg && std::strcmp(m_stream.msg, "invalid block type") == 0)
-                    throw Failure{nullptr, std::string()};
-                if (result != Z_OK)
-                    fail(zlibReason(m_stream.msg));
-                if (m_stream.data_type & 128) {
-                    last = (m_stream.data_type & 64) != 0;
-                    break;
-                }
+                    rebuildRows(stream);
+                continue;
             }
+            if (type == 3)
+                throw Failure{nullptr, std::string()};
+            if (type == 1) {
+                const FixedCodes& fixed = fixedCodes();
+                if (!fixed.m_built)
+                    fail("bad codelengths");
+                stream.z_length = fixed.m_length;
+                stream.z_distance = fixed.m_distance;
+            } else {
+                inflateStep(stream, stbi__compute_huffman_codes);
+            }
+            inflateStep(stream, inflateCodes);
+            if (m_image)
+                rebuildRows(stream);
         }
         m_spans.clear();
         m_dataSize = 0;
@@ -874,51 +907,27 @@ private:
     {
         m_image = _image;
         m_lineBytes = std::size_t(m_width) * std::size_t(m_fileChannels);
-        m_stageBytes = std::max(kStageBytes, m_lineBytes + 1);
         m_direct = !m_paletteChannels && !m_hasKey && m_finalChannels == m_fileChannels;
         if (!m_direct && m_workspace.m_rows.size() < 2 * m_lineBytes)
             m_workspace.m_rows.resize(2 * m_lineBytes);
     }
 
-    // Gives inflate the staging area after the unfinished scanline at its
-    // start, then a scratch area once every scanline has its bytes.
-    void provideStaging()
-    {
-        if (m_kept < m_required) {
-            if (m_outputCapacity < m_stageBytes) {
-                void* grown = std::realloc(m_output.get(), m_stageBytes);
-                if (!grown)
-                    fail("outofmem");
-                (void)m_output.release();
-                m_output.reset(static_cast<unsigned char*>(grown));
-                m_outputCapacity = m_stageBytes;
-            }
-            m_outputIsScratch = false;
-            m_stream.next_out = m_output.get() + m_staged;
-            m_stream.avail_out =
-                uInt(std::min<std::size_t>(std::min(m_stageBytes - m_staged, m_required - m_kept), UINT_MAX));
-        } else if (!m_outputIsScratch || m_stream.avail_out == 0) {
-            m_outputIsScratch = true;
-            m_stream.next_out = m_workspace.m_scratch;
-            m_stream.avail_out = sizeof(m_workspace.m_scratch);
-        }
-    }
-
-    // Rebuilds the staged complete scanlines into the image and moves the
-    // unfinished one to the start of the staging area. After an invalid
-    // filter byte the rest is only counted: the failure is reported once
-    // the stream has been inflated, as when rebuilding afterwards.
-    void rebuildStagedRows()
+    // Rebuilds the complete scanlines inflated so far into the image, then
+    // lets go of the inflated bytes that neither an unfinished scanline nor
+    // the deflate window still needs, so that the output holds a block or
+    // two, not the image. After an invalid filter byte the rest is only
+    // counted: the failure is reported once the stream has been inflated,
+    // as when rebuilding afterwards.
+    void rebuildRows(stbi__zbuf& _stream)
     {
         const std::size_t line = m_lineBytes + 1;
         const std::size_t rowBytes = std::size_t(m_width) * std::size_t(m_finalChannels);
-        const unsigned char* staged = m_output.get();
-        std::size_t at = 0;
-        for (; m_staged - at >= line; at += line, ++m_row) {
+        unsigned char* const held = m_output.get();
+        for (; m_row < m_height && (m_row + 1) * line <= m_produced; ++m_row) {
             if (m_badFilter)
                 continue;
             throttle();
-            const unsigned char* in = staged + at;
+            const unsigned char* in = held + (m_row * line - m_base);
             if (in[0] > 4) {
                 m_badFilter = true;
                 continue;
@@ -935,10 +944,14 @@ private:
                 emitPixels(rebuilt, row, m_width, 1);
             }
         }
-        if (at > 0) {
-            std::memmove(m_output.get(), staged + at, m_staged - at);
-            m_staged -= at;
-        }
+        std::size_t keepFrom = m_produced > kWindowBytes ? m_produced - kWindowBytes : 0;
+        if (m_row < m_height)
+            keepFrom = std::min(keepFrom, m_row * line);
+        if (keepFrom < m_base + kLetGoBytes)
+            return;
+        std::memmove(held, held + (keepFrom - m_base), m_produced - keepFrom);
+        m_base = keepFrom;
+        _stream.zout = _stream.zout_start + (m_produced - m_base);
     }
 
     void finishRows()
@@ -1119,25 +1132,20 @@ private:
 
     Workspace& m_workspace;
     std::size_t m_dataSize = 0;
-    std::size_t m_span = 0;
-    std::size_t m_spanOffset = 0;
-
-    z_stream& m_stream;
-    std::size_t m_consumed = 0;
     Buffer& m_output;
     std::size_t& m_outputCapacity;
     std::vector<std::pair<const unsigned char*, std::size_t>>& m_spans;
     std::size_t m_required = 0;
-    std::size_t m_kept = 0;
+    std::size_t m_outputLimit = 0;
+    // Bytes inflated, and how many of them the output has let go of.
     std::size_t m_produced = 0;
-    bool m_outputIsScratch = false;
+    std::size_t m_base = 0;
 
     // Scanlines rebuilt as they are inflated (see streamable).
-    static constexpr std::size_t kStageBytes = 131072;
+    static constexpr std::size_t kWindowBytes = 32768;
+    static constexpr std::size_t kLetGoBytes = std::size_t(1) << 20;
     unsigned char* m_image = nullptr;
     std::size_t m_lineBytes = 0;
-    std::size_t m_stageBytes = 0;
-    std::size_t m_staged = 0;
     std::size_t m_row = 0;
     bool m_direct = false;
     bool m_badFilter = false;
