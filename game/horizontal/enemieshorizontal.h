@@ -73,7 +73,6 @@ struct alignas(64) HorizontalEnemy {
     std::uint8_t inGroup;
 };
 
-
 // One entry of a draw list.
 struct DrawEntry {
     DrawEntry* next;

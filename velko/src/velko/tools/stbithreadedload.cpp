@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -868,24 +867,22 @@ private:
             throttle();
             last = stbi__zreceive(&stream, 1) != 0;
             const unsigned type = stbi__zreceive(&stream, 2);
-            if (type == 0) {
-                inflateStep(stream, stbi__parse_uncompressed_block);
-                if (m_image)
-                    rebuildRows(stream);
-                continue;
-            }
             if (type == 3)
                 throw Failure{nullptr, std::string()};
-            if (type == 1) {
-                const FixedCodes& fixed = fixedCodes();
-                if (!fixed.m_built)
-                    fail("bad codelengths");
-                stream.z_length = fixed.m_length;
-                stream.z_distance = fixed.m_distance;
+            if (type == 0) {
+                inflateStep(stream, stbi__parse_uncompressed_block);
             } else {
-                inflateStep(stream, stbi__compute_huffman_codes);
+                if (type == 1) {
+                    const FixedCodes& fixed = fixedCodes();
+                    if (!fixed.m_built)
+                        fail("bad codelengths");
+                    stream.z_length = fixed.m_length;
+                    stream.z_distance = fixed.m_distance;
+                } else {
+                    inflateStep(stream, stbi__compute_huffman_codes);
+                }
+                inflateStep(stream, inflateCodes);
             }
-            inflateStep(stream, inflateCodes);
             if (m_image)
                 rebuildRows(stream);
         }
