@@ -25,11 +25,21 @@ export MESA_SHADER_CACHE_DIR="$build"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# The compilers and linkers ask for huge pages for their large blocks of
+# memory (cmake/compiler_hugepages.c): the cold sanitizer build took a
+# quarter less processor time. Without a C compiler for it, or in a folder
+# whose path the loader would split, they run as they are.
+mkdir -p "$root/build"
+preload="$root/build/compiler_hugepages.so"
+case $preload in *[[:space:]:]*) preload="" ;; esac
+if [[ -n $preload ]] && ! cc -O2 -Wall -Wextra -shared -fPIC -o "$preload" cmake/compiler_hugepages.c; then
+  preload=""
+fi
 # The libraries are shared, so that each test program is small and quick to
 # link, and debug information is line tables only (enough for the
 # sanitizers' reports). The ThreadSanitizer build optimises at -O1: it
 # compiles a quarter quicker than at -O2, and its tests stay quick.
-test_build=(-DBUILD_SHARED_LIBS=ON -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
+test_build=("-DZMARA_COMPILER_PRELOAD=$preload" -DBUILD_SHARED_LIBS=ON -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZMARA_SANITIZE=ON "${test_build[@]}" >/dev/null
 # The target list is read whole first: grep -q on the pipe would close it
