@@ -8,10 +8,11 @@ build="$root/build/test"
 
 bash scripts/setup.sh
 jobs=${ZMARA_JOBS:-$(nproc)}
-# Tests run half as many at once as there are processors (at least two):
-# level runs eight at a time took more wall time than four at a time on 8
-# cores, and twice the processor time.
-test_jobs=${ZMARA_TEST_JOBS:-$(( jobs / 2 > 2 ? jobs / 2 : (jobs < 2 ? jobs : 2) ))}
+# Tests run three at once for every eight processors (at least two): level
+# runs eight at a time took more wall time than four at a time on 8 cores,
+# and twice the processor time; three at a time took a fifth less processor
+# time than four, and 7% more wall time.
+test_jobs=${ZMARA_TEST_JOBS:-$(( jobs * 3 / 8 > 2 ? jobs * 3 / 8 : (jobs < 2 ? jobs : 2) ))}
 # Let ccache share results between clones in different folders.
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 # The builds list each test program's tests, so the sanitizers' settings
