@@ -17,8 +17,9 @@ void* mmap(void* _address, size_t _length, int _protection, int _flags, int _fd,
 {
     /* The system call itself: glibc's mmap cannot be reached from here
      * without a look-up that may allocate, and so map, first. */
-    void* const mapped = (void*)syscall(SYS_mmap, _address, _length, _protection, _flags, _fd, _offset);
-    if (mapped != MAP_FAILED && (_flags & MAP_ANONYMOUS) != 0 && (_flags & MAP_PRIVATE) != 0 &&
+    void* const mapped =
+        (void*)syscall(SYS_mmap, _address, _length, (long)_protection, (long)_flags, (long)_fd, _offset);
+    if (mapped != MAP_FAILED && (_flags & MAP_ANONYMOUS) != 0 && (_flags & MAP_TYPE) == MAP_PRIVATE &&
         _length >= kHugePage)
         madvise(mapped, _length, MADV_HUGEPAGE);
     return mapped;
