@@ -10,6 +10,8 @@
 #include "velko/graphic/image.h"
 #include "velko/resources/datamanager.h"
 
+#include <SFML/System/Err.hpp>
+
 using namespace velko;
 using resourcetest::LogCapture;
 using resourcetest::TempDir;
@@ -78,6 +80,24 @@ TEST_F(ImageTest, ThrottledLoadKeepsTheTriedPathOfAMissingFile)
     EXPECT_EQ(image.getSize(), sf::Vector2u(0, 0));
     EXPECT_FALSE(image.loadThrottled(m_dir.write("text.png", "not a png"), 0.0167f, 0.033f));
     EXPECT_EQ(image.getSize(), sf::Vector2u(0, 0));
+}
+
+TEST_F(ImageTest, WholeLoadOfAMissingOrBrokenFileFailsAndNamesIt)
+{
+    const std::string cases[] = {m_dir.path("missing.png"), m_dir.write("text.png", "not a png"),
+                                 m_dir.write("cut.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16))};
+    for (const std::string& path : cases) {
+        std::ostringstream errors;
+        std::streambuf* previous = sf::err().rdbuf(errors.rdbuf());
+        Image image("ship", "old.png");
+        const bool loaded = image.loadFromFile(path);
+        sf::err().rdbuf(previous);
+        EXPECT_FALSE(loaded) << path;
+        EXPECT_EQ(image.getPath(), path);
+        EXPECT_EQ(image.getSize(), sf::Vector2u(0, 0)) << path;
+        EXPECT_FALSE(image.getCoverage().isKnown()) << path;
+        EXPECT_NE(errors.str().find("Failed to load image \"" + path + "\""), std::string::npos) << errors.str();
+    }
 }
 
 TEST_F(ImageTest, ScriptBodyIsNameAndPath)

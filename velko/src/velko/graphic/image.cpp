@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "utils/timer.h"
@@ -9,7 +10,8 @@
 #include "velko/resources/datamanager.h"
 #include "velko/tools/stbithreadedload.h"
 
-#include <SFML/Graphics/Image.hpp>
+#include <SFML/System/Err.hpp>
+#include <stb/stb_image.h>
 
 namespace velko {
 
@@ -57,10 +59,22 @@ bool Image::loadFromFile(const std::string& _path)
 {
     setPath(_path);
     m_coverage = ImageCoverage();
-    sf::Image pixels;
-    if (!pixels.loadFromFile(_path) || !sf::Texture::loadFromImage(pixels))
+    // Decoded straight into the texture: going through sf::Image would copy
+    // every pixel once more into a zero-filled buffer.
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    std::unique_ptr<unsigned char, decltype(&stbi_image_free)> pixels(
+        stbi_load(_path.c_str(), &width, &height, &channels, 4), &stbi_image_free);
+    if (!pixels) {
+        sf::err() << "Failed to load image \"" << _path << "\". Reason: " << stbi_failure_reason() << std::endl;
         return false;
-    m_coverage = coverageOf(pixels.getPixelsPtr(), pixels.getSize().x, pixels.getSize().y);
+    }
+    const sf::Vector2u size(static_cast<unsigned>(width), static_cast<unsigned>(height));
+    if (!create(size.x, size.y))
+        return false;
+    update(pixels.get(), size.x, size.y, 0, 0);
+    m_coverage = coverageOf(pixels.get(), size.x, size.y);
     return true;
 }
 
