@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 
 namespace velko {
 
@@ -13,16 +12,8 @@ namespace {
 constexpr long kKeptNumerator = 3;
 constexpr long kKeptDenominator = 4;
 constexpr std::size_t kMaxParts = 96;
-constexpr std::uint32_t kAlphaBits = 0xFF000000u;
 
 std::atomic<std::uint64_t> g_lastStamp{0};
-
-std::uint32_t texelAt(const std::uint8_t* _pixels, std::size_t _index)
-{
-    std::uint32_t texel;
-    std::memcpy(&texel, _pixels + 4 * _index, sizeof texel);
-    return texel;
-}
 
 } // namespace
 
@@ -37,26 +28,28 @@ ImageCoverage::ImageCoverage(const std::uint8_t* _pixels, unsigned _width, unsig
     m_stamp = g_lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
 
     // Per texel row and cell column: any visible texel in the column's
-    // cells widened by one texel on each side.
+    // cells widened by one texel on each side. Only alpha, each texel's
+    // last byte, is read.
     std::vector<std::uint8_t> rowShows(static_cast<std::size_t>(m_height) * static_cast<std::size_t>(m_columns));
-    std::uint32_t all = ~0u;
+    const std::size_t stride = 4 * static_cast<std::size_t>(m_width);
+    std::uint8_t all = 0xFF;
     for (int y = 0; y < m_height; ++y) {
-        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
+        const std::uint8_t* alpha = _pixels + static_cast<std::size_t>(y) * stride + 3;
+        std::uint8_t* shows = &rowShows[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_columns)];
         for (int c = 0; c < m_columns; ++c) {
-            const int from = std::max(0, c * kCell - 1);
-            const int to = std::min(m_width, (c + 1) * kCell + 1);
-            std::uint32_t any = 0;
+            const int from = c * kCell;
+            const int to = std::min(m_width, from + kCell);
+            std::uint8_t any = from > 0 ? alpha[4 * (from - 1)] : 0;
+            if (to < m_width)
+                any |= alpha[4 * to];
             for (int x = from; x < to; ++x) {
-                const std::uint32_t texel = texelAt(_pixels, row + static_cast<std::size_t>(x));
-                any |= texel;
-                all &= texel;
+                any |= alpha[4 * x];
+                all &= alpha[4 * x];
             }
-            rowShows[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_columns) + static_cast<std::size_t>(c)] =
-                (any & kAlphaBits) != 0 ? 1 : 0;
+            shows[c] = any != 0 ? 1 : 0;
         }
     }
-    // Little-endian RGBA: alpha is the high byte.
-    m_opaque = (all & kAlphaBits) == kAlphaBits;
+    m_opaque = all == 0xFF;
 
     m_visible.assign(static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows), 0);
     for (int r = 0; r < m_rows; ++r) {
