@@ -321,7 +321,11 @@ void Background::draw(sf::RenderTarget& _target, sf::RenderStates _states) const
             quad(x0, 0.0f, x0 + rw, qh, 0.0f, b0, w - s1, b1);
         if (loopY && m_looping.getY())
             quad(0.0f, y0, qw, y0 + rh, a0, 0.0f, a1, h - t1);
-        _target.draw(quads, count, sf::Quads, _states);
+        // One call per quad: the media library transforms four vertices
+        // itself and keeps its pointers, where a longer array reloads the
+        // matrix and the pointers at every call.
+        for (std::size_t first = 0; first < count; first += 4)
+            _target.draw(quads + first, 4, sf::Quads, _states);
     }
     // Scrolling goes on while hidden.
     const_cast<Background*>(this)->updateAnimation();
