@@ -4,6 +4,8 @@
 #include <sanitizer/asan_interface.h>
 
 #include <cstddef>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 // Freed records of one type kept for the next ones, at most Kept of them: a
@@ -11,6 +13,8 @@
 // the record was given back is still caught.
 template <typename Record, std::size_t Kept>
 class SpareRecords {
+    static_assert(std::is_trivially_copyable_v<Record>);
+
 public:
     // A zero-filled record, a kept one when there is one.
     Record* take()
@@ -20,7 +24,10 @@ public:
         Record* record = m_kept.back();
         m_kept.pop_back();
         ASAN_UNPOISON_MEMORY_REGION(record, sizeof(Record));
-        *record = Record{};
+        // Copied from a zero record: the compiler writes that with vector
+        // stores, where a clear becomes a string store, slow to start.
+        static const Record kZero{};
+        std::memcpy(static_cast<void*>(record), &kZero, sizeof(Record));
         return record;
     }
 
