@@ -231,6 +231,8 @@ void crowdedFrames(benchmark::State& _state)
     }
     benchmark::DoNotOptimize(work);
     _state.counters["ratio"] = ours / baseline;
+    _state.counters["oursMs"] = ours / static_cast<double>(_state.iterations()) * 1e3;
+    _state.counters["baselineMs"] = baseline / static_cast<double>(_state.iterations()) * 1e3;
 }
 BENCHMARK(crowdedFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
 

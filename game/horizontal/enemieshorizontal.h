@@ -114,6 +114,8 @@ void enemiesDrawBack();
 HorizontalEnemy* enemyListFirst();
 // A zero-filled node pushed at the head of the enemy list, which owns it.
 HorizontalEnemy* enemyCreate();
+// Pushes a node made by enemyNodeMake: the list frees its nodes into the
+// store they came from.
 void enemyPush(HorizontalEnemy* _enemy);
 // _b follows _a: _a's linkB is _b and _b's linkA is _a.
 void enemyLink(HorizontalEnemy* _a, HorizontalEnemy* _b);

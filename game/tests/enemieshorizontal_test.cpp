@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -152,6 +155,30 @@ TEST_F(HorizontalEnemiesTest, RemovalsInAnyOrderKeepTheRestOfTheListInOrder)
         enemyRemove(newest);
         EXPECT_EQ(enemyListFirst(), nullptr);
     }
+}
+
+TEST_F(HorizontalEnemiesTest, FreedNodesAreMadeAgainLowestAddressFirst)
+{
+    // Removed in a scattered order, a bomb's worth of nodes comes back in
+    // address order, so that the list made from them walks memory in order.
+    std::vector<HorizontalEnemy*> nodes;
+    for (int i = 0; i < 300; ++i)
+        nodes.push_back(enemyCreate());
+    std::vector<HorizontalEnemy*> freed;
+    for (int i = 0; i < 300; ++i) {
+        HorizontalEnemy* node = nodes[static_cast<std::size_t>(i * 7 % 300)];
+        if (i % 3 != 0)
+            continue;
+        freed.push_back(node);
+        enemyRemove(node);
+    }
+    std::sort(freed.begin(), freed.end(), std::less<HorizontalEnemy*>());
+    for (HorizontalEnemy* expected : freed) {
+        HorizontalEnemy* made = enemyCreate();
+        EXPECT_EQ(made, expected);
+        EXPECT_EQ(made->health, 0.0f);
+    }
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(enemyCreate()) % alignof(HorizontalEnemy), 0u);
 }
 
 TEST_F(HorizontalEnemiesTest, ANodeMadeAfterRemovalsStartsZeroFilled)

@@ -97,12 +97,11 @@ TEST_F(ShotsTest, OneShotDamagesEveryEnemyItIsOnAndMarksItsPlayer)
     frameSets[45] = frameSetFromMasks(0, {20}, {20}, {mask});
     std::vector<HorizontalEnemy*> enemies;
     for (int i = 0; i < 3; ++i) {
-        HorizontalEnemy* enemy = new HorizontalEnemy{};
+        HorizontalEnemy* enemy = enemyCreate();
         enemy->set = frameSets[45];
         enemy->collides = i < 2 ? 1 : 0;
         enemy->x = 560.0f + static_cast<float>(i);
         enemy->y = 300.0f;
-        enemyPush(enemy);
         enemies.push_back(enemy);
     }
     float gunX = 500.0f, gunY = 300.0f;
