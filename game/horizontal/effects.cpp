@@ -71,18 +71,21 @@ int frameCount(const Effect* _effect)
     return _effect->set != nullptr ? _effect->set->count : 0;
 }
 
-// Moves and spins by the window's own frame time.
+// The window's own frame time, read once per update pass.
+float g_frameTime = 0.0f;
+
+// Moves, and spins by the window's frame time.
 void moveAndSpin(Effect* _effect)
 {
     _effect->x += _effect->vx;
     _effect->y += _effect->vy;
-    _effect->rotation += windowGetFrameTime() * _effect->spin;
+    _effect->rotation += g_frameTime * _effect->spin;
 }
 
 Effect* explosionUpdate(Effect* _effect)
 {
     moveAndSpin(_effect);
-    _effect->frameTimer -= windowGetFrameTime();
+    _effect->frameTimer -= g_frameTime;
     if (_effect->frameTimer <= 0.0f) {
         _effect->frameTimer += _effect->framePeriod;
         ++_effect->frame;
@@ -226,6 +229,7 @@ Effect* fxShieldBlue(HorizontalPlayer* _player)
 
 void fxUpdateAll()
 {
+    g_frameTime = windowGetFrameTime();
     for (Effect* effect = g_effects; effect != nullptr;)
         effect = effect->update(effect);
 }
