@@ -74,9 +74,9 @@ private:
     struct Block {
         static constexpr std::size_t kHeader = (sizeof(std::uint64_t) + sizeof(std::size_t) + alignof(Record) - 1) /
                                                alignof(Record) * alignof(Record);
-        static constexpr std::size_t kBytes = std::bit_ceil(kHeader + sizeof(Record));
-        static constexpr std::size_t kSize = std::max(kBytes, std::bit_ceil(sizeof(Record) * 64));
+        static constexpr std::size_t kSize = std::bit_ceil(sizeof(Record) * 64);
         static constexpr std::size_t kSlots = std::min<std::size_t>(64, (kSize - kHeader) / sizeof(Record));
+        static_assert(kSlots > 0);
         static constexpr std::uint64_t kAllFree = kSlots == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << kSlots) - 1;
 
         // Bit n set: slot n is free.
