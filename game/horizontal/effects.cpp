@@ -5,7 +5,7 @@
 #include "horizontal/enemieshorizontal.h"
 #include "horizontal/framesets.h"
 #include "horizontal/playerhorizontal.h"
-#include "horizontal/sparerecords.h"
+#include "horizontal/sparestack.h"
 
 #include "velko/graphic/sprite.h"
 #include "velko_c/resources.h"
@@ -32,8 +32,8 @@ constexpr float kBeamLength = 2500.0f;
 
 Effect* g_effects = nullptr;
 // Freed effects kept for the next ones: a bomb's explosions come and go
-// together.
-SpareRecords<Effect, 4096> g_spareEffects;
+// together, in the order of the list.
+SpareStack<Effect, 4096> g_spareEffects;
 // Effects that follow an enemy (glows): none, and a freed enemy needs no walk.
 int g_enemyEffects = 0;
 

@@ -67,6 +67,29 @@ TEST_F(EffectsTest, AnExplosionRunsOnWindowTimeWhateverTheLevelsFrameTime)
     }
 }
 
+// A bomb's explosions end together, in the order of the list: the next
+// bomb's are the same records in the same order, so their list walk keeps
+// the memory order it had.
+TEST_F(EffectsTest, ExplosionsEndedTogetherAreMadeAgainInTheirListOrder)
+{
+    std::vector<const Effect*> first;
+    for (int i = 0; i < 300; ++i)
+        fxExplosion(static_cast<float>(i), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    for (const Effect* effect = fxFirst(); effect != nullptr; effect = effect->next)
+        first.push_back(effect);
+    updatesUntilGone(1.0f / 60.0f);
+    ASSERT_EQ(fxFirst(), nullptr);
+    for (int i = 0; i < 300; ++i)
+        fxExplosion(static_cast<float>(i), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    std::vector<const Effect*> second;
+    for (const Effect* effect = fxFirst(); effect != nullptr; effect = effect->next) {
+        EXPECT_EQ(effect->frame, 0);
+        EXPECT_EQ(effect->life, 0.0f);
+        second.push_back(effect);
+    }
+    EXPECT_EQ(second, first);
+}
+
 TEST_F(EffectsTest, BeamGlowAndShieldFollowTheirRules)
 {
     Effect* beam = fxBeam(100.0f, 200.0f, 0.0f, 0.0f, 0.0f, 90.0f);
