@@ -11,9 +11,9 @@
 // Freed records of one type kept for the next ones, at most Kept of them,
 // the last given back taken first. For records that go in the order their
 // list walks them, newest first: the next ones are then taken in the order
-// the last ones were made, so their list stays in address order without the
-// blocks of SpareRecords. Poisoned while kept, so a use after the record was
-// given back is still caught.
+// the last ones were made, and their list keeps the memory order it had
+// without the blocks of SpareRecords. Poisoned while kept, so a use after
+// the record was given back is still caught.
 template <typename Record, std::size_t Kept>
 class SpareStack {
     static_assert(std::is_trivially_copyable_v<Record> && std::is_trivially_destructible_v<Record>);

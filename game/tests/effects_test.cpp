@@ -83,8 +83,9 @@ TEST_F(EffectsTest, ExplosionsEndedTogetherAreMadeAgainInTheirListOrder)
         fxExplosion(static_cast<float>(i), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
     std::vector<const Effect*> second;
     for (const Effect* effect = fxFirst(); effect != nullptr; effect = effect->next) {
+        // Made zero-filled: the first ones ended on their last frame.
         EXPECT_EQ(effect->frame, 0);
-        EXPECT_EQ(effect->life, 0.0f);
+        EXPECT_EQ(effect->frameTimer, 0.0f);
         second.push_back(effect);
     }
     EXPECT_EQ(second, first);
