@@ -13,6 +13,18 @@
 #include <type_traits>
 #include <vector>
 
+// A free record made ready for use: no longer poisoned, and zero-filled by
+// a copy of a zero record, which the compiler writes with vector stores
+// where a clear becomes a string store, slow to start.
+template <typename Record>
+Record* spareRecordCleared(Record* _record)
+{
+    ASAN_UNPOISON_MEMORY_REGION(_record, sizeof(Record));
+    static const Record kZero{};
+    std::memcpy(static_cast<void*>(_record), &kZero, sizeof(Record));
+    return _record;
+}
+
 // Records of one type, made in blocks and handed out lowest address first:
 // records made one after another lie one after another, so that walking
 // their lists streams through memory however often the records were freed
@@ -39,13 +51,7 @@ public:
         const int slot = std::countr_zero(block->free);
         block->free &= block->free - 1;
         --m_freeCount;
-        Record* record = block->slot(slot);
-        ASAN_UNPOISON_MEMORY_REGION(record, sizeof(Record));
-        // Copied from a zero record: the compiler writes that with vector
-        // stores, where a clear becomes a string store, slow to start.
-        static const Record kZero{};
-        std::memcpy(static_cast<void*>(record), &kZero, sizeof(Record));
-        return record;
+        return spareRecordCleared(block->slot(slot));
     }
 
     void give(Record* _record)

@@ -1,10 +1,11 @@
 #ifndef GAME_HORIZONTAL_SPARESTACK_H
 #define GAME_HORIZONTAL_SPARESTACK_H
 
+#include "horizontal/sparerecords.h"
+
 #include <sanitizer/asan_interface.h>
 
 #include <cstddef>
-#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -30,12 +31,7 @@ public:
             return new Record{};
         Record* record = m_kept.back();
         m_kept.pop_back();
-        ASAN_UNPOISON_MEMORY_REGION(record, sizeof(Record));
-        // Copied from a zero record: the compiler writes that with vector
-        // stores, where a clear becomes a string store, slow to start.
-        static const Record kZero{};
-        std::memcpy(static_cast<void*>(record), &kZero, sizeof(Record));
-        return record;
+        return spareRecordCleared(record);
     }
 
     void give(Record* _record)
