@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 // A removal step and a plain mover's update read only the first cache line.
 static_assert(offsetof(HorizontalEnemy, shakeable) < 64 && offsetof(HorizontalEnemy, group) == 64);
@@ -36,6 +37,7 @@ constexpr float kFlashTime = 0.6f;
 constexpr float kCullDistanceSquared = 1920.0f * 1920.0f;
 constexpr float kPi = 3.1415927f;
 constexpr int kShipStillSet = 22;
+constexpr std::uintptr_t kWalkAhead = 6;
 
 void dropPowerUp(int _x, int _y, int _type)
 {
@@ -211,8 +213,15 @@ void enemiesUpdateAll()
     HorizontalEnemy* first = g_enemyList;
     EnemyGroup* firstGroup = g_groups;
     fxUpdateAll();
-    for (HorizontalEnemy* enemy = first; enemy != nullptr;)
+    for (HorizontalEnemy* enemy = first; enemy != nullptr;) {
+        // Nodes made one after another lie one after another, the newer
+        // higher, and the walk goes newest first: fetch the node a few
+        // steps ahead by its likely address (a wrong guess costs nothing).
+        __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(enemy) -
+                                                         kWalkAhead * sizeof(HorizontalEnemy)),
+                           1);
         enemy = enemy->update != nullptr ? enemy->update(enemy) : enemy->next;
+    }
     for (EnemyGroup* group = firstGroup; group != nullptr;)
         group = enemyGroupUpdate(group);
 }

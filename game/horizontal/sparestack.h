@@ -5,9 +5,9 @@
 
 #include <sanitizer/asan_interface.h>
 
+#include <array>
 #include <cstddef>
 #include <type_traits>
-#include <vector>
 
 // Freed records of one type kept for the next ones, at most Kept of them,
 // the last given back taken first. For records that go in the order their
@@ -23,38 +23,45 @@ public:
     SpareStack() = default;
     SpareStack(const SpareStack&) = delete;
     SpareStack& operator=(const SpareStack&) = delete;
+    ~SpareStack() { clear(); }
 
     // A zero-filled record, a kept one when there is one.
     Record* take()
     {
-        if (m_kept.empty())
+        if (m_count == 0)
             return new Record{};
-        Record* record = m_kept.back();
-        m_kept.pop_back();
+        Record* record = m_kept[--m_count];
+        // Records come in bursts (a bomb's explosions): fetch one a few takes ahead.
+        if (m_count >= kAhead)
+            __builtin_prefetch(m_kept[m_count - kAhead], 1);
         return spareRecordCleared(record);
     }
 
     void give(Record* _record)
     {
-        if (m_kept.size() >= Kept) {
+        if (m_count == Kept) {
             delete _record;
             return;
         }
-        m_kept.push_back(_record);
+        m_kept[m_count++] = _record;
         ASAN_POISON_MEMORY_REGION(_record, sizeof(Record));
     }
 
     void clear()
     {
-        for (Record* record : m_kept) {
+        for (; m_count > 0; --m_count) {
+            Record* record = m_kept[m_count - 1];
             ASAN_UNPOISON_MEMORY_REGION(record, sizeof(Record));
             delete record;
         }
-        m_kept.clear();
     }
 
 private:
-    std::vector<Record*> m_kept;
+    static constexpr std::size_t kAhead = 4;
+
+    // A fixed array: giving back never allocates.
+    std::array<Record*, Kept> m_kept;
+    std::size_t m_count = 0;
 };
 
 #endif
