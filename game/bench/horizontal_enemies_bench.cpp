@@ -158,6 +158,55 @@ struct Scene {
 float g_gunX[200];
 float g_gunY[200];
 
+// The crowded frames on vectors. Out of line and aligned, so that its
+// speed does not follow where the linker puts the code around it.
+[[gnu::noinline, gnu::aligned(64)]] double crowdedBaseline(const FrameSet& _set, const HorizontalPlayer& _ship,
+                                                         const std::vector<Mover>& _enemies,
+                                                         const std::vector<Mover>& _bolts, float _cosA, float _sinA,
+                                                         long& _work)
+{
+    std::vector<Mover> foes = _enemies;
+    std::vector<Mover> playerShots(200), enemyShots(1000);
+    for (int i = 0; i < 200; ++i)
+        playerShots[static_cast<std::size_t>(i)] = {30.0f, g_gunY[i], 32.0f, 0.0f};
+    for (int i = 0; i < 1000; ++i)
+        enemyShots[static_cast<std::size_t>(i)] = {_bolts[static_cast<std::size_t>(i)].x, _bolts[static_cast<std::size_t>(i)].y, -24.0f, 0.0f};
+    const float diagonal = std::sqrt(static_cast<float>(kWidth * kWidth + kHeight * kHeight));
+    long work = 0;
+    const Clock::time_point start = Clock::now();
+    for (int frame = 0; frame < 600; ++frame) {
+        const std::vector<std::uint8_t>& mask = _set.masks[0];
+        for (Mover& foe : foes) {
+            foe.x += foe.vx * kDt;
+            foe.y += foe.vy * kDt;
+            bounce(foe.x, foe.vx, 100.0f, 1800.0f);
+            bounce(foe.y, foe.vy, 60.0f, 1000.0f);
+            work += maskHitPoint(_ship.x - foe.x, _ship.y - foe.y, kWidth, kHeight, mask, _cosA, _sinA, false, false);
+        }
+        for (Mover& shot : playerShots) {
+            shot.x += shot.vx;
+            bool hit = shot.x > 1920.0f;
+            for (const Mover& foe : foes) {
+                const float dx = shot.x - foe.x, dy = shot.y - foe.y;
+                if (!hit && dx * dx + dy * dy <= diagonal * diagonal &&
+                    maskHitPoint(dx, dy, kWidth, kHeight, mask, _cosA, _sinA, false, false))
+                    hit = true;
+            }
+            if (hit)
+                shot.x = 30.0f;
+        }
+        for (Mover& shot : enemyShots) {
+            shot.x += shot.vx;
+            const float dx = shot.x - _ship.x, dy = shot.y - _ship.y;
+            if (shot.x < 0.0f || dx * dx + dy * dy < 2500.0f)
+                shot.x = 1900.0f;
+        }
+    }
+    const double taken = seconds(start);
+    _work += work;
+    return taken;
+}
+
 void crowdedFrames(benchmark::State& _state)
 {
     Scene scene;
@@ -191,43 +240,7 @@ void crowdedFrames(benchmark::State& _state)
         shotsHorizontalFree();
         shakesClear();
 
-        std::vector<Mover> foes = enemies;
-        std::vector<Mover> playerShots(200), enemyShots(1000);
-        for (int i = 0; i < 200; ++i)
-            playerShots[static_cast<std::size_t>(i)] = {30.0f, g_gunY[i], 32.0f, 0.0f};
-        for (int i = 0; i < 1000; ++i)
-            enemyShots[static_cast<std::size_t>(i)] = {bolts[static_cast<std::size_t>(i)].x, bolts[static_cast<std::size_t>(i)].y, -24.0f, 0.0f};
-        const float diagonal = std::sqrt(static_cast<float>(kWidth * kWidth + kHeight * kHeight));
-        start = Clock::now();
-        for (int frame = 0; frame < 600; ++frame) {
-            const std::vector<std::uint8_t>& mask = set.masks[0];
-            for (Mover& foe : foes) {
-                foe.x += foe.vx * kDt;
-                foe.y += foe.vy * kDt;
-                bounce(foe.x, foe.vx, 100.0f, 1800.0f);
-                bounce(foe.y, foe.vy, 60.0f, 1000.0f);
-                work += maskHitPoint(scene.ship->x - foe.x, scene.ship->y - foe.y, kWidth, kHeight, mask, cosA, sinA, false, false);
-            }
-            for (Mover& shot : playerShots) {
-                shot.x += shot.vx;
-                bool hit = shot.x > 1920.0f;
-                for (const Mover& foe : foes) {
-                    const float dx = shot.x - foe.x, dy = shot.y - foe.y;
-                    if (!hit && dx * dx + dy * dy <= diagonal * diagonal &&
-                        maskHitPoint(dx, dy, kWidth, kHeight, mask, cosA, sinA, false, false))
-                        hit = true;
-                }
-                if (hit)
-                    shot.x = 30.0f;
-            }
-            for (Mover& shot : enemyShots) {
-                shot.x += shot.vx;
-                const float dx = shot.x - scene.ship->x, dy = shot.y - scene.ship->y;
-                if (shot.x < 0.0f || dx * dx + dy * dy < 2500.0f)
-                    shot.x = 1900.0f;
-            }
-        }
-        baseline += seconds(start);
+        baseline += crowdedBaseline(set, *scene.ship, enemies, bolts, cosA, sinA, work);
     }
     benchmark::DoNotOptimize(work);
     _state.counters["ratio"] = ours / baseline;
@@ -299,8 +312,9 @@ double walkOnly(FrameSet* _set, const std::vector<Mover>& _movers)
 }
 
 // The same four frames on vectors: explosions first, then the enemies in
-// list order (newest first), the removed ones compacted away.
-double bombBaseline(const FrameSet& _set, const HorizontalPlayer& _ship, const std::vector<Mover>& _movers,
+// list order (newest first), the removed ones compacted away. Out of line
+// and aligned, as crowdedBaseline.
+[[gnu::noinline, gnu::aligned(64)]] double bombBaseline(const FrameSet& _set, const HorizontalPlayer& _ship, const std::vector<Mover>& _movers,
                     std::size_t& _left)
 {
     std::vector<Foe> foes;
