@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -161,23 +161,38 @@ TEST_F(HorizontalEnemiesTest, FreedNodesAreMadeAgainLowestAddressFirst)
 {
     // Removed in a scattered order, a bomb's worth of nodes comes back in
     // address order, so that the list made from them walks memory in order.
+    // Slots never handed out yet may come in between, wherever the
+    // allocator put their block, but never a node still in use.
     std::vector<HorizontalEnemy*> nodes;
     for (int i = 0; i < 300; ++i)
         nodes.push_back(enemyCreate());
-    std::vector<HorizontalEnemy*> freed;
+    std::set<HorizontalEnemy*> freed;
     for (int i = 0; i < 300; ++i) {
         HorizontalEnemy* node = nodes[static_cast<std::size_t>(i * 7 % 300)];
         if (i % 3 != 0)
             continue;
-        freed.push_back(node);
+        freed.insert(node);
         enemyRemove(node);
     }
-    std::sort(freed.begin(), freed.end(), std::less<HorizontalEnemy*>());
-    for (HorizontalEnemy* expected : freed) {
-        HorizontalEnemy* made = enemyCreate();
-        EXPECT_EQ(made, expected);
-        EXPECT_EQ(made->health, 0.0f);
+    const std::set<HorizontalEnemy*> inUse = [&] {
+        std::set<HorizontalEnemy*> live(nodes.begin(), nodes.end());
+        for (HorizontalEnemy* node : freed)
+            live.erase(node);
+        return live;
+    }();
+    std::set<HorizontalEnemy*> waiting = freed;
+    HorizontalEnemy* previous = nullptr;
+    for (int made = 0; !waiting.empty() && made < 300; ++made) {
+        HorizontalEnemy* node = enemyCreate();
+        EXPECT_TRUE(previous == nullptr || std::less<HorizontalEnemy*>()(previous, node));
+        EXPECT_FALSE(inUse.contains(node));
+        EXPECT_EQ(node->health, 0.0f);
+        // Every freed node below it came back already.
+        EXPECT_TRUE(waiting.empty() || !std::less<HorizontalEnemy*>()(*waiting.begin(), node));
+        waiting.erase(node);
+        previous = node;
     }
+    EXPECT_TRUE(waiting.empty());
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(enemyCreate()) % alignof(HorizontalEnemy), 0u);
 }
 
