@@ -267,19 +267,30 @@ void playerGunBomb(PlayerGun* _gun)
         _gun->alive = 0;
 }
 
-// An enemy that player shots can hit, as the shots' pass reads it: centre
-// and reach (the frame's diagonal).
-struct Target {
-    float x;
-    float y;
-    float reach;
-    HorizontalEnemy* enemy;
-};
-
 // The colliding enemies in list order, gathered once per pass of the player
 // shots: every shot tests every enemy, and nothing in the pass moves them,
-// changes their frames or whether they collide.
-std::vector<Target> g_targets;
+// changes their frames or whether they collide. Kept in columns, in whole
+// blocks of kLanes, so that a shot first tests a block of centres and
+// reaches at once (most blocks hold no enemy within reach).
+constexpr std::size_t kLanes = 8;
+
+struct Targets {
+    std::vector<float> x;
+    std::vector<float> y;
+    // The frame's diagonal, squared.
+    std::vector<float> reachSquared;
+    std::vector<HorizontalEnemy*> enemies;
+
+    void clear()
+    {
+        x.clear();
+        y.clear();
+        reachSquared.clear();
+        enemies.clear();
+    }
+};
+
+Targets g_targets;
 
 void targetsGather()
 {
@@ -289,23 +300,48 @@ void targetsGather()
         if (enemy->collides == 0 || set == nullptr || enemy->frame < 0 || enemy->frame >= set->count)
             continue;
         const float reach = static_cast<float>(set->diagonals[static_cast<std::size_t>(enemy->frame)]);
-        g_targets.push_back({enemy->x, enemy->y, reach, enemy});
+        g_targets.x.push_back(enemy->x);
+        g_targets.y.push_back(enemy->y);
+        g_targets.reachSquared.push_back(reach * reach);
+        g_targets.enemies.push_back(enemy);
+    }
+    // The last block filled out: no distance is within a negative reach.
+    while (g_targets.x.size() % kLanes != 0) {
+        g_targets.x.push_back(0.0f);
+        g_targets.y.push_back(0.0f);
+        g_targets.reachSquared.push_back(-1.0f);
     }
 }
 
 void hitEnemies(ShotNode* _shot)
 {
-    for (const Target& target : g_targets) {
-        // enemyMaskHit, on the gathered centre and reach.
-        const float dx = _shot->x - target.x;
-        const float dy = _shot->y - target.y;
-        if (dx * dx + dy * dy > target.reach * target.reach || !enemyMaskHitWithin(target.enemy, dx, dy))
+    // enemyMaskHit, on the gathered centres and reaches.
+    const float sx = _shot->x;
+    const float sy = _shot->y;
+    const std::size_t count = g_targets.enemies.size();
+    const float* xs = g_targets.x.data();
+    const float* ys = g_targets.y.data();
+    const float* reaches = g_targets.reachSquared.data();
+    for (std::size_t block = 0; block < count; block += kLanes) {
+        bool near = false;
+        for (std::size_t lane = block; lane < block + kLanes; ++lane) {
+            const float dx = sx - xs[lane];
+            const float dy = sy - ys[lane];
+            near |= !(dx * dx + dy * dy > reaches[lane]);
+        }
+        if (!near)
             continue;
-        HorizontalEnemy* enemy = target.enemy;
-        enemy->pendingDamage += _shot->damage;
-        _shot->alive = 0;
-        shakeEnemy(_shot->startX, _shot->startY, enemy);
-        enemy->lastHitBy = _shot->kind >= 4 ? 2 : 1;
+        for (std::size_t i = block; i < std::min(block + kLanes, count); ++i) {
+            const float dx = sx - xs[i];
+            const float dy = sy - ys[i];
+            HorizontalEnemy* enemy = g_targets.enemies[i];
+            if (dx * dx + dy * dy > reaches[i] || !enemyMaskHitWithin(enemy, dx, dy))
+                continue;
+            enemy->pendingDamage += _shot->damage;
+            _shot->alive = 0;
+            shakeEnemy(_shot->startX, _shot->startY, enemy);
+            enemy->lastHitBy = _shot->kind >= 4 ? 2 : 1;
+        }
     }
     if (!isBomb(_shot->kind))
         return;

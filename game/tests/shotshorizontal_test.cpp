@@ -118,6 +118,37 @@ TEST_F(ShotsTest, OneShotDamagesEveryEnemyItIsOnAndMarksItsPlayer)
     enemiesHorizontalFree();
 }
 
+TEST_F(ShotsTest, OneShotFindsTheEnemyItIsOnAmongManyOutOfReach)
+{
+    // Enemies are tested in blocks: the one within reach must be found
+    // wherever it lies, a block's ends and a last block that is not full too.
+    std::vector<std::uint8_t> mask(static_cast<std::size_t>(maskByteCount(20, 20)), 0xFF);
+    for (int count : {1, 8, 9, 17}) {
+        for (int onTheShot = 0; onTheShot < count; ++onTheShot) {
+            frameSets[45] = frameSetFromMasks(0, {20}, {20}, {mask});
+            std::vector<HorizontalEnemy*> enemies;
+            for (int i = 0; i < count; ++i) {
+                HorizontalEnemy* enemy = enemyCreate();
+                enemy->set = frameSets[45];
+                enemy->collides = 1;
+                enemy->x = i == onTheShot ? 560.0f : 1500.0f;
+                enemy->y = i == onTheShot ? 300.0f : 300.0f + 25.0f * static_cast<float>(i);
+                enemies.push_back(enemy);
+            }
+            float gunX = 500.0f, gunY = 300.0f;
+            playerFire(gunX, gunY, 0.0f, 4);
+            for (int i = 0; i < 3; ++i)
+                shotsHorizontalUpdate();
+            for (int i = 0; i < count; ++i)
+                EXPECT_EQ(enemies[static_cast<std::size_t>(i)]->pendingDamage, i == onTheShot ? 4.0f : 0.0f)
+                    << "enemy " << i << " of " << count << ", the shot on " << onTheShot;
+            EXPECT_EQ(horizontal::playerShotsFirst(), nullptr) << count << " " << onTheShot;
+            enemiesHorizontalFree();
+            shakesClear();
+        }
+    }
+}
+
 // Frames of 1/32 s: five shots 0.1 s apart (every fifth frame), 2 s of
 // pause (64 frames), then the delay left from the last shot runs out first.
 TEST_F(ShotsTest, BurstGunFiresFiveEveryTwoSecondsForEver)
