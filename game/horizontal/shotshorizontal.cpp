@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -313,6 +314,32 @@ void targetsGather()
     }
 }
 
+// Four lanes of floats, in the compiler's vector registers.
+using Lanes = float __attribute__((vector_size(4 * sizeof(float))));
+using LaneMask = std::int32_t __attribute__((vector_size(4 * sizeof(std::int32_t))));
+
+Lanes lanesAt(const float* _values)
+{
+    Lanes lanes;
+    std::memcpy(&lanes, _values, sizeof lanes);
+    return lanes;
+}
+
+// Whether every centre of the block lies beyond its reach from the point.
+bool blockOutOfReach(float _x, float _y, const float* _xs, const float* _ys, const float* _reaches)
+{
+    LaneMask beyond = ~LaneMask{};
+    for (std::size_t lane = 0; lane < kLanes; lane += 4) {
+        const Lanes dx = _x - lanesAt(_xs + lane);
+        const Lanes dy = _y - lanesAt(_ys + lane);
+        beyond &= dx * dx + dy * dy > lanesAt(_reaches + lane);
+    }
+    std::int32_t all = -1;
+    for (int lane = 0; lane < 4; ++lane)
+        all &= beyond[lane];
+    return all != 0;
+}
+
 void hitEnemies(ShotNode* _shot)
 {
     // enemyMaskHit, on the gathered centres and reaches.
@@ -323,13 +350,7 @@ void hitEnemies(ShotNode* _shot)
     const float* ys = g_targets.y.data();
     const float* reaches = g_targets.reachSquared.data();
     for (std::size_t block = 0; block < count; block += kLanes) {
-        bool near = false;
-        for (std::size_t lane = block; lane < block + kLanes; ++lane) {
-            const float dx = sx - xs[lane];
-            const float dy = sy - ys[lane];
-            near |= !(dx * dx + dy * dy > reaches[lane]);
-        }
-        if (!near)
+        if (blockOutOfReach(sx, sy, xs + block, ys + block, reaches + block))
             continue;
         for (std::size_t i = block; i < std::min(block + kLanes, count); ++i) {
             const float dx = sx - xs[i];
