@@ -317,6 +317,7 @@ void targetsGather()
 // Four lanes of floats, in the compiler's vector registers.
 using Lanes = float __attribute__((vector_size(4 * sizeof(float))));
 using LaneMask = std::int32_t __attribute__((vector_size(4 * sizeof(std::int32_t))));
+static_assert(kLanes % 4 == 0);
 
 Lanes lanesAt(const float* _values)
 {
