@@ -11,9 +11,9 @@
 //   frame) firing, 600 frames through shotsUpdate then g1aUpdate, against
 //   plain records doing the same ring moves, placements and shots.
 // - sweep: the mini-boss's sweep attack (300 frames, the attack's length)
-//   against plain canons firing the same streams, five times over (one
-//   attack takes a few milliseconds: alone it is at the mercy of the
-//   machine's other work).
+//   against plain canons firing the same streams, twenty times over (one
+//   attack takes about a millisecond: alone, or five times, it is at the
+//   mercy of the machine's other work).
 // Both also report "frameMs": update and drawing into a 1920x1080 render
 // texture, per frame (a Release figure only in a Release build).
 // Reads the generated data: <exe>/../../data, or the folder named by
@@ -518,6 +518,6 @@ void sweep(benchmark::State& _state)
 {
     sceneAgainstBaseline(_state, sweepScene, kSweepFrames, sweepBaseline, sweepDraw);
 }
-BENCHMARK(sweep)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(sweep)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
