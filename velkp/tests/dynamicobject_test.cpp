@@ -43,6 +43,9 @@ TEST_F(DynamicObjectTest, VelocityIsClampedToTheMaxSpeed)
         // Squared lengths beyond the float range still keep the direction.
         {10, {1e20f, 0}, {10, 0}},
         {10, {-3e38f, 3e38f}, {-7.0710678f, 7.0710678f}},
+        // Clamped along the normalised direction, whose tiny components are zero.
+        {200, {300, 0.01f}, {200, 0}},
+        {200, {-0.02f, -400}, {0, -200}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.maxSpeed);

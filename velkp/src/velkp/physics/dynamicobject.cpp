@@ -135,17 +135,24 @@ void DynamicObject::setLinearVelocity(const Vector2<float>& _velocity)
     if (!acceptFinite(_velocity, "linearVelocity"))
         return;
     // In double: the squared length of a huge velocity overflows a float,
-    // never a double, and the squares of floats are exact there.
+    // never a double, and the squares of floats are exact there. The root
+    // is only needed to clamp.
     const double x = _velocity.getX();
     const double y = _velocity.getY();
-    const double length = std::sqrt(x * x + y * y);
-    if (length < std::fabs(m_maxSpeed) || !(length > 0.0)) {
+    const double squared = x * x + y * y;
+    const double maxSpeed = m_maxSpeed;
+    if (squared < maxSpeed * maxSpeed || !(squared > 0.0)) {
         m_linearVelocity = _velocity;
         return;
     }
-    const double scale = m_maxSpeed / length;
-    m_linearVelocity = Vector2<float>(static_cast<float>(_velocity.getX() * scale),
-                                      static_cast<float>(_velocity.getY() * scale));
+    const double length = std::sqrt(squared);
+    const double scale = maxSpeed / length;
+    // As a normalised direction: components within 0.0001 of zero are zero.
+    const auto along = [&](double _component) {
+        const double unit = _component / length;
+        return -0.0001 < unit && unit < 0.0001 ? 0.0f : static_cast<float>(_component * scale);
+    };
+    m_linearVelocity = Vector2<float>(along(x), along(y));
 }
 
 void DynamicObject::addVelocity(const Vector2<float>& _velocity)
