@@ -21,6 +21,10 @@ namespace velkp {
 
 namespace {
 
+// The convex test's workspace, one per thread: its point and axis lists
+// keep their room from one pair to the next.
+thread_local IntersectionConvexConvex t_convexTest;
+
 // Moves a shape by an offset for the length of one narrow test.
 class ShapeShift {
 public:
@@ -286,8 +290,9 @@ bool PhysicManager::testPair(PhysicObject* _objectA, PhysicObject* _objectB, flo
         ShapeShift shiftA(shapeA, _objectA->getRotatedOffset());
         ShapeShift shiftB(shapeB, _objectB->getRotatedOffset());
         if (kindA == kindB && kindA == BoundingShape::KindConvex) {
-            IntersectionConvexConvex test(static_cast<BoundingConvex*>(shapeA), static_cast<BoundingConvex*>(shapeB),
-                                          velocityA, velocityB, _dt);
+            IntersectionConvexConvex& test = t_convexTest;
+            test.init(static_cast<BoundingConvex*>(shapeA), static_cast<BoundingConvex*>(shapeB), velocityA, velocityB,
+                      _dt);
             if (test.test() && test.m_timeOfImpact <= time) {
                 time = test.m_timeOfImpact;
                 normal = test.m_normal;
