@@ -78,7 +78,10 @@ BoundingConvex& BoundingConvex::operator=(const BoundingConvex& _other)
 
 Convex<float>* BoundingConvex::getConvexShape() const
 {
-    return dynamic_cast<Convex<float>*>(m_shape.get());
+    // Only convexes answer isConvex, and every narrow test asks: cheaper
+    // than a dynamic cast.
+    GeomShape<float>* shape = m_shape.get();
+    return shape && shape->isConvex() ? static_cast<Convex<float>*>(shape) : nullptr;
 }
 
 void BoundingConvex::shapeChanged()
