@@ -145,12 +145,11 @@ void DynamicObject::setLinearVelocity(const Vector2<float>& _velocity)
         m_linearVelocity = _velocity;
         return;
     }
-    const double length = std::sqrt(squared);
-    const double scale = maxSpeed / length;
-    // As a normalised direction: components within 0.0001 of zero are zero.
+    const double scale = maxSpeed / std::sqrt(squared);
+    // As a normalised direction: components within 0.0001 of zero are zero
+    // (compared squared, against the squared length).
     const auto along = [&](double _component) {
-        const double unit = _component / length;
-        return -0.0001 < unit && unit < 0.0001 ? 0.0f : static_cast<float>(_component * scale);
+        return _component * _component < 1e-8 * squared ? 0.0f : static_cast<float>(_component * scale);
     };
     m_linearVelocity = Vector2<float>(along(x), along(y));
 }
