@@ -449,6 +449,39 @@ TEST_F(ScriptManagerTest, ClearForgetsUserTypesOnly)
     EXPECT_EQ(asNode(object.get()).getSpeed(), 2);
 }
 
+namespace {
+
+// Counts the objects released through the type's release function.
+int g_released = 0;
+void countAndDelete(tools::Scriptable* _object)
+{
+    ++g_released;
+    delete _object;
+}
+
+} // namespace
+
+TEST_F(ScriptManagerTest, TemplatesLeaveThroughTheirTypesReleaseFunction)
+{
+    // A type's release function frees what its objects hold without owning
+    // it; the manager's own templates go the same way.
+    manager()->registerReleaseFunction("Node", &countAndDelete);
+    g_released = 0;
+    load("template Node enemy\n{\n}\n");
+    // A second template under the same name is refused, and released.
+    EXPECT_EQ(load("template Node enemy\n{\nspeed 2\n}\n").get(), nullptr);
+    EXPECT_EQ(g_released, 1);
+    Node* offered = new Node();
+    offered->setTypeName("Node");
+    EXPECT_FALSE(manager()->registerTemplate("enemy", offered));
+    EXPECT_EQ(g_released, 2);
+    manager()->clear();
+    EXPECT_EQ(g_released, 3);
+    load("template Node boss\n{\n}\n");
+    ScriptManager::destroyInstance();
+    EXPECT_EQ(g_released, 4);
+}
+
 TEST_F(ScriptManagerTest, UnregisterTemplateHandsThePrototypeBack)
 {
     Loaded prototype = load("template Node enemy\n{\n}\n");

@@ -128,6 +128,42 @@ TEST_F(ScriptTypesTest, DroppedTopLevelObjectsTakeWhatTheyHold)
     velkp::PhysicManager::destroyInstance();
 }
 
+TEST_F(ScriptTypesTest, TemplatesTakeWhatTheyHoldWhenTheManagerLetsThemGo)
+{
+    // Kept, refused for a taken name, cleared or left to the manager's end,
+    // a template goes with what it read (LeakSanitizer reports it otherwise).
+    ScriptManager* manager = ScriptManager::getInstance();
+    manager->init();
+    velko::registerEngineScriptTypes(*manager);
+    velkp::PhysicManager::getInstance();
+    const char* const cases[] = {
+        "template Zone z\n{\nMap m\n{\n}\n}\ntemplate Zone z\n{\nMap n\n{\n}\n}\n",
+        "template Scene s\n{\nZone\n{\nMap m\n{\n}\n}\n}\n",
+        "template EntityGroup g\n{\nEntity 1\n{\n}\n}\n",
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        std::istringstream in(text);
+        manager->loadScriptStream(in, "templates.script");
+        manager->clear();
+    }
+    std::istringstream in("template Zone kept\n{\nMap m\n{\n}\n}\n");
+    manager->loadScriptStream(in, "kept.script");
+
+    // A copy of a template zone shares its maps, and whoever takes the copy
+    // takes them (the map manager for a scene's zones): the template then
+    // leaves them alone.
+    std::istringstream copied("template Zone shared\n{\nMap m\n{\n}\n}\nshared\n{\n}\n");
+    std::unique_ptr<velko::Zone> copy(dynamic_cast<velko::Zone*>(manager->loadScriptStream(copied, "copy.script")));
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(copy->getMaps().size(), 1u);
+    for (velko::Map* map : copy->getMaps())
+        delete map;
+    manager->clear();
+    ScriptManager::destroyInstance();
+    velkp::PhysicManager::destroyInstance();
+}
+
 TEST_F(ScriptTypesTest, ABlockRefusedForItsDepthLeavesNoStrayLine)
 {
     // The refused block's header is not read as a key line afterwards.

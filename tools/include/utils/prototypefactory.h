@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <map>
+#include <vector>
 
 namespace tools {
 
@@ -55,6 +56,16 @@ public:
     }
 
     std::size_t size() const { return m_prototypes.size(); }
+
+    // Forgets every prototype without deleting it: the caller takes them.
+    std::vector<Product*> takeAll()
+    {
+        std::vector<Product*> prototypes;
+        for (auto& entry : m_prototypes)
+            prototypes.push_back(entry.second);
+        m_prototypes.clear();
+        return prototypes;
+    }
 
     void clear()
     {

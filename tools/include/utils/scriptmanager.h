@@ -85,6 +85,8 @@ public:
     // a template held by the manager stays.
     void dropObject(tools::Scriptable* _object);
 
+    // Takes _object; a name already registered keeps its template and
+    // _object is released (false).
     bool registerTemplate(const std::string& _name, tools::Scriptable* _object);
     std::size_t unregisterTemplate(const std::string& _name);
     tools::Scriptable* createUserObject(const std::string& _name) const;
@@ -97,7 +99,7 @@ public:
     std::size_t getUserTypeCount() const;
     std::size_t getEngineTypeCount() const;
 
-    // Deletes every user type and forgets definition files and aliases.
+    // Releases every user type and forgets definition files and aliases.
     void clear();
 
     void registerCreationCallback(const char* _typeName, CreationCallback _callback);
@@ -116,7 +118,15 @@ private:
     ScriptManager() = default;
     ScriptManager(const ScriptManager&) = delete;
     ScriptManager& operator=(const ScriptManager&) = delete;
-    ~ScriptManager() = default;
+    // Templates go through their types' release functions.
+    ~ScriptManager();
+
+    // Deletes _object through its type's release function (plain delete for a
+    // type without one). Callers hold no lock.
+    void release(tools::Scriptable* _object);
+    // Takes _object as the template _name, or releases it when the name is
+    // taken (false).
+    bool keepTemplate(const std::string& _name, tools::Scriptable* _object, const std::string& _alias);
 
     // False when the input ended before the closing "}".
     bool readGenericBody(std::istream& _in, tools::Scriptable* _object, std::uintptr_t _handle,

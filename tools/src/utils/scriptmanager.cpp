@@ -81,6 +81,13 @@ ScriptManager* ScriptManager::getInstance()
     return s_instance;
 }
 
+ScriptManager::~ScriptManager()
+{
+    // Before the release functions' table goes.
+    for (Scriptable* prototype : m_userFactory.takeAll())
+        release(prototype);
+}
+
 void ScriptManager::destroyInstance()
 {
     delete s_instance;
@@ -280,10 +287,8 @@ Scriptable* ScriptManager::parseScriptObject(std::istream& _in, const std::strin
         if (object->getHeaderName().empty())
             object->setHeaderName(second);
         object->setTemplate(true);
-        std::unique_lock lock(m_tableMutex);
-        if (!m_userFactory.registerPrototype(second, object, false))
+        if (!keepTemplate(second, object, first))
             return nullptr;
-        m_aliases[second] = first;
     }
     return object;
 }
@@ -383,17 +388,39 @@ void ScriptManager::dropObject(Scriptable* _object)
 {
     if (!_object || ownsObject(_object))
         return;
-    ReleaseFunction release = nullptr;
+    release(_object);
+}
+
+void ScriptManager::release(Scriptable* _object)
+{
+    ReleaseFunction releaseFunction = nullptr;
     {
         std::shared_lock lock(m_tableMutex);
         auto found = m_releaseFunctions.find(_object->getTypeName());
         if (found != m_releaseFunctions.end())
-            release = found->second;
+            releaseFunction = found->second;
     }
-    if (release)
-        release(_object);
+    if (releaseFunction)
+        releaseFunction(_object);
     else
         delete _object;
+}
+
+bool ScriptManager::keepTemplate(const std::string& _name, Scriptable* _object, const std::string& _alias)
+{
+    {
+        std::unique_lock lock(m_tableMutex);
+        if (!m_userFactory.find(_name)) {
+            m_userFactory.registerPrototype(_name, _object, false);
+            if (!_alias.empty())
+                m_aliases[_name] = _alias;
+            return true;
+        }
+        if (m_userFactory.find(_name) == _object)
+            return false;
+    }
+    release(_object);
+    return false;
 }
 
 void ScriptManager::registerReleaseFunction(const std::string& _typeName, ReleaseFunction _release)
@@ -407,8 +434,7 @@ void ScriptManager::registerReleaseFunction(const std::string& _typeName, Releas
 
 bool ScriptManager::registerTemplate(const std::string& _name, Scriptable* _object)
 {
-    std::unique_lock lock(m_tableMutex);
-    return m_userFactory.registerPrototype(_name, _object, false);
+    return keepTemplate(_name, _object, std::string());
 }
 
 std::size_t ScriptManager::unregisterTemplate(const std::string& _name)
@@ -456,10 +482,15 @@ std::size_t ScriptManager::getEngineTypeCount() const
 
 void ScriptManager::clear()
 {
-    std::unique_lock lock(m_tableMutex);
-    m_userFactory.clear();
-    m_definitionFiles.clear();
-    m_aliases.clear();
+    std::vector<Scriptable*> prototypes;
+    {
+        std::unique_lock lock(m_tableMutex);
+        prototypes = m_userFactory.takeAll();
+        m_definitionFiles.clear();
+        m_aliases.clear();
+    }
+    for (Scriptable* prototype : prototypes)
+        release(prototype);
 }
 
 void ScriptManager::registerCreationCallback(const char* _typeName, CreationCallback _callback)

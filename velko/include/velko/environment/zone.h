@@ -4,6 +4,7 @@
 #include "utils/scriptable.h"
 #include "velkp/maths/vector2.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -46,6 +47,9 @@ public:
     void setScene(Scene* _scene) { m_scene = _scene; }
     Scene* getScene() const { return m_scene; }
     MapList getMaps() const { return m_maps; }
+    // True once a copy took the map list: the maps may have gone on with the
+    // copy to another owner.
+    bool sharesMaps() const { return m_mapsShared; }
     // The map's zone becomes this one; its border warp zones are not built.
     void addMap(Map* _map);
 
@@ -67,6 +71,8 @@ private:
     std::string m_name;
     MapList m_maps;
     Scene* m_scene = nullptr;
+    // Templates are copied on several threads.
+    mutable std::atomic<bool> m_mapsShared = false;
     std::map<std::int32_t, std::unique_ptr<ZoneLayerParallax>> m_parallaxes;
 };
 

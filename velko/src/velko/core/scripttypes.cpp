@@ -33,12 +33,14 @@ namespace velko {
 namespace {
 
 // A zone holds its maps without owning them: a dropped zone takes the maps
-// it read along (not those it shares with the template it was cloned from).
+// it read along (not those it shares with the template it was cloned from,
+// nor those a copy of it took on).
 void releaseZone(Zone* _zone)
 {
-    for (Map* map : _zone->getMaps())
-        if (map->getZone() == _zone)
-            delete map;
+    if (!_zone->sharesMaps())
+        for (Map* map : _zone->getMaps())
+            if (map->getZone() == _zone)
+                delete map;
     delete _zone;
 }
 

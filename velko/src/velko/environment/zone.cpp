@@ -10,7 +10,11 @@ namespace velko {
 
 Zone::Zone() = default;
 
-Zone::Zone(const Zone& _other) : tools::Scriptable(), m_maps(_other.m_maps) {}
+Zone::Zone(const Zone& _other) : tools::Scriptable(), m_maps(_other.m_maps)
+{
+    if (!_other.m_maps.empty())
+        _other.m_mapsShared = true;
+}
 
 Zone::~Zone()
 {
