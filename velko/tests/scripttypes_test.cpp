@@ -150,15 +150,26 @@ TEST_F(ScriptTypesTest, TemplatesTakeWhatTheyHoldWhenTheManagerLetsThemGo)
     std::istringstream in("template Zone kept\n{\nMap m\n{\n}\n}\n");
     manager->loadScriptStream(in, "kept.script");
 
-    // A copy of a template zone shares its maps, and whoever takes the copy
-    // takes them (the map manager for a scene's zones): the template then
+    // A copy of a template zone shares its maps. The last of the two to be
+    // released frees them, in either order; when the copy went to an owner
+    // that freed them (the map manager for a scene's zones), the template
     // leaves them alone.
-    std::istringstream copied("template Zone shared\n{\nMap m\n{\n}\n}\nshared\n{\n}\n");
-    std::unique_ptr<velko::Zone> copy(dynamic_cast<velko::Zone*>(manager->loadScriptStream(copied, "copy.script")));
-    ASSERT_TRUE(copy);
-    ASSERT_EQ(copy->getMaps().size(), 1u);
-    for (velko::Map* map : copy->getMaps())
+    const std::string copied = "template Zone shared\n{\nMap m\n{\n}\n}\nshared\n{\n}\n";
+    std::istringstream dropped(copied + "Color last\n{\n}\n");
+    manager->dropObject(manager->loadScriptStream(dropped, "dropped.script"));
+    manager->clear();
+    std::istringstream kept(copied);
+    tools::Scriptable* copy = manager->loadScriptStream(kept, "kept.script");
+    ASSERT_NE(dynamic_cast<velko::Zone*>(copy), nullptr);
+    manager->clear();
+    manager->dropObject(copy);
+    std::istringstream taken(copied);
+    std::unique_ptr<velko::Zone> owned(dynamic_cast<velko::Zone*>(manager->loadScriptStream(taken, "taken.script")));
+    ASSERT_TRUE(owned);
+    ASSERT_EQ(owned->getMaps().size(), 1u);
+    for (velko::Map* map : owned->getMaps())
         delete map;
+    owned.reset();
     manager->clear();
     ScriptManager::destroyInstance();
     velkp::PhysicManager::destroyInstance();

@@ -4,7 +4,6 @@
 #include "utils/scriptable.h"
 #include "velkp/maths/vector2.h"
 
-#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -47,9 +46,11 @@ public:
     void setScene(Scene* _scene) { m_scene = _scene; }
     Scene* getScene() const { return m_scene; }
     MapList getMaps() const { return m_maps; }
-    // True once a copy took the map list: the maps may have gone on with the
-    // copy to another owner.
-    bool sharesMaps() const { return m_mapsShared; }
+    // For a zone nobody takes: frees the maps it read. Copies share the map
+    // list; the last of them to be released frees the shared maps, unless one
+    // of them was deleted without this call (its owner then took the maps, as
+    // the map manager does).
+    void releaseMaps();
     // The map's zone becomes this one; its border warp zones are not built.
     void addMap(Map* _map);
 
@@ -66,13 +67,19 @@ public:
     void scrollParallax(const velkp::Vector2<float>& _delta);
 
 private:
+    struct SharedMaps;
+    typedef std::vector<std::shared_ptr<SharedMaps>> ShareList;
+
     void loadMapLine(const std::string& _value);
+    // The maps of the list that no share holds yet become one; the caller
+    // holds the shares' lock.
+    void shareOwnMaps() const;
 
     std::string m_name;
     MapList m_maps;
     Scene* m_scene = nullptr;
-    // Templates are copied on several threads.
-    mutable std::atomic<bool> m_mapsShared = false;
+    // The shared maps of the list, with this zone counted among their holders.
+    mutable ShareList m_shares;
     std::map<std::int32_t, std::unique_ptr<ZoneLayerParallax>> m_parallaxes;
 };
 

@@ -33,14 +33,10 @@ namespace velko {
 namespace {
 
 // A zone holds its maps without owning them: a dropped zone takes the maps
-// it read along (not those it shares with the template it was cloned from,
-// nor those a copy of it took on).
+// it read along.
 void releaseZone(Zone* _zone)
 {
-    if (!_zone->sharesMaps())
-        for (Map* map : _zone->getMaps())
-            if (map->getZone() == _zone)
-                delete map;
+    _zone->releaseMaps();
     delete _zone;
 }
 

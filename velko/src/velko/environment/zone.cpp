@@ -6,19 +6,85 @@
 #include "velko/environment/map.h"
 #include "velko/environment/zonelayerparallax.h"
 
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
 namespace velko {
+
+struct Zone::SharedMaps {
+    std::vector<Map*> maps;
+    // The zones whose list holds them, not yet deleted.
+    std::atomic<int> holders = 0;
+    // A holder was deleted without releaseMaps: its owner took the maps.
+    std::atomic<bool> handedOn = false;
+};
+
+namespace {
+
+// Templates are copied on several threads.
+std::mutex g_sharesMutex;
+
+template <typename Shares>
+bool heldBy(const Shares& _shares, const Map* _map)
+{
+    return std::any_of(_shares.begin(), _shares.end(), [_map](const auto& _share) {
+        return std::find(_share->maps.begin(), _share->maps.end(), _map) != _share->maps.end();
+    });
+}
+
+} // namespace
 
 Zone::Zone() = default;
 
 Zone::Zone(const Zone& _other) : tools::Scriptable(), m_maps(_other.m_maps)
 {
-    if (!_other.m_maps.empty())
-        _other.m_mapsShared = true;
+    std::lock_guard lock(g_sharesMutex);
+    _other.shareOwnMaps();
+    m_shares = _other.m_shares;
+    for (const std::shared_ptr<SharedMaps>& share : m_shares)
+        ++share->holders;
 }
 
 Zone::~Zone()
 {
+    for (const std::shared_ptr<SharedMaps>& share : m_shares) {
+        share->handedOn = true;
+        --share->holders;
+    }
     m_parallaxes.clear();
+    m_maps.clear();
+}
+
+void Zone::shareOwnMaps() const
+{
+    std::vector<Map*> own;
+    for (Map* map : m_maps)
+        if (!heldBy(m_shares, map))
+            own.push_back(map);
+    if (own.empty())
+        return;
+    auto share = std::make_shared<SharedMaps>();
+    share->maps = std::move(own);
+    share->holders = 1;
+    m_shares.push_back(std::move(share));
+}
+
+void Zone::releaseMaps()
+{
+    ShareList shares;
+    {
+        std::lock_guard lock(g_sharesMutex);
+        shares.swap(m_shares);
+    }
+    // Shared maps are not read: another holder's owner may have freed them.
+    for (Map* map : m_maps)
+        if (!heldBy(shares, map) && map->getZone() == this)
+            delete map;
+    for (const std::shared_ptr<SharedMaps>& share : shares)
+        if (--share->holders == 0 && !share->handedOn)
+            for (Map* map : share->maps)
+                delete map;
     m_maps.clear();
 }
 
