@@ -249,9 +249,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _data, std::size_t _si
         writeCarriedFiles(std::string(reinterpret_cast<const char*>(_data), _size), s_scratch.folder / "files");
     std::string word;
     const std::string written = writeRead(*manager, script, &word);
-    if (roundTripWords().count(word) && holdsTextOfOneWordOnly(written) &&
-        writeRead(*manager, written, nullptr) != written)
-        std::abort();
+    if (roundTripWords().count(word) && holdsTextOfOneWordOnly(written)) {
+        // Read back by a fresh manager: the input's templates may have taken
+        // the engine's type words.
+        ScriptManager::destroyInstance();
+        velkp::PhysicManager::destroyInstance();
+        manager = ScriptManager::getInstance();
+        manager->init();
+        velko::registerEngineScriptTypes(*manager);
+        velkp::PhysicManager::getInstance();
+        if (writeRead(*manager, written, nullptr) != written)
+            std::abort();
+    }
 
     ScriptManager::destroyInstance();
     // Dialogue actions build their box under the GUI root.

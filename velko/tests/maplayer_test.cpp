@@ -330,6 +330,30 @@ TEST_F(MapLayerTest, AnEntryHeaderThatMadeNoEntryIsNotKept)
     }
 }
 
+// An entry after a line the layer does not know is read as an entry, not
+// kept as an unknown block that a save would turn into one.
+TEST_F(MapLayerTest, AnEntryAfterAnUnknownLineIsRead)
+{
+    const char* const blocks[] = {
+        "weather rain\nPhysicGroup 3\n{\n}\n}\n",
+        "weather rain\n}}\nPhysicGroup 3\n{\n}\n}\n",
+        "weather rain\nSprite 7\n{\n}\nPhysicGroup 3\n{\n}\n}\n",
+    };
+    for (const char* block : blocks) {
+        SCOPED_TRACE(block);
+        resourcetest::LogCapture log;
+        velko::Map map;
+        velko::MapLayer layer(2, &map);
+        std::istringstream in(block);
+        layer.read(in);
+        EXPECT_NE(layer.getPhysicGroup(3), nullptr);
+        EXPECT_EQ(layer.getUnknownParameters().at("weather"), "rain");
+        EXPECT_TRUE(layer.getUnknownBlockLines().empty());
+        const std::string written = writeLayer(layer);
+        EXPECT_EQ(writeReadAgain(written), written);
+    }
+}
+
 // Lines holding braces inside words, and a block after a stray brace, come
 // back where they were when the layer is written and read again.
 TEST_F(MapLayerTest, BracesInsideWordsKeepTheirPlaceThroughASave)

@@ -410,13 +410,14 @@ bool ScriptManager::keepTemplate(const std::string& _name, Scriptable* _object, 
 {
     {
         std::unique_lock lock(m_tableMutex);
-        if (!m_userFactory.find(_name)) {
+        const Scriptable* kept = m_userFactory.find(_name);
+        if (!kept) {
             m_userFactory.registerPrototype(_name, _object, false);
             if (!_alias.empty())
                 m_aliases[_name] = _alias;
             return true;
         }
-        if (m_userFactory.find(_name) == _object)
+        if (kept == _object)
             return false;
     }
     release(_object);

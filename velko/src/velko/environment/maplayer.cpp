@@ -894,6 +894,15 @@ void MapLayer::readDrawableProperties(std::istream& _in, std::string& _word)
     ScriptManager* scripts = ScriptManager::getInstance();
     std::string previous;
     while (_word != "}") {
+        if (_word == "PhysicGroup") {
+            // The one entry that the statement reader does not make: left for
+            // the layer's reader (kept as an unknown block, it would come
+            // back as a group once saved).
+            fileUnknownLine(previous);
+            _in.seekg(-static_cast<std::streamoff>(_word.size()), std::ios_base::cur);
+            _word.clear();
+            return;
+        }
         if (_word == "position" || _word == "scale" || _word == "origin") {
             fileUnknownLine(previous);
             previous.clear();
