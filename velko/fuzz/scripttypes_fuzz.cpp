@@ -163,10 +163,12 @@ bool writesBodyOnly(const std::string& _word)
 }
 
 // The maps a zone loaded belong to the map manager: here, to the target.
-void deleteZoneMaps(const velko::Zone& _zone)
+// Copies of a zone share its maps: each goes once.
+void deleteZoneMaps(const velko::Zone& _zone, std::set<velko::Map*>& _deleted)
 {
     for (velko::Map* map : _zone.getMaps())
-        delete map;
+        if (_deleted.insert(map).second)
+            delete map;
 }
 
 // Deletes what _text made, with the entities of a group, which a group
@@ -177,11 +179,12 @@ void deleteMade(tools::Scriptable* _object)
         velko::deleteEntityGroup(group, true);
         return;
     }
+    std::set<velko::Map*> deleted;
     if (const velko::Zone* zone = dynamic_cast<velko::Zone*>(_object))
-        deleteZoneMaps(*zone);
+        deleteZoneMaps(*zone, deleted);
     if (const velko::Scene* scene = dynamic_cast<velko::Scene*>(_object))
         for (const velko::Zone* zone : scene->getZones())
-            deleteZoneMaps(*zone);
+            deleteZoneMaps(*zone, deleted);
     delete _object;
 }
 
@@ -249,18 +252,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _data, std::size_t _si
         writeCarriedFiles(std::string(reinterpret_cast<const char*>(_data), _size), s_scratch.folder / "files");
     std::string word;
     const std::string written = writeRead(*manager, script, &word);
-    if (roundTripWords().count(word) && holdsTextOfOneWordOnly(written)) {
-        // Read back by a fresh manager: the input's templates may have taken
-        // the engine's type words.
-        ScriptManager::destroyInstance();
-        velkp::PhysicManager::destroyInstance();
-        manager = ScriptManager::getInstance();
-        manager->init();
-        velko::registerEngineScriptTypes(*manager);
-        velkp::PhysicManager::getInstance();
-        if (writeRead(*manager, written, nullptr) != written)
-            std::abort();
-    }
+    // Templates change what a text reads as (one may take a type word or be
+    // a map file's object): a reading that registered one is not checked.
+    if (roundTripWords().count(word) && holdsTextOfOneWordOnly(written) && manager->getUserTypeCount() == 0 &&
+        writeRead(*manager, written, nullptr) != written)
+        std::abort();
 
     ScriptManager::destroyInstance();
     // Dialogue actions build their box under the GUI root.

@@ -154,6 +154,20 @@ TEST_F(MapManagerTest, RegistryKeepsFirstEntriesAndOwnsWhatItHolds)
     EXPECT_EQ(log.text(), "Scene file empty.scene holds no zone, nothing loaded\n");
 }
 
+TEST_F(MapManagerTest, ASceneHoldingCopiesOfOneZoneFreesTheirMapsOnce)
+{
+    // Copies of a template zone share its maps: unloading the scene deletes
+    // each map once, and the template, which the manager keeps, leaves them.
+    std::ofstream("twice.scene") << "template Zone shared\n{\nMap m\n{\nid 50\n}\n}\n"
+                                    "Scene\n{\nsceneName twice\nshared\n{\n}\nshared\n{\n}\n}\n";
+    ASSERT_TRUE(manager->loadScene("twice.scene"));
+    ASSERT_NE(manager->getScene("twice"), nullptr);
+    ASSERT_EQ(manager->getScene("twice")->getZones().size(), 2u);
+    EXPECT_NE(manager->getMap(50), nullptr);
+    manager->unloadScene("twice");
+    EXPECT_EQ(manager->getMap(50), nullptr);
+}
+
 TEST_F(MapManagerTest, DirectionSets)
 {
     struct Case {

@@ -278,6 +278,8 @@ void MapManager::dropMap(Map* _map)
 
 void MapManager::deleteZones(Scene* _scene)
 {
+    // Copies of one zone share its maps: each goes once.
+    std::set<Map*> deleted;
     for (Zone* zone : _scene->getZones()) {
         _scene->removeZone(zone);
         if (m_currentZone == zone)
@@ -286,6 +288,8 @@ void MapManager::deleteZones(Scene* _scene)
         const Zone::MapList maps = zone->getMaps();
         delete zone;
         for (Map* map : maps) {
+            if (!deleted.insert(map).second)
+                continue;
             dropMap(map);
             delete map;
         }
