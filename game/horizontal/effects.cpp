@@ -52,6 +52,7 @@ constexpr int kDeathSoundLoadOrder[kDeathSoundCount] = {4, 0, 1, 2, 3, 5, 6, 7};
 
 sf::Sound** g_deathSounds = nullptr;
 std::string* g_deathSoundNames = nullptr;
+int g_deathSoundStarts[kDeathSoundCount] = {};
 
 Effect* push(int _slot, double _x, double _y, Effect* (*_update)(Effect*))
 {
@@ -165,6 +166,7 @@ void playAt(int _index, int _pitchBase, int _pitchRange)
     soundSetVolume(sound, getEffectsVolume() * 100.0f);
     soundSetPitch(sound, static_cast<float>(_pitchBase + std::rand() % _pitchRange) / 100.0f);
     soundPlay(sound);
+    ++g_deathSoundStarts[_index];
 }
 
 } // namespace
@@ -301,6 +303,11 @@ void deathSoundsFree()
     delete[] g_deathSoundNames;
     g_deathSounds = nullptr;
     g_deathSoundNames = nullptr;
+}
+
+int deathSoundStarts(int _index)
+{
+    return _index >= 0 && _index < kDeathSoundCount ? g_deathSoundStarts[_index] : 0;
 }
 
 sf::Sound* deathSound(int _index)

@@ -59,6 +59,9 @@ void deathSoundsInit();
 void deathSoundsFree();
 // One of the eight sounds by index, null before the load.
 sf::Sound* deathSound(int _index);
+// How often the sound of that index was started (the sounds are short: a
+// slow frame may see one already ended).
+int deathSoundStarts(int _index);
 void playDeathSound();
 void deathSoundLightWasp();
 void deathSoundRedWasp();

@@ -788,6 +788,7 @@ TEST_F(HorizontalLevelRun, EnemiesAreShotDownExplodeScoreAndPayTheirWave)
     std::map<std::string, bool> checks;
     std::string scoreText, secondText;
     int livesShown = -1, livesAfterDeath = -1, score = -1;
+    int explosionSoundsBefore = 0;
     int dropType = -1, weaponBefore = -1, weaponAfter = -1;
     float dropY = 0.0f;
     float boomX = 0.0f, boomY = 0.0f;
@@ -803,6 +804,7 @@ TEST_F(HorizontalLevelRun, EnemiesAreShotDownExplodeScoreAndPayTheirWave)
         ship()->x = 300.0f;
         ship()->y = 500.0f;
         livesShown = hudLivesShown();
+        explosionSoundsBefore = deathSoundStarts(4);
         enemyWaveBegin();
         for (float x : {900.0f, 1100.0f, 1300.0f})
             spawnTarget(x, 515.0f);
@@ -810,9 +812,9 @@ TEST_F(HorizontalLevelRun, EnemiesAreShotDownExplodeScoreAndPayTheirWave)
         checks["group"] = enemyGroupsFirst() != nullptr && enemyGroupsFirst()->count == 3 && enemyGroupsFirst()->bonus == 15;
         injectKey(sf::Keyboard::Space);
     }));
-    // The explosion's sound is checked in the frame that sees the kill.
+    // The explosion's sound was started by the frame that sees the kill.
     steps.push_back([&] {
-        checks["death sound"] = deathSound(4) != nullptr && deathSound(4)->getStatus() == sf::Sound::Playing;
+        checks["death sound"] = deathSound(4) != nullptr && deathSoundStarts(4) > explosionSoundsBefore;
         return g_kills >= 1;
     });
     steps.push_back(act([&] {
