@@ -357,6 +357,25 @@ TEST_F(MapQueueTest, UnloadingASceneWaitsForTheRequestInTheWorkersHands)
     EXPECT_EQ(queue->update().id, -1);
 }
 
+TEST_F(MapQueueTest, UnloadingASceneKeepsAMapAnotherSceneListsAndItsWork)
+{
+    // Copies of a template zone put one map in two scenes.
+    MapManager* manager = MapManager::getInstance();
+    bool deleted = false;
+    StubMap* map = new StubMap(4, nullptr, &deleted);
+    manager->registerScene(makeScene("gone", {map}));
+    manager->registerScene(makeScene("kept", {map}));
+    const std::int32_t id = map->getSerial();
+    ASSERT_EQ(queue->pushRequest(request(MapRequest::Init, id, map)), id);
+    manager->unloadScene("gone");
+    EXPECT_FALSE(deleted);
+    EXPECT_TRUE(queue->hasPending());
+    EXPECT_EQ(manager->getMap(4), map);
+    manager->unloadScene("kept");
+    EXPECT_TRUE(deleted);
+    EXPECT_FALSE(queue->hasPending());
+}
+
 // The worker with the engine's script types, in a folder of map files.
 class MapWorkerTest : public MapQueueTest {
 protected:

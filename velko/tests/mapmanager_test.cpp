@@ -168,6 +168,26 @@ TEST_F(MapManagerTest, ASceneHoldingCopiesOfOneZoneFreesTheirMapsOnce)
     EXPECT_EQ(manager->getMap(50), nullptr);
 }
 
+TEST_F(MapManagerTest, ScenesHoldingCopiesOfOneZoneKeepTheirMapsUntilTheLastGoes)
+{
+    // Two scenes place the same template zone: unloading one leaves the
+    // maps the other still lists, and the last scene to go frees them.
+    std::ofstream("first.scene") << "template Zone shared\n{\nMap m\n{\nid 60\n}\n}\n"
+                                    "Scene\n{\nsceneName first\nshared\n{\n}\n}\n";
+    std::ofstream("second.scene") << "Scene\n{\nsceneName second\nshared\n{\n}\n}\n";
+    ASSERT_TRUE(manager->loadScene("first.scene"));
+    ASSERT_TRUE(manager->loadScene("second.scene"));
+    velko::Scene* second = manager->getScene("second");
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->getZones().size(), 1u);
+    const Map* held = second->getZones().front()->getMaps().at(0);
+    manager->unloadScene("first");
+    EXPECT_EQ(held->getId(), 60);
+    EXPECT_EQ(manager->getMap(60), held);
+    manager->unloadScene("second");
+    EXPECT_EQ(manager->getMap(60), nullptr);
+}
+
 TEST_F(MapManagerTest, DirectionSets)
 {
     struct Case {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -156,8 +157,11 @@ private:
     void dropMap(Map* _map);
     // The map queue forgets the work on the scene's maps before they go.
     void forgetQueuedWork(const Scene* _scene) const;
-    // Deletes the scene's zones and their maps, each map released first.
+    // Deletes the scene's zones and their maps, each map released first;
+    // a map another scene still lists stays.
     void deleteZones(Scene* _scene);
+    // The maps listed by the other registered scenes' zones.
+    std::set<const Map*> mapsOutside(const Scene* _scene) const;
     // Every map held by the registry or by a registered scene's zones, once.
     std::vector<Map*> ownedMaps() const;
     bool belongsToScene(const Map* _map, const std::string& _name) const;

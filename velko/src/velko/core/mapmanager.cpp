@@ -278,8 +278,9 @@ void MapManager::dropMap(Map* _map)
 
 void MapManager::deleteZones(Scene* _scene)
 {
-    // Copies of one zone share its maps: each goes once.
-    std::set<Map*> deleted;
+    // Copies of one zone share its maps: each goes once, and not while
+    // another scene still lists it.
+    std::set<const Map*> deleted = mapsOutside(_scene);
     for (Zone* zone : _scene->getZones()) {
         _scene->removeZone(zone);
         if (m_currentZone == zone)
@@ -301,11 +302,24 @@ void MapManager::forgetQueuedWork(const Scene* _scene) const
     MapBackgroundQueue* queue = MapBackgroundQueue::findInstance();
     if (!queue)
         return;
+    const std::set<const Map*> kept = mapsOutside(_scene);
     std::set<const Map*> maps;
     for (const Zone* zone : _scene->getZones())
         for (const Map* map : zone->getMaps())
-            maps.insert(map);
+            if (kept.count(map) == 0)
+                maps.insert(map);
     queue->forgetMaps(maps);
+}
+
+std::set<const Map*> MapManager::mapsOutside(const Scene* _scene) const
+{
+    std::set<const Map*> maps;
+    for (const SceneTable::value_type& entry : m_scenes)
+        if (entry.second != _scene)
+            for (const Zone* zone : entry.second->getZones())
+                for (const Map* map : zone->getMaps())
+                    maps.insert(map);
+    return maps;
 }
 
 void MapManager::unloadScene(const std::string& _name)
