@@ -168,23 +168,39 @@ TEST_F(MapManagerTest, ASceneHoldingCopiesOfOneZoneFreesTheirMapsOnce)
     EXPECT_EQ(manager->getMap(50), nullptr);
 }
 
-TEST_F(MapManagerTest, ScenesHoldingCopiesOfOneZoneKeepTheirMapsUntilTheLastGoes)
+TEST_F(MapManagerTest, MapsSharedByCopiesOfATemplateZoneGoWithTheirLastHolder)
 {
     // Two scenes place the same template zone: unloading one leaves the
-    // maps the other still lists, and the last scene to go frees them.
-    std::ofstream("first.scene") << "template Zone shared\n{\nMap m\n{\nid 60\n}\n}\n"
-                                    "Scene\n{\nsceneName first\nshared\n{\n}\n}\n";
-    std::ofstream("second.scene") << "Scene\n{\nsceneName second\nshared\n{\n}\n}\n";
-    ASSERT_TRUE(manager->loadScene("first.scene"));
-    ASSERT_TRUE(manager->loadScene("second.scene"));
-    velko::Scene* second = manager->getScene("second");
-    ASSERT_NE(second, nullptr);
-    ASSERT_EQ(second->getZones().size(), 1u);
-    const Map* held = second->getZones().front()->getMaps().at(0);
-    manager->unloadScene("first");
+    // maps the other still lists, and the template keeps them for a scene
+    // loaded later.
+    std::ofstream("west.scene") << "template Zone wide\n{\nMap m\n{\nid 60\n}\n}\n"
+                                   "Scene\n{\nsceneName west\nwide\n{\n}\n}\n";
+    std::ofstream("east.scene") << "Scene\n{\nsceneName east\nwide\n{\n}\n}\n";
+    std::ofstream("north.scene") << "Scene\n{\nsceneName north\nwide\n{\n}\n}\n";
+    ASSERT_TRUE(manager->loadScene("west.scene"));
+    ASSERT_TRUE(manager->loadScene("east.scene"));
+    velko::Scene* east = manager->getScene("east");
+    ASSERT_NE(east, nullptr);
+    ASSERT_EQ(east->getZones().size(), 1u);
+    const Map* held = east->getZones().front()->getMaps().at(0);
+    manager->unloadScene("west");
     EXPECT_EQ(held->getId(), 60);
     EXPECT_EQ(manager->getMap(60), held);
-    manager->unloadScene("second");
+    manager->unloadScene("east");
+    EXPECT_EQ(manager->getMap(60), nullptr);
+
+    ASSERT_TRUE(manager->loadScene("north.scene"));
+    velko::Scene* north = manager->getScene("north");
+    ASSERT_NE(north, nullptr);
+    ASSERT_EQ(north->getZones().size(), 1u);
+    const Map* again = north->getZones().front()->getMaps().at(0);
+    EXPECT_EQ(again->getId(), 60);
+    EXPECT_EQ(manager->getMap(60), again);
+    // The template goes first: the scene's copy is the last holder, and its
+    // unloading frees the maps (LeakSanitizer checks they are not left).
+    ScriptManager::getInstance()->clear();
+    EXPECT_EQ(again->getId(), 60);
+    manager->unloadScene("north");
     EXPECT_EQ(manager->getMap(60), nullptr);
 }
 

@@ -157,8 +157,8 @@ private:
     void dropMap(Map* _map);
     // The map queue forgets the work on the scene's maps before they go.
     void forgetQueuedWork(const Scene* _scene) const;
-    // Deletes the scene's zones and their maps, each map released first;
-    // a map another scene still lists stays.
+    // Deletes the scene's zones and the maps no other copy of them holds,
+    // each map released first; a map another scene still lists stays.
     void deleteZones(Scene* _scene);
     // The maps listed by the other registered scenes' zones.
     std::set<const Map*> mapsOutside(const Scene* _scene) const;

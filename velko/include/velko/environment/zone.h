@@ -48,9 +48,13 @@ public:
     MapList getMaps() const { return m_maps; }
     // For a zone nobody takes: frees the maps it read. Copies share the map
     // list; the last of them to be released frees the shared maps, unless one
-    // of them was deleted without this call (its owner then took the maps, as
-    // the map manager does).
+    // of them was deleted without this call or takeMaps (its owner then took
+    // the maps).
     void releaseMaps();
+    // For an owner that frees the zone's maps itself, before it deletes the
+    // zone: answers the maps no other copy still holds, its own and the
+    // shared ones it held last. The list itself is left as it is.
+    MapList takeMaps();
     // The map's zone becomes this one; its border warp zones are not built.
     void addMap(Map* _map);
 
@@ -71,6 +75,9 @@ private:
     typedef std::vector<std::shared_ptr<SharedMaps>> ShareList;
 
     void loadMapLine(const std::string& _value);
+    // Leaves the zone's shares: _own gets the maps no share holds, _lastHeld
+    // the shared maps this zone held last.
+    void leaveShares(MapList& _own, MapList& _lastHeld);
     // The maps of the list that no share holds yet become one; the caller
     // holds the shares' lock.
     void shareOwnMaps() const;

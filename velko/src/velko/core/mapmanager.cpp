@@ -278,20 +278,27 @@ void MapManager::dropMap(Map* _map)
 
 void MapManager::deleteZones(Scene* _scene)
 {
-    // Copies of one zone share its maps: each goes once, and not while
-    // another scene still lists it.
-    std::set<const Map*> deleted = mapsOutside(_scene);
+    // A map another scene still lists stays registered; copies of a
+    // template zone share its maps, which go with their last holder.
+    const std::set<const Map*> outside = mapsOutside(_scene);
+    std::set<const Map*> dropped = outside;
+    std::set<const Map*> deleted;
     for (Zone* zone : _scene->getZones()) {
         _scene->removeZone(zone);
         if (m_currentZone == zone)
             m_currentZone = nullptr;
         // The zone's list, kept before the zone goes.
         const Zone::MapList maps = zone->getMaps();
+        const Zone::MapList taken = zone->takeMaps();
         delete zone;
-        for (Map* map : maps) {
-            if (!deleted.insert(map).second)
+        for (Map* map : maps)
+            if (dropped.insert(map).second)
+                dropMap(map);
+        for (Map* map : taken) {
+            if (outside.count(map) != 0 || !deleted.insert(map).second)
                 continue;
-            dropMap(map);
+            if (dropped.insert(map).second)
+                dropMap(map);
             delete map;
         }
     }

@@ -70,7 +70,7 @@ void Zone::shareOwnMaps() const
     m_shares.push_back(std::move(share));
 }
 
-void Zone::releaseMaps()
+void Zone::leaveShares(MapList& _own, MapList& _lastHeld)
 {
     ShareList shares;
     {
@@ -79,13 +79,31 @@ void Zone::releaseMaps()
     }
     // Shared maps are not read: another holder's owner may have freed them.
     for (Map* map : m_maps)
-        if (!heldBy(shares, map) && map->getZone() == this)
-            delete map;
+        if (!heldBy(shares, map))
+            _own.push_back(map);
     for (const std::shared_ptr<SharedMaps>& share : shares)
         if (--share->holders == 0 && !share->handedOn)
-            for (Map* map : share->maps)
-                delete map;
+            _lastHeld.insert(_lastHeld.end(), share->maps.begin(), share->maps.end());
+}
+
+void Zone::releaseMaps()
+{
+    MapList own, lastHeld;
+    leaveShares(own, lastHeld);
+    for (Map* map : own)
+        if (map->getZone() == this)
+            delete map;
+    for (Map* map : lastHeld)
+        delete map;
     m_maps.clear();
+}
+
+Zone::MapList Zone::takeMaps()
+{
+    MapList own, lastHeld;
+    leaveShares(own, lastHeld);
+    own.insert(own.end(), lastHeld.begin(), lastHeld.end());
+    return own;
 }
 
 void Zone::addMap(Map* _map)
