@@ -354,6 +354,31 @@ TEST_F(MapLayerTest, AnEntryAfterAnUnknownLineIsRead)
     }
 }
 
+// A property word whose value is commented out reads as no value; kept as
+// an unknown line, it would take the next line as its value once saved.
+TEST_F(MapLayerTest, APropertyWithItsValueCommentedOutIsNotKept)
+{
+    const char* const blocks[] = {
+        "rotation//\n}\n",
+        "weather rain\nrotation// 10\n}\n",
+        "color// 1 2 3 4\nweather rain\n}\n",
+        "position// { x 1 y 2 }\n}\n",
+    };
+    for (const char* block : blocks) {
+        SCOPED_TRACE(block);
+        resourcetest::LogCapture log;
+        velko::Map map;
+        velko::MapLayer layer(2, &map);
+        std::istringstream in(block);
+        layer.read(in);
+        for (const char* word : {"rotation", "color", "position"})
+            EXPECT_EQ(layer.getUnknownParameters().count(word), 0u) << word;
+        EXPECT_NE(log.text().find("has no value"), std::string::npos) << log.text();
+        const std::string written = writeLayer(layer);
+        EXPECT_EQ(writeReadAgain(written), written);
+    }
+}
+
 // Lines holding braces inside words, and a block after a stray brace, come
 // back where they were when the layer is written and read again.
 TEST_F(MapLayerTest, BracesInsideWordsKeepTheirPlaceThroughASave)

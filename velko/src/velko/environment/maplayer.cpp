@@ -37,6 +37,12 @@ bool isEntryWord(const std::string& _word)
            _word == "EntityGroup" || _word == "PhysicGroup";
 }
 
+bool isPropertyWord(const std::string& _word)
+{
+    return _word == "position" || _word == "scale" || _word == "origin" || _word == "rotation" || _word == "color" ||
+           _word == "blendMode";
+}
+
 std::int32_t lowId(std::uint64_t _id)
 {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(_id));
@@ -884,6 +890,13 @@ void MapLayer::fileUnknownLine(const std::string& _line)
     // would be read as an entry.
     if (isEntryWord(line.substr(0, blank))) {
         reportMissingBrace(line.substr(0, blank));
+        return;
+    }
+    // Nor is a property whose value did not read (commented out): written
+    // back, it would take the next line as its value.
+    if (isPropertyWord(line.substr(0, blank))) {
+        tools::logError("Error while loading Layer %d : %s has no value, skipped\n", m_index,
+                        line.substr(0, blank).c_str());
         return;
     }
     setParameter(line.substr(0, blank), blank == std::string::npos ? std::string() : line.substr(blank + 1));
