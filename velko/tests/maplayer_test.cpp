@@ -313,6 +313,9 @@ TEST_F(MapLayerTest, AnEntryHeaderThatMadeNoEntryIsNotKept)
     const char* const blocks[] = {
         "Mystery\n{\n}\nText 9{\nweather rain\n}\n",
         "speed fast\nSprite 99{\nweather rain\n}\n",
+        // A tab or a vertical tab after the word, not a space.
+        "{\nText\t}\nweather rain\n}\n",
+        "{\nShape\v{\nweather rain\n}\n",
     };
     for (const char* block : blocks) {
         resourcetest::LogCapture log;
@@ -321,6 +324,7 @@ TEST_F(MapLayerTest, AnEntryHeaderThatMadeNoEntryIsNotKept)
         std::istringstream in(block);
         layer.read(in);
         EXPECT_NE(log.text().find("Error while loading Layer 2 : invalid syntax near "), std::string::npos) << block;
+        ASSERT_EQ(layer.getUnknownParameters().count("weather"), 1u) << block << writeLayer(layer);
         EXPECT_EQ(layer.getUnknownParameters().at("weather"), "rain") << block;
         const std::string written = writeLayer(layer);
         for (const char* word : {"Text", "Sprite"})

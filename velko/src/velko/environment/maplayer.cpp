@@ -886,17 +886,18 @@ void MapLayer::fileUnknownLine(const std::string& _line)
     std::string line = _line;
     tools::trim(line);
     const std::string::size_type blank = line.find(' ');
+    // The word as the layer's reader splits it, at any blank.
+    const std::string word(line.begin(), std::find_if(line.begin(), line.end(), tools::isBlank));
     // An entry header that made no entry is not kept: written back, it
     // would be read as an entry.
-    if (isEntryWord(line.substr(0, blank))) {
-        reportMissingBrace(line.substr(0, blank));
+    if (isEntryWord(word)) {
+        reportMissingBrace(word);
         return;
     }
     // Nor is a property whose value did not read (commented out): written
     // back, it would take the next line as its value.
-    if (isPropertyWord(line.substr(0, blank))) {
-        tools::logError("Error while loading Layer %d : %s has no value, skipped\n", m_index,
-                        line.substr(0, blank).c_str());
+    if (isPropertyWord(word)) {
+        tools::logError("Error while loading Layer %d : %s has no value, skipped\n", m_index, word.c_str());
         return;
     }
     setParameter(line.substr(0, blank), blank == std::string::npos ? std::string() : line.substr(blank + 1));
