@@ -268,17 +268,42 @@ TEST_F(ScriptManagerTest, DependencyCycleIsSkippedWithOneError)
     EXPECT_NE(LogCapture::on(stderr)[0].find(a), std::string::npos);
 }
 
-TEST_F(ScriptManagerTest, AliasLoopIsReportedAndEnds)
+TEST_F(ScriptManagerTest, AliasLoopEndsAtTheTypeTheFirstTemplateWasDeclaredFrom)
 {
     LogCapture log;
     load("template Node a\n{\n}\ntemplate a Node\n{\n}\n");
     EXPECT_EQ(manager()->getAliases(), (std::map<std::string, std::string>{{"Node", "a"}, {"a", "Node"}}));
-    Loaded object = load("a x\n{\nspeed 3\n}\n");
-    ASSERT_TRUE(object);
-    EXPECT_EQ(asNode(object.get()).getSpeed(), 3);
-    EXPECT_FALSE(object->getTypeName().empty());
-    ASSERT_EQ(LogCapture::on(stderr).size(), 1u);
-    EXPECT_NE(LogCapture::on(stderr)[0].find("loop"), std::string::npos);
+    for (const char* word : {"a", "Node"}) {
+        Loaded object = load(std::string(word) + " x\n{\nspeed 3\n}\n");
+        ASSERT_TRUE(object) << word;
+        EXPECT_EQ(asNode(object.get()).getSpeed(), 3) << word;
+        EXPECT_EQ(object->getTypeName(), "Node") << word;
+    }
+}
+
+TEST_F(ScriptManagerTest, ATemplateNamedLikeATypeWordLeavesEarlierTemplatesTheirType)
+{
+    // "enemy" was declared from the engine's Node: a later template that
+    // takes the word "Node" (after it, or inside its body) does not turn
+    // enemies into Things, while words declared from it resolve through it.
+    manager()->registerType<Counted>("Thing");
+    const char* const scripts[] = {
+        "template Node enemy\n{\n}\ntemplate Thing Node\n{\n}\n",
+        "template Node enemy\n{\ntemplate Thing Node\n{\n}\n}\n",
+    };
+    for (const char* script : scripts) {
+        SCOPED_TRACE(script);
+        manager()->clear();
+        load(std::string(script) + "template enemy boss\n{\n}\ntemplate Node crate\n{\n}\n");
+        const std::pair<const char*, const char*> cases[] = {
+            {"enemy", "Node"}, {"boss", "Node"}, {"Node", "Thing"}, {"crate", "Thing"}};
+        for (const auto& [word, type] : cases) {
+            Loaded object = load(std::string(word) + " x\n{\n}\n");
+            ASSERT_TRUE(object) << word;
+            EXPECT_EQ(object->getTypeName(), type) << word;
+            EXPECT_EQ(dynamic_cast<const Node*>(object.get()) != nullptr, std::string(type) == "Node") << word;
+        }
+    }
 }
 
 TEST_F(ScriptManagerTest, TruncatedFileKeepsWhatWasReadWithOneWarning)

@@ -132,8 +132,6 @@ private:
     bool readGenericBody(std::istream& _in, tools::Scriptable* _object, std::uintptr_t _handle,
                          const std::string& _typeWord);
     void skipBlock(std::istream& _in);
-    // Callers hold the table lock.
-    std::string resolveAlias(const std::string& _word) const;
 
     Factory m_userFactory;
     Factory m_engineFactory;

@@ -228,8 +228,13 @@ Scriptable* ScriptManager::parseScriptObject(std::istream& _in, const std::strin
                 fromUser = true;
             else
                 object = m_engineFactory.create(first);
-            if (object)
-                typeName = resolveAlias(first);
+            // A template declared in a script keeps the type it was made as:
+            // a later template named like a word of its alias chain (an
+            // engine type's word) does not change what its copies are.
+            if (fromUser && m_aliases.count(first) != 0)
+                typeName = m_userFactory.find(first)->getTypeName();
+            else if (object)
+                typeName = first;
         }
     }
     if (isTemplate && (first.empty() || second.empty() || !known)) {
@@ -367,21 +372,6 @@ void ScriptManager::skipBlock(std::istream& _in)
     }
     if (depth > 0)
         tools::warnTruncatedScript(_in);
-}
-
-std::string ScriptManager::resolveAlias(const std::string& _word) const
-{
-    // A chain longer than the number of aliases has met a word twice.
-    const std::string* current = &_word;
-    std::size_t steps = 0;
-    for (auto found = m_aliases.find(*current); found != m_aliases.end(); found = m_aliases.find(*current)) {
-        if (++steps > m_aliases.size()) {
-            tools::logError("Error while loading script : aliases of \"%s\" form a loop\n", _word.c_str());
-            break;
-        }
-        current = &found->second;
-    }
-    return *current;
 }
 
 void ScriptManager::dropObject(Scriptable* _object)
