@@ -313,9 +313,9 @@ TEST_F(MapLayerTest, AnEntryHeaderThatMadeNoEntryIsNotKept)
     const char* const blocks[] = {
         "Mystery\n{\n}\nText 9{\nweather rain\n}\n",
         "speed fast\nSprite 99{\nweather rain\n}\n",
-        // A tab or a vertical tab after the word, not a space.
-        "{\nText\t}\nweather rain\n}\n",
-        "{\nShape\v{\nweather rain\n}\n",
+        // A carriage return after the word, not a space.
+        "{\nText\r}\nweather rain\n}\n",
+        "{\nShape\r{\nweather rain\n}\n",
     };
     for (const char* block : blocks) {
         resourcetest::LogCapture log;
@@ -352,6 +352,30 @@ TEST_F(MapLayerTest, AnEntryAfterAnUnknownLineIsRead)
         layer.read(in);
         EXPECT_NE(layer.getPhysicGroup(3), nullptr);
         EXPECT_EQ(layer.getUnknownParameters().at("weather"), "rain");
+        EXPECT_TRUE(layer.getUnknownBlockLines().empty());
+        const std::string written = writeLayer(layer);
+        EXPECT_EQ(writeReadAgain(written), written);
+    }
+}
+
+// The statement reader splits a header at spaces only: an entry word
+// followed by a tab is read by the layer, as at the top of its body, not
+// kept as an unknown block that a save would turn into an entry.
+TEST_F(MapLayerTest, AnEntryWordFollowedByATabIsTheLayersEntry)
+{
+    const char* const blocks[] = {
+        "{\nText\t2\n{\n}\n}\n",
+        "weather rain\nText\t2\n{\n}\n}\n",
+        "{\nText\t2\n{",
+    };
+    for (const char* block : blocks) {
+        SCOPED_TRACE(block);
+        resourcetest::LogCapture log;
+        velko::Map map;
+        velko::MapLayer layer(2, &map);
+        std::istringstream in(block);
+        layer.read(in);
+        EXPECT_EQ(layer.getTexts().size(), 1u);
         EXPECT_TRUE(layer.getUnknownBlockLines().empty());
         const std::string written = writeLayer(layer);
         EXPECT_EQ(writeReadAgain(written), written);

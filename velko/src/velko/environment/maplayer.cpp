@@ -908,7 +908,11 @@ void MapLayer::readDrawableProperties(std::istream& _in, std::string& _word)
     ScriptManager* scripts = ScriptManager::getInstance();
     std::string previous;
     while (_word != "}") {
-        if (_word == "PhysicGroup") {
+        // The statement reader splits a header at spaces only: an entry word
+        // followed by a tab is left for the layer's reader too.
+        const int after = _in.peek();
+        const bool tabbed = isEntryWord(_word) && (after == '\t' || after == '\v' || after == '\f');
+        if (_word == "PhysicGroup" || tabbed) {
             // The one entry that the statement reader does not make: left for
             // the layer's reader (kept as an unknown block, it would come
             // back as a group once saved).
