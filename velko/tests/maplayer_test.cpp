@@ -391,6 +391,7 @@ TEST_F(MapLayerTest, APropertyWithItsValueCommentedOutIsNotKept)
         "weather rain\nrotation// 10\n}\n",
         "color// 1 2 3 4\nweather rain\n}\n",
         "position// { x 1 y 2 }\n}\n",
+        "rotation//\n{\nweather rain\n}\n}\n",
     };
     for (const char* block : blocks) {
         SCOPED_TRACE(block);

@@ -967,7 +967,15 @@ void MapLayer::readDrawableProperties(std::istream& _in, std::string& _word)
                 tools::trim(name);
                 const std::string::size_type blank = name.find(' ');
                 const std::string value = blank == std::string::npos ? std::string() : name.substr(blank + 1);
-                captureUnknownBlock(_in, name.substr(0, blank), value);
+                const std::string word(name.begin(), std::find_if(name.begin(), name.end(), tools::isBlank));
+                if (isEntryWord(word) || isPropertyWord(word)) {
+                    // Kept, the block would read back as the entry or the
+                    // property: the line is reported and the block skipped.
+                    fileUnknownLine(previous);
+                    captureUnknownBlock(_in, std::string(), std::string());
+                } else {
+                    captureUnknownBlock(_in, name.substr(0, blank), value);
+                }
                 line.clear();
             } else {
                 fileUnknownLine(previous);
