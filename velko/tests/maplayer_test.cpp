@@ -215,6 +215,17 @@ std::string writeReadAgain(const std::string& _written)
     return writeLayer(again);
 }
 
+// A layer of its own map, read from a block of text.
+struct ReadLayer {
+    explicit ReadLayer(const char* _block)
+    {
+        std::istringstream in(_block);
+        layer.read(in);
+    }
+    velko::Map map;
+    velko::MapLayer layer{2, &map};
+};
+
 TEST_F(MapLayerTest, ScriptBlocks)
 {
     resourcetest::LogCapture log;
@@ -319,10 +330,8 @@ TEST_F(MapLayerTest, AnEntryHeaderThatMadeNoEntryIsNotKept)
     };
     for (const char* block : blocks) {
         resourcetest::LogCapture log;
-        velko::Map map;
-        velko::MapLayer layer(2, &map);
-        std::istringstream in(block);
-        layer.read(in);
+        ReadLayer read(block);
+        velko::MapLayer& layer = read.layer;
         EXPECT_NE(log.text().find("Error while loading Layer 2 : invalid syntax near "), std::string::npos) << block;
         ASSERT_EQ(layer.getUnknownParameters().count("weather"), 1u) << block << writeLayer(layer);
         EXPECT_EQ(layer.getUnknownParameters().at("weather"), "rain") << block;
@@ -346,10 +355,8 @@ TEST_F(MapLayerTest, AnEntryAfterAnUnknownLineIsRead)
     for (const char* block : blocks) {
         SCOPED_TRACE(block);
         resourcetest::LogCapture log;
-        velko::Map map;
-        velko::MapLayer layer(2, &map);
-        std::istringstream in(block);
-        layer.read(in);
+        ReadLayer read(block);
+        velko::MapLayer& layer = read.layer;
         EXPECT_NE(layer.getPhysicGroup(3), nullptr);
         EXPECT_EQ(layer.getUnknownParameters().at("weather"), "rain");
         EXPECT_TRUE(layer.getUnknownBlockLines().empty());
@@ -371,10 +378,8 @@ TEST_F(MapLayerTest, AnEntryWordFollowedByATabIsTheLayersEntry)
     for (const char* block : blocks) {
         SCOPED_TRACE(block);
         resourcetest::LogCapture log;
-        velko::Map map;
-        velko::MapLayer layer(2, &map);
-        std::istringstream in(block);
-        layer.read(in);
+        ReadLayer read(block);
+        velko::MapLayer& layer = read.layer;
         EXPECT_EQ(layer.getTexts().size(), 1u);
         EXPECT_TRUE(layer.getUnknownBlockLines().empty());
         const std::string written = writeLayer(layer);
@@ -396,10 +401,8 @@ TEST_F(MapLayerTest, APropertyWithItsValueCommentedOutIsNotKept)
     for (const char* block : blocks) {
         SCOPED_TRACE(block);
         resourcetest::LogCapture log;
-        velko::Map map;
-        velko::MapLayer layer(2, &map);
-        std::istringstream in(block);
-        layer.read(in);
+        ReadLayer read(block);
+        velko::MapLayer& layer = read.layer;
         for (const char* word : {"rotation", "color", "position"})
             EXPECT_EQ(layer.getUnknownParameters().count(word), 0u) << word;
         EXPECT_NE(log.text().find("has no value"), std::string::npos) << log.text();
@@ -418,10 +421,8 @@ TEST_F(MapLayerTest, BracesInsideWordsKeepTheirPlaceThroughASave)
     };
     for (const char* block : blocks) {
         resourcetest::LogCapture log;
-        velko::Map map;
-        velko::MapLayer layer(2, &map);
-        std::istringstream in(block);
-        layer.read(in);
+        ReadLayer read(block);
+        velko::MapLayer& layer = read.layer;
         const std::string written = writeLayer(layer);
 
         EXPECT_EQ(writeReadAgain(written), written) << block;

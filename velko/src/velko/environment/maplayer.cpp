@@ -37,6 +37,12 @@ bool isEntryWord(const std::string& _word)
            _word == "EntityGroup" || _word == "PhysicGroup";
 }
 
+// The line's first word as the layer's reader splits it, at any blank.
+std::string leadingWord(const std::string& _line)
+{
+    return std::string(_line.begin(), std::find_if(_line.begin(), _line.end(), tools::isBlank));
+}
+
 bool isPropertyWord(const std::string& _word)
 {
     return _word == "position" || _word == "scale" || _word == "origin" || _word == "rotation" || _word == "color" ||
@@ -886,8 +892,7 @@ void MapLayer::fileUnknownLine(const std::string& _line)
     std::string line = _line;
     tools::trim(line);
     const std::string::size_type blank = line.find(' ');
-    // The word as the layer's reader splits it, at any blank.
-    const std::string word(line.begin(), std::find_if(line.begin(), line.end(), tools::isBlank));
+    const std::string word = leadingWord(line);
     // An entry header that made no entry is not kept: written back, it
     // would be read as an entry.
     if (isEntryWord(word)) {
@@ -913,9 +918,9 @@ void MapLayer::readDrawableProperties(std::istream& _in, std::string& _word)
         const int after = _in.peek();
         const bool tabbed = isEntryWord(_word) && (after == '\t' || after == '\v' || after == '\f');
         if (_word == "PhysicGroup" || tabbed) {
-            // The one entry that the statement reader does not make: left for
-            // the layer's reader (kept as an unknown block, it would come
-            // back as a group once saved).
+            // Physic groups, which the statement reader does not make, are
+            // left for the layer's reader too (kept as an unknown block, one
+            // would come back as a group once saved).
             fileUnknownLine(previous);
             _in.seekg(-static_cast<std::streamoff>(_word.size()), std::ios_base::cur);
             _word.clear();
@@ -967,7 +972,7 @@ void MapLayer::readDrawableProperties(std::istream& _in, std::string& _word)
                 tools::trim(name);
                 const std::string::size_type blank = name.find(' ');
                 const std::string value = blank == std::string::npos ? std::string() : name.substr(blank + 1);
-                const std::string word(name.begin(), std::find_if(name.begin(), name.end(), tools::isBlank));
+                const std::string word = leadingWord(name);
                 if (isEntryWord(word) || isPropertyWord(word)) {
                     // Kept, the block would read back as the entry or the
                     // property: the line is reported and the block skipped.
