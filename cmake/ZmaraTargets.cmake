@@ -81,7 +81,7 @@ function(zmara_fuzz name)
   cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "LINKS" ${ARGN})
   if(ZMARA_TESTS AND NOT ZMARA_TSAN)
     add_executable(${name}_replay ${ARG_SOURCE})
-    target_link_libraries(${name}_replay PRIVATE ${ARG_LINKS} zmara_fuzz_replay_main)
+    target_link_libraries(${name}_replay PRIVATE ${ARG_LINKS} zmara_fuzz_replay_main zmara_test_keep_libraries)
     add_test(NAME ${name}_replay COMMAND ${name}_replay ${ARG_CORPUS})
     set_tests_properties(${name}_replay PROPERTIES TIMEOUT 600
       ENVIRONMENT "MESA_SHADER_CACHE_DIR=${CMAKE_BINARY_DIR}")
