@@ -197,9 +197,12 @@ TEST_F(MapManagerTest, MapsSharedByCopiesOfATemplateZoneGoWithTheirLastHolder)
     EXPECT_EQ(again->getId(), 60);
     EXPECT_EQ(manager->getMap(60), again);
     // The template goes first: the scene's copy is the last holder, and its
-    // unloading frees the maps (LeakSanitizer checks they are not left).
+    // unloading frees the maps (LeakSanitizer checks they are not left). The
+    // maps' zone was the template's: the copy stands in for it.
     ScriptManager::getInstance()->clear();
     EXPECT_EQ(again->getId(), 60);
+    ASSERT_EQ(again->getZone(), north->getZones().front());
+    EXPECT_EQ(again->getZone()->getScene(), north);
     manager->unloadScene("north");
     EXPECT_EQ(manager->getMap(60), nullptr);
 }

@@ -49,7 +49,7 @@ public:
     // For a zone nobody takes: frees the maps it read. Copies share the map
     // list; the last of them to be released frees the shared maps, unless one
     // of them was deleted without this call or takeMaps (its owner then took
-    // the maps).
+    // the maps). Shared maps whose zone this was get one of the other copies.
     void releaseMaps();
     // For an owner that frees the zone's maps itself, before it deletes the
     // zone: answers the maps no other copy still holds, its own and the

@@ -7,7 +7,6 @@
 #include "velko/environment/zonelayerparallax.h"
 
 #include <algorithm>
-#include <atomic>
 #include <mutex>
 
 namespace velko {
@@ -15,9 +14,9 @@ namespace velko {
 struct Zone::SharedMaps {
     std::vector<Map*> maps;
     // The zones whose list holds them, not yet deleted.
-    std::atomic<int> holders = 0;
+    std::vector<Zone*> holders;
     // A holder was deleted without releaseMaps: its owner took the maps.
-    std::atomic<bool> handedOn = false;
+    bool handedOn = false;
 };
 
 namespace {
@@ -43,14 +42,17 @@ Zone::Zone(const Zone& _other) : tools::Scriptable(), m_maps(_other.m_maps)
     _other.shareOwnMaps();
     m_shares = _other.m_shares;
     for (const std::shared_ptr<SharedMaps>& share : m_shares)
-        ++share->holders;
+        share->holders.push_back(this);
 }
 
 Zone::~Zone()
 {
-    for (const std::shared_ptr<SharedMaps>& share : m_shares) {
-        share->handedOn = true;
-        --share->holders;
+    {
+        std::lock_guard lock(g_sharesMutex);
+        for (const std::shared_ptr<SharedMaps>& share : m_shares) {
+            share->handedOn = true;
+            std::erase(share->holders, this);
+        }
     }
     m_parallaxes.clear();
     m_maps.clear();
@@ -66,24 +68,32 @@ void Zone::shareOwnMaps() const
         return;
     auto share = std::make_shared<SharedMaps>();
     share->maps = std::move(own);
-    share->holders = 1;
+    // Copied from a const reference, but never a const zone.
+    share->holders.push_back(const_cast<Zone*>(this));
     m_shares.push_back(std::move(share));
 }
 
 void Zone::leaveShares(MapList& _own, MapList& _lastHeld)
 {
-    ShareList shares;
-    {
-        std::lock_guard lock(g_sharesMutex);
-        shares.swap(m_shares);
-    }
-    // Shared maps are not read: another holder's owner may have freed them.
+    std::lock_guard lock(g_sharesMutex);
     for (Map* map : m_maps)
-        if (!heldBy(shares, map))
+        if (!heldBy(m_shares, map))
             _own.push_back(map);
-    for (const std::shared_ptr<SharedMaps>& share : shares)
-        if (--share->holders == 0 && !share->handedOn)
+    for (const std::shared_ptr<SharedMaps>& share : m_shares) {
+        std::erase(share->holders, this);
+        // Once handed on, the maps are not read: their owner may have freed them.
+        if (share->handedOn)
+            continue;
+        if (share->holders.empty()) {
             _lastHeld.insert(_lastHeld.end(), share->maps.begin(), share->maps.end());
+            continue;
+        }
+        // Their zone must outlive them: a holder left stands in.
+        for (Map* map : share->maps)
+            if (map->getZone() == this)
+                map->setZone(share->holders.front());
+    }
+    m_shares.clear();
 }
 
 void Zone::releaseMaps()
