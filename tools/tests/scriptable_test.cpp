@@ -203,6 +203,10 @@ TEST(Scriptable, CaptureUnknownBlockKeepsLinesUntilBracesBalance)
          false},
         {"empty body", "", "}\nafter\n", {"Sprite", "{", "}", ""}, "after", false},
         {"tab in value", "", "\tname a\t\tb\n}\nafter\n", {"Sprite", "{", "\tname a\t\tb", "}", ""}, "after", false},
+        // Written back, a carriage return left at a line's end would be
+        // taken for part of the line end.
+        {"carriage returns", "", "\tspeed 3\r\r\n\tx 1\r\r\n}\r\nafter\n", {"Sprite", "{", "\tspeed 3", "x 1", "}", ""},
+         "after", false},
         // Closed, so that it is written back as the same block.
         {"truncated",
          "",

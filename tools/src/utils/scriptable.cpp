@@ -136,6 +136,10 @@ void Scriptable::captureUnknownBlock(std::istream& _in, const std::string& _name
 {
     std::string first;
     readLine(_in, first);
+    // Kept as it is but for its line end: a carriage return left before it
+    // would be taken for the line end when the block is read back.
+    while (!first.empty() && first.back() == '\r')
+        first.pop_back();
 
     // The indent is the first body line's leading tabs less two; tabs later
     // in the line (inside a value) do not count.
