@@ -24,7 +24,10 @@ export ALSOFT_DRIVERS=null
 export LP_NUM_THREADS=${LP_NUM_THREADS:-1}
 # Mesa's shader cache (of Xvfb too) goes in the build folder, not the home folder.
 export MESA_SHADER_CACHE_DIR="$build"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+# The leak checker reads the dynamic TLS blocks it saw handed out; here one
+# of them holds a stale address now and then, and its tracer crashes on it at
+# exit (one game run in six). Without that tracking it scans static TLS only.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # The compilers and linkers ask for huge pages for their large blocks of
