@@ -205,19 +205,9 @@ std::string writeLayer(const velko::MapLayer& _layer)
     return out.str();
 }
 
-// What a layer read back from a written layer writes.
-std::string writeReadAgain(const std::string& _written)
-{
-    velko::Map other;
-    velko::MapLayer again(2, &other);
-    std::istringstream in(_written.substr(_written.find('{') + 1));
-    again.read(in);
-    return writeLayer(again);
-}
-
 // A layer of its own map, read from a block of text.
 struct ReadLayer {
-    explicit ReadLayer(const char* _block)
+    explicit ReadLayer(const std::string& _block)
     {
         std::istringstream in(_block);
         layer.read(in);
@@ -225,6 +215,12 @@ struct ReadLayer {
     velko::Map map;
     velko::MapLayer layer{2, &map};
 };
+
+// What a layer read back from a written layer writes.
+std::string writeReadAgain(const std::string& _written)
+{
+    return writeLayer(ReadLayer(_written.substr(_written.find('{') + 1)).layer);
+}
 
 TEST_F(MapLayerTest, ScriptBlocks)
 {
