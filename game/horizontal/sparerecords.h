@@ -30,7 +30,11 @@ Record* spareRecordCleared(Record* _record)
 // their lists streams through memory however often the records were freed
 // and taken again. Free records are kept for the next ones, at most about
 // Kept of them (a bomb frees thousands in one update). Poisoned while free,
-// so a use after the record was given back is still caught.
+// so a use after the record was given back is still caught. Successive
+// blocks start their records a cache line further on, in turn: with records
+// of a power-of-two size, the same field of every record would otherwise
+// fall in the same few sets of the processor's caches, and a walk that reads
+// one line per record would miss long before the cache is full.
 template <typename Record, std::size_t Kept>
 class SpareRecords {
     static_assert(std::is_trivially_copyable_v<Record> && std::is_trivially_destructible_v<Record>);
@@ -78,19 +82,28 @@ private:
     // A block's header sits at the start of its memory, which is aligned to
     // its size: a record finds it by rounding its address down.
     struct Block {
-        static constexpr std::size_t kHeader = (sizeof(std::uint64_t) + sizeof(std::size_t) + alignof(Record) - 1) /
+        static constexpr std::size_t kHeader = (sizeof(std::uint64_t) + 2 * sizeof(std::size_t) + alignof(Record) - 1) /
                                                alignof(Record) * alignof(Record);
         static constexpr std::size_t kSize = std::bit_ceil(sizeof(Record) * 64);
         static constexpr std::size_t kSlots = std::min<std::size_t>(64, (kSize - kHeader) / sizeof(Record));
         static_assert(kSlots > 0);
         static constexpr std::uint64_t kAllFree = kSlots == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << kSlots) - 1;
+        // The records' start moves by whole cache lines within what the
+        // slots leave over.
+        static constexpr std::size_t kShift = std::max<std::size_t>(64, alignof(Record));
+        static constexpr std::size_t kShifts = (kSize - kHeader - kSlots * sizeof(Record)) / kShift + 1;
 
         // Bit n set: slot n is free.
         std::uint64_t free;
         // Its place in the blocks, which are in address order.
         std::size_t index;
+        // Bytes from the header's end to the first record.
+        std::size_t shift;
 
-        Record* slot(int _n) { return reinterpret_cast<Record*>(reinterpret_cast<char*>(this) + kHeader) + _n; }
+        Record* slot(int _n)
+        {
+            return reinterpret_cast<Record*>(reinterpret_cast<char*>(this) + kHeader + shift) + _n;
+        }
         int indexOf(const Record* _record) { return static_cast<int>(_record - slot(0)); }
         static Block* of(const Record* _record)
         {
@@ -103,6 +116,7 @@ private:
     {
         Block* block = static_cast<Block*>(::operator new(Block::kSize, std::align_val_t{Block::kSize}));
         block->free = Block::kAllFree;
+        block->shift = m_blocksMade++ % Block::kShifts * Block::kShift;
         ASAN_POISON_MEMORY_REGION(block->slot(0), sizeof(Record) * Block::kSlots);
         const auto at = std::lower_bound(m_blocks.begin(), m_blocks.end(), block, std::less<Block*>());
         const std::size_t index = static_cast<std::size_t>(at - m_blocks.begin());
@@ -134,6 +148,7 @@ private:
     // No block before this one has a free slot.
     std::size_t m_firstFree = 0;
     std::size_t m_freeCount = 0;
+    std::size_t m_blocksMade = 0;
 };
 
 #endif

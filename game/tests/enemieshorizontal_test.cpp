@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -194,6 +195,18 @@ TEST_F(HorizontalEnemiesTest, FreedNodesAreMadeAgainLowestAddressFirst)
     }
     EXPECT_TRUE(waiting.empty());
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(enemyCreate()) % alignof(HorizontalEnemy), 0u);
+}
+
+TEST_F(HorizontalEnemiesTest, NodesMadeInBulkSpreadTheirFirstLinesOverTheCacheSets)
+{
+    // Nodes are four cache lines long: had every node the same place in its
+    // block, the walk's lines would all fall in a quarter of the cache sets
+    // and miss long before the cache is full.
+    std::array<int, 4> lines{};
+    for (int i = 0; i < 2500; ++i)
+        ++lines[reinterpret_cast<std::uintptr_t>(enemyCreate()) / 64 % 4];
+    for (int count : lines)
+        EXPECT_GE(count, 400) << ::testing::PrintToString(lines);
 }
 
 TEST_F(HorizontalEnemiesTest, ANodeMadeAfterRemovalsStartsZeroFilled)
