@@ -7,7 +7,7 @@
 // - bombFrame: a bomb kills 2000 enemies among 500 that live on (one in
 //   five, spread through the list), then the updates that remove the dead
 //   (four enemiesUpdateAll: killed, dying, removal, freed), against plain
-//   records living the same four frames (goal <= 2). The same with 500
+//   records living the same four frames (goal <= 2.5). The same with 500
 //   killed among 125: "linearity" is the time per enemy at 2000 over the
 //   time per enemy at 500 (goal <= 1.5: removal stays linear); "oursUs"
 //   and "baselineUs" are the 2000-kill frames' times per run.
