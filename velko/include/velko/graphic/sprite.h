@@ -121,9 +121,10 @@ public:
     void addChild(const std::string& _name, tools::Scriptable* _child) override;
     void setParameter(const std::string& _key, const std::string& _value) override;
 
-    // Main thread: applies, in their order, the image and animation names a
-    // deferring thread read (and the parameters after them); an origin set
-    // meanwhile is kept.
+    // Main thread: applies, in their order, what a deferring thread read
+    // (image and animation names, image and animation blocks, a copied
+    // template's atlas region, and the sprite keys after them); an origin
+    // set meanwhile is kept. Nothing on a deferring thread.
     void resolveDeferred();
     bool hasDeferred() const { return !m_deferred.empty(); }
 
@@ -150,7 +151,28 @@ private:
     void clearTexture();
     bool hasTexture() const;
     void showCursorImage();
-    void defer(const std::string& _key, const std::string& _value);
+    // An "Image" block's image, loaded.
+    void showBlockImage(const ResourcePtr& _handle);
+    // A "filename" line of a sprite body: the file is loaded unless an
+    // image of that name is; a missing file is reported.
+    void showBodyFile(const std::string& _file);
+
+    // An "Image" block's image read on a deferring thread: loaded once on
+    // the main thread, for the sprite and its copies.
+    struct BlockImage {
+        ResourcePtr handle;
+        bool tried = false;
+        bool loaded = false;
+    };
+    // What a deferring thread leaves for the main thread: a key and its
+    // value, with the object of an "Image" or "Animation" block.
+    struct DeferredStep {
+        std::string key;
+        std::string value;
+        std::shared_ptr<BlockImage> image;
+        std::shared_ptr<tools::Scriptable> child;
+    };
+    void defer(DeferredStep _step);
 
     std::list<Shape*> m_debugFrame;
     AnimationCursor* m_cursor;
@@ -169,9 +191,9 @@ private:
     // Objects handed over by a script block ("Image", "Animation",
     // "AnimationModel" children), shared with copies of the sprite.
     std::list<std::shared_ptr<tools::Scriptable>> m_ownedChildren;
-    // Key and value pairs waiting for the main thread, and the origin when
-    // the first was kept.
-    std::vector<std::pair<std::string, std::string>> m_deferred;
+    // Steps waiting for the main thread, and the origin when the first was
+    // kept.
+    std::vector<DeferredStep> m_deferred;
     sf::Vector2f m_deferredOrigin;
     // Made by the first draw that cuts the image into parts.
     mutable std::unique_ptr<VisibleParts> m_visibleParts;

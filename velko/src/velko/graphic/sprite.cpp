@@ -34,6 +34,14 @@ namespace {
 
 const char* const kGeneral = "General";
 
+// Steps a deferring thread leaves that no script key can name: a "filename"
+// line of a sprite body (a file not loaded yet is loaded), the atlas region
+// of a copied template, and "Image" and "Animation" blocks.
+const char* const kBodyFilename = "filename (body)";
+const char* const kRegionCopy = "region (copy)";
+const char* const kImageBlock = "Image (block)";
+const char* const kAnimationBlock = "Animation (block)";
+
 std::atomic<bool> g_drawShortcuts{true};
 std::atomic<std::uint64_t> g_shortcutDraws{0};
 
@@ -184,13 +192,19 @@ Sprite::Sprite(const Sprite& _other)
         }
         m_cursor->play();
     } else if (_other.m_regionImage) {
-        setImage(DataManager::getInstance()->getImage(_other.m_regionImage->getName(), kGeneral));
+        // The region is looked up again by its name, on the main thread.
+        if (DataManager::isDeferringThread())
+            defer({kRegionCopy, _other.m_regionImage->getName(), nullptr, nullptr});
+        else
+            setImage(DataManager::getInstance()->getImage(_other.m_regionImage->getName(), kGeneral));
     } else if (_other.hasTexture()) {
         m_imageHold = _other.m_imageHold;
         m_textureImage = _other.m_textureImage;
         sf::Sprite::setTexture(*m_textureImage, false);
         sf::Sprite::setTextureRect(_other.getTextureRect());
     }
+    // A copy made here of a template read on a deferring thread.
+    resolveDeferred();
 }
 
 Sprite::~Sprite()
@@ -538,6 +552,8 @@ void Sprite::updateAnimation()
 
 void Sprite::onActivate()
 {
+    // Read on a deferring thread and first used here.
+    resolveDeferred();
     if (m_cursor)
         m_cursor->restart();
 }
@@ -913,15 +929,23 @@ void Sprite::addChild(const std::string& _name, tools::Scriptable* _child)
         }
         // One owner, shared with the catalogue; a failed load drops it.
         const ResourcePtr handle(static_cast<Resource*>(image));
+        if (DataManager::isDeferringThread()) {
+            auto block = std::make_shared<BlockImage>();
+            block->handle = handle;
+            defer({kImageBlock, std::string(), block, nullptr});
+            return;
+        }
         if (!image->loadNow(handle).get())
             return;
-        m_imageHold = handle;
-        m_textureImage = image;
-        sf::Sprite::setTexture(*image, true);
+        showBlockImage(handle);
     } else if (_name == "Animation") {
         m_ownedChildren.emplace_back(_child);
-        if (Animation* animation = dynamic_cast<Animation*>(_child))
-            setAnimation(animation);
+        if (Animation* animation = dynamic_cast<Animation*>(_child)) {
+            if (DataManager::isDeferringThread())
+                defer({kAnimationBlock, std::string(), nullptr, m_ownedChildren.back()});
+            else
+                setAnimation(animation);
+        }
     } else if (_name == "AnimationModel") {
         m_ownedChildren.emplace_back(_child);
         m_model = dynamic_cast<AnimationModel*>(_child);
@@ -930,10 +954,28 @@ void Sprite::addChild(const std::string& _name, tools::Scriptable* _child)
     }
 }
 
-namespace {
+void Sprite::showBlockImage(const ResourcePtr& _handle)
+{
+    Image* image = resourceToImageUnchecked(_handle);
+    m_imageHold = _handle;
+    m_textureImage = image;
+    sf::Sprite::setTexture(*image, true);
+}
 
-// A "filename" line of a sprite body: a file not loaded yet is loaded.
-const char* const kBodyFilename = "filename (body)";
+void Sprite::showBodyFile(const std::string& _file)
+{
+    DataManager* data = DataManager::getInstance();
+    data->loadImage(_file, _file, nullptr, false, kGeneral);
+    ResourcePtr image = data->getImage(_file, kGeneral);
+    if (image.get())
+        setImage(image);
+    else
+        m_pendingFile = _file;
+    if (!image.get() && !platform::isFile(_file))
+        tools::logWarning("Sprite : image file \"%s\" not found\n", _file.c_str());
+}
+
+namespace {
 
 bool namesResource(const std::string& _key)
 {
@@ -941,34 +983,48 @@ bool namesResource(const std::string& _key)
            _key == "AnimationFromFile";
 }
 
+// Sprite keys that act on the picture or the animation named before them.
+bool followsPicture(const std::string& _key)
+{
+    return _key == "flipX" || _key == "flipY" || _key == "animStartFrame" || _key == "animEndFrame";
+}
+
 } // namespace
 
-void Sprite::defer(const std::string& _key, const std::string& _value)
+void Sprite::defer(DeferredStep _step)
 {
     if (m_deferred.empty())
         m_deferredOrigin = getOrigin();
-    m_deferred.emplace_back(_key, _value);
+    m_deferred.push_back(std::move(_step));
 }
 
 void Sprite::resolveDeferred()
 {
-    if (m_deferred.empty())
+    if (m_deferred.empty() || DataManager::isDeferringThread())
         return;
-    std::vector<std::pair<std::string, std::string>> steps;
+    std::vector<DeferredStep> steps;
     steps.swap(m_deferred);
     const sf::Vector2f origin = getOrigin();
-    for (const std::pair<std::string, std::string>& step : steps) {
-        if (step.first != kBodyFilename) {
-            setParameter(step.first, step.second);
-            continue;
+    for (const DeferredStep& step : steps) {
+        if (step.key == kBodyFilename) {
+            showBodyFile(step.value);
+        } else if (step.key == kRegionCopy) {
+            setImage(DataManager::getInstance()->getImage(step.value, kGeneral));
+        } else if (step.key == kImageBlock) {
+            BlockImage& block = *step.image;
+            if (!block.tried) {
+                block.tried = true;
+                block.loaded = block.handle->loadNow(block.handle).get() != nullptr;
+            }
+            if (block.loaded)
+                showBlockImage(block.handle);
+        } else if (step.key == kAnimationBlock) {
+            Animation* animation = static_cast<Animation*>(step.child.get());
+            animation->loadDeferredFrames();
+            setAnimation(animation);
+        } else {
+            setParameter(step.key, step.value);
         }
-        DataManager* data = DataManager::getInstance();
-        data->loadImage(step.second, step.second, nullptr, false, kGeneral);
-        ResourcePtr image = data->getImage(step.second, kGeneral);
-        if (image.get())
-            setImage(image);
-        else
-            m_pendingFile = step.second;
     }
     if (origin != m_deferredOrigin)
         setOrigin(origin);
@@ -976,9 +1032,9 @@ void Sprite::resolveDeferred()
 
 void Sprite::setParameter(const std::string& _key, const std::string& _value)
 {
-    // Off the main thread the names wait, and what follows them too.
-    if (DataManager::isDeferringThread() && (!m_deferred.empty() || namesResource(_key))) {
-        defer(_key, _value);
+    // Off the main thread the names wait, and the sprite keys after them.
+    if (DataManager::isDeferringThread() && (namesResource(_key) || (!m_deferred.empty() && followsPicture(_key)))) {
+        defer({_key, _value, nullptr, nullptr});
         return;
     }
     DataManager* data = DataManager::getInstance();
@@ -1037,19 +1093,10 @@ std::istream& readSprite(std::istream& _in, Sprite& _sprite)
             std::string file;
             if (!(_in >> file))
                 break;
-            if (DataManager::isDeferringThread()) {
-                _sprite.defer(kBodyFilename, file);
-                continue;
-            }
-            DataManager* data = DataManager::getInstance();
-            data->loadImage(file, file, nullptr, false, kGeneral);
-            ResourcePtr image = data->getImage(file, kGeneral);
-            if (image.get())
-                _sprite.setImage(image);
+            if (DataManager::isDeferringThread())
+                _sprite.defer({kBodyFilename, file, nullptr, nullptr});
             else
-                _sprite.m_pendingFile = file;
-            if (!image.get() && !platform::isFile(file))
-                tools::logWarning("Sprite : image file \"%s\" not found\n", file.c_str());
+                _sprite.showBodyFile(file);
         } else {
             _sprite.readProperty(_in, &_sprite, token);
         }

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "utils/scriptable.h"
 #include "velko/resources/resource.h"
@@ -40,6 +41,10 @@ public:
     void setParameter(const std::string& _key, const std::string& _value) override;
 
     bool loadAnimationFile(const std::string& _path);
+    // Main thread: the frames a deferring thread read (files named, no
+    // image) take their images and sheet cells.
+    void loadDeferredFrames();
+    bool hasDeferredFrames() const { return !m_deferredFrames.empty(); }
     bool saveAnimationFile(const std::string& _path) const;
 
     // Inserts the frame when its index is free (a refused frame stays the
@@ -94,6 +99,12 @@ private:
     // Missing frames already reported: one line each, not one per advance.
     mutable std::set<int> m_reportedMissing;
     mutable std::mutex m_reportMutex;
+    // Frames read on a deferring thread, waiting for their images: their
+    // indices, the folder their files are in and the sheet's grid.
+    std::vector<int> m_deferredFrames;
+    std::string m_deferredDirectory;
+    int m_deferredColumns = 0;
+    int m_deferredRows = 0;
 };
 
 // Reads an animation body, from after its "{" up to its closing "}" (or

@@ -10,6 +10,7 @@
 #include "velko/graphic/animation/basics/animationframe.h"
 #include "velko/graphic/animation/basics/spritesheetanimationframe.h"
 #include "velko/graphic/image.h"
+#include "velko/resources/datamanager.h"
 
 namespace velko {
 
@@ -115,6 +116,10 @@ Animation* Animation::clone() const
     copy->m_fixedPause = m_fixedPause;
     for (const auto& entry : m_frames)
         copy->m_frames.emplace(entry.first, entry.second->clone());
+    copy->m_deferredFrames = m_deferredFrames;
+    copy->m_deferredDirectory = m_deferredDirectory;
+    copy->m_deferredColumns = m_deferredColumns;
+    copy->m_deferredRows = m_deferredRows;
     return copy;
 }
 
@@ -176,6 +181,25 @@ bool Animation::loadAnimationFile(const std::string& _path)
         }
     }
     return true;
+}
+
+void Animation::loadDeferredFrames()
+{
+    if (m_deferredFrames.empty() || DataManager::isDeferringThread())
+        return;
+    std::vector<int> indices;
+    indices.swap(m_deferredFrames);
+    const std::string& source = m_path.empty() ? m_name : m_path;
+    for (int index : indices) {
+        auto found = m_frames.find(index);
+        if (found == m_frames.end())
+            continue;
+        AnimationFrame* frame = found->second;
+        frame->load(frame->getFile(), m_deferredDirectory);
+        if (frame->isSheetFrame())
+            cutSheetCell(*static_cast<SpriteSheetAnimationFrame*>(frame), index, m_deferredColumns, m_deferredRows,
+                         source);
+    }
 }
 
 bool Animation::saveAnimationFile(const std::string& _path) const
@@ -322,6 +346,7 @@ std::istream& parseAnimationBody(std::istream& _in, Animation& _animation)
 {
     const std::string& source = _animation.m_path.empty() ? _animation.m_name : _animation.m_path;
     const std::string directory = _animation.m_directory.empty() ? std::string() : _animation.m_directory + "/";
+    const bool deferring = DataManager::isDeferringThread();
     bool sheet = false;
     int columns = 0;
     int rows = 0;
@@ -411,20 +436,31 @@ std::istream& parseAnimationBody(std::istream& _in, Animation& _animation)
         lastPause = pause;
 
         AnimationFrame* frame = sheet ? new SpriteSheetAnimationFrame(next) : new AnimationFrame();
-        frame->load(file, directory);
+        // Off the main thread the frame keeps its file for the main thread.
+        if (deferring)
+            frame->setFile(file);
+        else
+            frame->load(file, directory);
         frame->setPause(pause);
         frame->setTransparencyColor(red, green, blue);
-        if (sheet)
+        if (sheet && !deferring)
             cutSheetCell(*static_cast<SpriteSheetAnimationFrame*>(frame), next, columns, rows, source);
         if (!_animation.m_frames.emplace(next, frame).second) {
             // The frame of that index stays; the image stays registered.
             frame->setImage(ResourcePtr());
             delete frame;
+        } else if (deferring) {
+            _animation.m_deferredFrames.push_back(next);
         }
         ++next;
     }
     if (ended)
         tools::logError("Animation %s: the input ends inside its block, the frames read are kept\n", source.c_str());
+    if (!_animation.m_deferredFrames.empty()) {
+        _animation.m_deferredDirectory = directory;
+        _animation.m_deferredColumns = columns;
+        _animation.m_deferredRows = rows;
+    }
     return _in;
 }
 
