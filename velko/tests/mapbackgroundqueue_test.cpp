@@ -11,10 +11,14 @@
 #include "velko/environment/map.h"
 #include "velko/environment/mapbackgroundqueue.h"
 #include "velko/environment/maplayer.h"
+#include "velko/graphic/animation/basics/animation.h"
+#include "velko/graphic/animation/basics/animationcursor.h"
+#include "velko/graphic/image.h"
 #include "velko/graphic/sprite.h"
 #include "velko/graphic/text.h"
 #include "velko/environment/scene.h"
 #include "velko/environment/zone.h"
+#include "velko/resources/datamanager.h"
 #include "velkp/physics/boundingconvex.h"
 #include "velkp/physics/dynamicobject.h"
 #include "velkp/physics/physicgroup.h"
@@ -23,9 +27,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <regex>
@@ -458,25 +464,82 @@ TEST_F(MapWorkerTest, MakesAndReadsMapsOffTheMainThread)
     EXPECT_NE(tint, nullptr);
 }
 
-// Map files full of sprites that name an image file and of texts, read on
-// the worker while the main thread makes sprites and texts of its own: no id
-// is handed out twice, and the worker's sprites show their image once their
-// map is taken on the main thread.
-TEST_F(MapWorkerTest, ReadsSpritesAndTextsWhileTheMainThreadMakesGraphics)
+// An atlas of one page, "ship.png" (32 x 32), with the region "hull".
+const char* const kShipAtlas = "\nship.png\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\nhull\n"
+                               "  rotate: false\n  xy: 2, 4\n  size: 10, 12\n  orig: 10, 12\n  offset: 0, 0\n"
+                               "  index: -1\n";
+
+// One map line of each form a sprite's picture takes, told apart by the
+// row of their position: a sprite block naming its file, a copy of a
+// template whose picture is an atlas region, a template copy with an inline
+// image block and one with an inline animation block.
+struct PictureForm {
+    const char* text; // %d: the column
+    float row;
+    sf::IntRect rect;
+};
+
+const PictureForm kPictureForms[] = {
+    {"Sprite\n{\nfilename pic.png\norigin { x 1 y 2 }\nposition { x %d y 3 }\n}\n", 3, {0, 0, 4, 4}},
+    {"regionT\n{\nposition { x %d y 4 }\n}\n", 4, {2, 4, 10, 12}},
+    {"plainT\n{\nImage\n{\nbox box.png\n}\nposition { x %d y 5 }\n}\n", 5, {0, 0, 5, 3}},
+    {"animT\n{\nAnimation\n{\nFrames 2\n{\nf.png -1 -1 -1 50\ng.png -1 -1 -1 50\n}\n}\nposition { x %d y 6 }\n}\n", 6,
+     {0, 0, 6, 5}},
+};
+
+std::string pictureLine(const PictureForm& _form, int _column)
+{
+    char line[256];
+    std::snprintf(line, sizeof(line), _form.text, _column);
+    return line;
+}
+
+// The pictures and templates the map lines name; the templates are read on
+// the main thread.
+void writePictureFiles()
+{
+    ASSERT_TRUE(worldtest::coordinatePicture(4, 4).saveToFile("pic.png"));
+    ASSERT_TRUE(worldtest::coordinatePicture(32, 32).saveToFile("ship.png"));
+    ASSERT_TRUE(worldtest::coordinatePicture(5, 3).saveToFile("box.png"));
+    ASSERT_TRUE(worldtest::coordinatePicture(6, 5).saveToFile("f.png"));
+    ASSERT_TRUE(worldtest::coordinatePicture(6, 5).saveToFile("g.png"));
+    ASSERT_TRUE(worldtest::coordinatePicture(3, 3).saveToFile("churn.png"));
+    ASSERT_TRUE(worldtest::coordinatePicture(16, 16).saveToFile("spare.png"));
+    std::ofstream("ship.txt") << kShipAtlas;
+    std::string spare = kShipAtlas;
+    spare.replace(spare.find("ship.png"), 8, "spare.png");
+    spare.replace(spare.find("hull"), 4, "keel");
+    std::ofstream("spare.txt") << spare;
+    std::ofstream("templates.txt") << "template Sprite regionT\n{\nimageName hull\n}\n"
+                                      "template Sprite plainT\n{\n}\ntemplate Sprite animT\n{\n}\n";
+}
+
+// Map files full of sprites of every picture form and of texts, read on the
+// worker while the main thread makes sprites and texts of its own and loads,
+// looks up and unloads images and atlases: no id is handed out twice, and
+// the worker's sprites show their pictures once their map is taken on the
+// main thread.
+TEST_F(MapWorkerTest, ReadsEveryPictureFormWhileTheMainThreadLoadsAndUnloadsImages)
 {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "no display";
     [[maybe_unused]] LeakCheckPause pause;
-    ASSERT_TRUE(worldtest::coordinatePicture(4, 4).saveToFile("pic.png"));
-    const int kSprites = 400;
+    writePictureFiles();
+    velko::DataManager* data = velko::DataManager::getInstance();
+    ASSERT_EQ(data->loadImage("ship.txt", "ship.txt", nullptr, false, "General"), 1);
+    ScriptManager* scripts = ScriptManager::getInstance();
+    tools::Scriptable* last = scripts->loadScriptFile("templates.txt");
+    ASSERT_TRUE(scripts->ownsObject(last));
+    const int kPerForm = 100;
     const int kTexts = 40;
     const std::int32_t kMaps = 6;
     std::set<std::int32_t> ids;
     for (std::int32_t n = 1; n <= kMaps; ++n) {
         std::ofstream file("maps/crowd" + std::to_string(n) + ".map");
         file << "Map crowd" << n << "\n{\nid " << 60 + n << "\nsize { x 100 y 100 }\nlayers\n{\nMapLayer 0\n{\n";
-        for (int i = 0; i < kSprites; ++i)
-            file << "Sprite\n{\nfilename pic.png\norigin { x 1 y 2 }\nposition { x " << i << " y 3 }\n}\n";
+        for (int i = 0; i < kPerForm; ++i)
+            for (const PictureForm& form : kPictureForms)
+                file << pictureLine(form, i);
         for (int i = 0; i < kTexts; ++i)
             file << "Text\n{\nstring word" << i << "\n}\n";
         file << "}\n}\n}\n";
@@ -488,7 +551,7 @@ TEST_F(MapWorkerTest, ReadsSpritesAndTextsWhileTheMainThreadMakesGraphics)
     MapManager::getInstance()->startBackgroundLoading();
 
     std::vector<std::uint64_t> handedOut;
-    std::map<std::int32_t, MapResponse> responses = serve(ids, [&handedOut] {
+    std::map<std::int32_t, MapResponse> responses = serve(ids, [&handedOut, data] {
         for (int i = 0; i < 50; ++i) {
             velko::Sprite sprite;
             sprite.setParameter("filename", "pic.png");
@@ -498,27 +561,186 @@ TEST_F(MapWorkerTest, ReadsSpritesAndTextsWhileTheMainThreadMakesGraphics)
             velko::Text text("main");
             handedOut.push_back(text.getId());
         }
+        for (const char* name : {"churn.png", "spare.txt"}) {
+            data->loadImage(name, name, nullptr, false, "General");
+            EXPECT_NE(data->getImage(name == std::string("churn.png") ? name : "keel", "General").get(), nullptr);
+            EXPECT_NE(data->getImage("hull", "General").get(), nullptr);
+            data->unloadImage(name, nullptr, false);
+        }
     });
     ASSERT_EQ(responses.size(), static_cast<std::size_t>(kMaps));
+    velko::Image* page = velko::resourceToImageUnchecked(data->getImage("ship.png", "General"));
+    ASSERT_NE(page, nullptr);
     for (auto& [id, response] : responses) {
         std::unique_ptr<velko::Map> map(response.map);
         ASSERT_NE(map, nullptr) << id;
         ASSERT_EQ(map->getLayerCount(), 1u) << id;
         const velko::MapLayer* layer = map->getLayers()[0];
-        EXPECT_EQ(layer->getSprites().size(), static_cast<std::size_t>(kSprites)) << id;
+        EXPECT_EQ(layer->getSprites().size(), std::size(kPictureForms) * kPerForm) << id;
         EXPECT_EQ(layer->getTexts().size(), static_cast<std::size_t>(kTexts)) << id;
+        std::map<float, int> perRow;
         for (const auto& [key, sprite] : layer->getSprites()) {
             handedOut.push_back(sprite->getId());
-            ASSERT_NE(sprite->getTexture(), nullptr) << id;
-            EXPECT_EQ(sprite->getTextureRect(), sf::IntRect(0, 0, 4, 4));
-            EXPECT_EQ(sprite->getOrigin(), sf::Vector2f(1, 2));
+            const float row = sprite->sf::Sprite::getPosition().y;
+            ++perRow[row];
+            const auto form = std::find_if(std::begin(kPictureForms), std::end(kPictureForms),
+                                           [row](const PictureForm& _form) { return _form.row == row; });
+            ASSERT_NE(form, std::end(kPictureForms)) << id << " row " << row;
+            ASSERT_NE(sprite->getTexture(), nullptr) << id << " row " << row;
+            EXPECT_EQ(sprite->getTextureRect(), form->rect) << id << " row " << row;
+            if (row == 3) {
+                EXPECT_EQ(sprite->getOrigin(), sf::Vector2f(1, 2));
+            }
+            if (row == 4) {
+                EXPECT_EQ(sprite->getTexture(), page) << id;
+            }
+            if (row == 6) {
+                ASSERT_NE(sprite->getAnimation(), nullptr) << id;
+                EXPECT_EQ(sprite->getAnimation()->getFrames().size(), 2u) << id;
+            }
         }
+        for (const PictureForm& form : kPictureForms)
+            EXPECT_EQ(perRow[form.row], kPerForm) << id << " row " << form.row;
         for (const auto& [key, text] : layer->getTexts())
             handedOut.push_back(text->getId());
     }
     std::sort(handedOut.begin(), handedOut.end());
     EXPECT_EQ(std::adjacent_find(handedOut.begin(), handedOut.end()), handedOut.end()) << "an id handed out twice";
     MapManager::getInstance()->stopBackgroundLoading();
+}
+
+// What the sprites of a layer show, one line each in key order; a sprite
+// not found by its id is "misfiled".
+std::vector<std::string> describeSprites(const velko::MapLayer& _layer)
+{
+    std::vector<std::string> lines;
+    for (const auto& [key, sprite] : _layer.getSprites()) {
+        std::ostringstream line;
+        const sf::Vector2f position = sprite->sf::Sprite::getPosition();
+        const sf::Vector2f origin = sprite->getOrigin();
+        const sf::IntRect rect = sprite->getTextureRect();
+        line << "id " << sprite->getId() << (_layer.getSprite(static_cast<std::int32_t>(sprite->getId())) == sprite ? "" : " misfiled") << " at "
+             << position.x << "," << position.y << " origin " << origin.x << "," << origin.y;
+        if (const sf::Texture* texture = sprite->getTexture())
+            line << " texture " << texture->getSize().x << "x" << texture->getSize().y << " rect " << rect.left << ","
+                 << rect.top << "," << rect.width << "," << rect.height;
+        if (sprite->isFlippedX())
+            line << " flipX";
+        if (sprite->isFlippedY())
+            line << " flipY";
+        if (const velko::Image* region = sprite->getRegionImage())
+            line << " region " << region->getName();
+        if (const velko::Animation* animation = sprite->getAnimation())
+            line << " animation of " << animation->getFrames().size() << " from "
+                 << sprite->getAnimationCursor()->getStartFrame();
+        if (!sprite->getPendingFile().empty())
+            line << " file " << sprite->getPendingFile();
+        lines.push_back(line.str());
+    }
+    return lines;
+}
+
+std::size_t countOf(const std::string& _text, const std::string& _part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = _text.find(_part); at != std::string::npos; at = _text.find(_part, at + 1))
+        ++count;
+    return count;
+}
+
+// A map of every picture form, read on the main thread and then on the
+// worker: the worker's map, once taken, shows what the main thread's shows;
+// its missing picture is reported once, as on the main thread; and the
+// templates the worker read give main-thread copies with their picture,
+// also in an initialised layer.
+TEST_F(MapWorkerTest, AMapReadOnTheWorkerShowsWhatTheMainThreadsShows)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    [[maybe_unused]] LeakCheckPause pause;
+    writePictureFiles();
+    ASSERT_TRUE(worldtest::coordinatePicture(8, 8).saveToFile("cells.png"));
+    velko::DataManager* data = velko::DataManager::getInstance();
+    ASSERT_EQ(data->loadImage("ship.txt", "ship.txt", nullptr, false, "General"), 1);
+    std::ofstream("workertemplates.txt") << "template Sprite workerFileT\n{\nfilename pic.png\n}\n"
+                                            "template Sprite workerRegionT\n{\nimageName hull\n}\n";
+    std::ofstream("maps/forms.map")
+        << "dependency \"workertemplates.txt\"\n\nMap forms\n{\nid 70\nsize { x 100 y 100 }\nlayers\n{\n"
+           "MapLayer 0\n{\n"
+           "Sprite\n{\nfilename pic.png\nid 501\norigin { x 1 y 2 }\nposition { x 1 y 3 }\n}\n"
+           "Sprite\n{\nfilename missing.png\nid 502\nposition { x 2 y 3 }\n}\n"
+           "regionT\n{\nflipX 1\nid 503\nposition { x 3 y 4 }\n}\n"
+           "workerRegionT\n{\nid 504\nposition { x 4 y 4 }\n}\n"
+           "plainT\n{\nImage\n{\nbox box.png\n}\nid 505\norigin { x 2 y 1 }\nposition { x 5 y 5 }\n}\n"
+           "animT\n{\nAnimation\n{\nFrames 2\n{\nf.png -1 -1 -1 50\ng.png -1 -1 -1 50\n}\n}\nanimStartFrame 1\n"
+           "id 506\nposition { x 6 y 6 }\n}\n"
+           "animT\n{\nAnimation\n{\nisSpriteSheet 1\nfileSubRectNumber 2 2\nFrames 4\n{\ncells.png -1 -1 -1 40\n"
+           "cells.png -1 -1 -1 40\ncells.png -1 -1 -1 40\ncells.png -1 -1 -1 40\n}\n}\nid 507\n"
+           "position { x 7 y 7 }\n}\n"
+           "workerFileT\n{\nid 508\nposition { x 8 y 8 }\n}\n"
+           "workerFileT\n{\nfilename box.png\nflipY 1\nid 509\nposition { x 9 y 9 }\n}\n"
+           "}\n}\nposition { x 40 y 30 }\n}\n";
+    const std::string missing = "Sprite : image file \"missing.png\" not found";
+    ScriptManager* scripts = ScriptManager::getInstance();
+    auto readTemplates = [scripts] {
+        tools::Scriptable* last = scripts->loadScriptFile("templates.txt");
+        ASSERT_TRUE(scripts->ownsObject(last));
+    };
+
+    readTemplates();
+    std::vector<std::string> expected;
+    {
+        resourcetest::LogCapture log;
+        std::unique_ptr<velko::Map> map(dynamic_cast<velko::Map*>(scripts->loadScriptFile("maps/forms.map")));
+        ASSERT_NE(map, nullptr);
+        ASSERT_EQ(map->getLayerCount(), 1u);
+        expected = describeSprites(*map->getLayers()[0]);
+        EXPECT_EQ(countOf(log.text(), missing), 1u) << log.text();
+    }
+    ASSERT_EQ(expected.size(), 9u);
+    // Every sprite but the missing picture's shows one, filed under its id.
+    for (const std::string& line : expected) {
+        EXPECT_EQ(line.find("misfiled"), std::string::npos) << line;
+        EXPECT_EQ(line.find("texture") == std::string::npos, line.find("id 502 ") == 0) << line;
+    }
+
+    // The same files again, the map on the worker.
+    scripts->clear();
+    readTemplates();
+    resourcetest::LogCapture log;
+    ASSERT_GT(queue->pushRequest(request(MapRequest::Load, 1, nullptr, "maps/forms.map")), 0);
+    MapManager::getInstance()->startBackgroundLoading();
+    std::map<std::int32_t, MapResponse> responses = serve({1});
+    MapManager::getInstance()->stopBackgroundLoading();
+    ASSERT_EQ(responses.size(), 1u);
+    std::unique_ptr<velko::Map> map(responses[1].map);
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->getLayerCount(), 1u);
+    velko::MapLayer* layer = map->getLayers()[0];
+    EXPECT_EQ(describeSprites(*layer), expected);
+    EXPECT_EQ(countOf(log.text(), missing), 1u) << log.text();
+    map->init();
+    EXPECT_EQ(countOf(log.text(), missing), 1u) << log.text();
+
+    // Copies of the worker's templates made here, one added to the layer.
+    struct Copy {
+        const char* name;
+        sf::Vector2u size;
+        sf::IntRect rect;
+    };
+    const Copy copies[] = {{"workerFileT", {4, 4}, {0, 0, 4, 4}}, {"workerRegionT", {32, 32}, {2, 4, 10, 12}}};
+    for (const Copy& c : copies) {
+        std::unique_ptr<velko::Sprite> copy(dynamic_cast<velko::Sprite*>(scripts->createUserObject(c.name)));
+        ASSERT_NE(copy, nullptr) << c.name;
+        velko::Sprite* added = copy.get();
+        layer->queueAddSprite(copy.release());
+        layer->applyPendingChanges();
+        ASSERT_EQ(layer->getSprite(static_cast<std::int32_t>(added->getId())), added) << c.name;
+        ASSERT_NE(added->getTexture(), nullptr) << c.name;
+        EXPECT_EQ(added->getTexture()->getSize(), c.size) << c.name;
+        EXPECT_EQ(added->getTextureRect(), c.rect) << c.name;
+    }
+    map->deinit();
 }
 
 TEST_F(MapWorkerTest, DestroyingTheQueueWhileTheWorkerWorks)

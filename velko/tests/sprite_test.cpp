@@ -681,6 +681,76 @@ TEST_F(SpriteScriptTest, AnImageChildHasOneOwnerWhetherItLoadsOrNot)
     }
 }
 
+// Marks the test's thread as one that reads scripts beside the main thread
+// (as the map worker does) while it lives.
+struct DeferringThread {
+    DeferringThread() { velko::DataManager::setDeferringThread(true); }
+    ~DeferringThread() { velko::DataManager::setDeferringThread(false); }
+    DeferringThread(const DeferringThread&) = delete;
+    DeferringThread& operator=(const DeferringThread&) = delete;
+};
+
+// Every form of a sprite's picture read on a deferring thread: nothing is
+// asked of the data manager and no picture is shown there; the sprite shows
+// it once first used on the main thread (activated), and a missing file is
+// reported then, once.
+TEST_F(SpriteScriptTest, WhatADeferringThreadReadShowsWhenFirstActivatedHere)
+{
+    velko::DataManager* data = velko::DataManager::getInstance();
+    const std::string atlas = (m_dir / "cells.txt").string();
+    std::ofstream(atlas) << "\ncell.png\nformat: RGBA8888\nr\n  xy: 1, 1\n  size: 3, 2\n  orig: 3, 2\n  index: -1\n";
+    // Templates read here: an atlas region's, and an empty one.
+    ASSERT_EQ(data->loadImage("cells.txt", atlas, nullptr, false, "General"), 1);
+    std::istringstream templates("template Sprite regionT\n{\nimageName r\n}\ntemplate Sprite plainT\n{\n}\n");
+    ScriptManager::getInstance()->loadScriptStream(templates, "templates");
+    const std::string gone = (m_dir / "gone.png").string();
+    struct Case {
+        const char* what;
+        std::string text;
+        sf::IntRect rect; // width 0: nothing shown
+        bool animated;
+        std::string report;
+    };
+    const Case cases[] = {
+        {"sprite block", "Sprite\n{\nfilename " + m_png + "\n}\n", {0, 0, 8, 4}, false, ""},
+        {"missing file", "Sprite\n{\nfilename " + gone + "\n}\n", {0, 0, 0, 0}, false,
+         "Sprite : image file \"" + gone + "\" not found\n"},
+        {"region template", "regionT\n{\n}\n", {1, 1, 3, 2}, false, ""},
+        {"image block", "plainT\n{\nImage\n{\nbox " + m_png + "\n}\n}\n", {0, 0, 8, 4}, false, ""},
+        {"animation block", "plainT\n{\nAnimation\n{\nFrames 1\n{\n" + m_png + " -1 -1 -1 50\n}\n}\n}\n", {0, 0, 8, 4},
+         true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resourcetest::LogCapture log;
+        const std::size_t images = data->getImageCount();
+        std::unique_ptr<velko::Sprite> sprite;
+        {
+            DeferringThread deferring;
+            std::istringstream in(c.text);
+            sprite.reset(dynamic_cast<velko::Sprite*>(ScriptManager::getInstance()->loadScriptStream(in, "map")));
+            ASSERT_NE(sprite, nullptr);
+            EXPECT_TRUE(sprite->hasDeferred());
+            sprite->resolveDeferred();
+            EXPECT_TRUE(sprite->hasDeferred());
+        }
+        EXPECT_EQ(sprite->getTexture(), nullptr);
+        EXPECT_EQ(data->getImageCount(), images);
+        EXPECT_EQ(data->getAnimationCount(), 0u);
+        EXPECT_EQ(log.text(), "");
+        sprite->activate();
+        EXPECT_FALSE(sprite->hasDeferred());
+        EXPECT_EQ(sprite->getTexture() != nullptr, c.rect.width > 0);
+        if (c.rect.width > 0) {
+            EXPECT_EQ(sprite->getTextureRect(), c.rect);
+        }
+        EXPECT_EQ(sprite->getAnimation() != nullptr, c.animated);
+        sprite->deactivate();
+        sprite->activate();
+        EXPECT_EQ(log.text(), c.report);
+    }
+}
+
 TEST_F(SpriteScriptTest, AnimationFromFileWhoseNameIsTakenPlaysTheRegisteredOne)
 {
     velko::DataManager* data = velko::DataManager::getInstance();
