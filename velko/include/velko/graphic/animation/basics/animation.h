@@ -44,7 +44,6 @@ public:
     // Main thread: the frames a deferring thread read (files named, no
     // image) take their images and sheet cells.
     void loadDeferredFrames();
-    bool hasDeferredFrames() const { return !m_deferredFrames.empty(); }
     bool saveAnimationFile(const std::string& _path) const;
 
     // Inserts the frame when its index is free (a refused frame stays the
