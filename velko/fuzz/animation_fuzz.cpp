@@ -1,9 +1,9 @@
-// Feeds arbitrary text to the ".anm" reader through the data manager, then
-// plays what was read: a few hundred cursor updates with large frame times,
-// in both directions, at several speeds and over a range of frames. No input
-// may crash, hang or leak, whatever frame count it declares. Frame files are
-// read from a scratch folder that holds one small image, "p.png". Needs a
-// display.
+// Feeds arbitrary text to the animation readers (".anm" files and animation
+// atlases) through the data manager, then plays what was read: a few hundred
+// cursor updates with large frame times, in both directions, at several
+// speeds and over a range of frames. No input may crash, hang or leak,
+// whatever frame count or frame numbers it declares. Frame files are read
+// from a scratch folder that holds one small image, "p.png". Needs a display.
 #include <unistd.h>
 
 #include <cstdint>
@@ -38,9 +38,12 @@ void play(velko::Animation* _animation, std::uint8_t _seed)
     cursor.setReverse((_seed & 1) != 0);
     const float speeds[] = {1.0f, 4.0f, -1.0f, 0.25f};
     cursor.setSpeed(speeds[(_seed >> 1) & 3]);
-    if (_seed & 8) {
-        cursor.setStartFrame(_animation->getFirstFrame() + 1);
-        cursor.setEndFrame(_animation->getLastFrame() - 1);
+    const int first = _animation->getFirstFrame();
+    const int last = _animation->getLastFrame();
+    // One frame in from each end, when there are two ends.
+    if ((_seed & 8) && first < last) {
+        cursor.setStartFrame(first + 1);
+        cursor.setEndFrame(last - 1);
     }
     cursor.restart();
     const float frameTimes[] = {16.0f, 1000.0f, 1.0e7f, 3.0e38f};

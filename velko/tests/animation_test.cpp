@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "resourcetesthelpers.h"
+#include "utils/utils.h"
+#include "velko/graphic/animation/basics/animationcursor.h"
 #include "velko/graphic/animation/basics/animationframe.h"
 #include "velko/graphic/animation/basics/spritesheetanimationframe.h"
 #include "velko/graphic/image.h"
@@ -129,6 +131,106 @@ TEST_F(AnimationTest, BodyReaderCases)
             EXPECT_EQ(animation.getFrames().begin()->second->getPause(), c.firstPause);
         }
     }
+}
+
+TEST_F(AnimationTest, FrameCountsAndIndicesOutOfRangeAreRefusedWithOneLine)
+{
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        const char* what;
+        std::string text;  // an ".anm" file or an animation atlas
+        const char* name;  // the animation made, or null for none
+        int frameCount;
+        int firstFrame;
+        int lastFrame;
+        const char* message;  // the refusal, or "" when nothing is refused
+    };
+    const Case cases[] = {
+        {"count of the least int", "Animation a\n{\nFrame -2147483648\n{", "a", 0, 0, -1,
+         "walk.anm: frame count -2147483648 is out of range, ignored\n"},
+        {"negative count", "Animation a\n{\nFrames -1\n{\np.png -1 -1 -1 10\n}\n}\n", "a", 0, 0, -1,
+         "walk.anm: frame count -1 is out of range, ignored\n"},
+        {"largest count", "Animation a\n{\nFrames 2147483647\n{\np.png -1 -1 -1 10\n}\n}\n", "a", kMax, 0,
+         kMax - 1, ""},
+        {"atlas index of the largest int", "index: 2147483647", nullptr, 0, 0, 0,
+         "frame 2147483647 of  is out of range, skipped.\n"},
+        {"atlas index of the least int", "walk\nindex: -2147483648\n", nullptr, 0, 0, 0,
+         "frame -2147483648 of walk is out of range, skipped.\n"},
+        {"atlas index below the largest int", "p.png\nwalk\nindex: 2147483646\n", "walk", 1, kMax - 1, kMax - 1,
+         ""},
+        {"atlas index -1", "p.png\nwalk\nindex: -1\nwalk\nindex: 0\n", "walk", 2, -1, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        velko::DataManager::releaseInstance();
+        velko::DataManager* manager = velko::DataManager::getInstance();
+        m_dir.image("p.png", 2, 2);
+        const std::string path = m_dir.write("walk.anm", c.text);
+        LogCapture log;
+        EXPECT_TRUE(manager->loadAnimation(path, "g"));
+        EXPECT_EQ(tools::countOccurrences(LogCapture::text(), "out of range"), *c.message ? 1 : 0)
+            << LogCapture::text();
+        EXPECT_NE(LogCapture::text().find(c.message), std::string::npos) << LogCapture::text();
+        if (!c.name) {
+            EXPECT_EQ(manager->getAnimationCount(), 0u);
+            continue;
+        }
+        velko::Animation* animation = manager->getAnimation(c.name, "");
+        ASSERT_NE(animation, nullptr);
+        EXPECT_EQ(animation->getFrameCount(), c.frameCount);
+        EXPECT_EQ(animation->getFirstFrame(), c.firstFrame);
+        EXPECT_EQ(animation->getLastFrame(), c.lastFrame);
+        // What was kept plays both ways over its whole range.
+        for (bool reverse : {false, true}) {
+            velko::AnimationCursor cursor(animation);
+            cursor.setReverse(reverse);
+            cursor.setStartFrame(animation->getFirstFrame());
+            cursor.setEndFrame(animation->getLastFrame());
+            cursor.restart();
+            for (int update = 0; update < 20; ++update)
+                cursor.advance(1000.0f);
+            cursor.isFinished();
+            cursor.rewind();
+        }
+    }
+}
+
+TEST_F(AnimationTest, AddFrameRefusesFramesThatWouldLeaveTheIntRange)
+{
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    velko::Animation animation;
+    animation.setName("edge");
+    // A refused frame stays the caller's.
+    auto add = [](velko::Animation& _animation, int _index) {
+        std::unique_ptr<velko::AnimationFrame> frame(new velko::AnimationFrame());
+        const bool added = _animation.addFrame(_index, frame.get());
+        if (added)
+            frame.release();
+        return added;
+    };
+    LogCapture log;
+    EXPECT_FALSE(add(animation, kMax));
+    EXPECT_FALSE(add(animation, kMin));
+    EXPECT_EQ(animation.getFrameCount(), 0);
+    EXPECT_EQ(tools::countOccurrences(LogCapture::text(), "Animation edge: frame"), 2) << LogCapture::text();
+
+    // A declared count that reaches the end of the range takes no further frame.
+    std::istringstream in("Frames 2147483647 { } }");
+    velko::parseAnimationBody(in, animation);
+    ASSERT_EQ(animation.getFrameCount(), kMax);
+    EXPECT_FALSE(add(animation, 5));
+    EXPECT_FALSE(add(animation, -1));
+    EXPECT_EQ(animation.getFrameCount(), kMax);
+    EXPECT_EQ(animation.getLastFrame(), kMax - 1);
+    EXPECT_TRUE(animation.getFrames().empty());
+
+    // Inside the range, frames are taken as before.
+    velko::Animation low;
+    EXPECT_TRUE(add(low, kMin + 1));
+    EXPECT_TRUE(add(low, kMax - 1));
+    EXPECT_EQ(low.getFirstFrame(), kMin + 1);
+    EXPECT_EQ(low.getLastFrame(), kMin + 2);
 }
 
 TEST_F(AnimationTest, APauseThatDoesNotReadKeepsThePreviousFramesPause)

@@ -178,6 +178,13 @@ bool DataManager::loadAnimationAtlas(std::istream& _in, const std::string& _path
     float fixedPause = -1.0f;
     std::list<std::string> namesMade;
     bool reportedNoPage = false;
+    // After each index line, whether it made a frame or not.
+    auto endRegion = [&]() {
+        regionName.clear();
+        regionLoops = -2;
+        pause = 33.0f;
+        fixedPause = -1.0f;
+    };
 
     std::string line;
     while (_in.good()) {
@@ -196,6 +203,12 @@ bool DataManager::loadAnimationAtlas(std::istream& _in, const std::string& _path
         } else if (values.readKey(line)) {
         } else if (contains(line, "index")) {
             readNumber(keyValue(line), values.index);
+            if (!Animation::isInRange(values.index, 1)) {
+                tools::logWarning("Animation atlas %s: frame %d of %s is out of range, skipped.\n", _path.c_str(),
+                                  values.index, regionName.c_str());
+                endRegion();
+                continue;
+            }
             // The frame is kept, without image; said once per atlas.
             if (!resourceToImageUnchecked(page) && !reportedNoPage) {
                 reportedNoPage = true;
@@ -234,10 +247,7 @@ bool DataManager::loadAnimationAtlas(std::istream& _in, const std::string& _path
                 frame->setImage(ResourcePtr(), false);
                 delete frame;
             }
-            regionName.clear();
-            regionLoops = -2;
-            pause = 33.0f;
-            fixedPause = -1.0f;
+            endRegion();
         } else {
             regionName = line;
         }

@@ -46,8 +46,9 @@ public:
     void loadDeferredFrames();
     bool saveAnimationFile(const std::string& _path) const;
 
-    // Inserts the frame when its index is free (a refused frame stays the
-    // caller's); a fixed pause above 0 is forced on the frame either way.
+    // Inserts the frame when its index is free and keeps the frames in range
+    // (a refused frame stays the caller's); a fixed pause above 0 is forced
+    // on the frame either way.
     bool addFrame(int _index, AnimationFrame* _frame);
     // Loads a plain frame from _file and adds it under the frame count.
     bool addFrameFromFile(const std::string& _file, float _pause, int _red, int _green, int _blue);
@@ -80,7 +81,12 @@ public:
     void setFixedPause(float _pause) { m_fixedPause = _pause; }
     int getFirstFrame() const { return m_firstIndex; }
     int getFirstIndex() const { return m_firstIndex; }
-    int getLastFrame() const { return m_firstIndex + m_frameCount - 1; }
+    int getLastFrame() const;
+
+    // Frame numbers stay in range when every one from the first to the last,
+    // and one beyond each end, is an int: the first above the least int, the
+    // count not negative, the last below the largest int.
+    static bool isInRange(long long _first, long long _count);
 
 private:
     friend std::istream& parseAnimationBody(std::istream& _in, Animation& _animation);

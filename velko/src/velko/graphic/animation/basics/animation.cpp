@@ -1,6 +1,8 @@
 #include "velko/graphic/animation/basics/animation.h"
 
+#include <algorithm>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "platform/filesystem.h"
@@ -220,14 +222,40 @@ bool Animation::saveAnimationFile(const std::string& _path) const
     return true;
 }
 
+bool Animation::isInRange(long long _first, long long _count)
+{
+    constexpr long long kLeast = std::numeric_limits<int>::min();
+    constexpr long long kLargest = std::numeric_limits<int>::max();
+    return _count >= 0 && _count <= kLargest && _first > kLeast && _first + _count <= kLargest;
+}
+
+int Animation::getLastFrame() const
+{
+    // Counts lowered below 0 by removeFrame, or frames set without their
+    // first index, stay within the int range too.
+    const long long last = static_cast<long long>(m_firstIndex) + m_frameCount - 1;
+    return static_cast<int>(std::clamp<long long>(last, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
+}
+
 bool Animation::addFrame(int _index, AnimationFrame* _frame)
 {
     if (!_frame)
         return false;
     if (m_fixedPause > 0.0f)
         _frame->setPause(m_fixedPause);
-    if (!m_frames.emplace(_index, _frame).second)
+    if (m_frames.count(_index))
         return false;
+    // The count after this frame (at least this frame, whatever removeFrame
+    // left), from the first index after it.
+    const int first = m_frames.empty() ? _index : std::min(_index, m_frames.begin()->first);
+    const long long count = std::max(static_cast<long long>(m_frameCount) + 1, 1LL);
+    if (!isInRange(_index, 1) || !isInRange(first, count)) {
+        tools::logError("Animation %s: frame %i is out of range, refused\n",
+                        (m_path.empty() ? m_name : m_path).c_str(), _index);
+        return false;
+    }
+    m_frames.emplace(_index, _frame);
     ++m_frameCount;
     m_firstIndex = m_frames.begin()->first;
     m_loaded = true;
@@ -390,7 +418,14 @@ std::istream& parseAnimationBody(std::istream& _in, Animation& _animation)
                     ended = true;
                     break;
                 }
-                convert(_animation.m_frameCount, value);
+                int count = 0;
+                if (convert(count, value)) {
+                    if (Animation::isInRange(_animation.m_firstIndex, count))
+                        _animation.m_frameCount = count;
+                    else
+                        tools::logError("Animation %s: frame count %s is out of range, ignored\n", source.c_str(),
+                                        value.c_str());
+                }
                 if (brace == "{")
                     listOpen = true;
                 else
