@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -58,6 +60,14 @@ std::vector<std::string> listDirectory(const std::string& _path)
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::string fileIdentity(const std::string& _path)
+{
+    struct stat info;
+    if (_path.empty() || ::stat(_path.c_str(), &info) != 0)
+        return std::string();
+    return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
 }
 
 std::string currentDirectory()

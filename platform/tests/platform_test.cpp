@@ -99,6 +99,21 @@ TEST_F(PlatformFiles, TellsFilesFromDirectories)
     EXPECT_FALSE(platform::makeDirectoryTree(path("file/below")));
 }
 
+TEST_F(PlatformFiles, FileIdentityIsTheSameForEverySpellingOfAFile)
+{
+    std::ofstream(path("a.txt")) << "x";
+    std::ofstream(path("b.txt")) << "x";
+    fs::create_directory(m_root / "sub");
+    fs::create_symlink(path("a.txt"), path("link.txt"));
+    const std::string a = platform::fileIdentity(path("a.txt"));
+    ASSERT_FALSE(a.empty());
+    for (const std::string& spelling : {path("./a.txt"), path(".//a.txt"), path("sub/../a.txt"), path("link.txt")})
+        EXPECT_EQ(platform::fileIdentity(spelling), a) << spelling;
+    EXPECT_NE(platform::fileIdentity(path("b.txt")), a);
+    EXPECT_EQ(platform::fileIdentity(path("missing.txt")), "");
+    EXPECT_EQ(platform::fileIdentity(""), "");
+}
+
 TEST_F(PlatformFiles, AtomicWriteReplacesWholeFilesAndLeavesNoTemporary)
 {
     const std::string target = path("save.bin");

@@ -268,6 +268,67 @@ TEST_F(ScriptManagerTest, DependencyCycleIsSkippedWithOneError)
     EXPECT_NE(LogCapture::on(stderr)[0].find(a), std::string::npos);
 }
 
+namespace {
+
+// A node that counts the bodies it reads.
+class ReadCounter : public Node {
+public:
+    ReadCounter* clone() const override { return new ReadCounter(*this); }
+    std::istream& read(std::istream& _in) override
+    {
+        ++s_reads;
+        return Node::read(_in);
+    }
+    static inline int s_reads = 0;
+};
+
+} // namespace
+
+TEST_F(ScriptManagerTest, AFileNamingItselfUnderOtherSpellingsIsReadOncePerChain)
+{
+    manager()->registerType<ReadCounter>("Counter");
+    fs::create_directories(m_dir / "sub");
+    const std::string dir = m_dir.string();
+    const std::string dep = dir + "/dep.txt";
+    fs::create_symlink(dep, m_dir / "link.txt");
+    const std::vector<std::string> spellings = {
+        dep,
+        dir + "/./dep.txt",
+        dir + "/sub/./../dep.txt",
+        dir + "/sub/../dep.txt",
+        dir + "/link.txt",
+        dir + "/././dep.txt",
+        dir + "/./sub/../dep.txt",
+        dir + "/sub/../sub/../dep.txt",
+        dir + "/./sub/.././dep.txt",
+        dir + "/./././././dep.txt",
+    };
+    for (std::size_t count : {3u, 10u}) {
+        SCOPED_TRACE(count);
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i)
+            text += "dependency \"" + spellings[i] + "\"\n";
+        write("dep.txt", text + "Counter\n{\nspeed 7\n}\n");
+        ReadCounter::s_reads = 0;
+        LogCapture log;
+        Loaded object(manager()->loadScriptFile(spellings[1]));
+        ASSERT_EQ(ReadCounter::s_reads, 1);
+        ASSERT_TRUE(object);
+        EXPECT_EQ(asNode(object.get()).getSpeed(), 7);
+        EXPECT_EQ(object->getDependencies(), std::set<std::string>(spellings.begin(), spellings.begin() + count));
+        const std::vector<std::string> errors = LogCapture::on(stderr);
+        ASSERT_EQ(errors.size(), count);
+        for (std::size_t i = 0; i < count; ++i)
+            EXPECT_EQ(errors[i], "Error while loading script file " + spellings[i] +
+                                     " : it depends on itself, skipped\n");
+
+        // The chain is over: the file reads again, once.
+        Loaded again(manager()->loadScriptFile(spellings[0]));
+        EXPECT_TRUE(again);
+        EXPECT_EQ(ReadCounter::s_reads, 2);
+    }
+}
+
 TEST_F(ScriptManagerTest, AliasLoopEndsAtTheTypeTheFirstTemplateWasDeclaredFrom)
 {
     LogCapture log;

@@ -235,6 +235,29 @@ TEST_F(AtlasTest, SheetNamingItselfAsPageIsReadOnce)
     EXPECT_NE(LogCapture::text().find("self.png.txt"), std::string::npos);
 }
 
+TEST_F(AtlasTest, SheetNamingItselfAsPageUnderOtherSpellingsIsReadOnce)
+{
+    m_dir.write("sub/keep", "");
+    const std::vector<std::vector<std::string>> cases = {
+        {"./self.png.txt"},
+        {"./self.png.txt", "sub/../self.png.txt", "./sub/.././self.png.txt"},
+    };
+    for (const std::vector<std::string>& pages : cases) {
+        SCOPED_TRACE(pages.size());
+        reset();
+        std::string text;
+        for (const std::string& page : pages)
+            text += page + "\n";
+        std::string atlas = m_dir.write("self.png.txt", text + "r\n index: -1\n");
+        LogCapture log;
+        EXPECT_EQ(m_manager->loadImage("x", atlas, nullptr, false, "g"), 1);
+        EXPECT_EQ(m_manager->getImageCount(), 0u);
+        ASSERT_EQ(tools::countOccurrences(LogCapture::text(), "names itself as a page"),
+                  static_cast<int>(pages.size()))
+            << LogCapture::text().substr(0, 2000);
+    }
+}
+
 TEST_F(AtlasTest, AnimationAtlasLoopsAndPauses)
 {
     struct Case {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/filesystem.h"
 #include "resourcetesthelpers.h"
+#include "utils/utils.h"
 #include "velko/graphic/animation/basics/animation.h"
 #include "velko/resources/datamanager.h"
 
@@ -159,6 +161,47 @@ TEST_F(ResourceListTest, ListsThatIncludeEachOtherAreReadOnce)
     EXPECT_NE(LogCapture::text().find(a), std::string::npos);
     // Once read, a list may be read again.
     EXPECT_TRUE(m_manager->loadResourcesConfig(b));
+}
+
+TEST_F(ResourceListTest, AListNamingItselfUnderOtherSpellingsIsReadOncePerChain)
+{
+    const std::string dir = m_dir.path().substr(0, m_dir.path().size() - 1);
+    m_dir.write("sub/keep", "");
+    const std::string list = dir + "/self.cfg";
+    std::filesystem::create_symlink(list, dir + "/link.cfg");
+    const std::vector<std::string> spellings = {
+        list,
+        dir + "/./self.cfg",
+        dir + "/sub/./../self.cfg",
+        dir + "/sub/../self.cfg",
+        dir + "/link.cfg",
+        dir + "/././self.cfg",
+        dir + "/./sub/../self.cfg",
+        dir + "/sub/../sub/../self.cfg",
+        dir + "/./sub/.././self.cfg",
+        dir + "/./././././self.cfg",
+    };
+    for (std::size_t count : {3u, 10u}) {
+        SCOPED_TRACE(count);
+        DataManager::releaseInstance();
+        m_manager = DataManager::getInstance();
+        std::string text = "<resources>";
+        for (std::size_t i = 0; i < count; ++i)
+            text += "<resourceFile path=\"" + spellings[i] + "\"/>";
+        m_dir.write("self.cfg", text + R"(<audio><sounds><sound name="s" dir="s.wav"/></sounds></audio></resources>)");
+        LogCapture log;
+        EXPECT_TRUE(m_manager->loadResourcesConfig(spellings[1]));
+        ASSERT_EQ(declarations(), std::vector<std::string>{"General|sound|s|s.wav"});
+        EXPECT_EQ(tools::countOccurrences(LogCapture::text(), "includes itself, skipped."), static_cast<int>(count))
+            << LogCapture::text();
+        for (std::size_t i = 0; i < count; ++i)
+            EXPECT_NE(LogCapture::text().find("Resource list " + spellings[i] + " includes itself"),
+                      std::string::npos);
+
+        // The chain is over: the list reads again, once.
+        EXPECT_TRUE(m_manager->loadResourcesConfig(spellings[0]));
+        EXPECT_EQ(declarations().size(), 2u);
+    }
 }
 
 TEST_F(ResourceListTest, UnreadableListSaysWhichFileAndWhere)

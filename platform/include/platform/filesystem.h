@@ -21,6 +21,10 @@ bool isDirectory(const std::string& _path);
 // sorted by name; empty when it cannot be listed.
 std::vector<std::string> listDirectory(const std::string& _path);
 
+// Names the file itself, whatever the spelling of its path ("./a", "b/../a",
+// a link to it): its device and inode as text; empty when it cannot be read.
+std::string fileIdentity(const std::string& _path);
+
 // The working directory, or an empty string when it cannot be read.
 std::string currentDirectory();
 

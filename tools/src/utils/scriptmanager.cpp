@@ -1,5 +1,6 @@
 #include "utils/scriptmanager.h"
 
+#include "platform/filesystem.h"
 #include "utils/loghook.h"
 #include "utils/utils.h"
 
@@ -54,9 +55,9 @@ void headerWords(const std::string& _header, std::string* _words, int _count)
     }
 }
 
-// What one thread's reading has under way: files being loaded (to stop
-// dependency cycles), the nesting depth, the line buffer, and whether
-// parseScriptObject consumed a block without making an object.
+// What one thread's reading has under way: files being loaded, by their
+// identity (to stop dependency cycles), the nesting depth, the line buffer,
+// and whether parseScriptObject consumed a block without making an object.
 struct ReadState {
     std::set<std::string> loadingFiles;
     int depth = 0;
@@ -99,10 +100,6 @@ void ScriptManager::init() {}
 Scriptable* ScriptManager::loadScriptFile(const std::string& _path)
 {
     ReadState& state = readState();
-    if (state.loadingFiles.count(_path) != 0) {
-        tools::logError("Error while loading script file %s : it depends on itself, skipped\n", _path.c_str());
-        return nullptr;
-    }
     // Only regular files: a device or a folder named as a script would never end.
     std::error_code error;
     std::ifstream in;
@@ -112,9 +109,16 @@ Scriptable* ScriptManager::loadScriptFile(const std::string& _path)
         tools::logError("Error while loading script file %s\n", _path.c_str());
         return nullptr;
     }
-    state.loadingFiles.insert(_path);
+    // The file itself, whichever way its path is spelt.
+    std::string identity = platform::fileIdentity(_path);
+    if (identity.empty())
+        identity = _path;
+    if (!state.loadingFiles.insert(identity).second) {
+        tools::logError("Error while loading script file %s : it depends on itself, skipped\n", _path.c_str());
+        return nullptr;
+    }
     Scriptable* result = loadScriptStream(in, _path);
-    state.loadingFiles.erase(_path);
+    state.loadingFiles.erase(identity);
     return result;
 }
 

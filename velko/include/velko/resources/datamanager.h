@@ -193,9 +193,11 @@ private:
     velkp::Vector2<float> m_scale;
     int m_definitionMode;
     std::string m_definitionSuffix;
-    // Resource list files being read, against lists that include each other.
+    // Resource list files being read, by file identity, against lists that
+    // include each other.
     std::set<std::string> m_listsBeingRead;
-    // Sprite-sheet atlases being read, against one naming itself as a page.
+    // Sprite-sheet atlases being read, by file identity, against one naming
+    // itself as a page.
     std::set<std::string> m_sheetsBeingRead;
     std::vector<std::function<void()>> m_unloaded;
     // Images unloaded and objects deleted since the heap was last given back.

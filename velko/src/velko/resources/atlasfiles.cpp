@@ -117,7 +117,11 @@ bool DataManager::loadSpriteSheet(const std::string& _path, const std::string& _
         tools::logWarning("Unable to load spritesheet %s\n", _path.c_str());
         return false;
     }
-    if (!m_sheetsBeingRead.insert(_path).second) {
+    // The file itself, whichever way its path is spelt.
+    std::string identity = platform::fileIdentity(_path);
+    if (identity.empty())
+        identity = _path;
+    if (!m_sheetsBeingRead.insert(identity).second) {
         tools::logWarning("Spritesheet %s names itself as a page, skipped.\n", _path.c_str());
         return false;
     }
@@ -162,7 +166,7 @@ bool DataManager::loadSpriteSheet(const std::string& _path, const std::string& _
             regionName = line;
         }
     }
-    m_sheetsBeingRead.erase(_path);
+    m_sheetsBeingRead.erase(identity);
     return true;
 }
 

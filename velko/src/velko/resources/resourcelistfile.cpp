@@ -30,7 +30,11 @@ std::string groupAttribute(const TiXmlElement* _element, const std::string& _def
 
 bool DataManager::loadResourcesConfig(std::string _fileName)
 {
-    if (m_listsBeingRead.count(_fileName)) {
+    // The file itself, whichever way its path is spelt.
+    std::string identity = platform::fileIdentity(_fileName);
+    if (identity.empty())
+        identity = _fileName;
+    if (m_listsBeingRead.count(identity)) {
         tools::logWarning("Resource list %s includes itself, skipped.\n", _fileName.c_str());
         return false;
     }
@@ -40,7 +44,7 @@ bool DataManager::loadResourcesConfig(std::string _fileName)
                           platform::currentDirectory().c_str());
         return false;
     }
-    m_listsBeingRead.insert(_fileName);
+    m_listsBeingRead.insert(identity);
     bool result = true;
     try {
         TiXmlNode* node = document.FirstChild("resources");
@@ -52,7 +56,7 @@ bool DataManager::loadResourcesConfig(std::string _fileName)
                           _fileName.c_str(), _failure.what(), _fileName.c_str());
         result = false;
     }
-    m_listsBeingRead.erase(_fileName);
+    m_listsBeingRead.erase(identity);
     return result;
 }
 
