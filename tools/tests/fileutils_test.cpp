@@ -38,9 +38,18 @@ TEST(GetFileExtension, TakesTheTextAfterTheLastDot)
         {"image.png", "png"},     {"pack.tar.gz", "gz"}, {"README", ""},   {"name.", ""},
         {".", ""},                {".png", "png"},       {"../data/ship", ""}, {"..", ""},
         {"sprites.v2/ship", "v2/ship"}, {"", ""},
+        {"a.....png", "png"},     {"....", ""},          {"..png", ""},  {"a.png.", "png"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(velko::getFileExtension(c.name), c.extension) << c.name;
+
+    // Image names of 1.6 MB full of dots.
+    std::string pieces;
+    for (int i = 0; i < 400000; ++i)
+        pieces += "x.";
+    EXPECT_EQ(velko::getFileExtension(pieces + "png"), "png");
+    EXPECT_EQ(velko::getFileExtension(pieces), "x");
+    EXPECT_EQ(velko::getFileExtension(std::string(1600000, '.')), "");
 }
 
 TEST(GetAvailableMemory, ScalesByUnit)

@@ -103,9 +103,32 @@ TEST(SplitString, DropsEmptyPieces)
         {"a.b.png", ".", {"a", "b", "png"}},
         {"x|y||z", "|", {"x", "y", "z"}},
         {"\"quoted\"", "\"", {"quoted"}},
+        {"|||", "|", {}},
+        {"|a|", "|", {"a"}},
+        {"...png", ".", {"png"}},
+        {"a..b.", ".", {"a", "b"}},
+        {"x", "x", {}},
+        {"\ta \tb\t", " ", {"\ta", "\tb\t"}},
+        {"a--b----c--", "--", {"a", "b", "c"}},
+        {"a---b", "--", {"a", "-b"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(splitString(c.text, c.delimiter), c.pieces) << "text: " << c.text;
+}
+
+TEST(SplitString, LongLineGivesEveryPieceInOrder)
+{
+    // A map's unknown line or a file name of 1.6 MB, with runs of delimiters.
+    for (const std::string delimiter : {" ", "."}) {
+        std::string text = delimiter;
+        std::vector<std::string> expected;
+        for (int i = 0; i < 200000; ++i) {
+            expected.push_back("w" + std::to_string(i));
+            text += expected.back() + (i % 3 == 0 ? delimiter + delimiter : delimiter);
+        }
+        const std::vector<std::string> pieces = splitString(text, delimiter);
+        EXPECT_EQ(pieces, expected) << "delimiter " << delimiter;
+    }
 }
 
 TEST(FromString, ReadsWithTheManipulator)

@@ -51,6 +51,9 @@ TEST(AnimationModelTest, BodyLines)
         {"extra blanks", "  jump   x  \t y   \n}\n", {{"jump", {"x", "y"}}}, 2},
         {"comments cut", "hit h1 // h2\n} // end\nafter z\n", {{"hit", {"h1"}}}, 1},
         {"truncated keeps names", "fall f1\nfall f2", {{"fall", {"f1", "f2"}}}, 2},
+        {"tabs only trimmed at the ends of a name", "k a\tb \t c\t\t d\n}\n", {{"k", {"a\tb", "c", "d"}}}, 3},
+        {"key then blanks only", "k \t \n}\n", {}, 0},
+        {"carriage return and form feed", "k a \f\r\n}\n", {{"k", {"a"}}}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,6 +64,34 @@ TEST(AnimationModelTest, BodyLines)
         EXPECT_EQ(model.getNameCount(), c.count);
         EXPECT_TRUE(model.isLoaded());
     }
+}
+
+TEST(AnimationModelTest, LongBodyLineKeepsEveryName)
+{
+    // 200,000 names on one line, some twice, with runs of blanks and tabs.
+    std::string line = "walk ";
+    Names expected;
+    int count = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const std::string name = "n" + std::to_string(i % 150000);
+        expected.insert(name);
+        ++count;
+        line += name + (i % 4 == 0 ? "  \t " : " ");
+    }
+    velko::AnimationModel model;
+    std::istringstream in(line + "\n}\n");
+    velko::parseAnimationModelBody(in, model);
+    EXPECT_EQ(model.getAnimationNames("walk"), expected);
+    EXPECT_EQ(model.getAnimationMap().size(), 1u);
+    EXPECT_EQ(model.getNameCount(), count);
+
+    velko::AnimationModel byParameter;
+    byParameter.setParameter("walk", line.substr(5));
+    EXPECT_EQ(byParameter.getAnimationMap(), model.getAnimationMap());
+    EXPECT_EQ(byParameter.getNameCount(), count);
+    byParameter.setParameter("blank", " \t ");
+    EXPECT_EQ(byParameter.getAnimationMap().count("blank"), 0u);
+    EXPECT_EQ(byParameter.getNameCount(), count);
 }
 
 TEST(AnimationModelTest, ModelFiles)

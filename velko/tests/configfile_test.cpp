@@ -280,9 +280,25 @@ TEST(ConfigStyleTest, StyleWordsToBitsAndBack)
         {"Close|Close", 4},
         {"", 0},
         {"|||", 0},
+        {"|Close", 4},
+        {"\t\nClose|\v Resize", 6},  // any whitespace before a word goes
+        {"Close |Resize", 2},          // but not after it
+        {"Close\t", 0},
+        {" | Close", 4},
+        {"Resize|  None", 0},
+        {"TitlebarResize|Close", 4},
     };
     for (const auto& [text, bits] : parsed)
         EXPECT_EQ(ConfigFile::parseStyle(text), bits) << text;
+
+    // 25,000 words: the bits of all of them, or 0 from a "None" anywhere.
+    std::string many;
+    for (int i = 0; i < 25000; ++i)
+        many += i % 2 ? " Resize|" : "Unknown|";
+    EXPECT_EQ(ConfigFile::parseStyle(many), 2u);
+    EXPECT_EQ(ConfigFile::parseStyle(many + "Close"), 6u);
+    EXPECT_EQ(ConfigFile::parseStyle(many + "None|Close"), 0u);
+    EXPECT_EQ(ConfigFile::parseStyle("Titlebar|" + many), 3u);
 
     const std::vector<std::pair<unsigned, std::string>> written = {
         {7, "Titlebar|Resize|Close"}, {0, "None"},  {15, "Titlebar|Resize|Fullscreen|Close"},

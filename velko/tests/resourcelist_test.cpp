@@ -117,6 +117,37 @@ TEST_F(ResourceListTest, DirectoryEntriesDeclareMatchingFilesInListingOrder)
 }
 
 // Texture-making: run under a display.
+TEST_F(ResourceListTest, ExtensionListsDeclareInListOrderHoweverLong)
+{
+    for (const char* name : {"b.png", "a.png", "c.gif", "d.PNG", "e.jpg"})
+        m_dir.write(std::string("img/") + name, "x");
+    std::string unknown;
+    for (int i = 0; i < 200000; ++i)
+        unknown += "x" + std::to_string(i) + "|";
+    struct Case {
+        const char* what;
+        std::string ext;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"repeated", "png|gif|png", {"a.png", "b.png", "c.gif", "a.png", "b.png"}},
+        {"empty pieces", "||jpg||", {"e.jpg"}},
+        {"1.5 MB of extensions", unknown + "gif|png", {"c.gif", "a.png", "b.png"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataManager::releaseInstance();
+        m_manager = DataManager::getInstance();
+        std::string xml = R"(<resources><graphic><images><path dir=")" + m_dir.path("img/") + R"(" ext=")" + c.ext +
+                          R"("/></images></graphic></resources>)";
+        ASSERT_TRUE(m_manager->loadResourcesConfig(m_dir.write("list.cfg", xml)));
+        std::vector<std::string> expected;
+        for (const std::string& file : c.files)
+            expected.push_back("General|image|" + file + "|" + m_dir.path("img/") + file);
+        EXPECT_EQ(declarations(), expected);
+    }
+}
+
 TEST_F(ResourceListTest, AnimationFolderLoadsItsAtlasAtOnceAndDeclaresInfoAnimFiles)
 {
     m_dir.image("anims/page.png", 8, 8);

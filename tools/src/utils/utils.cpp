@@ -38,14 +38,16 @@ std::vector<std::string> splitString(std::string _text, std::string _delimiter)
             pieces.push_back(_text);
         return pieces;
     }
+    // One pass: each search starts where the last delimiter ended.
+    std::string::size_type start = 0;
     for (std::string::size_type pos = _text.find(_delimiter); pos != std::string::npos;
-         pos = _text.find(_delimiter)) {
-        if (pos != 0)
-            pieces.push_back(_text.substr(0, pos));
-        _text.erase(0, pos + _delimiter.size());
+         pos = _text.find(_delimiter, start)) {
+        if (pos != start)
+            pieces.emplace_back(_text, start, pos - start);
+        start = pos + _delimiter.size();
     }
-    if (!_text.empty())
-        pieces.push_back(_text);
+    if (start < _text.size())
+        pieces.emplace_back(_text, start);
     return pieces;
 }
 

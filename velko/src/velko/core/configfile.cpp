@@ -13,6 +13,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <string_view>
 
 namespace velko {
 
@@ -114,15 +115,16 @@ bool ConfigFile::setResolution(unsigned _width, unsigned _height, bool _fullscre
 
 unsigned ConfigFile::parseStyle(const std::string& _value)
 {
+    // Each word from its first non-blank character up to the next "|" (its
+    // own trailing blanks kept), in one pass.
+    const std::string_view value(_value);
     unsigned result = 0;
-    std::string rest = _value;
-    while (!rest.empty()) {
-        std::string::size_type start = 0;
-        while (start < rest.size() && std::isspace(static_cast<unsigned char>(rest[start])))
+    std::string_view::size_type start = 0;
+    while (start < value.size()) {
+        while (start < value.size() && std::isspace(static_cast<unsigned char>(value[start])))
             ++start;
-        rest.erase(0, start);
-        std::string::size_type bar = rest.find('|');
-        std::string token = rest.substr(0, bar);
+        const std::string_view::size_type bar = value.find('|', start);
+        const std::string_view token = value.substr(start, bar == std::string_view::npos ? bar : bar - start);
         if (token == "None")
             return 0;
         if (token == "Titlebar")
@@ -131,7 +133,9 @@ unsigned ConfigFile::parseStyle(const std::string& _value)
             result |= kResize;
         else if (token == "Close")
             result |= kClose;
-        rest = bar == std::string::npos ? std::string() : rest.substr(bar + 1);
+        if (bar == std::string_view::npos)
+            break;
+        start = bar + 1;
     }
     return result;
 }

@@ -1,5 +1,8 @@
 #include <tinyxml.h>
 
+#include <map>
+#include <vector>
+
 #include "platform/filesystem.h"
 #include "utils/exception.h"
 #include "utils/fileutils.h"
@@ -135,10 +138,25 @@ void DataManager::readSection(TiXmlElement* _section, bool _graphic, const std::
 void DataManager::addDirectory(const std::string& _kind, const std::string& _directory,
                                const std::string& _extensions, const std::string& _group)
 {
-    for (const std::string& extension : tools::splitString(_extensions, "|")) {
-        std::vector<std::string> files;
-        parseDirectoryFilesWithExt(_directory, files, extension, false);
-        for (const std::string& file : files)
+    const std::vector<std::string> extensions = tools::splitString(_extensions, "|");
+    if (extensions.empty())
+        return;
+    // The directory is listed once (as parseDirectoryFilesWithExt would list
+    // it), its files kept by extension in listing order, however long the
+    // list of extensions.
+    std::string folder = _directory;
+    if (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    std::map<std::string, std::vector<std::string>> byExtension;
+    if (!folder.empty() && platform::isDirectory(folder)) {
+        for (const std::string& file : platform::listDirectory(folder))
+            byExtension[getFileExtension(file)].push_back(file);
+    }
+    for (const std::string& extension : extensions) {
+        auto found = byExtension.find(extension);
+        if (found == byExtension.end())
+            continue;
+        for (const std::string& file : found->second)
             addToGroup(_kind, file, _directory + file, _group);
     }
 }

@@ -55,7 +55,7 @@ public:
 private:
     friend std::istream& parseAnimationModelBody(std::istream& _in, AnimationModel& _model);
     // Adds the space-separated words of _names to _key's set.
-    void addNames(const std::string& _key, std::string _names);
+    void addNames(const std::string& _key, const std::string& _names);
 
     AnimationMap m_animations;
     std::string m_name;

@@ -40,20 +40,27 @@ std::istream& AnimationModel::read(std::istream& _in)
     return parseAnimationModelBody(_in, *this);
 }
 
-void AnimationModel::addNames(const std::string& _key, std::string _names)
+void AnimationModel::addNames(const std::string& _key, const std::string& _names)
 {
+    // Names are cut at spaces and trimmed of any whitespace, in one pass.
+    std::set<std::string>* names = nullptr;
+    std::string::size_type start = 0;
     for (;;) {
-        tools::trim(_names);
-        const std::string::size_type blank = _names.find(' ');
-        std::string name = blank == std::string::npos ? _names : _names.substr(0, blank);
-        tools::trim(name);
-        if (!name.empty()) {
-            m_animations[_key].insert(name);
+        while (start < _names.size() && tools::isBlank(_names[start]))
+            ++start;
+        const std::string::size_type blank = _names.find(' ', start);
+        std::string::size_type end = blank == std::string::npos ? _names.size() : blank;
+        while (end > start && tools::isBlank(_names[end - 1]))
+            --end;
+        if (end > start) {
+            if (!names)
+                names = &m_animations[_key];
+            names->emplace(_names, start, end - start);
             ++m_nameCount;
         }
         if (blank == std::string::npos)
             break;
-        _names.erase(0, blank + 1);
+        start = blank + 1;
     }
 }
 
