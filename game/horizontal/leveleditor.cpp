@@ -115,6 +115,8 @@ struct Editor {
     int gridShown = 0;
     int selectMode = 0;
     int helpShown = 0;
+    // The press that closed the help page, ignored until it is released.
+    int helpPressHeld = 0;
     int selectAllArmed = 0;
     int dragging = 0;
     int dragVisible = 0;
@@ -318,7 +320,13 @@ void editorUpdate()
     showCursor(!(inCanvas(x, y) && g_editor.selectMode == 0));
     g_editor.mouseX = static_cast<std::int16_t>(x);
     g_editor.mouseY = static_cast<std::int16_t>(y);
-    const int left = mouseGetLeftButton();
+    int left = mouseGetLeftButton();
+    if (g_editor.helpPressHeld != 0) {
+        if (left == 2)
+            left = -1;
+        else
+            g_editor.helpPressHeld = 0;
+    }
     if (g_editor.selectMode != 0)
         editorSelectDrag(left, x, y);
     if ((left == 1 || left == 2) && g_editor.selectMode == 0)
@@ -361,8 +369,10 @@ void editorHelpClose()
     const velkp::Vector2<float> mouse = mouseGetPosition();
     g_editor.mouseX = static_cast<std::int16_t>(mouse.getX());
     g_editor.mouseY = static_cast<std::int16_t>(mouse.getY());
-    if (mouseGetLeftButton() == 1)
+    if (mouseGetLeftButton() == 1) {
         g_editor.helpShown = 0;
+        g_editor.helpPressHeld = 1;
+    }
 }
 
 void editorDraw()

@@ -5,6 +5,7 @@
 #include "frontend/lobby.h"
 #include "frontend/optionsoverlay.h"
 #include "horizontal/editortimeline.h"
+#include "horizontal/leveleditor.h"
 #include "horizontal/levelscreens.h"
 #include "horizontal/levelstream.h"
 #include "velko_c/input.h"
@@ -277,6 +278,58 @@ TEST_F(EditorRunTest, PlaceSelectCopySaveThenReorderAndTrashOnTheTimeline)
     ASSERT_TRUE(capture.loadFromFile(file("data/PlayerScreen/test.png").string()));
     EXPECT_EQ(capture.getSize(), sf::Vector2u(1920, 1080));
     EXPECT_GT(distinctSamples(capture), 10);
+    EXPECT_EQ(missingLines(console), "");
+}
+
+int canvasCount()
+{
+    int count = 0;
+    for (const EditorObject* o = editorObjectsFirst(); o != nullptr; o = o->next)
+        ++count;
+    return count;
+}
+
+TEST_F(EditorRunTest, TheHeldPressThatClosesTheHelpPageDoesNothingElse)
+{
+    std::vector<Step> steps;
+    skipIntro(steps);
+    steps.push_back(idle());
+    press(steps, sf::Keyboard::Down);
+    press(steps, sf::Keyboard::Return);
+    steps.push_back(waitFor(StateHorizontal));
+    steps.push_back(idle());
+    bool helpOpened = false;
+    click(steps, 240, 20);
+    steps.push_back(act([&] { helpOpened = editorHelpShown(); }));
+    // An ordinary click over the canvas with the first enemy selected: the
+    // button held for eight frames (about 130 ms), the pointer moving.
+    bool helpWhileHeld = true;
+    int placedWhileHeld = -1;
+    steps.push_back(act([] { injectClick(700, 500); }));
+    for (int frame = 0; frame < 8; ++frame)
+        steps.push_back(act([frame] { moveMouse(700 + 30 * frame, 500); }));
+    steps.push_back(act([&] {
+        helpWhileHeld = editorHelpShown();
+        placedWhileHeld = canvasCount();
+        injectRelease(910, 500);
+    }));
+    steps.push_back(idle());
+    int placedAfterRelease = -1;
+    steps.push_back(act([&] { placedAfterRelease = canvasCount(); }));
+    // The next click places the enemy.
+    click(steps, 700, 500);
+    steps.push_back(idle());
+    int placedByNextClick = -1;
+    steps.push_back(act([&] { placedByNextClick = canvasCount(); }));
+    press(steps, sf::Keyboard::Escape);
+    steps.push_back(waitFor(StateMainMenu));
+    const std::string console = runScript(steps, 1000);
+
+    EXPECT_TRUE(helpOpened);
+    EXPECT_FALSE(helpWhileHeld);
+    EXPECT_EQ(placedWhileHeld, 0);
+    EXPECT_EQ(placedAfterRelease, 0);
+    EXPECT_EQ(placedByNextClick, 1);
     EXPECT_EQ(missingLines(console), "");
 }
 
