@@ -4,6 +4,7 @@
 #include "frontend/statehandlers.h"
 #include "frontend/statemachine.h"
 #include "frontend/desktop.h"
+#include "third/zcsounds.h"
 
 #include "velko/core/sfmlmanager.h"
 #include "velko_c/windowmanager.h"
@@ -77,5 +78,6 @@ bool gameExitHook()
         exit();
     rumbleRelease();
     soundsFree();
+    zcSoundsFree();
     return true;
 }

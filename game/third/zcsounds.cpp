@@ -128,6 +128,18 @@ void zcMusicsStop()
         musicStop(zcMusicBoss);
 }
 
+void zcSoundsFree()
+{
+    for (sf::Sound*& effect : g_effects) {
+        soundDestroy(effect);
+        effect = nullptr;
+    }
+    soundDestroy(g_voiceLine);
+    g_voiceLine = nullptr;
+    zcMusicMain = nullptr;
+    zcMusicBoss = nullptr;
+}
+
 sf::Sound* zcEffectSound(int _code)
 {
     return _code >= 0 && _code < ZcEffectCount ? g_effects[_code] : nullptr;

@@ -20,6 +20,9 @@ void zcMusicCrossfade();
 void zcVoiceLinePlay();
 // Stops the running music and the boss music.
 void zcMusicsStop();
+// At quit, before the audio device goes: destroys the effect sounds and the
+// voice line and forgets the musics (the data manager releases them).
+void zcSoundsFree();
 
 enum ZcEffect {
     ZcEffectShieldOn = 0,
