@@ -1,5 +1,6 @@
 #include "horizontal/hudhorizontal.h"
 
+#include "common/hudtext.h"
 #include "frontend/gamemode.h"
 #include "horizontal/levelsprites.h"
 #include "horizontal/playerhorizontal.h"
@@ -198,11 +199,12 @@ void hudScoreUpdate()
         spriteSetPosition(lives, 919.0f, 979.0f);
     if (g_bar.texts[0] != nullptr) {
         textSetString(g_bar.texts[0], hudScoreFormat(getScorePlayerOne(), true).c_str());
-        textSetPosition(g_bar.texts[0], 753.0f, 1030.0f);
+        // The plates' middle line.
+        hudTextPlace(g_bar.texts[0], 753.0f, 1030.0f);
     }
     if (getPlayerCount() == 2 && g_bar.texts[1] != nullptr) {
         textSetString(g_bar.texts[1], hudScoreFormat(getScorePlayerTwo(), false).c_str());
-        textSetPosition(g_bar.texts[1], 1024.0f, 1030.0f);
+        hudTextPlace(g_bar.texts[1], 1024.0f, 1030.0f);
     }
 }
 

@@ -22,7 +22,10 @@
 #include "frontend/rumble.h"
 
 #include "horizontalrunfixture.h"
+#include "shownboxes.h"
+#include "velko/graphic/image.h"
 #include "velko/graphic/text.h"
+#include "velko_c/resources.h"
 #include "horizontaltestenemy.h"
 #include "velko/core/sfmlmanager.h"
 
@@ -695,6 +698,21 @@ TEST_F(HorizontalLevelRun, KeyboardAndPadShipsShareLivesAndPlayAgain)
         ship2 = {two()->x, two()->y};
         m_game->requestScreenshot(flying.string(), 1920, 1080);
     }));
+    // The score bar as the next frame draws it.
+    keepScreenshots("horizontal_");
+    shownboxes::DrawNotes notes;
+    shownboxes::Box plates[2], scores[2], lives;
+    steps.push_back(act([&] { notes.listen(); }));
+    steps.push_back(keep("score_bar"));
+    steps.push_back(act([&] {
+        notes.stop();
+        for (int n = 0; n < 2; ++n) {
+            const std::string plate = "Hudscorej" + std::to_string(n + 1);
+            plates[n] = notes.pictureBoxOf(dynamic_cast<velko::Image*>(imageGet(plate.c_str()).get()));
+            scores[n] = shownboxes::textBox(*hudScoreText(n + 1));
+        }
+        lives = notes.pictureBoxOf(dynamic_cast<velko::Image*>(imageGet("hp5").get()));
+    }));
     steps.push_back(act([&] {
         padAxis(-100.0f, sf::Joystick::R);
         injectKey(sf::Keyboard::Space, false);
@@ -772,6 +790,18 @@ TEST_F(HorizontalLevelRun, KeyboardAndPadShipsShareLivesAndPlayAgain)
     // A bolt a few frames old still shows an opening frame of its shot, a little dimmer.
     EXPECT_GT(upper, 330) << "player 1's bolt; ships at " << ship1.y << ", " << ship2.y << "; bolts " << seen.str();
     EXPECT_GT(lower, 330) << "player 2's bolt; bolts " << seen.str();
+
+    // Each score's digits inside its plate, halfway down it; the lives
+    // picture between the plates, in the window.
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n + 1);
+        EXPECT_TRUE(plates[n].holds(scores[n])) << scores[n] << " in " << plates[n];
+        EXPECT_NEAR(scores[n].centreY(), plates[n].centreY(), 3.0f);
+        EXPECT_TRUE(shownboxes::kWindow.holds(plates[n])) << plates[n];
+    }
+    EXPECT_TRUE(shownboxes::kWindow.holds(lives)) << lives;
+    EXPECT_GT(lives.left, plates[0].right - 8.0f);
+    EXPECT_LT(lives.right, plates[1].left + 8.0f);
 }
 
 // Targets pushed into the running level as one wave: shot down by held fire,

@@ -9,6 +9,7 @@
 #include "horizontal/playerhorizontal.h"
 #include "vertical/bossvertical.h"
 #include "vertical/dialogvertical.h"
+#include "vertical/hudvertical.h"
 #include "vertical/enemiesvertical.h"
 #include "vertical/mapvertical.h"
 #include "vertical/minibossvertical.h"
@@ -21,9 +22,12 @@
 #include "vertical/verticallevel.h"
 
 #include "gamerunfixture.h"
+#include "shownboxes.h"
 #include "platform/time.h"
 #include "velko/core/sfmlmanager.h"
+#include "velko/graphic/image.h"
 #include "velko/graphic/sprite.h"
+#include "velko/graphic/text.h"
 #include "velko_c/resources.h"
 #include "velko_c/sprite.h"
 
@@ -527,6 +531,20 @@ TEST_F(VerticalLevelTest, TwoPlayersFlyShootBombTakeHitsAndReachGameOver)
         }
     }));
     s.push_back(keep("combat"));
+    // The score texts and the lives digit as this frame draws them.
+    shownboxes::DrawNotes notes;
+    shownboxes::Box plates[2], scores[2], digit;
+    s.push_back(act([&] { notes.listen(); }));
+    s.push_back(act([&] {
+        notes.stop();
+        for (int n = 1; n <= 2; ++n) {
+            plates[n - 1] = shownboxes::pictureBox(*p(n)->hud->scoreBackground);
+            scores[n - 1] = shownboxes::textBox(*playerScoreText(n));
+        }
+        const velko::Image* lives =
+            dynamic_cast<velko::Image*>(imageGet(("nombrevie" + std::to_string(getVerticalLives())).c_str()).get());
+        digit = notes.pictureBoxOf(lives);
+    }));
     s.push_back(act([] {
         injectKey(sf::Keyboard::Space, false);
         padAxis(-100.0f, sf::Joystick::R);
@@ -627,6 +645,18 @@ TEST_F(VerticalLevelTest, TwoPlayersFlyShootBombTakeHitsAndReachGameOver)
     EXPECT_FALSE(near(combat, seen["shot x1"], seen["shot y1"], 24, red));
     const sf::Image shield = picture("shield");
     EXPECT_GT(distinctSamples(shield), 10);
+
+    // Each score reads inside its plate, halfway down it; the lives digit
+    // between the plates shows whole above the window's bottom edge.
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n + 1);
+        EXPECT_TRUE(plates[n].holds(scores[n])) << scores[n] << " in " << plates[n];
+        EXPECT_NEAR(scores[n].centreY(), plates[n].centreY(), 3.0f);
+        EXPECT_TRUE(shownboxes::kWindow.holds(plates[n])) << plates[n];
+    }
+    EXPECT_TRUE(shownboxes::kWindow.holds(digit)) << digit;
+    EXPECT_GT(digit.left, plates[0].right - 8.0f);
+    EXPECT_LT(digit.right, plates[1].left + 8.0f);
 }
 
 TEST_F(VerticalLevelTest, TwoPlayersReplayWithPadAAndTheLevelEndHandsOver)

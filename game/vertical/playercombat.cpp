@@ -1,5 +1,6 @@
 #include "vertical/playercombat.h"
 
+#include "common/hudtext.h"
 #include "frontend/rumble.h"
 #include "frontend/soundslots.h"
 #include "frontend/spritefinished.h"
@@ -150,7 +151,8 @@ void scoreText(VerticalPlayer* _player)
     velko::Sprite* background = _player->hud->scoreBackground;
     const velkp::Vector2<float> at = spriteGetPositionV(background);
     const float width = spriteGetScaledSize(background).getX();
-    textSetPosition(score, at.getX() - width / 2.0f + kScoreOffset, at.getY());
+    // Halfway down the plate, whose middle it is placed on.
+    hudTextPlace(score, at.getX() - width / 2.0f + kScoreOffset, at.getY());
 }
 
 void shieldFade(VerticalPlayer* _player)

@@ -117,10 +117,14 @@ void addStateScreens(Catalog& _c)
         c.draw(button(380, 70, "REPLAY", redTheme(), true, 34), 10, 0);
         return c;
     });
+    // The vertical level centres a digit 10 pixels below the window's bottom
+    // less half its height, the horizontal one hangs its top at y 979: the
+    // digit stands in the upper 64 pixels, its middle 40 above the bottom
+    // edge, so that it shows whole between the score plates in both.
     for (int d = 0; d <= 5; ++d)
-        _c.image("../data/animation/HUD/Score/frame" + std::to_string(d) + ".png", 64, 64, "nombrevie" + std::to_string(d) + ": lives digit",
+        _c.image("../data/animation/HUD/Score/frame" + std::to_string(d) + ".png", 64, 72, "nombrevie" + std::to_string(d) + ": lives digit",
             [d] {
-                Canvas c(64, 64);
+                Canvas c(64, 72);
                 drawGlowText(c, std::to_string(d), 32, 32, 52, linear(0, 8, 0, 56, hex(0xffffff), hex(0x9fe0ff)), hex(0x39c6ff, 0.9f), 6);
                 return c;
             });

@@ -145,7 +145,7 @@ const Required kRequired[] = {
     {"../data/Sprites/Menu/Pause/Fond.png", 1920, 1080},
     {"../data/Sprites/Menu/Pause/quitterselect.png", 390, 96},
     {"../data/Sprites/Menu/Gameover/bandeau.png", 1920, 140},
-    {"../data/animation/HUD/Score/frame5.png", 64, 64},
+    {"../data/animation/HUD/Score/frame5.png", 64, 72},
     {"../data/Animations/Vertical/Gameoveranim/animLoopGameover.anm", 0, 0},
     {"../data/Sprites/Vaisseaux_Verti/Vaisseau1/frontrouge.png", 140, 140},
     {"../data/Sprites/Vaisseaux_Verti/Vaisseau2/frontbleuleger.png", 110, 110},
