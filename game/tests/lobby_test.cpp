@@ -7,6 +7,9 @@
 #include "frontend/statemachine.h"
 
 #include "gamerunfixture.h"
+#include "shownboxes.h"
+#include "velko/graphic/image.h"
+#include "velko_c/resources.h"
 #include "velko/core/game.h"
 #include "velko/core/sfmlmanager.h"
 
@@ -320,6 +323,27 @@ TEST_F(LobbyTest, GroupsActivateWithReturnPadAndMouse)
     steps.push_back(idle());
     steps.push_back(idle());
     steps.push_back(keep("level_focus"));
+    // The mode group focused under the mouse: its frame, the story toggle,
+    // the Back button and its pad badge as a frame draws them.
+    shownboxes::DrawNotes notes;
+    const auto image = [](const char* _key) { return dynamic_cast<velko::Image*>(imageGet(_key).get()); };
+    shownboxes::Box modeFrame, storyToggle, back, backBadge, play, playBadge;
+    steps.push_back(act([] { moveMouse(400, 120); }));
+    steps.push_back(idle());
+    steps.push_back(act([&] { notes.listen(); }));
+    steps.push_back(keep("mode_focus"));
+    steps.push_back(act([&] {
+        notes.stop();
+        // The frame's ring, without its glow.
+        modeFrame = notes.drew(image("bouton_groupe_gamemode_actif"))
+                        ? shownboxes::pictureBox(notes.spriteOf(image("bouton_groupe_gamemode_actif")), 200)
+                        : shownboxes::Box{};
+        storyToggle = notes.pictureBoxOf(image("bouton_histoire"));
+        back = notes.pictureBoxOf(image("bouton_retour_inactif"));
+        backBadge = notes.pictureBoxOf(image("retour_manette"));
+        play = notes.pictureBoxOf(image("bouton_jouer_inactif"));
+        playBadge = notes.pictureBoxOf(image("jouer_manette"));
+    }));
 
     const std::string console = runLobby(steps);
     EXPECT_EQ(missingLines(console), "");
@@ -348,6 +372,16 @@ TEST_F(LobbyTest, GroupsActivateWithReturnPadAndMouse)
     const Probe probes[] = {{"left", 117, 568}, {"right", 1039, 568}, {"top", 578, 269}, {"bottom", 578, 867}};
     for (const Probe& p : probes)
         EXPECT_TRUE(ring(p.x, p.y)) << p.side;
+
+    // The mode group's frame goes round the story toggle as far on the left
+    // as on the right; each pad badge lies on its button.
+    ASSERT_FALSE(modeFrame.empty());
+    ASSERT_FALSE(storyToggle.empty());
+    EXPECT_TRUE(modeFrame.holds(storyToggle)) << storyToggle << " in " << modeFrame;
+    EXPECT_NEAR(storyToggle.left - modeFrame.left, modeFrame.right - storyToggle.right, 2.0f)
+        << storyToggle << " in " << modeFrame;
+    EXPECT_TRUE(back.holds(backBadge)) << backBadge << " on " << back;
+    EXPECT_TRUE(play.holds(playBadge)) << playBadge << " on " << play;
 }
 
 // The pad's axis 6 moves the focus only on exactly +100 or -100, once until it

@@ -111,11 +111,15 @@ void addLoading(Catalog& _c)
             c.fill(arcs, solid(colours[i]));
             return c;
         });
+    // The caption's centre stands 8 pixels right of the window's: the whole
+    // "LOADING..." is centred 8 pixels left of the picture's, under the
+    // title, and the shorter captions start where it does.
     for (int i = 0; i < 3; ++i)
         _c.image(dir + "Texte/Frame" + std::to_string(i) + ".png", 600, 80, "loading caption", [i] {
             Canvas c(600, 80);
             const std::string dots(static_cast<std::size_t>(i + 1), '.');
-            drawGlowText(c, "LOADING" + dots, 70, 40, 48, solid(hex(0xe8f7ff)), hex(0x39c6ff, 0.8f), 8, Align::Left);
+            const float left = 300.0f - 8.0f - boldFont().measure("LOADING...", 48) / 2.0f;
+            drawGlowText(c, "LOADING" + dots, left, 40, 48, solid(hex(0xe8f7ff)), hex(0x39c6ff, 0.8f), 8, Align::Left);
             return c;
         });
 }
@@ -434,7 +438,8 @@ Canvas toggle(int _w, int _h, const std::string& _label)
     return c;
 }
 
-// The Back button at the left of a picture wider than itself.
+// The Back button at the left of a picture wider than itself (the ship
+// selection's box is as wide as the button, the lobby's as the picture).
 Canvas backButton(bool _lit)
 {
     Canvas c(512, 128);
@@ -491,8 +496,10 @@ void addLobby(Catalog& _c)
     _c.image(dir + "Cooppick.png", 512, 140, "bouton_coop: players toggle, co-op", [] { return toggle(512, 140, "CO-OP"); });
     _c.image(dir + "retourbouton.png", 512, 128, "bouton_retour_inactif: Back (also the ship selection's)", [] { return backButton(false); });
     _c.image(dir + "retourboutonselect.png", 512, 128, "bouton_retour_actif", [] { return backButton(true); });
-    _c.image(dir + "Bandeauselectionhistoire.png", 620, 140, "bouton_groupe_gamemode_actif", [] { return groupHighlight(620, 140, true); });
-    _c.image(dir + "Bandeaumodificationhistoire.png", 620, 140, "bouton_groupe_gamemode_inactif (never shown)", [] { return groupHighlight(620, 140, false); });
+    // The mode group's box starts with the 600-pixel toggle and is 20 pixels
+    // wider: its frame goes round the toggle and leaves those 20 clear.
+    _c.image(dir + "Bandeauselectionhistoire.png", 620, 140, "bouton_groupe_gamemode_actif", [] { return groupHighlight(620, 140, true, 6, 6, 26, 6); });
+    _c.image(dir + "Bandeaumodificationhistoire.png", 620, 140, "bouton_groupe_gamemode_inactif (never shown)", [] { return groupHighlight(620, 140, false, 6, 6, 26, 6); });
     _c.image(dir + "Bandeauselectionsolo.png", 512, 140, "bouton_groupe_playermode_actif", [] { return groupHighlight(512, 140, true); });
     _c.image(dir + "Bandeaumodificationsolo.png", 512, 140, "bouton_groupe_playermode_inactif (never shown)", [] { return groupHighlight(512, 140, false); });
     // The shown part of a level picture, from the frame's corner: x 60..960,
@@ -509,11 +516,14 @@ void addLobby(Catalog& _c)
         c.fill(Path{{38, 36}, {62, 48}, {38, 60}}, solid(hex(0xffffff)));
         return c;
     });
-    _c.image(dir + "ToucheB.png", 96, 96, "retour_manette: pad B hint", [] {
-        Canvas c(96, 96);
-        c.glow({circle(48, 48, 36)}, hex(0xff4a5e, 0.6f), 6, 0.8f);
-        c.fill(circle(48, 48, 36), radial(40, 40, 50, hex(0xff8090), hex(0x8a1020)));
-        drawText(c, "B", 48, 48, 46, solid(hex(0xffffff)));
+    // Centred at x 328, the hint would hang over the Back button's right end
+    // (x 13..339): the badge stands 40 pixels left of the picture's centre,
+    // on the button right of its label.
+    _c.image(dir + "ToucheB.png", 176, 96, "retour_manette: pad B hint", [] {
+        Canvas c(176, 96);
+        c.glow({circle(48, 48, 34)}, hex(0xff4a5e, 0.6f), 6, 0.8f);
+        c.fill(circle(48, 48, 34), radial(40, 40, 48, hex(0xff8090), hex(0x8a1020)));
+        drawText(c, "B", 48, 48, 44, solid(hex(0xffffff)));
         return c;
     });
     _c.image(dir + "Locked_selection.png", 840, 500, "locker: locked level overlay", [] {
