@@ -17,6 +17,7 @@
 #include "velko_c/windowmanager.h"
 
 #include "gamerunfixture.h"
+#include "shownboxes.h"
 #include "velko/graphic/image.h"
 #include "velko/graphic/sprite.h"
 #include "velko_c/resources.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstdint>
 #include <filesystem>
@@ -287,10 +289,19 @@ TEST_F(ZcRunTest, LevelLoadsBehindTheLoadingScreenAndItsMenusWork)
         }
     });
 
+    // The ship at its start and its health gauge, in the level's first frames.
+    std::vector<std::pair<float, shownboxes::Box>> gaugeAtStart;
+
     std::vector<Step> s;
     skipIntro(s);
     s.push_back(noteResident("resident_kb_front_end"));
     enterLevel(s);
+    for (int frame = 0; frame < 8; ++frame)
+        s.push_back(act([&] {
+            if (zcShip1.gaugeSprite != nullptr)
+                gaugeAtStart.push_back({zcShip1.x, shownboxes::pictureBox(*zcShip1.gaugeSprite)});
+        }));
+    s.push_back(keep("start"));
     s.push_back(act([&] {
         firstVisit = keptNow();
         seen["level"] = getSelectedLevel();
@@ -387,6 +398,29 @@ TEST_F(ZcRunTest, LevelLoadsBehindTheLoadingScreenAndItsMenusWork)
     ASSERT_EQ(loading.getSize(), sf::Vector2u(1920, 1080));
     EXPECT_GT(distinctSamples(loading), 10);
     loading.saveToFile(shotPath("loading").string());
+    // The caption stands centred under the centred title: the columns that
+    // its bright letters fill (a star is a dot or two), left of the spinners.
+    int captionLeft = -1, captionRight = -1;
+    for (unsigned x = 0; x < 1700; ++x) {
+        int lit = 0;
+        for (unsigned y = 930; y < 1030; ++y) {
+            const sf::Color c = loading.getPixel(x, y);
+            lit += c.r + c.g + c.b > 600 ? 1 : 0;
+        }
+        if (lit >= 4) {
+            captionLeft = captionLeft < 0 ? static_cast<int>(x) : captionLeft;
+            captionRight = static_cast<int>(x);
+        }
+    }
+    ASSERT_GE(captionLeft, 0);
+    EXPECT_NEAR((captionLeft + captionRight) / 2.0, 960.0, 20.0) << captionLeft << ".." << captionRight;
+
+    // The health gauge beside the ship at its start shows whole.
+    ASSERT_EQ(gaugeAtStart.size(), 8u);
+    for (const auto& [x, gauge] : gaugeAtStart) {
+        EXPECT_LE(x, 70.0f);
+        EXPECT_TRUE(shownboxes::kWindow.holds(gauge)) << gauge << " for the ship at x " << x;
+    }
     const sf::Image pause = picture("pause");
     const sf::Image lit = picture("pause_resume_lit");
     const sf::Image options = picture("options");
@@ -419,6 +453,38 @@ TEST_F(ZcRunTest, LevelLoadsBehindTheLoadingScreenAndItsMenusWork)
         }
         EXPECT_NEAR((left + right) / 2.0, 960.0, 3.0) << row.name << ": " << left << ".." << right;
     }
+}
+
+// The audio library reports at exit every device left open, which it is
+// while a sound lives on: the game runs in a test process of its own (this
+// test, told by the environment), whose whole output is read.
+TEST_F(ZcRunTest, QuittingAfterAVisitLeavesTheAudioLibraryQuiet)
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    if (std::getenv("ZMARA_RUN_ONLY") != nullptr && name == std::getenv("ZMARA_RUN_ONLY")) {
+        bool visited = false;
+        std::vector<Step> s;
+        skipIntro(s);
+        enterLevel(s);
+        frames(s, 30);
+        s.push_back(act([&] { visited = getState() == StateZc && zcShip1.shipSprite != nullptr; }));
+        quitThroughThePause(s);
+        runScript(s, 1500);
+        EXPECT_TRUE(visited);
+        return;
+    }
+    const std::string command = "ZMARA_RUN_ONLY='" + name + "' '" + fs::read_symlink("/proc/self/exe").string() +
+                                "' --gtest_filter='" + name + "' 2>&1";
+    FILE* run = popen(command.c_str(), "r");
+    ASSERT_NE(run, nullptr);
+    std::string output;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, run)) > 0;)
+        output.append(buffer, got);
+    pclose(run);
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    EXPECT_EQ(output.find("AL lib"), std::string::npos) << output;
 }
 
 } // namespace
@@ -562,7 +628,7 @@ TEST_F(ZcRunTest, OneThenTwoShipsFlyOverTheScrollingCanyon)
     // The blue fighter at its place, its label, its gauge; the red one with
     // player 2; the loop's picture above the ship.
     EXPECT_GT(near(flight, flight1.x, flight1.y + flight1.z, 40, 'b'), 10);
-    EXPECT_GT(near(flight, flight1.x - 75.0f, flight1.y - 24.0f + flight1.z, 12, 'g'), 5);
+    EXPECT_GT(near(flight, flight1.x - 19.0f, flight1.y - 24.0f + flight1.z, 12, 'g'), 5);
     EXPECT_GT(near(coop, coop1.x, coop1.y + coop1.z, 40, 'b'), 10);
     EXPECT_GT(near(coop, coop2.x, coop2.y + coop2.z, 40, 'r'), 10);
     EXPECT_GT(near(coop, coop2.x - 96.0f + 24.0f, coop2.y - 40.0f + coop2.z, 16, 'r'), 3) << "player 2's drone";

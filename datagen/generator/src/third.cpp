@@ -1212,11 +1212,14 @@ Canvas scorePanel(int _w, int _h, const std::string& _label, const Theme& _theme
     return c;
 }
 
+// The gauge hangs from 110 pixels left of the ship's centre, which comes
+// down to 57 at the left edge: its cells stand from 60 pixels in, above the
+// ship's left wing.
 Canvas gauge(int _filled, Rgba _colour, bool _shield)
 {
-    Canvas c(70, 22);
+    Canvas c(126, 22);
     for (int k = 0; k < 3; ++k) {
-        const float x = 4.0f + 21.0f * k;
+        const float x = 60.0f + 21.0f * k;
         const Path cell = {{x + 4, 3}, {x + 20, 3}, {x + 16, 19}, {x, 19}};
         c.fill(cell, solid(k < _filled ? _colour : hex(0x2a2a2a, 0.7f)));
         if (_shield && k < _filled)
@@ -1281,7 +1284,7 @@ void addHudAndMenus(Catalog& _c)
     };
     for (const Gauge& g : gauges) {
         const Gauge entry = g;
-        addPicture(_c, entry.file, 70, 22, std::string(entry.key) + ": health gauge beside a fighter",
+        addPicture(_c, entry.file, 126, 22, std::string(entry.key) + ": health gauge beside a fighter",
             [entry] { return gauge(entry.filled, hex(entry.colour), entry.shield); });
     }
     for (int player = 1; player <= 2; ++player)
