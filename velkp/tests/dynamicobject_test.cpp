@@ -171,6 +171,44 @@ TEST_F(DynamicObjectTest, RestingBodyGetsNoNetPull)
     expectVector(velocity, 3, 0);
 }
 
+TEST_F(DynamicObjectTest, TwoStaticSurfacesOfANarrowCornerHoldTheVelocity)
+{
+    // The faces of a corner that opens upwards (y grows downwards).
+    const float c = std::sqrt(3.0f) / 2.0f;
+    const Vector2<float> sixtyLeft(c, -0.5f);
+    const Vector2<float> sixtyRight(-c, -0.5f);
+    struct Case {
+        const char* name;
+        Vector2<float> first;
+        Vector2<float> second;
+        bool walls;  // static surfaces, or moving bodies
+        Vector2<float> velocity;
+        Vector2<float> kept;
+    };
+    const Case cases[] = {
+        {"60 degrees, into the corner", sixtyLeft, sixtyRight, true, {0, 10}, {0, 0}},
+        {"60 degrees, out of it", sixtyLeft, sixtyRight, true, {0, -10}, {0, -10}},
+        {"60 degrees, along a face out", sixtyLeft, sixtyRight, true, {5, -c * 10}, {5, -c * 10}},
+        // Each surface clipped once, in list order: the bodies may move away.
+        {"60 degrees between moving bodies", sixtyLeft, sixtyRight, false, {0, 10}, {-2.5f * c, 3.75f}},
+        {"right angle, sliding along the floor", {1, 0}, {0, -1}, true, {3, 5}, {3, 0}},
+        {"right angle, into the corner", {1, 0}, {0, -1}, true, {-3, 5}, {0, 0}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ColliderObject walls[2];
+        DynamicObject others[2];
+        DynamicObject body;
+        for (int i = 0; i < 2; ++i)
+            body.addContact(k.walls ? static_cast<velkp::PhysicObject*>(&walls[i]) : &others[i],
+                            i == 0 ? k.first : k.second, Vector2<float>(), Vector2<float>(), Vector2<float>(),
+                            Vector2<float>(), 0);
+        Vector2<float> velocity = k.velocity;
+        body.clipAgainstContacts(velocity);
+        expectVector(velocity, k.kept.getX(), k.kept.getY());
+    }
+}
+
 TEST_F(DynamicObjectTest, BadValuesAreRefusedAndTheOldOnesKept)
 {
     DynamicObject body;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -256,6 +257,69 @@ TEST_F(WorldStepTest, APileDoesNotPressItsLowestBodyThroughTheFloor)
             world->update(1.0f / 60.0f);
             EXPECT_NEAR(lower->getPosition().getY(), -8.0f, 0.01f);
             EXPECT_NEAR(upper->getPosition().getY(), -24.0f, 0.01f);
+        }
+    }
+}
+
+TEST_F(WorldStepTest, ABallCaughtInACornerGetsOutOfBothWalls)
+{
+    // Two walls meet at the origin and open upwards (y grows downwards); a
+    // ball of radius 10 starts 3 px inside both.
+    constexpr float kRadius = 10.0f;
+    constexpr float kStart = 3.0f;
+    struct Case {
+        float degrees;
+        bool pulled;  // 600 px/s^2 toward the corner, as a force each step
+    };
+    const Case cases[] = {{30, false}, {60, false}, {90, false}, {120, false},
+                          {30, true},  {60, true},  {90, true},  {120, true}};
+    for (const Case& c : cases) {
+        for (bool grid : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.degrees << " degrees" << (c.pulled ? ", pulled" : "")
+                                            << (grid ? ", grid" : ""));
+            world->clear();
+            if (grid)
+                world->setGrid(Vector2<float>(48, 48), Vector2<int>(20, 20));
+            PhysicGroup* group = world->makeGroup(1);
+            group->setSelfTesting(true);
+            group->setSelfColliding(true);
+            const float half = c.degrees / 2.0f * 3.14159265f / 180.0f;
+            // Each wall is a block 40 px thick behind a face that runs from
+            // the corner up one side; inward[i] is its face's unit normal.
+            std::vector<Vector2<float>> inward;
+            for (float side : {-1.0f, 1.0f}) {
+                const Vector2<float> along(side * std::sin(half), -std::cos(half));
+                const Vector2<float> normal(-side * std::cos(half), -std::sin(half));
+                inward.push_back(normal);
+                const Vector2<float> from = along * -40.0f;
+                const Vector2<float> to = along * 300.0f;
+                const Vector2<float> back = normal * -40.0f;
+                const Vector2<float> center = (from + to + back) * 0.5f;
+                const Vector2<float> points[4] = {from - center, to - center, to + back - center,
+                                                  from + back - center};
+                ColliderObject* wall = new ColliderObject(new BoundingConvex(points, 4));
+                wall->setPosition(center, false);
+                wall->setBouncingCoef(0.0f);
+                group->addObject(wall);
+            }
+            DynamicObject* body = ball(0, -(kRadius - kStart) / std::sin(half), kRadius, Vector2<float>());
+            group->addObject(body);
+            auto depth = [&](int _wall) { return kRadius - body->getPosition().dot(inward[_wall]); };
+            ASSERT_NEAR(depth(0), kStart, 1e-3f);
+            ASSERT_NEAR(depth(1), kStart, 1e-3f);
+            for (int step = 1; step <= 120; ++step) {
+                if (c.pulled)
+                    body->applyForce(Vector2<float>(0, 600));
+                world->update(1.0f / 60.0f);
+                // Never deeper, never through; out of both after a few steps.
+                const float limit = step < 3 ? kStart + 1e-3f : 0.01f;
+                if (depth(0) > limit || depth(1) > limit) {
+                    ADD_FAILURE() << "step " << step << ": " << depth(0) << " and " << depth(1) << " px inside";
+                    break;
+                }
+            }
+            // Out of the corner's walls, not thrown away from them.
+            EXPECT_GT(depth(0) + depth(1), -2.0f);
         }
     }
 }

@@ -197,6 +197,22 @@ private:
     PhysicManager(const PhysicManager&) = delete;
     PhysicManager& operator=(const PhysicManager&) = delete;
 
+    // A static object that stops a push at once: the object, its normal
+    // toward the body and how deep the body is in it.
+    struct Stop {
+        const PhysicObject* wall = nullptr;
+        Vector2<float> normal;
+        float depth = 0.0f;
+    };
+    // freePath that also passes over _alsoExcept and tells what stopped the
+    // push at once.
+    float freePath(const PhysicObject* _mover, const PhysicObject* _except, const Vector2<float>& _push,
+                   const PhysicObject* _alsoExcept, Stop* _stop) const;
+    // The push out of _wall for a body that _stop holds: out of both walls
+    // at once, as far as the static objects near it allow; (0, 0) when the
+    // two walls face each other.
+    Vector2<float> cornerPush(const PhysicObject* _mover, const PhysicObject* _wall, const Vector2<float>& _push,
+                              const Stop& _stop) const;
     // Whether some group holds the object (by pointer).
     bool isHeld(const PhysicObject* _object) const;
     // Takes the members with an outside owner out of the group and the grid.

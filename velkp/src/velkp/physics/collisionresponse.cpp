@@ -83,6 +83,12 @@ bool PhysicManager::isBackedAgainst(const PhysicObject* _object, const Vector2<f
 
 float PhysicManager::freePath(const PhysicObject* _mover, const PhysicObject* _except, const Vector2<float>& _push) const
 {
+    return freePath(_mover, _except, _push, nullptr, nullptr);
+}
+
+float PhysicManager::freePath(const PhysicObject* _mover, const PhysicObject* _except, const Vector2<float>& _push,
+                              const PhysicObject* _alsoExcept, Stop* _stop) const
+{
     const BoundingShape* shape = _mover->getBoundingShape();
     if (!shape)
         return 1.0f;
@@ -101,12 +107,13 @@ float PhysicManager::freePath(const PhysicObject* _mover, const PhysicObject* _e
     for (auto entry = near.first; entry != near.second; ++entry) {
         const PhysicObject* wall = entry->second;
         const BoundingShape* wallShape = wall->getBoundingShape();
-        if (wall == _except || !wallShape)
+        if (wall == _except || wall == _alsoExcept || !wallShape)
             continue;
         // The push as a motion over one second: when it meets the wall, and
         // whether an overlap it starts in gets deeper.
         float time = 1.0f;
         Vector2<float> outward;
+        Vector2<float> overlap;
         bool hit = false;
         const bool moverConvex = shape->getKind() == BoundingShape::KindConvex;
         const bool wallConvex = wallShape->getKind() == BoundingShape::KindConvex;
@@ -116,35 +123,71 @@ float PhysicManager::freePath(const PhysicObject* _mover, const PhysicObject* _e
             hit = test.test();
             time = test.m_timeOfImpact;
             outward = test.m_normal;
+            overlap = test.m_separation;
         } else if (!moverConvex && wallConvex) {
             IntersectionConvexCircle test(static_cast<const BoundingConvex*>(wallShape),
                                           static_cast<const BoundingCircle*>(shape), still, _push, 1.0f);
             hit = test.test();
             time = test.m_timeOfImpact;
             outward = test.m_normal;
+            overlap = test.m_penetration;
         } else if (moverConvex) {
             IntersectionConvexCircle test(static_cast<const BoundingConvex*>(shape),
                                           static_cast<const BoundingCircle*>(wallShape), _push, still, 1.0f);
             hit = test.test();
             time = test.m_timeOfImpact;
             outward = -test.m_normal;
+            overlap = test.m_penetration;
         } else {
             IntersectionCircleCircle test(shape, wallShape, _push, still, 1.0f);
             hit = test.test();
             time = test.m_timeOfImpact;
             outward = -test.m_normal;
+            overlap = test.m_separation;
         }
         if (!hit || !std::isfinite(time))
             continue;
         if (time <= 0.0001f) {
             // Already touching: only a push that leaves the wall is free.
-            if (outward.dot(_push) < 0.0f)
+            if (outward.dot(_push) < 0.0f) {
+                if (_stop) {
+                    // The overlap points out of the wall even when the
+                    // body's centre is inside it, where the normal does not.
+                    _stop->wall = wall;
+                    _stop->normal = overlap.isNull() ? outward : overlap;
+                    _stop->depth = overlap.length();
+                }
                 return 0.0f;
+            }
             continue;
         }
         path = std::min(path, time);
     }
     return path;
+}
+
+Vector2<float> PhysicManager::cornerPush(const PhysicObject* _mover, const PhysicObject* _wall,
+                                         const Vector2<float>& _push, const Stop& _stop) const
+{
+    // What the push has left after the earlier pushes of the step.
+    Vector2<float> along(_push);
+    const float length = along.normalize();
+    const float rest = length - std::max(0.0f, _mover->getSeparation().dot(along));
+    Vector2<float> normal(_stop.normal);
+    if (!_stop.wall || !(rest > 0.0f) || !(normal.normalize() > 0.0f) || !std::isfinite(_stop.depth))
+        return Vector2<float>();
+    // Out of the wall as far as the push goes and out of the one that stops
+    // it: the two faces' lines cross where the body fits. Walls that face
+    // each other hold no such place.
+    const float det = along.cross(normal);
+    if (std::fabs(det) < 0.01f)
+        return Vector2<float>();
+    const float depth = _stop.depth;
+    const Vector2<float> corner((rest * normal.getY() - depth * along.getY()) / det,
+                                (depth * along.getX() - rest * normal.getX()) / det);
+    if (!(corner.length() < 1000.0f))
+        return Vector2<float>();
+    return corner * freePath(_mover, _wall, corner, _stop.wall, nullptr);
 }
 
 void PhysicManager::respond(SIntersection* _record)
@@ -202,8 +245,13 @@ void PhysicManager::respond(SIntersection* _record)
         // The mover goes as far as the static objects near it allow; a
         // moving other takes the rest.
         const Vector2<float> push = outward(d, mover, other);
-        const float path = freePath(mover, other, push);
-        applied = mover->addSeparation(push * path);
+        Stop stop;
+        const float path = freePath(mover, other, push, nullptr, &stop);
+        // A body caught between two static objects leaves both at once.
+        if (path == 0.0f && other->isStatic())
+            applied = mover->addSeparation(cornerPush(mover, other, push, stop));
+        else
+            applied = mover->addSeparation(push * path);
         mover->setPosition(mover->getPosition() + applied, true);
         if (path < 1.0f && !other->isStatic()) {
             const Vector2<float> rest = outward(d, other, mover) * (1.0f - path);

@@ -217,6 +217,18 @@ void DynamicObject::clipAgainstContacts(Vector2<float>& _velocity) const
         if (d < 0.0f)
             _velocity = _velocity - normal * d;
     }
+    // In a corner narrower than a right angle, clipping against one surface
+    // turns the velocity into the other: two static surfaces hold the body.
+    const float speed = _velocity.length();
+    for (int i = 0; i < getContactCount(); ++i) {
+        const SupportCollision contact = getContact(i);
+        Vector2<float> normal = contact.normal;
+        if (contact.other && contact.other->isStatic() && normal.normalize() > 0.0f &&
+            normal.dot(_velocity) < -0.001f * speed) {
+            _velocity = Vector2<float>();
+            return;
+        }
+    }
 }
 
 void DynamicObject::setFriction(float _friction)
