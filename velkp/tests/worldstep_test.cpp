@@ -143,6 +143,139 @@ TEST_F(WorldStepTest, RecordsAreAnsweredInTimeOrderWithShiftedTimes)
     probe = nullptr;
 }
 
+TEST_F(WorldStepTest, ACollisionCallbackChangesTheRecordsOfTheStep)
+{
+    // Balls of radius 5 at 100 px/s, each toward its own wall: the first
+    // touches at 0.03 s, the second at 0.06 s. The first's callback changes
+    // the step's records; the probe's x tells the time of each notice.
+    struct Case {
+        const char* name;
+        std::function<void(PhysicObject* _first, PhysicObject* _firstWall, PhysicObject* _second,
+                           PhysicObject* _late, const std::vector<PhysicObject*>& _markers)>
+            act;
+        std::vector<int> told;  // 0 first, 1 second, 2 and 3 the markers, 4 the late ball
+        std::vector<float> atX;
+    };
+    const Vector2<float> none;
+    auto recordOf = [](PhysicObject* _object) -> const SIntersection* {
+        for (const auto& record : PhysicManager::getInstance()->getIntersections())
+            if (record->objectA == _object || record->objectB == _object)
+                return record.get();
+        return nullptr;
+    };
+    const Case cases[] = {
+        {"records a pair 0.01 s later",
+         [&](PhysicObject*, PhysicObject*, PhysicObject*, PhysicObject*, const std::vector<PhysicObject*>& _markers) {
+             world->recordIntersection(_markers[0], _markers[1], 0.01f, none, none, none, none, 0);
+         },
+         {0, 2, 3, 1},
+         {2.99f, 3.98f, 3.98f, 5.99f}},
+        {"removes a waiting record",
+         [&](PhysicObject*, PhysicObject*, PhysicObject* _second, PhysicObject*, const std::vector<PhysicObject*>&) {
+             world->removeIntersection(recordOf(_second));
+         },
+         {0},
+         {2.99f}},
+        {"records a pair and removes one",
+         [&](PhysicObject*, PhysicObject*, PhysicObject* _second, PhysicObject*,
+             const std::vector<PhysicObject*>& _markers) {
+             world->recordIntersection(_markers[0], _markers[1], 0.0f, none, none, none, none, 0);
+             world->recordIntersection(_markers[1], _markers[0], 0.05f, none, none, none, none, 0);
+             world->removeIntersection(recordOf(_second));
+         },
+         {0, 2, 3, 3, 2},
+         {2.99f, 2.99f, 2.99f, 7.98f, 7.98f}},
+        {"detects the pairs of a ball it wakes",
+         [&](PhysicObject* _first, PhysicObject* _firstWall, PhysicObject*, PhysicObject* _late,
+             const std::vector<PhysicObject*>&) {
+             _late->setActive(true);
+             world->detectPairsExcept({{_first, _firstWall}}, 0.07f);
+         },
+         {0, 1, 4},
+         {2.99f, 5.99f, 8.98f}},
+        {"takes the earliest waiting record",
+         [&](PhysicObject*, PhysicObject*, PhysicObject*, PhysicObject*, const std::vector<PhysicObject*>&) {
+             std::unique_ptr<SIntersection> taken = world->takeEarliestIntersection();
+             EXPECT_TRUE(taken);
+         },
+         {0},
+         {2.99f}},
+        {"deletes the records",
+         [&](PhysicObject*, PhysicObject*, PhysicObject*, PhysicObject*, const std::vector<PhysicObject*>&) {
+             world->deleteIntersections();
+             EXPECT_TRUE(world->getIntersections().empty());
+         },
+         {0},
+         {2.99f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world->clear();
+        heard.clear();
+        PhysicGroup* group = world->makeGroup(1);
+        group->setSelfTesting(true);
+        group->setSelfColliding(true);
+        probe = ball(0, 1000, 1, Vector2<float>(100, 0));
+        group->addObject(probe);
+        // Walls 10 wide, 100 high, whose left faces stand at x 8, 11 and 8;
+        // the late ball waits asleep before the first wall.
+        std::vector<PhysicObject*> balls;
+        std::vector<PhysicObject*> walls;
+        const float startX[] = {0, 0, -3};
+        const float ballY[] = {0, 300, 40};
+        const float faceX[] = {8, 11, 8};
+        for (int i = 0; i < 3; ++i) {
+            DynamicObject* body = ball(startX[i], ballY[i], 5, Vector2<float>(100, 0));
+            body->setBouncingCoef(0.0f);
+            group->addObject(body);
+            balls.push_back(body);
+            if (i == 2)
+                break;
+            ColliderObject* wall = new ColliderObject(new BoundingConvex(10.0f, 100.0f));
+            wall->setPosition(Vector2<float>(faceX[i] + 5.0f, ballY[i]), false);
+            group->addObject(wall);
+            walls.push_back(wall);
+        }
+        balls[2]->setActive(false);
+        std::vector<PhysicObject*> markers;
+        for (float x : {600.0f, 700.0f}) {
+            ColliderObject* marker = new ColliderObject(new BoundingConvex(10.0f, 10.0f));
+            marker->setPosition(Vector2<float>(x, 600), false);
+            marker->setCallback(&listen);
+            group->addObject(marker);
+            markers.push_back(marker);
+        }
+        const std::vector<PhysicObject*> told = {balls[0], balls[1], markers[0], markers[1], balls[2]};
+        balls[1]->setCallback(&listen);
+        balls[2]->setCallback(&listen);
+        static std::function<void()> once;
+        once = [&] { c.act(balls[0], walls[0], balls[1], balls[2], markers); };
+        balls[0]->setCallback([](PhysicObject* _self, PhysicObject* _other) {
+            listen(_self, _other);
+            if (once) {
+                std::function<void()> act = std::move(once);
+                once = nullptr;
+                act();
+            }
+        });
+        world->update(0.1f);
+        ASSERT_EQ(heard.size(), c.told.size());
+        for (std::size_t i = 0; i < heard.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(heard[i].self, told[static_cast<std::size_t>(c.told[i])]);
+            EXPECT_NEAR(heard[i].probeX, c.atX[i], 1e-3f);
+        }
+        EXPECT_TRUE(world->getIntersections().empty());
+        // The next step: a ball that was not answered is pushed out of its
+        // wall, and each rests against its wall.
+        world->update(0.1f);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_NEAR(balls[static_cast<std::size_t>(i)]->getPosition().getX(), faceX[i] - 5.0f, 0.02f);
+        EXPECT_TRUE(world->getIntersections().empty());
+        probe = nullptr;
+    }
+}
+
 TEST_F(WorldStepTest, OverlapsOfNonCollidingGroupsAreNotifiedEveryStep)
 {
     PhysicGroup* zones = world->makeGroup(1);

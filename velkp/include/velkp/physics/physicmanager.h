@@ -115,15 +115,20 @@ public:
     // points along it, or the other object moves against it.
     static bool isOneWayFiltered(const PhysicObject* _object, const Vector2<float>& _normal,
                                  const Vector2<float>& _otherVelocity);
+    // A record made while the step resolves (from a collision callback) is
+    // answered in its time order, the time counted from that moment.
     void recordIntersection(PhysicObject* _objectA, PhysicObject* _objectB, float _time,
                             const Vector2<float>& _normal, const Vector2<float>& _oppositeNormal,
                             const Vector2<float>& _separation, const Vector2<float>& _contactPoint, int _info);
     // Moves everything up to each record in time order and answers it.
     void resolveIntersections(float _dt);
     // The earliest record, the first added among equal times; null when none.
-    // Not for the callbacks of a resolution under way.
+    // While the step resolves (from a collision callback), a record not
+    // answered yet, which the step then passes over.
     std::unique_ptr<SIntersection> takeEarliestIntersection();
     void shiftIntersectionTimes(float _time);
+    // While the step resolves, the records left are not answered and are
+    // deleted when the step ends.
     void deleteIntersections();
     void removeIntersection(const SIntersection* _record);
     // The records waiting to be answered, in the order they were made.
@@ -267,6 +272,10 @@ private:
     std::vector<std::pair<const PhysicObject*, std::size_t>> m_recordsOf;
     bool m_resolving = false;
     void indexIntersections();
+    // Indexes a record made while resolving.
+    void indexLateIntersection(std::size_t _position);
+    // takeEarliestIntersection while resolving.
+    std::unique_ptr<SIntersection> takeEarliestWaiting();
     // Takes the answered records out of the list (the list is read while
     // resolving only by those who ask for it).
     void dropAnsweredIntersections();

@@ -409,10 +409,16 @@ void PhysicManager::recordIntersection(PhysicObject* _objectA, PhysicObject* _ob
     record->contactPoint = _contactPoint;
     record->info = _info;
     m_intersections.push_back(std::move(record));
+    // Made while the step answers its records (by a collision callback):
+    // answered in its time order like the others.
+    if (m_resolving)
+        indexLateIntersection(m_intersections.size() - 1);
 }
 
 std::unique_ptr<SIntersection> PhysicManager::takeEarliestIntersection()
 {
+    if (m_resolving)
+        return takeEarliestWaiting();
     std::vector<std::unique_ptr<SIntersection>>::iterator earliest = m_intersections.end();
     float best = 1e9f;
     for (std::vector<std::unique_ptr<SIntersection>>::iterator it = m_intersections.begin();
@@ -480,6 +486,13 @@ void PhysicManager::dropAnsweredIntersections()
 
 void PhysicManager::deleteIntersections()
 {
+    if (m_resolving) {
+        // From a callback: the records still waiting are not answered; all
+        // of them, the one being answered too, live until the step ends.
+        std::fill(m_answered.begin(), m_answered.end(), 1);
+        dropAnsweredIntersections();
+        return;
+    }
     while (!m_intersections.empty())
         m_intersections.pop_back();
     m_answeredRecords.clear();
@@ -520,6 +533,15 @@ bool answeredBefore(const SIntersection* _a, std::size_t _positionA, const SInte
     return _positionA < _positionB;
 }
 
+// The order of the records of each object: by object, then list position.
+bool byObject(const std::pair<const PhysicObject*, std::size_t>& _a,
+              const std::pair<const PhysicObject*, std::size_t>& _b)
+{
+    if (_a.first != _b.first)
+        return std::less<const PhysicObject*>()(_a.first, _b.first);
+    return _a.second < _b.second;
+}
+
 } // namespace
 
 void PhysicManager::indexIntersections()
@@ -538,16 +560,58 @@ void PhysicManager::indexIntersections()
     std::sort(m_waiting.begin(), m_waiting.end(), [](const Waiting& _a, const Waiting& _b) {
         return answeredBefore(_a.record, _a.position, _b.record, _b.position);
     });
-    std::sort(m_recordsOf.begin(), m_recordsOf.end(),
-              [](const std::pair<const PhysicObject*, std::size_t>& _a,
-                 const std::pair<const PhysicObject*, std::size_t>& _b) {
-                  if (_a.first != _b.first)
-                      return std::less<const PhysicObject*>()(_a.first, _b.first);
-                  return _a.second < _b.second;
-              });
+    std::sort(m_recordsOf.begin(), m_recordsOf.end(), byObject);
     m_answered.assign(m_intersections.size(), 0);
     m_nextWaiting = 0;
     m_resolving = true;
+}
+
+void PhysicManager::indexLateIntersection(std::size_t _position)
+{
+    SIntersection* record = m_intersections[_position].get();
+    m_answered.resize(m_intersections.size(), 0);
+    for (const PhysicObject* object : {static_cast<const PhysicObject*>(record->objectA),
+                                       static_cast<const PhysicObject*>(record->objectB)}) {
+        const std::pair<const PhysicObject*, std::size_t> entry(object, _position);
+        m_recordsOf.insert(std::upper_bound(m_recordsOf.begin(), m_recordsOf.end(), entry, byObject), entry);
+    }
+    if (!(record->timeOfImpact < 1e9f))
+        return;
+    // Among the records not answered yet; the last made goes last among
+    // equal times.
+    const Waiting waiting{record, _position};
+    m_waiting.insert(std::upper_bound(m_waiting.begin() + static_cast<std::ptrdiff_t>(m_nextWaiting), m_waiting.end(),
+                                      waiting,
+                                      [](const Waiting& _a, const Waiting& _b) {
+                                          return answeredBefore(_a.record, _a.position, _b.record, _b.position);
+                                      }),
+                     waiting);
+}
+
+std::unique_ptr<SIntersection> PhysicManager::takeEarliestWaiting()
+{
+    // The earliest record not answered yet; the resolution passes over it.
+    std::size_t earliest = kGone;
+    float best = 1e9f;
+    for (std::size_t i = 0; i < m_intersections.size(); ++i) {
+        if (!m_answered[i] && m_intersections[i]->timeOfImpact < best) {
+            best = m_intersections[i]->timeOfImpact;
+            earliest = i;
+        }
+    }
+    if (earliest == kGone)
+        return nullptr;
+    const SIntersection* record = m_intersections[earliest].get();
+    m_answered[earliest] = 1;
+    dropAnsweredIntersections();
+    for (auto it = m_answeredRecords.rbegin(); it != m_answeredRecords.rend(); ++it) {
+        if (it->get() == record) {
+            std::unique_ptr<SIntersection> taken = std::move(*it);
+            m_answeredRecords.erase(std::next(it).base());
+            return taken;
+        }
+    }
+    return nullptr;
 }
 
 void PhysicManager::reorderEqualTimes()
@@ -592,6 +656,7 @@ void PhysicManager::resolveIntersections(float _dt)
         respond(record);
     }
     advanceAll(remaining);
+    m_resolving = false;
     deleteIntersections();
 }
 
