@@ -570,8 +570,7 @@ void PhysicManager::indexLateIntersection(std::size_t _position)
 {
     SIntersection* record = m_intersections[_position].get();
     m_answered.resize(m_intersections.size(), 0);
-    for (const PhysicObject* object : {static_cast<const PhysicObject*>(record->objectA),
-                                       static_cast<const PhysicObject*>(record->objectB)}) {
+    for (const PhysicObject* object : {record->objectA, record->objectB}) {
         const std::pair<const PhysicObject*, std::size_t> entry(object, _position);
         m_recordsOf.insert(std::upper_bound(m_recordsOf.begin(), m_recordsOf.end(), entry, byObject), entry);
     }
