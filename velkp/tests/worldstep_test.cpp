@@ -259,8 +259,9 @@ TEST_F(WorldStepTest, ACollisionCallbackChangesTheRecordsOfTheStep)
             }
         });
         world->update(0.1f);
-        ASSERT_EQ(heard.size(), c.told.size());
-        for (std::size_t i = 0; i < heard.size(); ++i) {
+        once = nullptr;
+        EXPECT_EQ(heard.size(), c.told.size());
+        for (std::size_t i = 0; i < std::min(heard.size(), c.told.size()); ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(heard[i].self, told[static_cast<std::size_t>(c.told[i])]);
             EXPECT_NEAR(heard[i].probeX, c.atX[i], 1e-3f);
