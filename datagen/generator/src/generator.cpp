@@ -3,9 +3,13 @@
 #include "platform/filesystem.h"
 #include "utils/loghook.h"
 
+#include <link.h>
+
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -103,6 +107,38 @@ int workerThreads(int _requested, const char* _jobs, unsigned _cores)
             return jobs;
     }
     return static_cast<int>(std::clamp(_cores, 1u, 4u));
+}
+
+std::vector<std::string> generatorFiles()
+{
+    std::vector<std::string> files;
+    dl_iterate_phdr(
+        [](dl_phdr_info* _info, std::size_t, void* _files) {
+            auto* list = static_cast<std::vector<std::string>*>(_files);
+            // The program itself comes first, with no name.
+            const std::string name = _info->dlpi_name ? _info->dlpi_name : "";
+            if (list->empty() && name.empty())
+                list->push_back("/proc/self/exe");
+            else if (!name.empty() && name.front() == '/')
+                list->push_back(name);
+            return 0;
+        },
+        &files);
+    return files;
+}
+
+std::string generatorStamp()
+{
+    std::uint64_t h = 1469598103934665603ull;
+    for (const std::string& file : generatorFiles()) {
+        for (unsigned char c : readAll(file)) {
+            h ^= c;
+            h *= 1099511628211ull;
+        }
+    }
+    char text[32];
+    std::snprintf(text, sizeof(text), "%016llx", static_cast<unsigned long long>(h));
+    return text;
 }
 
 Stats generate(const Catalog& _catalog, const Options& _options)

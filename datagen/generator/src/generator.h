@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace gamedata {
 
@@ -35,6 +36,14 @@ std::filesystem::path resolve(const std::filesystem::path& _root, const std::str
 int workerThreads(int _requested, const char* _jobs, unsigned _cores);
 
 Stats generate(const Catalog& _catalog, const Options& _options);
+
+// The files of the running generator's code: the executable and every
+// shared object loaded with it (the drawing code is one of them in a
+// shared-library build).
+std::vector<std::string> generatorFiles();
+
+// A hash of the bytes of generatorFiles(): the generator's build identity.
+std::string generatorStamp();
 
 } // namespace gamedata
 

@@ -5,6 +5,8 @@
 #include <SFML/Graphics/Image.hpp>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -701,6 +703,26 @@ TEST(DialoguePages, AreOpaqueBehindTheirText)
                 seeThrough += p.image.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y)).a < 255 ? 1 : 0;
         EXPECT_EQ(seeThrough, 0) << p.what;
     }
+}
+
+// The stamp decides whether the data is remade: it must cover the object
+// that holds the drawing code, which a shared-library build keeps apart from
+// the executable.
+TEST(GeneratorStamp, CoversTheCodeThatDrawsTheData)
+{
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&gamedata::generate), &info), 0);
+    ASSERT_NE(info.dli_fname, nullptr);
+    const std::vector<std::string> files = gamedata::generatorFiles();
+    ASSERT_FALSE(files.empty());
+    EXPECT_EQ(files.front(), "/proc/self/exe");
+    const bool inExecutable = fs::equivalent(info.dli_fname, "/proc/self/exe");
+    if (!inExecutable) {
+        EXPECT_NE(std::find(files.begin(), files.end(), std::string(info.dli_fname)), files.end()) << info.dli_fname;
+    }
+    const std::string stamp = gamedata::generatorStamp();
+    EXPECT_EQ(stamp.size(), 16u);
+    EXPECT_EQ(gamedata::generatorStamp(), stamp);
 }
 
 TEST(WorkerThreads, FollowTheJobCountOfTheScripts)
