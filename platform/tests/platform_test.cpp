@@ -1,5 +1,6 @@
 #include "platform/browser.h"
 #include "platform/console.h"
+#include "platform/display.h"
 #include "platform/filesystem.h"
 #include "platform/system.h"
 #include "platform/time.h"
@@ -296,4 +297,49 @@ TEST(PlatformBrowser, SpawnPassesTheArgumentAsOneWord)
     EXPECT_EQ(platform::listDirectory(dir.string()), std::vector<std::string>{"a b;c"});
     EXPECT_FALSE(platform::spawnDetached("zmara-no-such-program", "x"));
     fs::remove_all(dir);
+}
+
+namespace {
+
+// A display number no server listens on: neither its socket nor its lock file exists.
+std::string absentDisplay()
+{
+    for (int number = 4242;; ++number) {
+        const std::string n = std::to_string(number);
+        if (!fs::exists("/tmp/.X11-unix/X" + n) && !fs::exists("/tmp/.X" + n + "-lock"))
+            return ":" + n;
+    }
+}
+
+} // namespace
+
+TEST(PlatformDisplay, NamesWhatIsMissingInOneLine)
+{
+    // The tests run under a display server.
+    const char* served = std::getenv("DISPLAY");
+    ASSERT_NE(served, nullptr);
+    const std::string present = served;
+    const std::string absent = absentDisplay();
+    struct Case {
+        const char* name;
+        const char* display;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"unset", nullptr, "No X display for the window: DISPLAY is not set"},
+        {"empty", "", "No X display for the window: DISPLAY is not set"},
+        {"no server", absent.c_str(), "No X display for the window: \"" + absent + "\" (DISPLAY) does not open"},
+        {"the server", present.c_str(), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv display("DISPLAY", c.display);
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(platform::checkDisplay(), c.expected);
+        // The caller prints the line; Xlib says nothing of its own.
+        EXPECT_EQ(testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr(), "");
+    }
+    // A failed check leaves nothing behind: the display opens again.
+    EXPECT_EQ(platform::checkDisplay(), "");
 }

@@ -268,6 +268,35 @@ TEST_F(GameTest, RunGameAnswersTheExitCodeAndReportsEscapingExceptions)
     }
 }
 
+TEST_F(GameTest, RunGameWithoutADisplaySaysSoAndStartsNothing)
+{
+    // The tests run under a display server; the run after the failed one gets it back.
+    const char* served = std::getenv("DISPLAY");
+    ASSERT_NE(served, nullptr);
+    const std::string display = served;
+    std::vector<std::string> trace;
+    m_game.setTrace([&trace](const std::string& _step) { trace.push_back(_step); });
+    m_frameLimit = 1;
+    ::unsetenv("DISPLAY");
+    ::testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStdout();
+    const int code = velko::runGame(m_game, m_config, m_resources);
+    std::fflush(stdout);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ::setenv("DISPLAY", display.c_str(), 1);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(out + err, "No X display for the window: DISPLAY is not set\n");
+    EXPECT_TRUE(trace.empty());
+    EXPECT_TRUE(m_calls.empty());
+    // Not even the default configuration was written.
+    EXPECT_FALSE(fs::exists(m_config));
+
+    EXPECT_EQ(velko::runGame(m_game, m_config, m_resources), 0);
+    EXPECT_EQ(m_calls, (std::vector<std::string>{"init", "update", "exit"}));
+    EXPECT_TRUE(fs::exists(m_config));
+}
+
 TEST_F(GameTest, QuitReleasesTheSingletons)
 {
     writeDefaultConfig();

@@ -121,11 +121,12 @@ private:
     static bool s_windowShowsFrames;
 };
 
-// The program's run of a game: init, run, quit. An exception that escapes is
-// reported ("exception caught : " and its text, or "Unknown exception
-// caught") before a key wait that returns at once without a terminal.
-// Answers the process's exit code: 0, or 1 when the start-up failed or an
-// exception escaped.
+// The program's run of a game: init, run, quit. Without an X display it
+// prints one line naming what is missing and starts nothing. An exception
+// that escapes is reported ("exception caught : " and its text, or "Unknown
+// exception caught") before a key wait that returns at once without a
+// terminal. Answers the process's exit code: 0, or 1 when there is no
+// display, the start-up failed or an exception escaped.
 int runGame(Game& _game, const std::string& _configFile, const std::string& _resourceFile);
 
 } // namespace velko

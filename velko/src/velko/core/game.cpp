@@ -1,6 +1,7 @@
 #include "velko/core/game.h"
 
 #include "platform/console.h"
+#include "platform/display.h"
 #include "utils/exception.h"
 #include "utils/loghook.h"
 #include "utils/scriptmanager.h"
@@ -460,6 +461,12 @@ bool Game::writeDefaultConfig()
 
 int runGame(Game& _game, const std::string& _configFile, const std::string& _resourceFile)
 {
+    // The media library aborts the process when its window finds no display.
+    const std::string missing = platform::checkDisplay();
+    if (!missing.empty()) {
+        tools::logError("%s\n", missing.c_str());
+        return 1;
+    }
     try {
         const bool started = _game.init(_configFile, _resourceFile);
         _game.run();
