@@ -1,6 +1,8 @@
 // The horizontal level's enemy machinery against a plain std::vector loop
 // with the same motions and the same mask lookups, measured in the same run;
-// each counter "ratio" is our time over the baseline's.
+// each counter "ratio" is our time over the baseline's. No picture is loaded
+// (the shots run without theirs), so the scenes clear the shots and leave
+// the pictures alone.
 // - crowdedFrames: 300 enemies on 150 x 80 masks, 200 player shots and 1000
 //   enemy shots, 600 frames of enemiesUpdateAll + shotsHorizontalUpdate +
 //   shakeUpdateAll at 1/60 s (goal <= 2).
@@ -147,7 +149,7 @@ struct Scene {
     ~Scene()
     {
         enemiesHorizontalFree();
-        shotsHorizontalFree();
+        shotsHorizontalClear();
         playersHorizontalClear();
         freeFrameSet(set);
         velko::SFMLManager::destroyInstance();
@@ -237,7 +239,7 @@ void crowdedFrames(benchmark::State& _state)
         }
         ours += seconds(start);
         enemiesHorizontalFree();
-        shotsHorizontalFree();
+        shotsHorizontalClear();
         shakesClear();
 
         baseline += crowdedBaseline(set, *scene.ship, enemies, bolts, cosA, sinA, work);

@@ -768,14 +768,19 @@ void shotsHorizontalDraw()
 
 void shotsHorizontalFree()
 {
-    clear(g_playerShots);
-    clear(g_enemyShots);
-    clear(g_playerGuns);
-    clear(g_enemyGuns);
+    shotsHorizontalClear();
     for (const auto& image : kImages)
         imageUnload(image[0]);
     for (const char* animation : kAnimations)
         animationUnload(animation);
+}
+
+void shotsHorizontalClear()
+{
+    clear(g_playerShots);
+    clear(g_enemyShots);
+    clear(g_playerGuns);
+    clear(g_enemyGuns);
 }
 
 PlayerGun* horizontal::playerGunsFirst()

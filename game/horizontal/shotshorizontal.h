@@ -108,7 +108,10 @@ float shotVectorAngle(float _ax, float _ay, float _bx, float _by);
 void shotsHorizontalLoad();
 void shotsHorizontalUpdate();
 void shotsHorizontalDraw();
+// Removes every gun and shot and unloads the shots' pictures.
 void shotsHorizontalFree();
+// Removes every gun and shot; the pictures stay loaded.
+void shotsHorizontalClear();
 void playerGunsUpdate();
 void playerShotsUpdate();
 void enemyGunsUpdate();

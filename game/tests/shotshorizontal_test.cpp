@@ -402,13 +402,14 @@ protected:
             return;
         // The shots' files are named under "../Data/".
         std::filesystem::create_directory_symlink(s_root / "data", s_root / "Data");
-        shotsHorizontalLoad();
     }
+    // Each test loads the pictures that the one before freed.
     void SetUp() override
     {
         VerticalDataTest::SetUp();
         if (IsSkipped())
             return;
+        shotsHorizontalLoad();
         startHorizontalClock();
     }
     void TearDown() override
@@ -433,3 +434,38 @@ TEST_F(ShotPicturesTest, TwoBombsInFlightEachBurstAndEnd)
 }
 
 } // namespace
+
+// Clearing removes every gun and shot and keeps the pictures, so the next
+// shot has its own; freeing unloads them.
+TEST_F(ShotPicturesTest, ClearingKeepsThePicturesThatFreeingUnloads)
+{
+    float gunX = 500.0f, gunY = 300.0f;
+    auto fire = [&] {
+        playerFire(gunX, gunY, 0.0f, 0);
+        enemyFireAt(1500.0f, 500.0f, 180.0f, 0);
+        velko::SFMLManager::getInstance()->tick();
+        shotsHorizontalUpdate();
+        return horizontal::playerShotsFirst();
+    };
+    ShotNode* shot = fire();
+    ASSERT_NE(shot, nullptr);
+    ASSERT_NE(shot->sprite, nullptr);
+    EXPECT_EQ(shot->sprite->getAnimationName(), "Tir_j1");
+    ASSERT_NE(horizontal::enemyGunsFirst(), nullptr);
+
+    shotsHorizontalClear();
+    EXPECT_EQ(horizontal::playerGunsFirst(), nullptr);
+    EXPECT_EQ(horizontal::playerShotsFirst(), nullptr);
+    EXPECT_EQ(horizontal::enemyGunsFirst(), nullptr);
+    EXPECT_EQ(horizontal::enemyShotsFirst(), nullptr);
+    shot = fire();
+    ASSERT_NE(shot, nullptr);
+    ASSERT_NE(shot->sprite, nullptr);
+    EXPECT_EQ(shot->sprite->getAnimationName(), "Tir_j1");
+
+    shotsHorizontalFree();
+    EXPECT_EQ(horizontal::playerShotsFirst(), nullptr);
+    shot = fire();
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->sprite, nullptr);
+}
