@@ -1,8 +1,8 @@
 // The physics world against Box2D (and Chipmunk when it is installed) on the
-// same scenes: single thread, steps of 1/60 s, 60 warm-up steps then the
-// measured ones. Prints median and p99 ms per step, ns per body-step, the
-// ratios ours/theirs and what each engine did. ZMARA_BENCH_STEPS shortens
-// the measured part (600 by default).
+// same scenes: single thread, steps of 1/60 s, warm-up steps then the
+// measured ones (each scene's counts below). Prints median and p99 ms per
+// step, ns per body-step, the ratios ours/theirs and what each engine did.
+// ZMARA_BENCH_STEPS sets every scene's measured steps.
 #include "velkp/physics/boundingcircle.h"
 #include "velkp/physics/boundingconvex.h"
 #include "velkp/physics/colliderobject.h"
@@ -38,16 +38,31 @@
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
-constexpr int kWarmUp = 60;
 constexpr float kGravity = 1000.0f;
 constexpr float kScale = 32.0f;
 constexpr float kRadius = 8.0f;
 constexpr float kMaxSpeed = 1500.0f;
 
-int measuredSteps()
+// Warm-up and measured steps of a scene.
+struct Steps {
+    int warmUp;
+    int measured;
+};
+// 1 s of fall, then 200 steps: Box2D's 10,000 bodies take about half a
+// second a step once they pile up.
+constexpr Steps kFallingSteps{60, 200};
+// The stack has to stand for 10 s.
+constexpr Steps kPyramidSteps{60, 600};
+// By scan a step takes about 85 ms, with the grid 2.
+constexpr Steps kSensorSteps{60, 200};
+// Rounds of 10,000 queries over a world that does not move: every round is
+// the same work, and a round by scan takes about 2 s.
+constexpr Steps kQuerySteps{3, 20};
+
+int measuredSteps(const Steps& _steps)
 {
     const char* steps = std::getenv("ZMARA_BENCH_STEPS");
-    return steps ? std::max(1, std::atoi(steps)) : 600;
+    return steps ? std::max(1, std::atoi(steps)) : _steps.measured;
 }
 
 struct Result {
@@ -69,13 +84,13 @@ struct Result {
 };
 
 // Runs warm-up and measured steps of _step, timing each measured one.
-Result timeSteps(int _bodies, const std::function<void()>& _step)
+Result timeSteps(int _bodies, const Steps& _steps, const std::function<void()>& _step)
 {
     Result result;
     result.bodies = _bodies;
-    for (int i = 0; i < kWarmUp; ++i)
+    for (int i = 0; i < _steps.warmUp; ++i)
         _step();
-    const int steps = measuredSteps();
+    const int steps = measuredSteps(_steps);
     for (int i = 0; i < steps; ++i) {
         const auto start = std::chrono::steady_clock::now();
         _step();
@@ -149,7 +164,7 @@ Result oursFalling(int _count, float _width)
         balls->addObject(body);
         bodies.push_back(body);
     }
-    Result result = timeSteps(_count, [&] {
+    Result result = timeSteps(_count, kFallingSteps, [&] {
         for (velkp::DynamicObject* body : bodies)
             body->applyForce(velkp::Vector2<float>(0.0f, kGravity));
         world->update(kStep);
@@ -191,7 +206,7 @@ Result box2dFalling(int _count, float _width)
         body->CreateFixture(&shape, 1.0f);
         bodies.push_back(body);
     }
-    Result result = timeSteps(_count, [&] { world.Step(kStep, 8, 3); });
+    Result result = timeSteps(_count, kFallingSteps, [&] { world.Step(kStep, 8, 3); });
     int inside = 0;
     for (b2Body* body : bodies) {
         const b2Vec2 p = body->GetPosition();
@@ -238,7 +253,7 @@ Result chipmunkFalling(int _count, float _width)
         shapes.push_back(cpSpaceAddShape(space, cpCircleShapeNew(body, kRadius, cpvzero)));
         bodies.push_back(body);
     }
-    Result result = timeSteps(_count, [&] { cpSpaceStep(space, kStep); });
+    Result result = timeSteps(_count, kFallingSteps, [&] { cpSpaceStep(space, kStep); });
     int inside = 0;
     for (cpBody* body : bodies) {
         const cpVect p = cpBodyGetPosition(body);
@@ -250,7 +265,7 @@ Result chipmunkFalling(int _count, float _width)
 }
 #endif
 
-// Pyramid: 20 rows of 16 px boxes on the ground, run for 10 s of steps.
+// Pyramid: 20 rows of 16 px boxes on the ground, 1 s then 10 s of steps.
 Result oursPyramid()
 {
     velkp::PhysicManager* world = velkp::PhysicManager::getInstance();
@@ -274,7 +289,7 @@ Result oursPyramid()
             boxes.push_back(box);
         }
     }
-    Result result = timeSteps(static_cast<int>(boxes.size()), [&] {
+    Result result = timeSteps(static_cast<int>(boxes.size()), kPyramidSteps, [&] {
         for (velkp::DynamicObject* box : boxes)
             box->applyForce(velkp::Vector2<float>(0.0f, kGravity));
         world->update(kStep);
@@ -310,7 +325,7 @@ Result box2dPyramid()
             boxes.push_back(body);
         }
     }
-    Result result = timeSteps(static_cast<int>(boxes.size()), [&] { world.Step(kStep, 8, 3); });
+    Result result = timeSteps(static_cast<int>(boxes.size()), kPyramidSteps, [&] { world.Step(kStep, 8, 3); });
     float top = 0.0f;
     for (b2Body* body : boxes)
         top = std::min(top, body->GetPosition().y * kScale - 8.0f);
@@ -341,7 +356,7 @@ Result oursQueries(bool _grid)
         probes.push_back(probe);
     }
     int touching = 0;
-    Result result = timeSteps(10000, [&] {
+    Result result = timeSteps(10000, kQuerySteps, [&] {
         touching = 0;
         for (velkp::DynamicObject* probe : probes) {
             probe->setPosition(velkp::Vector2<float>(place(random), place(random)), true);
@@ -386,7 +401,7 @@ Result box2dQueries()
     } query;
     query.shape = &probe;
     int touching = 0;
-    Result result = timeSteps(10000, [&] {
+    Result result = timeSteps(10000, kQuerySteps, [&] {
         touching = 0;
         for (int i = 0; i < 10000; ++i) {
             const b2Vec2 at(place(random) / kScale, place(random) / kScale);
@@ -424,7 +439,7 @@ Result chipmunkPyramid()
             boxes.push_back(body);
         }
     }
-    Result result = timeSteps(static_cast<int>(boxes.size()), [&] { cpSpaceStep(space, kStep); });
+    Result result = timeSteps(static_cast<int>(boxes.size()), kPyramidSteps, [&] { cpSpaceStep(space, kStep); });
     double top = 0.0;
     for (cpBody* body : boxes)
         top = std::min(top, cpBodyGetPosition(body).y - 8.0);
@@ -449,7 +464,7 @@ Result chipmunkQueries()
     cpBody* probeBody = cpBodyNewKinematic();
     cpShape* probe = cpCircleShapeNew(probeBody, 6.0, cpvzero);
     int touching = 0;
-    Result result = timeSteps(10000, [&] {
+    Result result = timeSteps(10000, kQuerySteps, [&] {
         touching = 0;
         for (int i = 0; i < 10000; ++i) {
             const float x = place(random);
@@ -542,7 +557,7 @@ Result oursSensors(bool _grid)
         crossers->addObject(body);
         bodies.push_back(body);
     }
-    Result result = timeSteps(kCrossers, [&] {
+    Result result = timeSteps(kCrossers, kSensorSteps, [&] {
         s_notified = 0;
         s_notifiedPairs.clear();
         world->update(kStep);
@@ -593,7 +608,7 @@ Result box2dSensors()
         body->CreateFixture(&fixture);
         bodies.push_back(body);
     }
-    Result result = timeSteps(kCrossers, [&] {
+    Result result = timeSteps(kCrossers, kSensorSteps, [&] {
         world.Step(kStep, 8, 3);
         for (b2Body* body : bodies) {
             const b2Vec2 p = body->GetPosition();
@@ -642,7 +657,7 @@ Result chipmunkSensors()
         ++touching;
         return cpTrue;
     };
-    Result result = timeSteps(kCrossers, [&] {
+    Result result = timeSteps(kCrossers, kSensorSteps, [&] {
         touching = 0;
         cpSpaceStep(space, kStep);
         for (cpBody* body : bodies) {
