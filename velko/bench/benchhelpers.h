@@ -2,9 +2,10 @@
 #define VELKO_BENCH_BENCHHELPERS_H
 
 // What the engine's benchmarks share: a stopwatch, the engine's rounds against
-// a baseline, the display check and the targets they draw into. A failed
-// check skips the benchmark with the reason.
+// a baseline, a quiet log, the display check and the targets they draw
+// into. A failed check skips the benchmark with the reason.
 
+#include "utils/loghook.h"
 #include "velko/core/sfmlmanager.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -40,6 +41,22 @@ void alternateRounds(benchmark::State& _state, int _perRound, Ours _ours, Baseli
     }
     _state.counters["ratio"] = oursTime / baselineTime;
 }
+
+// Keeps the engine's diagnostic lines (one or two per load) off the console
+// while it lives: they would be written while frames are timed. Made before
+// any worker thread starts, gone after they have stopped.
+class QuietLog {
+public:
+    QuietLog() : m_previous(tools::getLogHook().getPrintFunction()) { tools::getLogHook().setPrintFunction(&silent); }
+    ~QuietLog() { tools::getLogHook().setPrintFunction(m_previous); }
+    QuietLog(const QuietLog&) = delete;
+    QuietLog& operator=(const QuietLog&) = delete;
+
+private:
+    static int silent(FILE*, const char*, ...) { return 0; }
+
+    tools::PrintFunction m_previous;
+};
 
 inline bool haveDisplay(benchmark::State& _state)
 {

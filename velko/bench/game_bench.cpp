@@ -7,6 +7,7 @@
 // under Xvfb.
 #include "velko/core/game.h"
 #include "velko/core/sfmlmanager.h"
+#include "velko/graphic/text.h"
 #include "velko/gui/guimanager.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -90,6 +91,8 @@ public:
         const std::string resources = (m_dir / "resources.cfg").string();
         std::ofstream(config) << "<velko><graphic><screen width='1920' height='1080'/></graphic></velko>\n";
         std::ofstream(resources) << "<resources></resources>\n";
+        // The engine's default font is read from "../data/" in the game's folder.
+        velko::Text::setDefaultFontPath("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
         m_game.setInitHook([] {
             velko::SFMLManager::getInstance()->setFramerateLimit(0);
             return true;

@@ -151,6 +151,8 @@ void dialoguePage(benchmark::State& _state)
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("gui_bench_" + std::to_string(getpid()));
     fs::create_directories(dir);
+    // The engine's default font is read from "../data/" in the game's folder.
+    velko::Text::setDefaultFontPath(kFontPath);
     velko::SFMLManager* window = velko::SFMLManager::getInstance();
     window->setResolution(1920, 1080, false, 32);
     window->createWindow();

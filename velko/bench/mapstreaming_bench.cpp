@@ -215,6 +215,7 @@ Ratios walkRatios(bool _worker, sf::RenderTexture& _frame, const sf::Texture& _t
 
 void streamWhileWalking(benchmark::State& _state)
 {
+    const bench::QuietLog quiet;
     sf::RenderTexture* frame = bench::openGameWindow(_state);
     if (!frame)
         return;

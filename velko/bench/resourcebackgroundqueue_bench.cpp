@@ -109,6 +109,7 @@ void backgroundLoadDuringFrames(benchmark::State& _state)
     if (!bench::haveDisplay(_state))
         return;
     velko::initDisplayThreads();
+    const bench::QuietLog quiet;
     const std::vector<std::string>& paths = files();
     double background = 0.0, direct = 0.0;
     std::vector<double> idle;
