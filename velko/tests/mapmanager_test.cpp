@@ -4,7 +4,10 @@
 #include "resourcetesthelpers.h"
 #include "worldtesthelpers.h"
 #include "velko/ai/actionchangeentityposition.h"
+#include "velko/ai/cutscene.h"
+#include "velko/ai/seek.h"
 #include "velko/core/eventobserver.h"
+#include "velko/core/identifiablemanager.h"
 #include "velko/core/mapmanager.h"
 #include "velko/core/sfmlmanager.h"
 #include "velko/environment/entity.h"
@@ -505,6 +508,142 @@ TEST_F(MapManagerTest, AMovedEntityLeavesItsGroupAndItsOldLayer)
         target->getLayer(0, false)->update();
         target.reset();
     }
+}
+
+// The objects of the world that stand for _body: itself or copies made from it.
+std::vector<const velkp::PhysicObject*> worldObjectsOf(const velkp::DynamicObject* _body)
+{
+    std::vector<const velkp::PhysicObject*> found;
+    for (const auto& [groupId, group] : velkp::PhysicManager::getInstance()->getGroups())
+        for (const auto& [objectId, object] : group->getObjects())
+            if (object == _body || object->getSourceObject() == _body)
+                found.push_back(object);
+    return found;
+}
+
+// A member of an entity group of a started map is stepped in the world
+// through a copy of its body; moved to another started map by each road, it
+// goes on moving there through its own body, the one body the world holds
+// for it, after the map it left is deleted.
+TEST_F(MapManagerTest, AMovedGroupEntityMovesInTheWorldThroughOneBody)
+{
+    enum Road { Move, MoveDeferred, Action };
+    struct Case {
+        const char* name;
+        Road road;
+        bool copyQueued; // moved before a world step took the copy in
+    };
+    const Case cases[] = {{"moveToMap", Move, false},
+                          {"deferred moveToMap", MoveDeferred, false},
+                          {"ActionChangeEntityPosition", Action, false},
+                          {"moveToMap, the copy still queued", Move, true}};
+    velkp::PhysicManager* world = velkp::PhysicManager::getInstance();
+    world->update(0.02f);
+    for (const auto& [name, road, copyQueued] : cases) {
+        SCOPED_TRACE(name);
+        auto left = std::make_unique<Map>(41);
+        auto target = std::make_unique<Map>(42);
+        target->setPosition(600, 200);
+        velko::Entity* walker = makeEntity();
+        velkp::DynamicObject* body = walker->getPhysicObject();
+        body->setMaxSpeed(200.0f);
+        auto* group = new velko::EntityGroup();
+        group->addEntity(walker);
+        left->getLayer(0, true)->addChild("EntityGroup", group);
+        walker->setPosition(Vec(300, 400), velko::PositionWorld);
+        left->init();
+        target->init();
+        if (!copyQueued) {
+            world->update(0.02f);
+            ASSERT_EQ(worldObjectsOf(body).size(), 1u);
+            ASSERT_NE(worldObjectsOf(body)[0], body) << "the world steps a copy";
+        }
+
+        if (road == Action) {
+            velko::ActionChangeEntityPosition move(walker, Vec(300, 400), velko::ActionChangeEntityPosition::World,
+                                                   target.get(), 0);
+            move.begin();
+            move.update(0.02f);
+        } else {
+            manager->moveToMap(target.get(), walker, 0, road == MoveDeferred, nullptr);
+        }
+        target->updateLayers();
+        world->update(0.02f);
+        EXPECT_EQ(walker->getLayer(), target->getLayer(0, false));
+        left.reset();
+
+        // 100 pixels to the right at 200 pixels a second, for 2 seconds.
+        auto* seek = new velko::Seek(Vec(400, 400), 8.0f, 0.0f);
+        walker->addBehavior(seek, 1.0f);
+        bool reached = false;
+        for (int frame = 0; frame < 100; ++frame) {
+            target->updateLayers();
+            world->update(0.02f);
+            reached = reached || seek->isReached();
+        }
+        EXPECT_TRUE(reached);
+        EXPECT_NEAR(walker->getPosition(velko::PositionWorld).getX(), 400.0f, 10.0f);
+        EXPECT_NEAR(walker->getPosition(velko::PositionWorld).getY(), 400.0f, 1.0f);
+        const std::vector<const velkp::PhysicObject*> held = worldObjectsOf(walker->getPhysicObject());
+        ASSERT_EQ(held.size(), 1u);
+        EXPECT_EQ(held[0], walker->getPhysicObject());
+        EXPECT_EQ(walker->getPhysicObject(), body);
+
+        // The map that took it deletes it, its body leaving the world.
+        target.reset();
+        EXPECT_TRUE(worldObjectsOf(body).empty());
+        world->update(0.02f);
+    }
+}
+
+// A cutscene moves a member of an entity group of a started map to another
+// started map, then makes it seek a point there: the seek is reached and the
+// cutscene finishes, after the map it left was deleted.
+TEST_F(MapManagerTest, ACutsceneMovesItsHeroToAnotherMapAndSeeks)
+{
+    velkp::PhysicManager* world = velkp::PhysicManager::getInstance();
+    world->update(0.02f);
+    Map* left = makeMap(41);
+    Map* target = makeMap(42);
+    target->setPosition(600, 200);
+    velko::Entity* hero = makeEntity();
+    hero->getPhysicObject()->setMaxSpeed(200.0f);
+    auto* group = new velko::EntityGroup();
+    group->addEntity(hero);
+    left->getLayer(0, true)->addChild("EntityGroup", group);
+    hero->setPosition(Vec(300, 400), velko::PositionWorld);
+    velko::IdentifiableManager::getInstance()->registerObject("hero", hero);
+    left->init();
+    target->init();
+    world->update(0.02f);
+
+    // The body of the block, after the "Cutscene" and "{" lines.
+    std::istringstream in("ActionChangeEntityPosition\n{\n entityName hero\n destinationMap 42\n"
+                          " destinationPosition { x 300 y 400 }\n destinationBasis WORLD\n}\n"
+                          "ActionEntitySeek\n{\n entityName hero\n Seek\n {\n currentTarget { x 400 y 400 }\n"
+                          " activateDistance 8\n }\n}\n}\n");
+    velko::Cutscene cutscene;
+    cutscene.read(in);
+    ASSERT_EQ(cutscene.getActions().size(), 2u);
+    cutscene.play();
+    int frames = 0;
+    for (; frames < 100 && !cutscene.isFinished(); ++frames) {
+        if (left && hero->getLayer() == target->getLayer(0, false)) {
+            manager->unregisterMap(left);
+            delete left;
+            left = nullptr;
+        }
+        if (left)
+            left->updateLayers();
+        target->updateLayers();
+        world->update(0.02f);
+        cutscene.update(0.02f);
+    }
+    EXPECT_EQ(left, nullptr);
+    EXPECT_TRUE(cutscene.isFinished()) << frames;
+    EXPECT_NEAR(hero->getPosition(velko::PositionWorld).getX(), 400.0f, 8.0f);
+    EXPECT_NEAR(hero->getPosition(velko::PositionWorld).getY(), 400.0f, 1.0f);
+    velko::IdentifiableManager::release();
 }
 
 // Into map 10 of the second scene, through the world map.

@@ -55,7 +55,8 @@ public:
     // Drops the entry of _entity without deleting it (its destructor).
     void forgetEntity(Entity* _entity);
     // Hands _entity back to the caller: out of the entries, its body out of
-    // the physic group; false when the group does not hold it.
+    // the physic group and, when the world steps a copy of it, into the
+    // world in the copy's place; false when the group does not hold it.
     bool releaseEntity(Entity* _entity);
     Entity* getEntity(std::int32_t _id) const;
     const EntityMap& getEntities() const { return m_entities; }

@@ -4,6 +4,7 @@
 #include "velko/environment/entity.h"
 #include "velkp/physics/dynamicobject.h"
 #include "velkp/physics/physicgroup.h"
+#include "velkp/physics/physicmanager.h"
 
 #include <sstream>
 
@@ -16,6 +17,29 @@ namespace {
 std::int32_t lowId(const Entity* _entity)
 {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(_entity->getId()));
+}
+
+// A started map has the world step a copy of each member's body, found
+// under the body's ids. The copy leaves the world (a copy still queued
+// included) and _body takes its place, its pose and its speeds there, so the
+// entity moves on through the one body the world steps.
+void takeWorldPlace(velkp::DynamicObject* _body, int _groupId)
+{
+    velkp::PhysicManager* world = velkp::PhysicManager::findInstance();
+    if (!world)
+        return;
+    world->applyPendingChanges();
+    velkp::PhysicGroup* group = world->getGroup(_groupId);
+    velkp::DynamicObject* copy =
+        group ? dynamic_cast<velkp::DynamicObject*>(group->getObject(_body->getId())) : nullptr;
+    if (!copy || copy == _body || copy->getSourceObject() != _body)
+        return;
+    _body->setPosition(copy->getPosition(), false);
+    _body->setBoundingAngle(copy->getBoundingAngle());
+    _body->setLinearVelocity(copy->getLinearVelocity());
+    _body->setAngularVelocity(copy->getAngularVelocity(), true);
+    world->removeObject(copy, _groupId, true);
+    world->addObject(_body, _groupId, true);
 }
 
 } // namespace
@@ -131,6 +155,7 @@ bool EntityGroup::releaseEntity(Entity* _entity)
     if (body && m_physicGroup && m_physicGroup->getObject(body->getId()) == body) {
         m_physicGroup->removeObject(body, false);
         body->setGroupId(-1);
+        takeWorldPlace(body, m_physicGroup->getId());
     }
     _entity->setEntityGroup(nullptr);
     return true;
