@@ -12,6 +12,7 @@
 #include "velko/ai/actionentitychangevelocity.h"
 #include "velko/ai/actionentityflip.h"
 #include "velko/ai/actionentityseek.h"
+#include "velko/ai/cutscene.h"
 #include "velko/ai/finitestatemachine.h"
 #include "velko/ai/mind.h"
 #include "velko/ai/seek.h"
@@ -19,6 +20,7 @@
 #include "velko/core/mapmanager.h"
 #include "velko/core/sfmlmanager.h"
 #include "velko/environment/entity.h"
+#include "velko/environment/entitygroup.h"
 #include "velko/environment/map.h"
 #include "velko/environment/maplayer.h"
 #include "velko/graphic/animation/basics/animation.h"
@@ -28,6 +30,7 @@
 #include "velko/resources/datamanager.h"
 #include "velkp/physics/boundingconvex.h"
 #include "velkp/physics/dynamicobject.h"
+#include "velkp/physics/physicmanager.h"
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Transformable.hpp>
@@ -534,6 +537,63 @@ TEST_F(EntityAnimationTest, AnimationActionsStartTheirRangeAndMayWaitForTheEnd)
     waiting->update(0.02f);
     EXPECT_TRUE(waiting->isDone());
     EXPECT_EQ(written(*waiting), "ActionChangeEntityAnimation\n{\n}\n");
+}
+
+// A member of an entity group is on no layer: it steps as its group is
+// drawn, animated or not, so a cutscene's seek steers it to its target.
+class GroupMemberTest : public EntityActionTest {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no display";
+        EntityActionTest::SetUp();
+        m_target = openTestRenderTexture();
+        ASSERT_NE(m_target, nullptr);
+    }
+    void TearDown() override
+    {
+        velkp::PhysicManager::destroyInstance();
+        closeTestWindow();
+        EntityActionTest::TearDown();
+    }
+
+    LeakCheckPause m_pause;
+    sf::RenderTexture* m_target = nullptr;
+};
+
+TEST_F(GroupMemberTest, ACutsceneSeekSteersAGroupMember)
+{
+    velkp::PhysicManager* world = velkp::PhysicManager::getInstance();
+    world->update(0.02f);
+    velko::Map map(7);
+    velko::MapLayer* layer = map.getLayer(0, true);
+    auto* member = new velko::Entity();
+    member->setPhysicObject(boxBody(200.0f));
+    auto* group = new velko::EntityGroup();
+    group->addEntity(member);
+    layer->addChild("EntityGroup", group);
+    member->setPosition(Vec(100, 100), velko::PositionWorld);
+    velko::IdentifiableManager::getInstance()->registerObject("member", member);
+    map.init();
+
+    // The body of the block, after the "Cutscene" and "{" lines.
+    std::istringstream in("ActionEntitySeek\n{\n entityName member\n Seek\n {\n currentTarget { x 200 y 100 }\n"
+                          " activateDistance 8\n }\n}\n}\n");
+    velko::Cutscene cutscene;
+    cutscene.read(in);
+    ASSERT_EQ(cutscene.getActions().size(), 1u);
+    cutscene.play();
+    // 100 pixels at 200 pixels a second: half a second of the two allowed.
+    int frames = 0;
+    for (; frames < 100 && !cutscene.isFinished(); ++frames) {
+        layer->drawEntityGroups(*m_target);
+        world->update(0.02f);
+        cutscene.update(0.02f);
+    }
+    EXPECT_TRUE(cutscene.isFinished()) << frames;
+    EXPECT_NEAR(member->getPosition(velko::PositionWorld).getX(), 200.0f, 8.0f);
+    EXPECT_NEAR(member->getPosition(velko::PositionWorld).getY(), 100.0f, 1.0f);
 }
 
 } // namespace

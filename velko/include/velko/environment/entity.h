@@ -73,6 +73,11 @@ public:
     void setEntityGroup(EntityGroup* _group) { m_group = _group; }
     EntityGroup* getEntityGroup() const { return m_group; }
 
+protected:
+    // Drawn on no layer (a member of an entity group), the entity steps as
+    // it is drawn, to steer and follow its body, also without an animation.
+    void draw(sf::RenderTarget& _target, sf::RenderStates _states) const override;
+
 private:
     // The world's copy of the body when the world holds one under its ids.
     velkp::DynamicObject* bodyInUse() const;

@@ -144,6 +144,14 @@ void Entity::updateAnimation()
     Sprite::updateAnimation();
 }
 
+void Entity::draw(sf::RenderTarget& _target, sf::RenderStates _states) const
+{
+    // The sprite's draw steps only a sprite with an animation or a step hook.
+    if (!getLayer() && isUpdatable() && !getAnimationCursor() && !hasStepHook() && (m_mind || m_body))
+        const_cast<Entity*>(this)->step();
+    Sprite::draw(_target, _states);
+}
+
 void Entity::setPosition(const velkp::Vector2<float>& _position, std::int32_t _basis)
 {
     const sf::Transformable* parent = getParent();
