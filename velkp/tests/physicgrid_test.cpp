@@ -232,6 +232,58 @@ TEST_F(PhysicGridTest, DeletedObjectsLeaveTheGrid)
     world->update(0.01f);
 }
 
+TEST_F(PhysicGridTest, MergedGroupsAreListedForGridDetection)
+{
+    world->setGrid(Vector2<float>(100, 100), Vector2<int>(4, 2));
+    using Pair = std::pair<PhysicObject*, PhysicObject*>;
+    auto records = [this] {
+        std::multiset<Pair> found;
+        for (const auto& record : world->getIntersections())
+            found.emplace(record->objectA, record->objectB);
+        world->deleteIntersections();
+        return found;
+    };
+    // A map layer's groups, kept by their holder: two balls that touch in
+    // group 1, which also tests group 2 and its post.
+    PhysicGroup balls(1);
+    balls.setSelfTesting(true);
+    balls.setSelfColliding(true);
+    balls.addInteractingGroup(1, true);
+    balls.addInteractingGroup(2, true);
+    DynamicObject* first = ball(-180, -80, 10);
+    DynamicObject* second = ball(-165, -80, 10);
+    balls.addObject(first);
+    balls.addObject(second);
+    PhysicGroup posts(2);
+    ColliderObject* post = new ColliderObject();
+    post->setBoundingShape(new BoundingCircle(10.0f));
+    post->setPosition(Vector2<float>(-180, -62), false);
+    posts.addObject(post);
+
+    // Merged as new groups: the world's copies, under the members' ids, meet
+    // as the members would, found by the grid as by the scan.
+    world->mergeGroups({{1, &balls}, {2, &posts}});
+    PhysicObject* firstCopy = world->getGroup(1)->getObject(first->getId());
+    PhysicObject* secondCopy = world->getGroup(1)->getObject(second->getId());
+    PhysicObject* postCopy = world->getGroup(2)->getObject(post->getId());
+    ASSERT_NE(firstCopy, nullptr);
+    ASSERT_NE(secondCopy, nullptr);
+    ASSERT_NE(postCopy, nullptr);
+    world->detectWithGrid(0.01f);
+    EXPECT_EQ(records(), (std::multiset<Pair>{Pair(firstCopy, secondCopy), Pair(firstCopy, postCopy)}));
+    world->detectPairs(0.01f);
+    EXPECT_EQ(records().size(), 2u);
+
+    // Merged again into the groups now known: the clones join the copies.
+    world->mergeGroups({{1, &balls}, {2, &posts}});
+    EXPECT_EQ(world->getGroup(1)->getObjectCount(), 4);
+    world->detectPairs(0.01f);
+    const auto byScan = records();
+    world->detectWithGrid(0.01f);
+    EXPECT_EQ(records(), byScan);
+    EXPECT_GT(byScan.size(), 2u);
+}
+
 TEST_F(PhysicGridTest, OutsideOwnedMembersAreReleasedNotDeleted)
 {
     world->setGrid(Vector2<float>(50, 50), Vector2<int>(8, 8));

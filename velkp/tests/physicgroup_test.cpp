@@ -215,11 +215,12 @@ TEST_F(PhysicGroupTest, GroupsOutsideTheWorldStayOutOfItsGrid)
     velkp::PhysicManager* world = velkp::PhysicManager::getInstance();
     world->update(0.0f);
     world->setGrid(Vector2<float>(100, 100), Vector2<int>(4, 4));
-    auto listed = [world]() {
+    auto listedMap = [world]() {
         std::map<int, velkp::ColliderObject*> colliders;
         world->collectColliders(colliders, -1, -1);
-        return colliders.size();
+        return colliders;
     };
+    auto listed = [&listedMap]() { return listedMap().size(); };
     auto wall = [](float _x) {
         auto* collider = new velkp::ColliderObject(new velkp::BoundingConvex(20.0f, 20.0f));
         collider->setPosition(Vector2<float>(_x, 0), false);
@@ -232,15 +233,19 @@ TEST_F(PhysicGroupTest, GroupsOutsideTheWorldStayOutOfItsGrid)
     layer->translate(Vector2<float>(-120, 0));
     EXPECT_EQ(listed(), 0u);
 
-    // The world's copy of the same group is listed.
+    // The world's copy of the same group is listed: its clone of the wall,
+    // not the layer's wall, and what joins it.
     world->mergeGroups({{4, layer.get()}});
     PhysicGroup* copy = world->getGroup(4);
     ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(listed(), 1u);
+    for (const auto& [id, collider] : listedMap())
+        EXPECT_NE(collider, layerWall);
     velkp::ColliderObject* worldWall = wall(30);
     copy->addObject(worldWall);
-    EXPECT_EQ(listed(), 1u);
+    EXPECT_EQ(listed(), 2u);
     worldWall->translate(Vector2<float>(-120, 0));
-    EXPECT_EQ(listed(), 1u);
+    EXPECT_EQ(listed(), 2u);
 
     // An object outside the world still follows its cell, so that a query
     // through the grid starts from where it is.
@@ -251,10 +256,10 @@ TEST_F(PhysicGroupTest, GroupsOutsideTheWorldStayOutOfItsGrid)
     EXPECT_EQ(probe.getGridCell().getX(), worldWall->getGridCell().getX());
     EXPECT_EQ(probe.getGridCell().getY(), worldWall->getGridCell().getY());
     EXPECT_TRUE(world->touchesGroup(&probe, copy));
-    EXPECT_EQ(listed(), 1u);
+    EXPECT_EQ(listed(), 2u);
 
     layer.reset();
-    EXPECT_EQ(listed(), 1u);
+    EXPECT_EQ(listed(), 2u);
     world->update(0.016f);
     world->deleteGroup(copy);
     EXPECT_EQ(listed(), 0u);

@@ -169,7 +169,12 @@ void PhysicManager::mergeGroups(const GroupMap& _groups)
             continue;
         PhysicGroup* registered = getGroup(entry.first);
         if (!registered) {
-            m_groups[entry.first] = new PhysicGroup(*entry.second);
+            // Listed in the grid as addGroup lists a group's members.
+            PhysicGroup* copy = new PhysicGroup(*entry.second);
+            m_groups[entry.first] = copy;
+            if (m_useGrid)
+                for (const PhysicGroup::ObjectMap::value_type& member : copy->getObjects())
+                    insertInGrid(member.second);
             continue;
         }
         for (const PhysicGroup::ObjectMap::value_type& member : entry.second->getObjects()) {
