@@ -150,6 +150,36 @@ TEST_F(WorldMapTest, UnknownBlocksAreSkippedWhole)
     }
 }
 
+TEST_F(WorldMapTest, NestedWorldMapBlocksAreReadAsTheirOuterBlock)
+{
+    // The scenes of a WorldMap block inside the WorldMap block are read, and
+    // its "}" does not end the outer one; inside an unknown block it stays
+    // unknown.
+    const std::string inner = "Scene inner\n{\nfilename i.scene\n}\n";
+    const std::string kept = "Scene kept\n{\nfilename k.scene\nZone z\n{\nMap 6\n{\n}\n}\n}\n";
+    const std::string innerLine = "scene 'i.scene' inner\n";
+    const std::string keptLines = "scene 'k.scene' kept\n zone z\n  map 6  at 0,0 size 1920,1080\n";
+    struct Case {
+        const char* what;
+        std::string block;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"nested", "WorldMap\n{\n" + inner + "}\n" + kept, innerLine + keptLines},
+        {"nested twice", "WorldMap {\nWorldMap {\n" + inner + "}\n}\n" + kept, innerLine + keptLines},
+        {"no brace after it", "WorldMap\n" + inner + kept, innerLine + keptLines},
+        {"inside an unknown block", "extra {\nWorldMap {\n" + inner + "}\n}\n" + kept, keptLines},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream("nested.map") << "WorldMap\n{\n" << c.block << "}\n";
+        WorldMap world;
+        ASSERT_TRUE(world.load("nested.map"));
+        EXPECT_EQ(tables(world), c.expected);
+        world.clear();
+    }
+}
+
 TEST_F(WorldMapTest, ScenesLoadedFromTheirFiles)
 {
     velko::MapManager::getInstance()->setLoadingResourcesAtOnce(false);

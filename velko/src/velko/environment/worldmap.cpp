@@ -74,13 +74,35 @@ bool WorldMap::load(const std::string& _file)
         // Depth inside blocks of unknown words: their words, braces
         // included, go to readExtra, and their "}" does not close this block.
         int unknownDepth = 0;
-        while (in >> word && (word != "}" || unknownDepth > 0)) {
+        // A WorldMap block inside this one is read as this one: its "}"
+        // closes only itself.
+        int worldDepth = 1;
+        // A word read ahead after "WorldMap", handled next.
+        std::string ahead;
+        auto nextWord = [&] {
+            if (ahead.empty())
+                return static_cast<bool>(in >> word);
+            word.swap(ahead);
+            ahead.clear();
+            return true;
+        };
+        while (nextWord()) {
             if (unknownDepth > 0 || word == "{") {
                 if (word == "{")
                     ++unknownDepth;
                 else if (word == "}")
                     --unknownDepth;
                 readExtra(word);
+            } else if (word == "}") {
+                if (--worldDepth == 0)
+                    break;
+            } else if (word == "WorldMap") {
+                if (in >> ahead && ahead == "{") {
+                    ++worldDepth;
+                    ahead.clear();
+                } else {
+                    readExtra(word);
+                }
             } else if (word == "Scene") {
                 std::string name;
                 Scene* scene = new Scene();
