@@ -16,7 +16,10 @@
 #include "velko/core/inputmanager.h"
 #include "velko/core/statmanager.h"
 #include "velko/gui/guimanager.h"
+#include "velko/environment/entity.h"
 #include "velko/resources/datamanager.h"
+#include "velkp/physics/boundingconvex.h"
+#include "velkp/physics/dynamicobject.h"
 
 #include <memory>
 #include <sstream>
@@ -245,6 +248,30 @@ TEST_F(CutsceneTest, FilesMakeTheirActionsAndBadFilesKeepWhatTheyCan)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->getText(), "Pilot, the convoy is late. Hold the line.");
     EXPECT_EQ(first->getIconImageName(), "pilot.png");
+}
+
+TEST_F(CutsceneTest, ASeekWithoutItsBlockIsDoneAtOnceWithOneWarning)
+{
+    LogCapture log;
+    velko::Entity hero;
+    hero.setPhysicObject(new velkp::DynamicObject(new velkp::BoundingConvex(16.0f, 16.0f)));
+    velko::IdentifiableManager::getInstance()->registerObject("hero", &hero);
+    // The words after "Seek" are the action's own: the break after it is read.
+    std::unique_ptr<velko::Cutscene> cutscene = loadFixture("blockless_seek.txt");
+    ASSERT_NE(cutscene, nullptr);
+    EXPECT_EQ(actionWords(*cutscene), (std::vector<std::string>{"ActionEntitySeek", "ActionBreak"}));
+    EXPECT_EQ(LogCapture::text(), "");
+    cutscene->play();
+    int updates = 0;
+    while (!cutscene->isFinished() && updates < 10) {
+        cutscene->update(0.1f);
+        ++updates;
+    }
+    // The seek at the first update, the break's 0.25 s in three more.
+    EXPECT_EQ(updates, 4);
+    EXPECT_EQ(tools::countOccurrences(LogCapture::text(), "\n"), 1) << LogCapture::text();
+    EXPECT_EQ(tools::countOccurrences(LogCapture::text(), "no Seek block"), 1) << LogCapture::text();
+    EXPECT_EQ(hero.getMind(), nullptr);
 }
 
 TEST_F(CutsceneTest, EntityActionsWithoutTheirEntityFinishWithAWarningEach)

@@ -25,7 +25,8 @@ public:
     // "destinationBasis LOCAL|WORLD", then the seek's own block.
     std::ostream& write(std::ostream& _out) const override;
     // "entityName"; "Seek" and a seek block (aimed at (0, 0) with activate
-    // distance 1 and 5 steps unless it says otherwise); "destinationBasis"
+    // distance 1 and 5 steps unless it says otherwise; a "Seek" without its
+    // block makes no seek); "destinationBasis"
     // "LOCAL" or "WORLD"; "flipLookX", "flipLookY" (on only for "1");
     // "noGravity" alone.
     std::istream& read(std::istream& _in) override;

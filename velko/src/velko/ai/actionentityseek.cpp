@@ -8,6 +8,8 @@
 
 #include <SFML/Graphics/Transformable.hpp>
 
+#include <istream>
+
 namespace velko {
 
 namespace {
@@ -57,6 +59,9 @@ std::istream& ActionEntitySeek::read(std::istream& _in)
         if (readEntityName(_in, _key))
             return;
         if (_key == "Seek") {
+            // Without its block, the words after it are the action's own.
+            if ((_in >> std::ws).peek() != '{')
+                return;
             Seek* seek = new Seek(velkp::Vector2<float>(0.0f, 0.0f), 1.0f, 5.0f);
             seek->read(_in);
             setSeek(seek);
