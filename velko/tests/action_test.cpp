@@ -253,6 +253,35 @@ TEST_F(ActionTest, StatValueThatDoesNotParseStoresZeroWithOneWarning)
     EXPECT_EQ(tools::countOccurrences(LogCapture::text(), "\"lots\""), 1) << LogCapture::text();
 }
 
+TEST_F(ActionTest, BreakTimesThatAreNoFiniteNumberAreKeptOutWithOneWarning)
+{
+    struct Case {
+        const char* script;
+        int updates; // until done, frames of 0.2 s
+    };
+    const Case cases[] = {
+        {"ActionBreak { time nan }", 1},   {"ActionBreak { time inf }", 1},
+        {"ActionBreak { time -inf }", 1},  {"ActionBreak { time 1e39 }", 1},
+        {"ActionBreak { time soon }", 1},
+        // The value read before it stays.
+        {"ActionBreak { time 0.5 time nan }", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        LogCapture log;
+        std::unique_ptr<velko::Action> action = readAction(c.script);
+        ASSERT_NE(action, nullptr);
+        int updates = 0;
+        while (!action->isDone() && updates < 10) {
+            action->update(0.2f);
+            ++updates;
+        }
+        EXPECT_EQ(updates, c.updates);
+        EXPECT_EQ(tools::countOccurrences(LogCapture::text(), "\n"), 1) << LogCapture::text();
+        EXPECT_EQ(tools::countOccurrences(LogCapture::text(), "ActionBreak : time"), 1) << LogCapture::text();
+    }
+}
+
 TEST_F(ActionTest, WrittenActionsReadBackWithTheirDefaultsAndClonesKeepTheirFields)
 {
     velko::CameraShake strong;

@@ -17,7 +17,8 @@ public:
     ActionBreak* clone() const override { return new ActionBreak(*this); }
     // Writes no key: read back, the break has no time.
     std::ostream& write(std::ostream& _out) const override;
-    // "time": seconds.
+    // "time": seconds; a value that is not a finite number is refused with a
+    // warning.
     std::istream& read(std::istream& _in) override;
 
     void update(float _dt) override;
