@@ -7,6 +7,7 @@
 #include "velko/graphic/particle/affectors/rotationaffector.h"
 #include "velko/graphic/particle/affectors/scaleaffector.h"
 #include "velko/graphic/particle/basics/particlemanager.h"
+#include "utils/utils.h"
 #include "velko/graphic/particle/basics/particlescript.h"
 #include "velko/graphic/particle/emitters/circleemitter.h"
 #include "velko/graphic/particle/emitters/pointemitter.h"
@@ -498,6 +499,33 @@ TEST_F(ParticleScriptTest, BadValuesAreRefusedWithOneWarningEach)
     for (std::uint32_t i = 0; i < system.getParticleCount(); ++i) {
         EXPECT_TRUE(std::isfinite(system.getParticle(i)->m_position.getX())) << i;
         EXPECT_TRUE(std::isfinite(system.getParticle(i)->m_position.getY())) << i;
+    }
+}
+
+// A system takes no system as a child: each one nested in it is said once.
+// Nested past the readers' limit, the one line is the refusal's, and the
+// outer system's own keys are read.
+TEST_F(ParticleScriptTest, SystemsNestedPastTheLimitAreSaidInOneLine)
+{
+    for (int levels : {3, ScriptManager::MaxDepth + 10}) {
+        SCOPED_TRACE(levels);
+        std::string text;
+        for (int i = 0; i < levels; ++i)
+            text += "ParticleSystem\n{\n";
+        text += "name inner\n";
+        for (int i = 1; i < levels; ++i)
+            text += "}\n";
+        text += "name outer\n}\n";
+        resourcetest::LogCapture log;
+        std::unique_ptr<ParticleSystem> system = loadScriptText<ParticleSystem>(text);
+        ASSERT_NE(system, nullptr);
+        EXPECT_EQ(system->getName(), "outer");
+        if (levels == 3)
+            EXPECT_EQ(tools::countOccurrences(log.text(), "operator ParticleSystem unknown"), 2) << log.text();
+        else
+            EXPECT_EQ(log.text(), "Error while loading script : blocks nested deeper than 256, block "
+                                  "\"ParticleSystem\" skipped\n")
+                << log.text().substr(0, 2000);
     }
 }
 

@@ -192,6 +192,35 @@ TEST_F(PhysicScriptTest, KeysOfTheBody)
     EXPECT_EQ(LogCapture::count("operator CircleFloat unknown"), 1);
 }
 
+// An object takes no object as a child: each one nested in it is said once.
+// Nested past the readers' limit, the one line is the refusal's, and the
+// outer object's own keys are read.
+TEST_F(PhysicScriptTest, ObjectsNestedPastTheLimitAreSaidInOneLine)
+{
+    for (int levels : {3, ScriptManager::MaxDepth + 10}) {
+        SCOPED_TRACE(levels);
+        std::string text;
+        for (int i = 0; i < levels; ++i)
+            text += "DynamicObject\n{\n";
+        text += "maxSpeed 3\n";
+        for (int i = 1; i < levels; ++i)
+            text += "}\n";
+        text += "maxSpeed 7\n}\n";
+        LogCapture log;
+        std::unique_ptr<PhysicObject> read = readScript<PhysicObject>(text);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->getMaxSpeed(), 7.0f);
+        if (levels == 3) {
+            EXPECT_EQ(LogCapture::count("operator DynamicObject unknown"), 2);
+        } else {
+            EXPECT_TRUE(LogCapture::on(stdout).empty());
+            EXPECT_EQ(LogCapture::on(stderr), (std::vector<std::string>{"Error while loading script : blocks nested "
+                                                                        "deeper than 256, block \"DynamicObject\" "
+                                                                        "skipped\n"}));
+        }
+    }
+}
+
 // Values that are not finite, radii below 0 and ids beyond 32 bits are
 // refused with one warning each, and the value before is kept.
 TEST_F(PhysicScriptTest, BadValuesAreRefusedWithOneWarningEach)

@@ -77,6 +77,10 @@ public:
     // plain way: key and value lines to setParameter, nested objects to
     // addChild, up to the closing "}" (true) or the end of the input (false).
     bool readObjectBody(std::istream& _in, tools::Scriptable* _object);
+    // How many blocks this thread's reading has skipped for nesting deeper
+    // than MaxDepth: a reader that sees it grow over a statement knows that
+    // the block was cut (and said so).
+    static int getDepthCutCount();
 
     // How a dropped object whose type name is _typeName is deleted (plain
     // delete for a type without one).

@@ -65,6 +65,8 @@ struct ReadState {
     bool blockSkipped = false;
     // The last statement read was the "{" of a block skipped whole.
     bool statementSkipped = false;
+    // Blocks skipped for their depth.
+    int depthCuts = 0;
 };
 
 ReadState& readState()
@@ -249,6 +251,7 @@ Scriptable* ScriptManager::parseScriptObject(std::istream& _in, const std::strin
         return nullptr;
     }
     if (state.depth >= MaxDepth && known) {
+        ++state.depthCuts;
         tools::logError("Error while loading script : blocks nested deeper than %d, block \"%s\" skipped\n",
                         MaxDepth, first.c_str());
         skipBlock(_in);
@@ -300,6 +303,11 @@ Scriptable* ScriptManager::parseScriptObject(std::istream& _in, const std::strin
             return nullptr;
     }
     return object;
+}
+
+int ScriptManager::getDepthCutCount()
+{
+    return readState().depthCuts;
 }
 
 bool ScriptManager::readObjectBody(std::istream& _in, Scriptable* _object)

@@ -20,10 +20,16 @@ std::istream& readPhysicBody(std::istream& _in, tools::Scriptable& _object, cons
     std::string previous;
     while (true) {
         tools::Scriptable* child = nullptr;
+        const int cuts = ScriptManager::getDepthCutCount();
         std::string line = manager->readScriptStatement(_in, &child, previous);
         const bool ended = _in.fail();
+        // A block cut for its depth was said once: the header refused and
+        // the objects that hold it go without another word.
+        const bool cut = ScriptManager::getDepthCutCount() != cuts;
         tools::trim(line);
-        if (!previous.empty() && previous[0] != '{' && previous[0] != '}') {
+        if (cut) {
+            manager->dropObject(child);
+        } else if (!previous.empty() && previous[0] != '{' && previous[0] != '}') {
             if (child) {
                 // A registered template stays with the manager; a child that
                 // no class kept is deleted here.

@@ -116,9 +116,15 @@ std::istream& readParticleBlock(std::istream& _in, tools::Scriptable& _object, c
     std::string previous;
     while (true) {
         tools::Scriptable* child = nullptr;
+        const int cuts = ScriptManager::getDepthCutCount();
         std::string line = manager->readScriptStatement(_in, &child, previous);
         const bool ended = _in.fail();
-        if (child) {
+        if (ScriptManager::getDepthCutCount() != cuts) {
+            // A block cut for its depth was said once: the header refused and
+            // the objects that hold it go without another word.
+            manager->dropObject(child);
+            previous.clear();
+        } else if (child) {
             if (!manager->ownsObject(child)) {
                 const std::string name = _naming == ParticleChildName::HeaderLine ? previous : child->getTypeName();
                 _object.addChild(name, child);
