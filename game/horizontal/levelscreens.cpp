@@ -166,32 +166,44 @@ bool readWhole(const std::string& _path, std::string& _bytes)
     return true;
 }
 
-// Whether the missing counter file was already reported, per set: the
-// stream reads the counter every frame.
-bool g_userCounterMissingSaid = false;
-bool g_devCounterMissingSaid = false;
+// What was last said of a set's counter file: the stream reads the counter
+// every frame, so a fault is said once, until the file reads well or the
+// fault changes.
+struct CounterFault {
+    bool missing = false;
+    bool damaged = false;
+    // The damaged file's bytes.
+    std::string bytes;
+};
 
-bool& missingSaid(const char* _path)
+CounterFault g_userCounterFault;
+CounterFault g_devCounterFault;
+
+CounterFault& counterFault(const char* _path)
 {
-    return _path == kDevCounter ? g_devCounterMissingSaid : g_userCounterMissingSaid;
+    return _path == kDevCounter ? g_devCounterFault : g_userCounterFault;
 }
 
-// A missing counter file means no saved screen (said once until the file is
-// back); a damaged one keeps the count.
+// A missing counter file means no saved screen; a damaged one keeps the
+// count. Each is said once.
 void countRead(const char* _path, std::int32_t& _count)
 {
     std::string bytes;
-    bool& said = missingSaid(_path);
+    CounterFault& fault = counterFault(_path);
     if (!readWhole(_path, bytes)) {
         _count = 0;
-        if (!said)
+        if (!fault.missing)
             std::printf("erreur de chargement\n");
-        said = true;
+        fault = CounterFault{true, false, std::string()};
         return;
     }
-    said = false;
-    if (!levelCounterParse(bytes, _count))
+    if (levelCounterParse(bytes, _count)) {
+        fault = CounterFault();
+        return;
+    }
+    if (!fault.damaged || fault.bytes != bytes)
         std::printf("erreur de chargement\n");
+    fault = CounterFault{false, true, bytes};
 }
 
 bool screenWrite(const std::string& _path, const char* _counter, std::int32_t& _count)

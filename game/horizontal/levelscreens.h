@@ -71,7 +71,8 @@ std::int32_t getDevScreenCount();
 // canvas; a save that fails is reported and keeps the canvas and the count.
 bool levelScreenWrite();
 bool devLevelScreenWrite();
-// An unreadable counter prints "erreur de chargement" and keeps the count.
+// A missing counter counts 0 screens, a damaged one keeps the count; each
+// fault prints "erreur de chargement" once, not at every read.
 void levelScreenCountRead();
 void devLevelScreenCountRead();
 // Writes the user count to its counter file; false (and a message) on failure.

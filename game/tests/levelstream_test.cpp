@@ -160,6 +160,33 @@ TEST_F(LevelStream, AMissingCounterIsNoScreenSaidOnce)
     testing::internal::CaptureStdout();
 }
 
+// A damaged (short) counter file keeps the count; the stream, which reads it
+// every frame, says so once, and once more for a new damage after a good file.
+TEST_F(LevelStream, ADamagedCounterIsSaidOnce)
+{
+    save(false, {{{9, 992, 454}}, {{10, 192, 54}}});
+    run(levelStreamUser, 10);
+    writeBytes("data/save/Nombre_de_save", std::string("\x02\x00", 2));
+    testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    run(levelStreamUser, 600);
+    std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(linesSaying(said, "erreur de chargement"), 1);
+    EXPECT_EQ(getUserScreenCount(), 2) << "a damaged counter keeps the count";
+
+    // Mended, then damaged again, and missing: each said once.
+    testing::internal::CaptureStdout();
+    writeBytes("data/save/Nombre_de_save", levelCounterBytes(2));
+    run(levelStreamUser, 5);
+    writeBytes("data/save/Nombre_de_save", std::string("\x02", 1));
+    run(levelStreamUser, 5);
+    std::filesystem::remove(path("data/save/Nombre_de_save"));
+    run(levelStreamUser, 5);
+    said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(linesSaying(said, "erreur de chargement"), 2);
+    testing::internal::CaptureStdout();
+}
+
 TEST_F(LevelStream, StoryWithoutScreensScrollsAndDropsTheLifeOnce)
 {
     for (bool counterFile : {false, true}) {
