@@ -450,9 +450,17 @@ void timelinePointer(int _left, int _x, int _y)
 
 void timelineKeys()
 {
-    if (keyboardGetKey(kF1) == 1)
+    const bool validate = keyboardGetKey(kF1) == 1;
+    const bool picture = keyboardGetKey(kF12) == 1;
+    // The help page covers everything: a key closes it and does nothing else.
+    if (g_timeline.helpShown != 0) {
+        if (validate || picture)
+            g_timeline.helpShown = 0;
+        return;
+    }
+    if (validate)
         timelineValidate();
-    if (keyboardGetKey(kF12) == 1)
+    if (picture)
         editorRequestFramePicture(kEditorScreenshot);
 }
 

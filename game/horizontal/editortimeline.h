@@ -46,6 +46,8 @@ void timelineDraw();
 void timelineUpdate();
 // The mouse step with the left button's state (-1..2) at a view point.
 void timelinePointer(int _left, int _x, int _y);
+// F1 validates, F12 asks for a picture of the frame; while the help page is
+// shown, either key only closes it.
 void timelineKeys();
 // Leaves the timeline: with every screen placed, renames the files into the
 // slots' order; the cards and their images go in every case.

@@ -192,6 +192,22 @@ TEST_F(EditorRunTest, PlaceSelectCopySaveThenReorderAndTrashOnTheTimeline)
     steps.push_back(act([&] { helpOpened = timelineHelpShown(); }));
     drag(steps, 200, 100, 60, 600);
     steps.push_back(act([&] { helpAfterClick = timelineHelpShown(); }));
+    // Nor the keys: F12 under the page saves no picture, F1 validates
+    // nothing; each closes it.
+    bool helpAfterKeys = true;
+    bool pictureUnderHelp = true;
+    int modeAfterKeys = 0;
+    click(steps, 70, 10);
+    press(steps, sf::Keyboard::F12);
+    steps.push_back(idle());
+    steps.push_back(act([&] { pictureUnderHelp = fs::exists(file("data/PlayerScreen/test.png")); }));
+    click(steps, 70, 10);
+    press(steps, sf::Keyboard::F1);
+    steps.push_back(idle());
+    steps.push_back(act([&] {
+        helpAfterKeys = timelineHelpShown();
+        modeAfterKeys = getTimelineMode();
+    }));
     // Reverse order: card 1 to the first slot, card 0 to the second (on the
     // slot's left half); validate.
     drag(steps, 600, 100, 300, 800);
@@ -263,6 +279,9 @@ TEST_F(EditorRunTest, PlaceSelectCopySaveThenReorderAndTrashOnTheTimeline)
 
     EXPECT_TRUE(helpOpened);
     EXPECT_FALSE(helpAfterClick);
+    EXPECT_FALSE(helpAfterKeys);
+    EXPECT_FALSE(pictureUnderHelp);
+    EXPECT_EQ(modeAfterKeys, 1);
     EXPECT_EQ(swapped[0], secondScreen);
     EXPECT_EQ(swapped[1], firstScreen);
     ASSERT_EQ(reopened.getSize(), sf::Vector2u(1920, 1080));

@@ -3,6 +3,8 @@
 #include "horizontal/levelscreens.h"
 
 #include "filetestdir.h"
+#include "inputevents.h"
+#include "velko/core/sfmlmanager.h"
 
 #include <gtest/gtest.h>
 
@@ -404,6 +406,34 @@ TEST_F(Timeline, TheHelpPageClosesOnAClickThatDoesNothingElse)
     // Closed, the next click works again.
     drag(1, 0);
     EXPECT_EQ(getPlacedCount(), 1);
+}
+
+TEST_F(Timeline, TheHelpPageClosesOnAKeyThatDoesNothingElse)
+{
+    saveScreens(2);
+    timelineBuild();
+    drag(0, 1);
+    drag(1, 0);
+    const std::string first = screen(0);
+    timelinePointer(1, 70, 10);
+    timelinePointer(0, 70, 10);
+    ASSERT_TRUE(timelineHelpShown());
+    velko::InputManager::getInstance()->init();
+    // F1 under the page: the page closes, nothing is validated.
+    inputevents::inputStep({inputevents::key(sf::Keyboard::F1)});
+    timelineKeys();
+    EXPECT_FALSE(timelineHelpShown());
+    EXPECT_EQ(getTimelineMode(), 1);
+    EXPECT_EQ(screen(0), first);
+    // Closed, the next F1 validates.
+    inputevents::inputStep({inputevents::key(sf::Keyboard::F1, false)});
+    inputevents::inputStep({inputevents::key(sf::Keyboard::F1)});
+    timelineKeys();
+    EXPECT_EQ(getTimelineMode(), 0);
+    EXPECT_NE(screen(0), first) << "the screens are in slot order";
+    velko::InputManager::destroyInstance();
+    velko::EventManager::destroyInstance();
+    velko::SFMLManager::destroyInstance();
 }
 
 TEST_F(Timeline, SlotsBeyondTheSixtiethHoldCards)
