@@ -594,6 +594,26 @@ TEST_F(MapManagerTest, AMovedGroupEntityMovesInTheWorldThroughOneBody)
         EXPECT_TRUE(worldObjectsOf(body).empty());
         world->update(0.02f);
     }
+
+    // Moved once the map it left was released (the removal of its copy still
+    // queued): the copy goes, the body stays the entity's, in no world.
+    auto left = std::make_unique<Map>(43);
+    auto target = std::make_unique<Map>(44);
+    velko::Entity* walker = makeEntity();
+    auto* group = new velko::EntityGroup();
+    group->addEntity(walker);
+    left->getLayer(0, true)->addChild("EntityGroup", group);
+    left->init();
+    world->update(0.02f);
+    ASSERT_EQ(worldObjectsOf(walker->getPhysicObject()).size(), 1u);
+    left->deinit();
+    manager->moveToMap(target.get(), walker, 0, false, nullptr);
+    world->update(0.02f);
+    ASSERT_NE(walker->getPhysicObject(), nullptr);
+    EXPECT_TRUE(worldObjectsOf(walker->getPhysicObject()).empty());
+    left.reset();
+    target.reset();
+    world->update(0.02f);
 }
 
 // A cutscene moves a member of an entity group of a started map to another

@@ -20,16 +20,12 @@ std::int32_t lowId(const Entity* _entity)
 }
 
 // A started map has the world step a copy of each member's body, found
-// under the body's ids. The copy leaves the world (a copy still queued
-// included) and _body takes its place, its pose and its speeds there, so the
-// entity moves on through the one body the world steps.
-void takeWorldPlace(velkp::DynamicObject* _body, int _groupId)
+// under the body's ids. The copy leaves the world and _body takes its place,
+// its pose and its speeds there, so the entity moves on through the one body
+// the world steps.
+void takeWorldPlace(velkp::PhysicManager& _world, velkp::DynamicObject* _body, int _groupId)
 {
-    velkp::PhysicManager* world = velkp::PhysicManager::findInstance();
-    if (!world)
-        return;
-    world->applyPendingChanges();
-    velkp::PhysicGroup* group = world->getGroup(_groupId);
+    velkp::PhysicGroup* group = _world.getGroup(_groupId);
     velkp::DynamicObject* copy =
         group ? dynamic_cast<velkp::DynamicObject*>(group->getObject(_body->getId())) : nullptr;
     if (!copy || copy == _body || copy->getSourceObject() != _body)
@@ -38,8 +34,8 @@ void takeWorldPlace(velkp::DynamicObject* _body, int _groupId)
     _body->setBoundingAngle(copy->getBoundingAngle());
     _body->setLinearVelocity(copy->getLinearVelocity());
     _body->setAngularVelocity(copy->getAngularVelocity(), true);
-    world->removeObject(copy, _groupId, true);
-    world->addObject(_body, _groupId, true);
+    _world.removeObject(copy, _groupId, true);
+    _world.addObject(_body, _groupId, true);
 }
 
 } // namespace
@@ -153,9 +149,16 @@ bool EntityGroup::releaseEntity(Entity* _entity)
     m_entities.erase(found);
     velkp::DynamicObject* body = _entity->getPhysicObject();
     if (body && m_physicGroup && m_physicGroup->getObject(body->getId()) == body) {
+        // The world's queued changes first, while the body stands for its
+        // copies: a copy still queued enters, a queued removal takes the
+        // copy (of a released map), not the body.
+        velkp::PhysicManager* world = velkp::PhysicManager::findInstance();
+        if (world)
+            world->applyPendingChanges();
         m_physicGroup->removeObject(body, false);
         body->setGroupId(-1);
-        takeWorldPlace(body, m_physicGroup->getId());
+        if (world)
+            takeWorldPlace(*world, body, m_physicGroup->getId());
     }
     _entity->setEntityGroup(nullptr);
     return true;
