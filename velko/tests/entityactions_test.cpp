@@ -30,6 +30,7 @@
 #include "velko/resources/datamanager.h"
 #include "velkp/physics/boundingconvex.h"
 #include "velkp/physics/dynamicobject.h"
+#include "velkp/physics/physicgroup.h"
 #include "velkp/physics/physicmanager.h"
 
 #include <SFML/Graphics/Image.hpp>
@@ -594,6 +595,69 @@ TEST_F(GroupMemberTest, ACutsceneSeekSteersAGroupMember)
     EXPECT_TRUE(cutscene.isFinished()) << frames;
     EXPECT_NEAR(member->getPosition(velko::PositionWorld).getX(), 200.0f, 8.0f);
     EXPECT_NEAR(member->getPosition(velko::PositionWorld).getY(), 100.0f, 1.0f);
+}
+
+// The world steps a copy of a started map's member body: a cutscene's
+// velocity acts on that copy, and a seek's look and gravity follow it.
+TEST_F(GroupMemberTest, CutsceneVelocityAndSeekLookActOnTheBodyTheWorldSteps)
+{
+    velkp::PhysicManager* world = velkp::PhysicManager::getInstance();
+    world->update(0.02f);
+    velko::Map map(8);
+    velko::MapLayer* layer = map.getLayer(0, true);
+    auto* member = new velko::Entity();
+    member->setPhysicObject(boxBody(200.0f));
+    auto* group = new velko::EntityGroup();
+    group->addEntity(member);
+    layer->addChild("EntityGroup", group);
+    member->setPosition(Vec(300, 100), velko::PositionWorld);
+    velko::IdentifiableManager::getInstance()->registerObject("member", member);
+    map.init();
+    auto run = [&](const char* _body, int _frames) {
+        std::istringstream in(_body);
+        velko::Cutscene cutscene;
+        cutscene.read(in);
+        cutscene.play();
+        for (int frame = 0; frame < _frames; ++frame) {
+            layer->drawEntityGroups(*m_target);
+            world->update(0.02f);
+            cutscene.update(0.02f);
+        }
+    };
+
+    // 100 pixels a second to the right for half a second.
+    run("ActionEntityChangeVelocity\n{\n entityName member\n x_component 100\n y_component 0\n}\n}\n", 25);
+    EXPECT_NEAR(member->getPosition(velko::PositionWorld).getX(), 350.0f, 6.0f);
+
+    // A seek to the left: the member looks left while it moves, without
+    // gravity, which comes back when it arrives.
+    std::istringstream in("ActionEntitySeek\n{\n entityName member\n flipLookX 1\n noGravity 1\n Seek\n {\n"
+                          " currentTarget { x 250 y 100 }\n activateDistance 8\n }\n}\n}\n");
+    velko::Cutscene seek;
+    seek.read(in);
+    const velkp::PhysicGroup* physic = world->getGroup(member->getPhysicObject()->getGroupId());
+    ASSERT_NE(physic, nullptr);
+    auto* copy = dynamic_cast<velkp::DynamicObject*>(physic->getObject(member->getPhysicObject()->getId()));
+    ASSERT_NE(copy, nullptr);
+    copy->setApplyGravity(true);
+    seek.play();
+    bool lookedLeft = false;
+    bool gravityOff = false;
+    int frames = 0;
+    for (; frames < 100 && !seek.isFinished(); ++frames) {
+        layer->drawEntityGroups(*m_target);
+        world->update(0.02f);
+        seek.update(0.02f);
+        if (seek.isFinished())
+            break;
+        lookedLeft = lookedLeft || member->isFlippedX();
+        gravityOff = gravityOff || !copy->appliesGravity();
+    }
+    EXPECT_TRUE(seek.isFinished()) << frames;
+    EXPECT_TRUE(lookedLeft);
+    EXPECT_TRUE(gravityOff);
+    EXPECT_TRUE(copy->appliesGravity());
+    EXPECT_NEAR(member->getPosition(velko::PositionWorld).getX(), 250.0f, 8.0f);
 }
 
 } // namespace

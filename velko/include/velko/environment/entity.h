@@ -64,6 +64,9 @@ public:
     void setSteeringAsForce(bool _force) { m_steeringAsForce = _force; }
 
     velkp::DynamicObject* getPhysicObject() const { return m_body; }
+    // The body the world steps: its copy of the body when the world holds
+    // one under the body's ids (a started map's group member), else the body.
+    velkp::DynamicObject* bodyInUse() const;
     // Takes _body; the previous body is neither deleted nor taken out.
     void setPhysicObject(velkp::DynamicObject* _body);
     // With _fromWorld, the body leaves its world group and is deleted; the
@@ -79,10 +82,9 @@ protected:
     void draw(sf::RenderTarget& _target, sf::RenderStates _states) const override;
 
 private:
-    // The world's copy of the body when the world holds one under its ids.
-    velkp::DynamicObject* bodyInUse() const;
-    // Steers; the steering record's linear part, (0, 0) without a mind.
-    velkp::Vector2<float> steeredVector();
+    // Steers from _body's velocity; the steering record's linear part,
+    // (0, 0) without a mind.
+    velkp::Vector2<float> steeredVector(const velkp::DynamicObject* _body);
     void makeMind(float _weight, Behavior* _behavior);
 
     Mind* m_mind;

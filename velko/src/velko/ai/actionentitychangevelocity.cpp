@@ -67,7 +67,7 @@ void ActionEntityChangeVelocity::begin()
 
 void ActionEntityChangeVelocity::update(float)
 {
-    velkp::DynamicObject* body = getEntity() ? getEntity()->getPhysicObject() : nullptr;
+    velkp::DynamicObject* body = getEntity() ? getEntity()->bodyInUse() : nullptr;
     if (body) {
         velkp::Vector2<float> velocity = body->getLinearVelocity();
         if (m_replaced.x())

@@ -107,7 +107,7 @@ void ActionEntitySeek::begin()
 void ActionEntitySeek::update(float)
 {
     Entity* entity = getEntity();
-    velkp::DynamicObject* body = entity ? entity->getPhysicObject() : nullptr;
+    velkp::DynamicObject* body = entity ? entity->bodyInUse() : nullptr;
     if (!m_seeking || !body) {
         setDone(true);
         return;

@@ -104,13 +104,13 @@ velkp::DynamicObject* Entity::bodyInUse() const
     return m_body;
 }
 
-velkp::Vector2<float> Entity::steeredVector()
+velkp::Vector2<float> Entity::steeredVector(const velkp::DynamicObject* _body)
 {
     velkp::Vector2<float> vector;
     if (!m_mind)
         return vector;
-    if (m_body)
-        vector = m_body->getLinearVelocity();
+    if (_body)
+        vector = _body->getLinearVelocity();
     // The mind hands back the linear part of the record it keeps.
     m_mind->steer(this, vector);
     return vector;
@@ -118,13 +118,13 @@ velkp::Vector2<float> Entity::steeredVector()
 
 void Entity::steer()
 {
-    steeredVector();
+    steeredVector(bodyInUse());
 }
 
 void Entity::updateAnimation()
 {
-    const velkp::Vector2<float> linear = steeredVector();
     velkp::DynamicObject* body = bodyInUse();
+    const velkp::Vector2<float> linear = steeredVector(body);
     if (body) {
         if (!linear.isNull()) {
             const velkp::Vector2<float> push = linear * (m_speedFactor < 0.0f ? body->getMaxSpeed() : m_speedFactor);
