@@ -551,6 +551,8 @@ protected:
         EntityActionTest::SetUp();
         m_target = openTestRenderTexture();
         ASSERT_NE(m_target, nullptr);
+        m_world = velkp::PhysicManager::getInstance();
+        m_world->update(0.02f);
     }
     void TearDown() override
     {
@@ -559,40 +561,61 @@ protected:
         EntityActionTest::TearDown();
     }
 
+    // "member", of a group on the map's first layer, at _position; the map
+    // started and the world's copy of the body in the world.
+    velko::Entity* startMember(velko::Map& _map, const Vec& _position)
+    {
+        m_layer = _map.getLayer(0, true);
+        auto* member = new velko::Entity();
+        member->setPhysicObject(boxBody(200.0f));
+        auto* group = new velko::EntityGroup();
+        group->addEntity(member);
+        m_layer->addChild("EntityGroup", group);
+        member->setPosition(_position, velko::PositionWorld);
+        velko::IdentifiableManager::getInstance()->registerObject("member", member);
+        _map.init();
+        m_world->applyPendingChanges();
+        return member;
+    }
+
+    // _body: a cutscene's body, after its "Cutscene" and "{" lines.
+    static std::unique_ptr<velko::Cutscene> playing(const char* _body)
+    {
+        std::istringstream in(_body);
+        auto cutscene = std::make_unique<velko::Cutscene>();
+        cutscene->read(in);
+        cutscene->play();
+        return cutscene;
+    }
+
+    // A frame of 20 ms: the group drawn, the world stepped, the cutscene
+    // updated.
+    void frame(velko::Cutscene& _cutscene)
+    {
+        m_layer->drawEntityGroups(*m_target);
+        m_world->update(0.02f);
+        _cutscene.update(0.02f);
+    }
+
     LeakCheckPause m_pause;
     sf::RenderTexture* m_target = nullptr;
+    velkp::PhysicManager* m_world = nullptr;
+    velko::MapLayer* m_layer = nullptr;
 };
 
 TEST_F(GroupMemberTest, ACutsceneSeekSteersAGroupMember)
 {
-    velkp::PhysicManager* world = velkp::PhysicManager::getInstance();
-    world->update(0.02f);
     velko::Map map(7);
-    velko::MapLayer* layer = map.getLayer(0, true);
-    auto* member = new velko::Entity();
-    member->setPhysicObject(boxBody(200.0f));
-    auto* group = new velko::EntityGroup();
-    group->addEntity(member);
-    layer->addChild("EntityGroup", group);
-    member->setPosition(Vec(100, 100), velko::PositionWorld);
-    velko::IdentifiableManager::getInstance()->registerObject("member", member);
-    map.init();
-
-    // The body of the block, after the "Cutscene" and "{" lines.
-    std::istringstream in("ActionEntitySeek\n{\n entityName member\n Seek\n {\n currentTarget { x 200 y 100 }\n"
-                          " activateDistance 8\n }\n}\n}\n");
-    velko::Cutscene cutscene;
-    cutscene.read(in);
-    ASSERT_EQ(cutscene.getActions().size(), 1u);
-    cutscene.play();
+    velko::Entity* member = startMember(map, Vec(100, 100));
+    std::unique_ptr<velko::Cutscene> cutscene = playing(
+        "ActionEntitySeek\n{\n entityName member\n Seek\n {\n currentTarget { x 200 y 100 }\n"
+        " activateDistance 8\n }\n}\n}\n");
+    ASSERT_EQ(cutscene->getActions().size(), 1u);
     // 100 pixels at 200 pixels a second: half a second of the two allowed.
     int frames = 0;
-    for (; frames < 100 && !cutscene.isFinished(); ++frames) {
-        layer->drawEntityGroups(*m_target);
-        world->update(0.02f);
-        cutscene.update(0.02f);
-    }
-    EXPECT_TRUE(cutscene.isFinished()) << frames;
+    for (; frames < 100 && !cutscene->isFinished(); ++frames)
+        frame(*cutscene);
+    EXPECT_TRUE(cutscene->isFinished()) << frames;
     EXPECT_NEAR(member->getPosition(velko::PositionWorld).getX(), 200.0f, 8.0f);
     EXPECT_NEAR(member->getPosition(velko::PositionWorld).getY(), 100.0f, 1.0f);
 }
@@ -601,59 +624,37 @@ TEST_F(GroupMemberTest, ACutsceneSeekSteersAGroupMember)
 // velocity acts on that copy, and a seek's look and gravity follow it.
 TEST_F(GroupMemberTest, CutsceneVelocityAndSeekLookActOnTheBodyTheWorldSteps)
 {
-    velkp::PhysicManager* world = velkp::PhysicManager::getInstance();
-    world->update(0.02f);
     velko::Map map(8);
-    velko::MapLayer* layer = map.getLayer(0, true);
-    auto* member = new velko::Entity();
-    member->setPhysicObject(boxBody(200.0f));
-    auto* group = new velko::EntityGroup();
-    group->addEntity(member);
-    layer->addChild("EntityGroup", group);
-    member->setPosition(Vec(300, 100), velko::PositionWorld);
-    velko::IdentifiableManager::getInstance()->registerObject("member", member);
-    map.init();
-    auto run = [&](const char* _body, int _frames) {
-        std::istringstream in(_body);
-        velko::Cutscene cutscene;
-        cutscene.read(in);
-        cutscene.play();
-        for (int frame = 0; frame < _frames; ++frame) {
-            layer->drawEntityGroups(*m_target);
-            world->update(0.02f);
-            cutscene.update(0.02f);
-        }
-    };
+    velko::Entity* member = startMember(map, Vec(300, 100));
+    const velkp::PhysicGroup* physic = m_world->getGroup(member->getPhysicObject()->getGroupId());
+    ASSERT_NE(physic, nullptr);
+    auto* copy = dynamic_cast<velkp::DynamicObject*>(physic->getObject(member->getPhysicObject()->getId()));
+    ASSERT_NE(copy, nullptr);
 
     // 100 pixels a second to the right for half a second.
-    run("ActionEntityChangeVelocity\n{\n entityName member\n x_component 100\n y_component 0\n}\n}\n", 25);
+    std::unique_ptr<velko::Cutscene> push =
+        playing("ActionEntityChangeVelocity\n{\n entityName member\n x_component 100\n y_component 0\n}\n}\n");
+    for (int step = 0; step < 25; ++step)
+        frame(*push);
     EXPECT_NEAR(member->getPosition(velko::PositionWorld).getX(), 350.0f, 6.0f);
 
     // A seek to the left: the member looks left while it moves, without
     // gravity, which comes back when it arrives.
-    std::istringstream in("ActionEntitySeek\n{\n entityName member\n flipLookX 1\n noGravity 1\n Seek\n {\n"
-                          " currentTarget { x 250 y 100 }\n activateDistance 8\n }\n}\n}\n");
-    velko::Cutscene seek;
-    seek.read(in);
-    const velkp::PhysicGroup* physic = world->getGroup(member->getPhysicObject()->getGroupId());
-    ASSERT_NE(physic, nullptr);
-    auto* copy = dynamic_cast<velkp::DynamicObject*>(physic->getObject(member->getPhysicObject()->getId()));
-    ASSERT_NE(copy, nullptr);
     copy->setApplyGravity(true);
-    seek.play();
+    std::unique_ptr<velko::Cutscene> seek =
+        playing("ActionEntitySeek\n{\n entityName member\n flipLookX 1\n noGravity 1\n Seek\n {\n"
+                " currentTarget { x 250 y 100 }\n activateDistance 8\n }\n}\n}\n");
     bool lookedLeft = false;
     bool gravityOff = false;
     int frames = 0;
-    for (; frames < 100 && !seek.isFinished(); ++frames) {
-        layer->drawEntityGroups(*m_target);
-        world->update(0.02f);
-        seek.update(0.02f);
-        if (seek.isFinished())
+    for (; frames < 100 && !seek->isFinished(); ++frames) {
+        frame(*seek);
+        if (seek->isFinished())
             break;
         lookedLeft = lookedLeft || member->isFlippedX();
         gravityOff = gravityOff || !copy->appliesGravity();
     }
-    EXPECT_TRUE(seek.isFinished()) << frames;
+    EXPECT_TRUE(seek->isFinished()) << frames;
     EXPECT_TRUE(lookedLeft);
     EXPECT_TRUE(gravityOff);
     EXPECT_TRUE(copy->appliesGravity());
