@@ -70,6 +70,12 @@ std::string fileIdentity(const std::string& _path)
     return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
 }
 
+std::string fileKey(const std::string& _path)
+{
+    const std::string identity = fileIdentity(_path);
+    return identity.empty() ? _path : identity;
+}
+
 std::string currentDirectory()
 {
     std::error_code error;

@@ -113,6 +113,9 @@ TEST_F(PlatformFiles, FileIdentityIsTheSameForEverySpellingOfAFile)
     EXPECT_NE(platform::fileIdentity(path("b.txt")), a);
     EXPECT_EQ(platform::fileIdentity(path("missing.txt")), "");
     EXPECT_EQ(platform::fileIdentity(""), "");
+    // The key of a file that cannot be read is its path's text.
+    EXPECT_EQ(platform::fileKey(path("sub/../a.txt")), a);
+    EXPECT_EQ(platform::fileKey(path("missing.txt")), path("missing.txt"));
 }
 
 TEST_F(PlatformFiles, AtomicWriteReplacesWholeFilesAndLeavesNoTemporary)

@@ -24,6 +24,9 @@ std::vector<std::string> listDirectory(const std::string& _path);
 // Names the file itself, whatever the spelling of its path ("./a", "b/../a",
 // a link to it): its device and inode as text; empty when it cannot be read.
 std::string fileIdentity(const std::string& _path);
+// fileIdentity, or the path's own text when the file cannot be read: what a
+// reader keeps of the files it is reading, against one including itself.
+std::string fileKey(const std::string& _path);
 
 // The working directory, or an empty string when it cannot be read.
 std::string currentDirectory();

@@ -27,6 +27,10 @@ float getAvailableMemory(MemoryUnit::_MemoryUnit_ _unit);
 // in name order; with _removeExtensions the whole list loses its extensions.
 void parseDirectoryFilesWithExt(std::string _directory, std::vector<std::string>& _list,
                                 const std::string& _extension, bool _removeExtensions);
+// The same for each of _extensions in turn; the directory is listed once,
+// however many there are.
+void parseDirectoryFilesWithExts(std::string _directory, std::vector<std::string>& _list,
+                                 const std::vector<std::string>& _extensions);
 
 // True when _directory + _name (joined as they are) exists.
 bool fileIsInDirectory(const std::string& _directory, const std::string& _name);

@@ -4,6 +4,9 @@
 #include "platform/system.h"
 #include "utils/utils.h"
 
+#include <map>
+#include <utility>
+
 namespace velko {
 
 std::string getFileExtension(const std::string& _name)
@@ -24,16 +27,27 @@ float getAvailableMemory(MemoryUnit::_MemoryUnit_ _unit)
 void parseDirectoryFilesWithExt(std::string _directory, std::vector<std::string>& _list,
                                 const std::string& _extension, bool _removeExtensions)
 {
-    if (!_directory.empty() && _directory.back() == '/')
-        _directory.pop_back();
-    if (!_directory.empty() && platform::isDirectory(_directory)) {
-        for (const std::string& name : platform::listDirectory(_directory)) {
-            if (velko::getFileExtension(name) == _extension)
-                _list.push_back(name);
-        }
-    }
+    parseDirectoryFilesWithExts(std::move(_directory), _list, {_extension});
     if (_removeExtensions)
         removeExtensionFromFilesNames(_list, _extension);
+}
+
+void parseDirectoryFilesWithExts(std::string _directory, std::vector<std::string>& _list,
+                                 const std::vector<std::string>& _extensions)
+{
+    if (!_directory.empty() && _directory.back() == '/')
+        _directory.pop_back();
+    if (_extensions.empty() || _directory.empty() || !platform::isDirectory(_directory))
+        return;
+    // The names by extension, each in listing order.
+    std::map<std::string, std::vector<std::string>> byExtension;
+    for (const std::string& name : platform::listDirectory(_directory))
+        byExtension[velko::getFileExtension(name)].push_back(name);
+    for (const std::string& extension : _extensions) {
+        const auto found = byExtension.find(extension);
+        if (found != byExtension.end())
+            _list.insert(_list.end(), found->second.begin(), found->second.end());
+    }
 }
 
 bool fileIsInDirectory(const std::string& _directory, const std::string& _name)

@@ -112,9 +112,7 @@ Scriptable* ScriptManager::loadScriptFile(const std::string& _path)
         return nullptr;
     }
     // The file itself, whichever way its path is spelt.
-    std::string identity = platform::fileIdentity(_path);
-    if (identity.empty())
-        identity = _path;
+    const std::string identity = platform::fileKey(_path);
     if (!state.loadingFiles.insert(identity).second) {
         tools::logError("Error while loading script file %s : it depends on itself, skipped\n", _path.c_str());
         return nullptr;

@@ -118,9 +118,7 @@ bool DataManager::loadSpriteSheet(const std::string& _path, const std::string& _
         return false;
     }
     // The file itself, whichever way its path is spelt.
-    std::string identity = platform::fileIdentity(_path);
-    if (identity.empty())
-        identity = _path;
+    const std::string identity = platform::fileKey(_path);
     if (!m_sheetsBeingRead.insert(identity).second) {
         tools::logWarning("Spritesheet %s names itself as a page, skipped.\n", _path.c_str());
         return false;

@@ -1,6 +1,5 @@
 #include <tinyxml.h>
 
-#include <map>
 #include <vector>
 
 #include "platform/filesystem.h"
@@ -34,9 +33,7 @@ std::string groupAttribute(const TiXmlElement* _element, const std::string& _def
 bool DataManager::loadResourcesConfig(std::string _fileName)
 {
     // The file itself, whichever way its path is spelt.
-    std::string identity = platform::fileIdentity(_fileName);
-    if (identity.empty())
-        identity = _fileName;
+    const std::string identity = platform::fileKey(_fileName);
     if (m_listsBeingRead.count(identity)) {
         tools::logWarning("Resource list %s includes itself, skipped.\n", _fileName.c_str());
         return false;
@@ -138,27 +135,10 @@ void DataManager::readSection(TiXmlElement* _section, bool _graphic, const std::
 void DataManager::addDirectory(const std::string& _kind, const std::string& _directory,
                                const std::string& _extensions, const std::string& _group)
 {
-    const std::vector<std::string> extensions = tools::splitString(_extensions, "|");
-    if (extensions.empty())
-        return;
-    // The directory is listed once (as parseDirectoryFilesWithExt would list
-    // it), its files kept by extension in listing order, however long the
-    // list of extensions.
-    std::string folder = _directory;
-    if (!folder.empty() && folder.back() == '/')
-        folder.pop_back();
-    std::map<std::string, std::vector<std::string>> byExtension;
-    if (!folder.empty() && platform::isDirectory(folder)) {
-        for (const std::string& file : platform::listDirectory(folder))
-            byExtension[getFileExtension(file)].push_back(file);
-    }
-    for (const std::string& extension : extensions) {
-        auto found = byExtension.find(extension);
-        if (found == byExtension.end())
-            continue;
-        for (const std::string& file : found->second)
-            addToGroup(_kind, file, _directory + file, _group);
-    }
+    std::vector<std::string> files;
+    parseDirectoryFilesWithExts(_directory, files, tools::splitString(_extensions, "|"));
+    for (const std::string& file : files)
+        addToGroup(_kind, file, _directory + file, _group);
 }
 
 void DataManager::addImageDirectory(std::string _directory, std::string _extensions, const std::string& _group)

@@ -263,6 +263,8 @@ private:
     struct Waiting {
         SIntersection* record;
         std::size_t position;
+        // Answered before _other.
+        bool operator<(const Waiting& _other) const;
     };
     std::vector<Waiting> m_waiting;
     // Answered records taken out of the list, deleted when the step ends.

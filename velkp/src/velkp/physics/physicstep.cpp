@@ -544,6 +544,11 @@ bool byObject(const std::pair<const PhysicObject*, std::size_t>& _a,
 
 } // namespace
 
+bool PhysicManager::Waiting::operator<(const Waiting& _other) const
+{
+    return answeredBefore(record, position, _other.record, _other.position);
+}
+
 void PhysicManager::indexIntersections()
 {
     // Taking the earliest record, the first in the list among equal times,
@@ -557,9 +562,7 @@ void PhysicManager::indexIntersections()
         m_recordsOf.emplace_back(record->objectA, i);
         m_recordsOf.emplace_back(record->objectB, i);
     }
-    std::sort(m_waiting.begin(), m_waiting.end(), [](const Waiting& _a, const Waiting& _b) {
-        return answeredBefore(_a.record, _a.position, _b.record, _b.position);
-    });
+    std::sort(m_waiting.begin(), m_waiting.end());
     std::sort(m_recordsOf.begin(), m_recordsOf.end(), byObject);
     m_answered.assign(m_intersections.size(), 0);
     m_nextWaiting = 0;
@@ -579,12 +582,9 @@ void PhysicManager::indexLateIntersection(std::size_t _position)
     // Among the records not answered yet; the last made goes last among
     // equal times.
     const Waiting waiting{record, _position};
-    m_waiting.insert(std::upper_bound(m_waiting.begin() + static_cast<std::ptrdiff_t>(m_nextWaiting), m_waiting.end(),
-                                      waiting,
-                                      [](const Waiting& _a, const Waiting& _b) {
-                                          return answeredBefore(_a.record, _a.position, _b.record, _b.position);
-                                      }),
-                     waiting);
+    m_waiting.insert(
+        std::upper_bound(m_waiting.begin() + static_cast<std::ptrdiff_t>(m_nextWaiting), m_waiting.end(), waiting),
+        waiting);
 }
 
 std::unique_ptr<SIntersection> PhysicManager::takeEarliestWaiting()
@@ -617,20 +617,17 @@ void PhysicManager::reorderEqualTimes()
 {
     // Subtracting one time from every record keeps their order, but two
     // times may round to one value: those go back to list order.
-    auto before = [](const Waiting& _a, const Waiting& _b) {
-        return answeredBefore(_a.record, _a.position, _b.record, _b.position);
-    };
     std::vector<Waiting>::iterator begin = m_waiting.begin() + static_cast<std::ptrdiff_t>(m_nextWaiting);
     for (std::vector<Waiting>::iterator run = begin; run != m_waiting.end();) {
         std::vector<Waiting>::iterator end = std::next(run);
         while (end != m_waiting.end() && end->record->timeOfImpact == run->record->timeOfImpact)
             ++end;
         if (end != m_waiting.end() && end->record->timeOfImpact < run->record->timeOfImpact) {
-            std::sort(begin, m_waiting.end(), before);
+            std::sort(begin, m_waiting.end());
             return;
         }
         if (std::distance(run, end) > 1)
-            std::sort(run, end, before);
+            std::sort(run, end);
         run = end;
     }
 }
