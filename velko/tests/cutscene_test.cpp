@@ -62,6 +62,19 @@ std::vector<std::string> actionWords(const velko::Cutscene& _cutscene)
     return words;
 }
 
+// Plays the cutscene by updates of 0.1 s until it finishes: how many it
+// took (10 at most).
+int updatesToFinish(velko::Cutscene& _cutscene)
+{
+    _cutscene.play();
+    int updates = 0;
+    while (!_cutscene.isFinished() && updates < 10) {
+        _cutscene.update(0.1f);
+        ++updates;
+    }
+    return updates;
+}
+
 std::unique_ptr<velko::Cutscene> loadFixture(const std::string& _name)
 {
     tools::Scriptable* loaded =
@@ -261,12 +274,7 @@ TEST_F(CutsceneTest, ASeekWithoutItsBlockIsDoneAtOnceWithOneWarning)
     ASSERT_NE(cutscene, nullptr);
     EXPECT_EQ(actionWords(*cutscene), (std::vector<std::string>{"ActionEntitySeek", "ActionBreak"}));
     EXPECT_EQ(LogCapture::text(), "");
-    cutscene->play();
-    int updates = 0;
-    while (!cutscene->isFinished() && updates < 10) {
-        cutscene->update(0.1f);
-        ++updates;
-    }
+    const int updates = updatesToFinish(*cutscene);
     // The seek at the first update, the break's 0.25 s in three more.
     EXPECT_EQ(updates, 4);
     EXPECT_EQ(tools::countOccurrences(LogCapture::text(), "\n"), 1) << LogCapture::text();
@@ -280,12 +288,7 @@ TEST_F(CutsceneTest, EntityActionsWithoutTheirEntityFinishWithAWarningEach)
     std::unique_ptr<velko::Cutscene> cutscene = loadFixture("unknown_entity.txt");
     ASSERT_NE(cutscene, nullptr);
     ASSERT_EQ(cutscene->getActions().size(), 4u);
-    cutscene->play();
-    int updates = 0;
-    while (!cutscene->isFinished() && updates < 10) {
-        cutscene->update(0.1f);
-        ++updates;
-    }
+    const int updates = updatesToFinish(*cutscene);
     EXPECT_EQ(updates, 4);
     EXPECT_EQ(tools::countOccurrences(LogCapture::text(), "no entity named \"nobody\""), 4) << LogCapture::text();
 }

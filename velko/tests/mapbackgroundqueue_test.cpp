@@ -7,6 +7,7 @@
 #include "resourcetesthelpers.h"
 #include "streamingtesthelpers.h"
 #include "worldtesthelpers.h"
+#include "utils/utils.h"
 #include "velko/core/mapmanager.h"
 #include "velko/environment/map.h"
 #include "velko/environment/mapbackgroundqueue.h"
@@ -640,14 +641,6 @@ std::vector<std::string> describeSprites(const velko::MapLayer& _layer)
     return lines;
 }
 
-std::size_t countOf(const std::string& _text, const std::string& _part)
-{
-    std::size_t count = 0;
-    for (std::size_t at = _text.find(_part); at != std::string::npos; at = _text.find(_part, at + 1))
-        ++count;
-    return count;
-}
-
 // A map of every picture form, read on the main thread and then on the
 // worker: the worker's map, once taken, shows what the main thread's shows;
 // its missing picture is reported once, as on the main thread; and the
@@ -695,7 +688,7 @@ TEST_F(MapWorkerTest, AMapReadOnTheWorkerShowsWhatTheMainThreadsShows)
         ASSERT_NE(map, nullptr);
         ASSERT_EQ(map->getLayerCount(), 1u);
         expected = describeSprites(*map->getLayers()[0]);
-        EXPECT_EQ(countOf(log.text(), missing), 1u) << log.text();
+        EXPECT_EQ(tools::countOccurrences(log.text(), missing), 1) << log.text();
     }
     ASSERT_EQ(expected.size(), 9u);
     // Every sprite but the missing picture's shows one, filed under its id.
@@ -718,9 +711,9 @@ TEST_F(MapWorkerTest, AMapReadOnTheWorkerShowsWhatTheMainThreadsShows)
     ASSERT_EQ(map->getLayerCount(), 1u);
     velko::MapLayer* layer = map->getLayers()[0];
     EXPECT_EQ(describeSprites(*layer), expected);
-    EXPECT_EQ(countOf(log.text(), missing), 1u) << log.text();
+    EXPECT_EQ(tools::countOccurrences(log.text(), missing), 1) << log.text();
     map->init();
-    EXPECT_EQ(countOf(log.text(), missing), 1u) << log.text();
+    EXPECT_EQ(tools::countOccurrences(log.text(), missing), 1) << log.text();
 
     // Copies of the worker's templates made here, one added to the layer.
     struct Copy {

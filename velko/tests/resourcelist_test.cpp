@@ -116,7 +116,6 @@ TEST_F(ResourceListTest, DirectoryEntriesDeclareMatchingFilesInListingOrder)
                               }));
 }
 
-// Texture-making: run under a display.
 TEST_F(ResourceListTest, ExtensionListsDeclareInListOrderHoweverLong)
 {
     for (const char* name : {"b.png", "a.png", "c.gif", "d.PNG", "e.jpg"})
@@ -148,6 +147,7 @@ TEST_F(ResourceListTest, ExtensionListsDeclareInListOrderHoweverLong)
     }
 }
 
+// Texture-making: run under a display.
 TEST_F(ResourceListTest, AnimationFolderLoadsItsAtlasAtOnceAndDeclaresInfoAnimFiles)
 {
     m_dir.image("anims/page.png", 8, 8);

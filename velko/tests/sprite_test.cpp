@@ -751,6 +751,49 @@ TEST_F(SpriteScriptTest, WhatADeferringThreadReadShowsWhenFirstActivatedHere)
     }
 }
 
+// A copy made on a deferring thread shares what its source left for the
+// main thread: the source deleted first, the copy still shows its picture
+// when first used here.
+TEST_F(SpriteScriptTest, ADeferredCopyOutlivesTheSpriteItWasMadeFrom)
+{
+    velko::DataManager* data = velko::DataManager::getInstance();
+    const std::string atlas = (m_dir / "cells.txt").string();
+    std::ofstream(atlas) << "\ncell.png\nformat: RGBA8888\nr\n  xy: 1, 1\n  size: 3, 2\n  orig: 3, 2\n  index: -1\n";
+    ASSERT_EQ(data->loadImage("cells.txt", atlas, nullptr, false, "General"), 1);
+    std::istringstream templates("template Sprite regionT\n{\nimageName r\n}\ntemplate Sprite plainT\n{\n}\n");
+    ScriptManager::getInstance()->loadScriptStream(templates, "templates");
+    struct Case {
+        const char* what;
+        std::string text;
+        sf::IntRect rect;
+        bool animated;
+    };
+    const Case cases[] = {
+        {"region template", "regionT\n{\n}\n", {1, 1, 3, 2}, false},
+        {"image block", "plainT\n{\nImage\n{\nbox " + m_png + "\n}\n}\n", {0, 0, 8, 4}, false},
+        {"animation block", "plainT\n{\nAnimation\n{\nFrames 1\n{\n" + m_png + " -1 -1 -1 50\n}\n}\n}\n", {0, 0, 8, 4},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<velko::Sprite> copy;
+        {
+            DeferringThread deferring;
+            std::istringstream in(c.text);
+            std::unique_ptr<velko::Sprite> source(
+                dynamic_cast<velko::Sprite*>(ScriptManager::getInstance()->loadScriptStream(in, "map")));
+            ASSERT_NE(source, nullptr);
+            copy = std::make_unique<velko::Sprite>(*source);
+        }
+        ASSERT_TRUE(copy->hasDeferred());
+        copy->activate();
+        EXPECT_FALSE(copy->hasDeferred());
+        ASSERT_NE(copy->getTexture(), nullptr);
+        EXPECT_EQ(copy->getTextureRect(), c.rect);
+        EXPECT_EQ(copy->getAnimation() != nullptr, c.animated);
+    }
+}
+
 TEST_F(SpriteScriptTest, AnimationFromFileWhoseNameIsTakenPlaysTheRegisteredOne)
 {
     velko::DataManager* data = velko::DataManager::getInstance();
