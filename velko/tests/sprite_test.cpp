@@ -524,6 +524,17 @@ protected:
         std::filesystem::remove_all(m_dir, ignored);
     }
 
+    // Templates read on this thread: "regionT", the region "r" (1, 1, 3, 2)
+    // of an atlas of cell.png, and "plainT", an empty one.
+    void readRegionAndPlainTemplates()
+    {
+        const std::string atlas = (m_dir / "cells.txt").string();
+        std::ofstream(atlas) << "\ncell.png\nformat: RGBA8888\nr\n  xy: 1, 1\n  size: 3, 2\n  orig: 3, 2\n  index: -1\n";
+        ASSERT_EQ(velko::DataManager::getInstance()->loadImage("cells.txt", atlas, nullptr, false, "General"), 1);
+        std::istringstream templates("template Sprite regionT\n{\nimageName r\n}\ntemplate Sprite plainT\n{\n}\n");
+        ScriptManager::getInstance()->loadScriptStream(templates, "templates");
+    }
+
     static std::unique_ptr<velko::Sprite> readBlock(const std::string& _body)
     {
         auto sprite = std::make_unique<velko::Sprite>();
@@ -697,12 +708,7 @@ struct DeferringThread {
 TEST_F(SpriteScriptTest, WhatADeferringThreadReadShowsWhenFirstActivatedHere)
 {
     velko::DataManager* data = velko::DataManager::getInstance();
-    const std::string atlas = (m_dir / "cells.txt").string();
-    std::ofstream(atlas) << "\ncell.png\nformat: RGBA8888\nr\n  xy: 1, 1\n  size: 3, 2\n  orig: 3, 2\n  index: -1\n";
-    // Templates read here: an atlas region's, and an empty one.
-    ASSERT_EQ(data->loadImage("cells.txt", atlas, nullptr, false, "General"), 1);
-    std::istringstream templates("template Sprite regionT\n{\nimageName r\n}\ntemplate Sprite plainT\n{\n}\n");
-    ScriptManager::getInstance()->loadScriptStream(templates, "templates");
+    readRegionAndPlainTemplates();
     const std::string gone = (m_dir / "gone.png").string();
     struct Case {
         const char* what;
@@ -756,12 +762,7 @@ TEST_F(SpriteScriptTest, WhatADeferringThreadReadShowsWhenFirstActivatedHere)
 // when first used here.
 TEST_F(SpriteScriptTest, ADeferredCopyOutlivesTheSpriteItWasMadeFrom)
 {
-    velko::DataManager* data = velko::DataManager::getInstance();
-    const std::string atlas = (m_dir / "cells.txt").string();
-    std::ofstream(atlas) << "\ncell.png\nformat: RGBA8888\nr\n  xy: 1, 1\n  size: 3, 2\n  orig: 3, 2\n  index: -1\n";
-    ASSERT_EQ(data->loadImage("cells.txt", atlas, nullptr, false, "General"), 1);
-    std::istringstream templates("template Sprite regionT\n{\nimageName r\n}\ntemplate Sprite plainT\n{\n}\n");
-    ScriptManager::getInstance()->loadScriptStream(templates, "templates");
+    readRegionAndPlainTemplates();
     struct Case {
         const char* what;
         std::string text;
