@@ -8,12 +8,13 @@ build="$root/build/test"
 
 bash scripts/setup.sh
 jobs=${ZMARA_JOBS:-$(nproc)}
-# Tests run one at once for every four processors (at least two): this
+# Tests run three at once for every eight processors (at least two): this
 # machine's processors slow each other when all are busy, so a level run
 # costs more the more run beside it. On 8 cores, three at a time took 28-31
 # minutes of processor time and 400-440 s; two at a time 23.4 minutes and
-# 522 s; four at a time 39 minutes and 418 s.
-test_jobs=${ZMARA_TEST_JOBS:-$(( jobs / 4 > 2 ? jobs / 4 : (jobs < 2 ? jobs : 2) ))}
+# 522 s; four at a time 39 minutes and 418 s. Three keep the cold command
+# under a quarter of an hour.
+test_jobs=${ZMARA_TEST_JOBS:-$(( jobs * 3 / 8 > 2 ? jobs * 3 / 8 : (jobs < 2 ? jobs : 2) ))}
 # Let ccache share results between clones in different folders.
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 # The builds list each test program's tests, so the sanitizers' settings
