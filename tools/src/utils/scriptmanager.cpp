@@ -55,8 +55,9 @@ void headerWords(const std::string& _header, std::string* _words, int _count)
 }
 
 // What one thread's reading has under way: files being loaded, by their
-// identity (to stop dependency cycles), files read in this load, the nesting depth, the line buffer,
-// and whether parseScriptObject consumed a block without making an object.
+// identity (to stop dependency cycles), files read in this load, the nesting
+// depth, the line buffer, and whether parseScriptObject consumed a block
+// without making an object.
 struct ReadState {
     std::set<std::string> loadingFiles;
     // Files read since the outermost load began, by identity: each is read
