@@ -1,7 +1,6 @@
 #include "velko/graphic/animation/basics/animation.h"
 
 #include <algorithm>
-#include <fstream>
 #include <limits>
 #include <sstream>
 
