@@ -190,13 +190,15 @@ void stepAndHold(HorizontalEnemy* _enemy, float _period, int _direction)
     _enemy->sprite = spriteOf(_enemy->set, _enemy->frame);
 }
 
+// The file whole; false when it is missing, cannot be read to its end or
+// its read fails (said in one line: the cache is then rebuilt).
 bool readWholeFile(const std::string& _path, std::string& _bytes)
 {
-    std::ifstream in(_path, std::ios::binary);
-    if (!in)
-        return false;
-    _bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    std::string reason;
+    const platform::FileRead read = platform::readWholeFile(_path, _bytes, &reason);
+    if (read != platform::FileRead::Read && read != platform::FileRead::Missing)
+        tools::logWarning("Mask cache %s cannot be read (%s): rebuilt\n", _path.c_str(), reason.c_str());
+    return read == platform::FileRead::Read;
 }
 
 } // namespace

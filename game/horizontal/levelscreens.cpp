@@ -157,13 +157,15 @@ bool reorderFiles(std::string (*_path)(int), const std::vector<std::int32_t>& _o
     return all;
 }
 
-bool readWhole(const std::string& _path, std::string& _bytes)
+// The file whole; a file that cannot be read to its end (a kernel file) or
+// whose read fails gives false, with the reason when _reason is given.
+bool readWhole(const std::string& _path, std::string& _bytes, std::string* _reason = nullptr)
 {
-    std::ifstream in(_path, std::ios::binary);
-    if (!in)
-        return false;
-    _bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    std::string reason;
+    const platform::FileRead read = platform::readWholeFile(_path, _bytes, &reason);
+    if (_reason)
+        *_reason = read == platform::FileRead::Missing ? std::string() : reason;
+    return read == platform::FileRead::Read;
 }
 
 // What was last said of a set's counter file: the stream reads the counter
@@ -225,8 +227,12 @@ bool screenWrite(const std::string& _path, const char* _counter, std::int32_t& _
 void screenRead(const std::string& _path, std::int32_t _offsetX)
 {
     std::string bytes;
-    if (!readWhole(_path, bytes))
+    std::string reason;
+    if (!readWhole(_path, bytes, &reason)) {
+        if (!reason.empty())
+            std::printf("level screen %s cannot be read (%s): nothing loaded\n", _path.c_str(), reason.c_str());
         return;
+    }
     bool damaged = false;
     for (const EditorObject& read : levelScreenParse(bytes, _offsetX, damaged))
         editorObjectPush(new EditorObject(read));

@@ -277,6 +277,33 @@ TEST_F(LevelScreenFiles, FailuresKeepTheCanvasAndTheCount)
     EXPECT_EQ(warned.find("damaged"), warned.rfind("damaged"));
 }
 
+TEST_F(LevelScreenFiles, KernelFilesInPlaceOfSavesAreSaidAndTheEditorGoesOn)
+{
+    // A save and its counter that are links to a kernel file: refused before
+    // any read, each said once.
+    for (const char* target : {"/proc/self/mem", "/proc/self/pagemap"}) {
+        SCOPED_TRACE(target);
+        std::filesystem::remove(path("data/save/modeStory_0"));
+        std::filesystem::remove(path("data/save/Nombre_de_save"));
+        writeBytes("data/save/Nombre_de_save", levelCounterBytes(3));
+        levelScreenCountRead();
+        ASSERT_EQ(getUserScreenCount(), 3);
+        std::filesystem::remove(path("data/save/Nombre_de_save"));
+        std::filesystem::create_symlink(target, path("data/save/modeStory_0"));
+        std::filesystem::create_symlink(target, path("data/save/Nombre_de_save"));
+        place(400, 400, 9);
+        testing::internal::CaptureStdout();
+        levelScreenRead(0);
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(canvasTypes(), (std::vector<std::uint16_t>{9})) << "the canvas is kept";
+        EXPECT_EQ(said, "erreur de chargement\nlevel screen ../data/save/modeStory_0 cannot be read "
+                        "(a kernel file that cannot be read to its end): nothing loaded\n");
+        // A counter that cannot be read counts no screen, as a missing one.
+        EXPECT_EQ(getUserScreenCount(), 0);
+        editorObjectsFree();
+    }
+}
+
 // Screens whose bytes name them, and thumbnails for all but the odd ones.
 class LevelScreenReorder : public LevelScreenFiles {
 protected:

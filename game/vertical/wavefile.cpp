@@ -1,9 +1,8 @@
 #include "vertical/wavefile.h"
 
+#include "platform/filesystem.h"
 #include "utils/loghook.h"
 
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -54,12 +53,18 @@ WaveFileStatus waveFileParse(const std::string& _bytes, std::vector<WaveEntry>& 
 WaveFileStatus waveFileRead(const std::string& _path, std::vector<WaveEntry>& _entries)
 {
     _entries.clear();
-    std::ifstream in(_path, std::ios::binary);
-    if (!in) {
+    std::string bytes;
+    std::string reason;
+    const platform::FileRead read = platform::readWholeFile(_path, bytes, &reason);
+    if (read == platform::FileRead::Missing) {
         tools::logWarning("Unable to open wave file %s: no enemies spawned\n", _path.c_str());
         return WaveFileStatus::Missing;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A kernel file or a failing read: said, and the level goes on.
+    if (read != platform::FileRead::Read) {
+        tools::logWarning("Unable to read wave file %s (%s): no enemies spawned\n", _path.c_str(), reason.c_str());
+        return WaveFileStatus::Missing;
+    }
     const WaveFileStatus status = waveFileParse(bytes, _entries);
     if (status == WaveFileStatus::Short)
         tools::logWarning("Wave file %s ends early: %d complete entries spawned\n", _path.c_str(),

@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <cstring>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -74,6 +77,85 @@ std::string fileKey(const std::string& _path)
 {
     const std::string identity = fileIdentity(_path);
     return identity.empty() ? _path : identity;
+}
+
+namespace {
+
+// File systems whose files are made by the kernel as they are read.
+bool isPseudoFileSystem(const struct statfs& _info)
+{
+    constexpr unsigned long kPseudo[] = {
+        0x9fa0,     // proc
+        0x62656572, // sysfs
+        0x64626720, // debugfs
+        0x74726163, // tracefs
+        0x73636673, // securityfs
+        0x27e0eb,   // cgroup
+        0x63677270, // cgroup2
+        0x62656570, // configfs
+        0xcafe4a11, // bpf
+        0x6165676c, // pstore
+        0xde5e81e4, // efivarfs
+    };
+    const unsigned long type = static_cast<unsigned long>(_info.f_type);
+    return std::find(std::begin(kPseudo), std::end(kPseudo), type) != std::end(kPseudo);
+}
+
+FileRead fail(FileRead _result, std::string* _reason, const std::string& _text)
+{
+    if (_reason)
+        *_reason = _text;
+    return _result;
+}
+
+} // namespace
+
+FileRead readWholeFile(const std::string& _path, std::string& _bytes, std::string* _reason)
+{
+    _bytes.clear();
+    if (_reason)
+        _reason->clear();
+    struct stat before;
+    if (_path.empty() || ::stat(_path.c_str(), &before) != 0 || !S_ISREG(before.st_mode))
+        return fail(FileRead::Missing, _reason, "not a regular file");
+    struct statfs where;
+    if (::statfs(_path.c_str(), &where) == 0 && isPseudoFileSystem(where))
+        return fail(FileRead::Refused, _reason, "a kernel file that cannot be read to its end");
+    const int fd = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return fail(FileRead::Failed, _reason, std::strerror(errno));
+    // The file opened is the one looked at, not one put in its place since.
+    struct stat opened;
+    struct statfs openedWhere;
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != before.st_dev ||
+        opened.st_ino != before.st_ino || ::fstatfs(fd, &openedWhere) != 0 || isPseudoFileSystem(openedWhere)) {
+        ::close(fd);
+        return fail(FileRead::Refused, _reason, "the file changed while it was opened");
+    }
+    if (opened.st_size > 0)
+        _bytes.reserve(static_cast<std::size_t>(opened.st_size));
+    char buffer[65536];
+    int interrupted = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            _bytes.append(buffer, static_cast<std::size_t>(got));
+            interrupted = 0;
+            continue;
+        }
+        if (got == 0)
+            break;
+        const int error = errno;
+        if (error == EINTR && ++interrupted < 100)
+            continue;
+        ::close(fd);
+        _bytes.clear();
+        if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR)
+            return fail(FileRead::Refused, _reason, "its read makes no progress");
+        return fail(FileRead::Failed, _reason, std::string("read failed: ") + std::strerror(error));
+    }
+    ::close(fd);
+    return FileRead::Read;
 }
 
 std::string currentDirectory()

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 #include <future>
 #include <sstream>
 #include <thread>
@@ -116,6 +117,39 @@ TEST_F(PlatformFiles, FileIdentityIsTheSameForEverySpellingOfAFile)
     // The key of a file that cannot be read is its path's text.
     EXPECT_EQ(platform::fileKey(path("sub/../a.txt")), a);
     EXPECT_EQ(platform::fileKey(path("missing.txt")), path("missing.txt"));
+}
+
+TEST_F(PlatformFiles, WholeFilesReadToTheirEndAndKernelFilesAreRefusedFirst)
+{
+    const std::string bytes = std::string("a\0b\r\n", 5) + std::string(200000, 'x');
+    std::ofstream(path("plain.bin"), std::ios::binary) << bytes;
+    fs::create_symlink("/proc/self/mem", path("mem.link"));
+    struct Case {
+        std::string path;
+        platform::FileRead result;
+        std::string read;
+    };
+    const std::vector<Case> cases = {
+        {path("plain.bin"), platform::FileRead::Read, bytes},
+        {path("missing.bin"), platform::FileRead::Missing, ""},
+        {m_root.string(), platform::FileRead::Missing, ""},
+        {"/dev/zero", platform::FileRead::Missing, ""},
+        {"/proc/self/mem", platform::FileRead::Refused, ""},
+        {"/proc/self/pagemap", platform::FileRead::Refused, ""},
+        {"/proc/version", platform::FileRead::Refused, ""},
+        {path("mem.link"), platform::FileRead::Refused, ""},
+        {"/sys/kernel/mm/transparent_hugepage/enabled", platform::FileRead::Refused, ""},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.path);
+        if (!fs::exists(test.path) && test.result != platform::FileRead::Missing)
+            continue;
+        std::string read = "old";
+        std::string reason = "old";
+        EXPECT_EQ(platform::readWholeFile(test.path, read, &reason), test.result);
+        EXPECT_EQ(read, test.read);
+        EXPECT_EQ(reason.empty(), test.result == platform::FileRead::Read) << reason;
+    }
 }
 
 TEST_F(PlatformFiles, AtomicWriteReplacesWholeFilesAndLeavesNoTemporary)

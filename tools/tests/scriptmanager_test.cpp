@@ -622,3 +622,136 @@ TEST_F(ScriptManagerTest, UnknownKeysAndBlocksSurviveALoadAndSave)
     ASSERT_TRUE(again->saveIndented(second.str(), resaved.string()));
     EXPECT_EQ(readFile(resaved), readFile(saved));
 }
+
+namespace {
+
+// A file that the test asks to be read, and what reading it must show.
+struct IncludeCase {
+    const char* what;
+    // Writes the files into the folder; returns the file to load.
+    std::string (*build)(const fs::path& _dir);
+    int reads;     // bodies read: one per file
+    int selfLines; // "depends on itself" lines
+};
+
+// A chain 20 files deep, each naming the next under the spellings that
+// _spell gives.
+template <int Depth>
+std::string writeChain(const fs::path& _dir, std::vector<std::string> (*_spell)(const fs::path&, int))
+{
+    for (int i = 0; i <= Depth; ++i) {
+        std::string text;
+        if (i < Depth)
+            for (const std::string& name : _spell(_dir, i + 1))
+                text += "dependency \"" + name + "\"\n";
+        std::ofstream(_dir / ("f" + std::to_string(i) + ".txt"), std::ios::binary) << text << "Counter\n{\n}\n";
+    }
+    return (_dir / "f0.txt").string();
+}
+
+std::string chainFile(const fs::path& _dir, int _i)
+{
+    return (_dir / ("f" + std::to_string(_i) + ".txt")).string();
+}
+
+// A ring a -> b -> c -> a, each step named under 40 spellings.
+std::string writeRing(const fs::path& _dir)
+{
+    fs::create_directories(_dir / "s");
+    const char* names[] = {"a.txt", "b.txt", "c.txt"};
+    for (int i = 0; i < 3; ++i) {
+        std::string text;
+        std::string prefix = _dir.string() + "/";
+        for (int k = 0; k < 40; ++k) {
+            text += "dependency \"" + prefix + names[(i + 1) % 3] + "\"\n";
+            prefix += k % 2 ? "./" : "s/../";
+        }
+        std::ofstream(_dir / names[i], std::ios::binary) << text << "Counter\n{\n}\n";
+    }
+    return (_dir / "a.txt").string();
+}
+
+} // namespace
+
+TEST_F(ScriptManagerTest, EachFileOfAnIncludeTreeIsReadOncePerLoad)
+{
+    manager()->registerType<ReadCounter>("Counter");
+    const std::vector<IncludeCase> cases = {
+        {"the same spelling twice, 20 deep",
+         [](const fs::path& _dir) {
+             return writeChain<20>(_dir, [](const fs::path& _d, int _i) {
+                 return std::vector<std::string>{chainFile(_d, _i), chainFile(_d, _i)};
+             });
+         },
+         21, 0},
+        {"two spellings, 20 deep",
+         [](const fs::path& _dir) {
+             return writeChain<20>(_dir, [](const fs::path& _d, int _i) {
+                 return std::vector<std::string>{chainFile(_d, _i), _d.string() + "/./f" + std::to_string(_i) + ".txt"};
+             });
+         },
+         21, 0},
+        {"a link and the file, 20 deep",
+         [](const fs::path& _dir) {
+             for (int i = 1; i <= 20; ++i)
+                 fs::create_symlink(chainFile(_dir, i), _dir / ("l" + std::to_string(i) + ".txt"));
+             return writeChain<20>(_dir, [](const fs::path& _d, int _i) {
+                 return std::vector<std::string>{(_d / ("l" + std::to_string(_i) + ".txt")).string(),
+                                                 chainFile(_d, _i)};
+             });
+         },
+         21, 0},
+        {"a ring of three, 40 spellings a step", &writeRing, 3, 40},
+        {"a file naming itself once",
+         [](const fs::path& _dir) {
+             const std::string self = (_dir / "self.txt").string();
+             std::ofstream(self, std::ios::binary) << "dependency \"" << self << "\"\nCounter\n{\n}\n";
+             return self;
+         },
+         1, 1},
+    };
+    for (const IncludeCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        const fs::path dir = m_dir / std::to_string(&test - cases.data());
+        fs::create_directories(dir);
+        const std::string root = test.build(dir);
+        for (int load = 1; load <= 2; ++load) {
+            ReadCounter::s_reads = 0;
+            LogCapture log;
+            Loaded object(manager()->loadScriptFile(root));
+            ASSERT_TRUE(object);
+            // Each file read once, in each load.
+            ASSERT_EQ(ReadCounter::s_reads, test.reads) << "load " << load;
+            const std::vector<std::string> errors = LogCapture::on(stderr);
+            EXPECT_EQ(static_cast<int>(errors.size()), test.selfLines);
+            for (const std::string& error : errors)
+                EXPECT_NE(error.find(": it depends on itself, skipped"), std::string::npos) << error;
+        }
+    }
+}
+
+TEST_F(ScriptManagerTest, KernelFilesAreRefusedInOneLineAndTheLoadGoesOn)
+{
+    // Refused before any read: none of these is read to its end.
+    const std::vector<std::string> paths = {"/proc/self/mem", "/proc/self/pagemap", "/proc/version",
+                                            "/sys/kernel/mm/transparent_hugepage/enabled"};
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        if (!fs::exists(path))
+            continue;
+        {
+            LogCapture log;
+            EXPECT_EQ(manager()->loadScriptFile(path), nullptr);
+            const std::vector<std::string> errors = LogCapture::on(stderr);
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].rfind("Error while loading script file " + path + " : ", 0), 0u) << errors[0];
+        }
+        // Named as a dependency: said, and the file that names it loads.
+        LogCapture log;
+        Loaded object = load("dependency \"" + path + "\"\nNode n\n{\nspeed 3\n}\n");
+        ASSERT_TRUE(object);
+        EXPECT_EQ(asNode(object.get()).getSpeed(), 3);
+        EXPECT_EQ(LogCapture::on(stderr).size(), 1u);
+        EXPECT_EQ(object->getDependencies(), std::set<std::string>{path});
+    }
+}

@@ -159,6 +159,19 @@ TEST_F(AnimationTest, FrameCountsAndIndicesOutOfRangeAreRefusedWithOneLine)
         {"atlas index below the largest int", "p.png\nwalk\nindex: 2147483646\n", "walk", 1, kMax - 1, kMax - 1,
          ""},
         {"atlas index -1", "p.png\nwalk\nindex: -1\nwalk\nindex: 0\n", "walk", 2, -1, 0, ""},
+        // Numbers that do not fit an int are said as the largest one is.
+        {"count beyond the int range", "Animation a\n{\nFrames 2147483648\n{\np.png -1 -1 -1 10\n}\n}\n", "a", 0,
+         0, -1, "walk.anm: frame count 2147483648 is out of range, ignored\n"},
+        {"count of forty nines",
+         "Animation a\n{\nFrames 9999999999999999999999999999999999999999\n{\np.png -1 -1 -1 10\n}\n}\n", "a", 0, 0,
+         -1, "walk.anm: frame count 9999999999999999999999999999999999999999 is out of range, ignored\n"},
+        {"atlas index beyond the int range", "p.png\nwalk\nindex: 0\nwalk\nindex: 00000000002147483648\n", "walk", 1,
+         0, 0, "frame 00000000002147483648 of walk is out of range, skipped.\n"},
+        {"atlas index of forty nines",
+         "p.png\nwalk\nindex: 0\nwalk\nindex: 9999999999999999999999999999999999999999\n", "walk", 1, 0, 0,
+         "frame 9999999999999999999999999999999999999999 of walk is out of range, skipped.\n"},
+        {"atlas index below the least int", "p.png\nwalk\nindex: 0\nwalk\nindex: -2147483649\n", "walk", 1, 0, 0,
+         "frame -2147483649 of walk is out of range, skipped.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -372,4 +374,63 @@ TEST_F(AtlasTest, AnimationAtlasWithoutItsPageStillMakesFrames)
     ASSERT_NE(walk, nullptr);
     EXPECT_EQ(walk->getFrames().at(0)->getImage().get(), nullptr);
     EXPECT_EQ(m_manager->getSheetAnims().at(path), "gone.png");
+}
+
+TEST_F(AtlasTest, EachSheetOfAnIncludeTreeIsReadOncePerLoad)
+{
+    // Every sheet names its pages, then cuts one region of its own from p.png:
+    // a sheet read twice in a load finds its region taken and says so.
+    auto sheet = [&](const std::string& _name, const std::vector<std::string>& _pages) {
+        std::string text;
+        for (const std::string& page : _pages)
+            text += page + "\n";
+        // The region's name holds no "png", which would make it a page line.
+        m_dir.write(_name, text + "p.png\nr_" + _name.substr(0, _name.find('.')) + "\n  index: -1\n");
+    };
+    struct Case {
+        const char* what;
+        int sheets;
+        std::function<void()> build;
+        int selfLines;
+    };
+    auto chain = [&](std::function<std::vector<std::string>(const std::string&)> _spell) {
+        for (int i = 0; i <= 20; ++i)
+            sheet("f" + std::to_string(i) + ".png.txt",
+                  i < 20 ? _spell("f" + std::to_string(i + 1) + ".png.txt") : std::vector<std::string>{});
+    };
+    const std::vector<Case> cases = {
+        {"the same spelling twice, 20 deep", 21,
+         [&] { chain([](const std::string& _next) { return std::vector{_next, _next}; }); }, 0},
+        {"two spellings, 20 deep", 21,
+         [&] { chain([](const std::string& _next) { return std::vector{_next, "./" + _next}; }); }, 0},
+        {"a ring of three, 40 spellings a step", 3,
+         [&] {
+             const char* names[] = {"f0.png.txt", "f1.png.txt", "f2.png.txt"};
+             for (int i = 0; i < 3; ++i) {
+                 std::vector<std::string> spellings;
+                 std::string prefix;
+                 for (int k = 0; k < 40; ++k, prefix += k % 2 ? "./" : "s/../")
+                     spellings.push_back(prefix + names[(i + 1) % 3]);
+                 sheet(names[i], spellings);
+             }
+         },
+         40},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        reset();
+        std::filesystem::remove_all(m_dir.path());
+        m_dir.write("s/keep", "");
+        m_dir.image("p.png", 8, 8);
+        test.build();
+        for (int load = 1; load <= 2; ++load) {
+            LogCapture log;
+            EXPECT_EQ(m_manager->loadImage("x", m_dir.path("f0.png.txt"), nullptr, false, "g"), 1);
+            // The second load reads each sheet again, once: its regions are there.
+            ASSERT_EQ(tools::countOccurrences(LogCapture::text(), "is loaded already"), load == 1 ? 0 : test.sheets)
+                << "load " << load;
+            EXPECT_EQ(tools::countOccurrences(LogCapture::text(), "names itself as a page"), test.selfLines);
+            EXPECT_EQ(m_manager->getImageCount(), static_cast<std::size_t>(test.sheets) + 1);
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -253,5 +254,99 @@ TEST_F(ResourceListTest, UnreadableListSaysWhichFileAndWhere)
         EXPECT_FALSE(m_manager->loadResourcesConfig(path)) << test.file;
         EXPECT_NE(LogCapture::text().find(path), std::string::npos) << test.file;
         EXPECT_NE(LogCapture::text().find(platform::currentDirectory()), std::string::npos) << test.file;
+    }
+}
+
+TEST_F(ResourceListTest, EachListOfAnIncludeTreeIsReadOncePerLoad)
+{
+    // Every list says one line each time it is read (its resourceFile
+    // without a path) and declares one sound of its own name.
+    const std::string dir = m_dir.path().substr(0, m_dir.path().size() - 1);
+    m_dir.write("s/keep", "");
+    auto list = [&](const std::string& _name, const std::vector<std::string>& _includes) {
+        std::string text = "<resources>";
+        for (const std::string& include : _includes)
+            text += "<resourceFile path=\"" + include + "\"/>";
+        m_dir.write(_name, text + "<resourceFile/><audio><sounds><sound name=\"" + _name + "\" dir=\"x\"/></sounds>"
+                                  "</audio></resources>");
+    };
+    struct Case {
+        const char* what;
+        int files;
+        // Writes the lists; returns the one to load.
+        std::function<std::string()> build;
+        int selfLines;
+    };
+    auto chain = [&](std::function<std::vector<std::string>(int)> _spell) {
+        for (int i = 0; i <= 20; ++i)
+            list("f" + std::to_string(i) + ".cfg", i < 20 ? _spell(i + 1) : std::vector<std::string>{});
+        return dir + "/f0.cfg";
+    };
+    auto file = [&](int _i) { return dir + "/f" + std::to_string(_i) + ".cfg"; };
+    const std::vector<Case> cases = {
+        {"the same spelling twice, 20 deep", 21, [&] { return chain([&](int _i) { return std::vector{file(_i), file(_i)}; }); },
+         0},
+        {"two spellings, 20 deep", 21,
+         [&] {
+             return chain([&](int _i) {
+                 return std::vector{file(_i), dir + "/s/../f" + std::to_string(_i) + ".cfg"};
+             });
+         },
+         0},
+        {"a ring of three, 40 spellings a step", 3,
+         [&] {
+             const char* names[] = {"f0.cfg", "f1.cfg", "f2.cfg"};
+             for (int i = 0; i < 3; ++i) {
+                 std::vector<std::string> spellings;
+                 std::string prefix = dir + "/";
+                 for (int k = 0; k < 40; ++k, prefix += k % 2 ? "./" : "s/../")
+                     spellings.push_back(prefix + names[(i + 1) % 3]);
+                 list(names[i], spellings);
+             }
+             return dir + "/f0.cfg";
+         },
+         40},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        std::filesystem::remove_all(m_dir.path());
+        m_dir.write("s/keep", "");
+        const std::string root = test.build();
+        for (int load = 1; load <= 2; ++load) {
+            DataManager::releaseInstance();
+            m_manager = DataManager::getInstance();
+            LogCapture log;
+            EXPECT_TRUE(m_manager->loadResourcesConfig(root));
+            ASSERT_EQ(tools::countOccurrences(LogCapture::text(), "resourceFile without a path, skipped."), test.files)
+                << "load " << load;
+            EXPECT_EQ(tools::countOccurrences(LogCapture::text(), "includes itself, skipped."), test.selfLines);
+            EXPECT_EQ(declarations().size(), static_cast<std::size_t>(test.files));
+        }
+    }
+}
+
+TEST_F(ResourceListTest, NestedListsThatCannotBeReadAreSaidOnceAndTheListGoesOn)
+{
+    const std::string outer = m_dir.path("outer.cfg");
+    // A path whose text is the identity of the list being read.
+    const std::string identity = platform::fileIdentity(m_dir.write("outer.cfg", ""));
+    ASSERT_FALSE(identity.empty());
+    const std::vector<std::string> paths = {"/proc/self/mem", "/proc/self/pagemap", "/proc/version",
+                                            "/sys/kernel/mm/transparent_hugepage/enabled", identity};
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        if (path[0] == '/' && !std::filesystem::exists(path))
+            continue;
+        DataManager::releaseInstance();
+        m_manager = DataManager::getInstance();
+        m_dir.write("outer.cfg", "<resources><resourceFile path=\"" + path +
+                                     "\"/><audio><sounds><sound name=\"s\" dir=\"s.wav\"/></sounds></audio>"
+                                     "</resources>");
+        LogCapture log;
+        EXPECT_TRUE(m_manager->loadResourcesConfig(outer));
+        EXPECT_EQ(declarations(), std::vector<std::string>{"General|sound|s|s.wav"});
+        EXPECT_EQ(tools::countOccurrences(LogCapture::text(), "Unable to read resource list " + path + " "), 1)
+            << LogCapture::text();
+        EXPECT_EQ(LogCapture::text().find("includes itself"), std::string::npos) << LogCapture::text();
     }
 }

@@ -256,3 +256,23 @@ TEST_F(TextManagerTest, LanguagesKeepTheirFirstNameAndIndex)
 }
 
 } // namespace
+
+TEST_F(TextManagerTest, KernelFilesAsTextsAreRefusedInOneLineAndTheOthersLoad)
+{
+    write("menu.xml", kMenuTexts);
+    TextManager& texts = TextManager::getInstance();
+    // Refused before any read: a read of these fails, or may never end.
+    for (const std::string& path : {std::string("/proc/self/mem"), std::string("/proc/self/pagemap"),
+                                    std::string("/sys/kernel/mm/transparent_hugepage/enabled")}) {
+        SCOPED_TRACE(path);
+        if (!fs::exists(path))
+            continue;
+        testing::internal::CaptureStderr();
+        loadIndex("  <traduction name=\"kernel\" file=\"" + path + "\"/>\n" + traductionLine("menu", "menu.xml"));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, "Error while loading XML file " + path +
+                            " : a kernel file that cannot be read to its end, file refused\n");
+        EXPECT_EQ(texts.getText("en", "kernel", 1), "");
+        EXPECT_EQ(texts.getText("en", "menu", 1), "Play");
+    }
+}

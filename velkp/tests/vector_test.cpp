@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -439,6 +444,52 @@ TEST(Vector2Float, BraceFormReadAndWritten)
     std::ostringstream out;
     velkp::writeVector2(out, velkp::Vector2<float>(960, 540.5f));
     EXPECT_EQ(out.str(), "{ x 960 y 540.5 }");
+}
+
+TEST(Vector2Float, WrittenPositionsReadBackEqual)
+{
+    // Values that six digits already carry keep their text; the others get
+    // the fewest digits that read back equal.
+    struct Case {
+        float x;
+        float y;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.5f, 100.0f, "{ x 0.5 y 100 }"},
+        {1.5f, -3.25f, "{ x 1.5 y -3.25 }"},
+        {0.1f, 1e20f, "{ x 0.1 y 1e+20 }"},
+        {1234567.0f, 16777216.0f, "{ x 1234567 y 16777216 }"},
+        {123456.7f, -9876543.0f, "{ x 123456.7 y -9876543 }"},
+        {0.0f, 3.4028235e38f, "{ x 0 y 3.4028235e+38 }"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ostringstream out;
+        velkp::writeVector2(out, velkp::Vector2<float>(c.x, c.y));
+        EXPECT_EQ(out.str(), c.text);
+    }
+    // Any finite value reads back equal (seeded; ZMARA_VECTOR_ROUNDS for more).
+    const char* rounds = std::getenv("ZMARA_VECTOR_ROUNDS");
+    const int count = rounds ? std::max(1, std::atoi(rounds)) : 2000;
+    std::mt19937 random(96);
+    std::uniform_int_distribution<std::uint32_t> bits;
+    for (int i = 0; i < count; ++i) {
+        float x = 0.0f;
+        float y = 0.0f;
+        do {
+            const std::uint32_t bx = bits(random);
+            const std::uint32_t by = bits(random);
+            std::memcpy(&x, &bx, sizeof x);
+            std::memcpy(&y, &by, sizeof y);
+        } while (!std::isfinite(x) || !std::isfinite(y));
+        std::stringstream text;
+        velkp::writeVector2(text, velkp::Vector2<float>(x, y));
+        velkp::Vector2<float> read(7, 7);
+        velkp::readVector2(text, read);
+        ASSERT_EQ(read.getX(), x) << text.str();
+        ASSERT_EQ(read.getY(), y) << text.str();
+    }
 }
 
 } // namespace

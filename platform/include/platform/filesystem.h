@@ -28,6 +28,20 @@ std::string fileIdentity(const std::string& _path);
 // reader keeps of the files it is reading, against one including itself.
 std::string fileKey(const std::string& _path);
 
+// How reading a whole file went.
+enum class FileRead {
+    Read,      // every byte, to the end
+    Missing,   // no such file, or not a regular file
+    Refused,   // a file that cannot be read to its end, refused before any read
+    Failed     // the system refused to open it, or a read failed
+};
+
+// Reads a regular file whole into _bytes. Kernel pseudo files (/proc, /sys
+// and their kind) are refused before a byte is read: their reads may block,
+// fail or never end. A read that makes no progress is given up. _reason, when
+// given, receives a few words on what went wrong (empty when read).
+FileRead readWholeFile(const std::string& _path, std::string& _bytes, std::string* _reason = nullptr);
+
 // The working directory, or an empty string when it cannot be read.
 std::string currentDirectory();
 

@@ -76,6 +76,19 @@ bool fromString(T& _target, const std::string& _text, std::ios_base& (*_manipula
     return !(in >> _manipulator >> _target).fail();
 }
 
+// Whether _text reads as a whole number too large or too small for T, where
+// fromString fails: the stream read stops at the type's limit.
+template <typename T>
+bool isOutOfRange(const std::string& _text)
+{
+    static_assert(std::is_integral_v<T>);
+    std::istringstream in(_text);
+    T value{};
+    in >> std::dec >> value;
+    return in.fail() && (value == std::numeric_limits<T>::max() || value == std::numeric_limits<T>::min()) &&
+           value != T{};
+}
+
 // Drawing blend modes, in their script order.
 enum BlendMode { BlendAlpha = 0, BlendAdd = 1, BlendMultiply = 2, BlendNone = 3 };
 

@@ -5,8 +5,7 @@
 #include "utils/utils.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <set>
 #include <vector>
 
@@ -56,10 +55,14 @@ void headerWords(const std::string& _header, std::string* _words, int _count)
 }
 
 // What one thread's reading has under way: files being loaded, by their
-// identity (to stop dependency cycles), the nesting depth, the line buffer,
-// and whether parseScriptObject consumed a block without making an object.
+// identity (to stop dependency cycles), files read in this load, the nesting
+// depth, the line buffer, and whether parseScriptObject consumed a block
+// without making an object.
 struct ReadState {
     std::set<std::string> loadingFiles;
+    // Files read since the outermost load began, by identity: each is read
+    // once however many files depend on it.
+    std::set<std::string> filesRead;
     int depth = 0;
     std::string line;
     bool blockSkipped = false;
@@ -102,23 +105,35 @@ void ScriptManager::init() {}
 Scriptable* ScriptManager::loadScriptFile(const std::string& _path)
 {
     ReadState& state = readState();
-    // Only regular files: a device or a folder named as a script would never end.
-    std::error_code error;
-    std::ifstream in;
-    if (std::filesystem::is_regular_file(_path, error))
-        in.open(_path, std::ios::binary);
-    if (!in.is_open()) {
-        tools::logError("Error while loading script file %s\n", _path.c_str());
-        return nullptr;
-    }
-    // The file itself, whichever way its path is spelt.
-    const std::string identity = platform::fileKey(_path);
-    if (!state.loadingFiles.insert(identity).second) {
+    // The file itself, whichever way its path is spelt; a file that cannot
+    // be looked at has none and is said unreadable below.
+    const std::string identity = platform::fileIdentity(_path);
+    if (!identity.empty() && state.loadingFiles.count(identity)) {
         tools::logError("Error while loading script file %s : it depends on itself, skipped\n", _path.c_str());
         return nullptr;
     }
+    // Only a regular file read to its end: a device, a folder or a kernel
+    // file named as a script would never end.
+    std::string text;
+    std::string reason;
+    const platform::FileRead read = platform::readWholeFile(_path, text, &reason);
+    if (read == platform::FileRead::Missing) {
+        tools::logError("Error while loading script file %s\n", _path.c_str());
+        return nullptr;
+    }
+    if (read != platform::FileRead::Read) {
+        tools::logError("Error while loading script file %s : %s\n", _path.c_str(), reason.c_str());
+        return nullptr;
+    }
+    // The outermost load forgets, when it ends, the files read under it.
+    const bool outermost = state.loadingFiles.empty();
+    state.loadingFiles.insert(identity);
+    state.filesRead.insert(identity);
+    std::istringstream in(std::move(text));
     Scriptable* result = loadScriptStream(in, _path);
     state.loadingFiles.erase(identity);
+    if (outermost)
+        state.filesRead.clear();
     return result;
 }
 
@@ -145,7 +160,13 @@ Scriptable* ScriptManager::loadScriptStream(std::istream& _in, const std::string
             statement.erase(0, word);
             tools::trim(statement);
             std::string file = dependencyName(statement);
-            Scriptable* loaded = loadScriptFile(file);
+            // A file read already in this load, under any spelling, has
+            // registered all it declares: it is not read again.
+            const std::string identity = platform::fileIdentity(file);
+            ReadState& state = readState();
+            const bool readAlready = !identity.empty() && state.filesRead.count(identity) &&
+                                     !state.loadingFiles.count(identity);
+            Scriptable* loaded = readAlready ? nullptr : loadScriptFile(file);
             dependencies.push_back(file);
             if (loaded) {
                 std::string name = loaded->isTemplate() ? loaded->getHeaderName() : loaded->getTypeName();

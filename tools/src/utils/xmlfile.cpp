@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 
 #include <tinyxml.h>
 
@@ -227,15 +225,17 @@ int xmlNestingDepth(std::string_view _text, int _stopAbove)
 
 bool loadXmlFile(TiXmlDocument& _document, const std::string& _path)
 {
-    // Only a plain file: a device or a pipe may never end.
-    if (!platform::isFile(_path))
+    // Only a plain file read to its end: a device, a pipe or a kernel file
+    // may never end; a read error is said and the caller goes on.
+    std::string text;
+    std::string reason;
+    const platform::FileRead read = platform::readWholeFile(_path, text, &reason);
+    if (read == platform::FileRead::Missing)
         return false;
-    std::ifstream in(_path, std::ios::binary);
-    if (!in.is_open())
+    if (read != platform::FileRead::Read) {
+        logError("Error while loading XML file %s : %s, file refused\n", _path.c_str(), reason.c_str());
         return false;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return false;
+    }
     if (xmlNestingDepth(text) > kMaxXmlDepth) {
         logError("Error while loading XML file %s : elements nested deeper than %d, file refused\n", _path.c_str(),
                  kMaxXmlDepth);

@@ -196,9 +196,14 @@ private:
     // Resource list files being read, by file identity, against lists that
     // include each other.
     std::set<std::string> m_listsBeingRead;
+    // Lists read since the outermost list began: each is read once per load.
+    std::set<std::string> m_listsRead;
     // Sprite-sheet atlases being read, by file identity, against one naming
     // itself as a page.
     std::set<std::string> m_sheetsBeingRead;
+    // Atlases read since the outermost atlas began: a page that is an atlas
+    // read already is not read again.
+    std::set<std::string> m_sheetsRead;
     std::vector<std::function<void()>> m_unloaded;
     // Images unloaded and objects deleted since the heap was last given back.
     std::size_t m_unloadedSinceRelease = 0;

@@ -1,4 +1,4 @@
-#include <fstream>
+#include <sstream>
 
 #include "platform/filesystem.h"
 #include "utils/loghook.h"
@@ -110,19 +110,30 @@ ResourcePtr DataManager::findOrLoadPage(const std::string& _line, const std::str
 
 bool DataManager::loadSpriteSheet(const std::string& _path, const std::string& _group)
 {
-    std::ifstream in;
-    if (platform::isFile(_path))
-        in.open(_path.c_str());
-    if (!in.is_open()) {
-        tools::logWarning("Unable to load spritesheet %s\n", _path.c_str());
-        return false;
-    }
     // The file itself, whichever way its path is spelt.
-    const std::string identity = platform::fileKey(_path);
-    if (!m_sheetsBeingRead.insert(identity).second) {
+    const std::string identity = platform::fileIdentity(_path);
+    if (!identity.empty() && m_sheetsBeingRead.count(identity)) {
         tools::logWarning("Spritesheet %s names itself as a page, skipped.\n", _path.c_str());
         return false;
     }
+    // An atlas read already in this load: its regions are catalogued.
+    if (!identity.empty() && m_sheetsRead.count(identity))
+        return true;
+    std::string text;
+    std::string reason;
+    const platform::FileRead read = platform::readWholeFile(_path, text, &reason);
+    if (read != platform::FileRead::Read) {
+        if (read == platform::FileRead::Missing)
+            tools::logWarning("Unable to load spritesheet %s\n", _path.c_str());
+        else
+            tools::logWarning("Unable to load spritesheet %s : %s\n", _path.c_str(), reason.c_str());
+        return false;
+    }
+    // The outermost atlas forgets, when it ends, the atlases read under it.
+    const bool outermost = m_sheetsBeingRead.empty();
+    m_sheetsBeingRead.insert(identity);
+    m_sheetsRead.insert(identity);
+    std::istringstream in(std::move(text));
 
     ResourcePtr page;
     std::string regionName;
@@ -134,11 +145,17 @@ bool DataManager::loadSpriteSheet(const std::string& _path, const std::string& _
             page = findOrLoadPage(line, _path, _group, nullptr);
         } else if (values.readKey(line)) {
         } else if (contains(line, "index")) {
-            readNumber(keyValue(line), values.index);
-            if (values.index != -1)
+            const std::string indexText = keyValue(line);
+            readNumber(indexText, values.index);
+            const bool indexFits = !tools::isOutOfRange<int>(indexText);
+            if (indexFits && values.index != -1)
                 regionName += std::to_string(values.index);
             Image* sheet = resourceToImageUnchecked(page);
-            if (!sheet) {
+            if (!indexFits) {
+                std::string shown = indexText;
+                tools::logWarning("Spritesheet %s: region %s has the index %s, out of range, skipped.\n",
+                                  _path.c_str(), regionName.c_str(), tools::trim(shown).c_str());
+            } else if (!sheet) {
                 tools::logWarning("Spritesheet %s: region %s has no page, skipped.\n", _path.c_str(),
                                   regionName.c_str());
             } else if (m_images.count(regionName)) {
@@ -165,6 +182,8 @@ bool DataManager::loadSpriteSheet(const std::string& _path, const std::string& _
         }
     }
     m_sheetsBeingRead.erase(identity);
+    if (outermost)
+        m_sheetsRead.clear();
     return true;
 }
 
@@ -204,10 +223,15 @@ bool DataManager::loadAnimationAtlas(std::istream& _in, const std::string& _path
                 fixedPause = pause;
         } else if (values.readKey(line)) {
         } else if (contains(line, "index")) {
-            readNumber(keyValue(line), values.index);
-            if (!Animation::isInRange(values.index, 1)) {
-                tools::logWarning("Animation atlas %s: frame %d of %s is out of range, skipped.\n", _path.c_str(),
-                                  values.index, regionName.c_str());
+            const std::string indexText = keyValue(line);
+            readNumber(indexText, values.index);
+            // A number too large for an int is out of range like the largest.
+            if (tools::isOutOfRange<int>(indexText) || !Animation::isInRange(values.index, 1)) {
+                std::string shown = indexText;
+                if (!tools::isOutOfRange<int>(indexText))
+                    shown = std::to_string(values.index);
+                tools::logWarning("Animation atlas %s: frame %s of %s is out of range, skipped.\n", _path.c_str(),
+                                  tools::trim(shown).c_str(), regionName.c_str());
                 endRegion();
                 continue;
             }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <sstream>
 #include <tuple>
 
 #include <SFML/Audio/Music.hpp>
@@ -500,13 +501,24 @@ std::vector<std::string> DataManager::getImageNames() const
 
 bool DataManager::loadAnimation(const std::string& _path, const std::string& _group)
 {
-    std::ifstream in;
-    if (platform::isFile(_path))
-        in.open(_path.c_str());
-    if (!in.is_open() && platform::isFile(_path + "/infoAnim"))
-        in.open((_path + "/infoAnim").c_str());
-    if (!in.is_open()) {
+    // Read whole: a file that cannot be read to its end is refused.
+    std::istringstream in;
+    platform::FileRead read = platform::FileRead::Missing;
+    std::string reason;
+    for (const std::string& path : {_path, _path + "/infoAnim"}) {
+        std::string text;
+        read = platform::readWholeFile(path, text, &reason);
+        if (read == platform::FileRead::Read)
+            in.str(std::move(text));
+        if (read != platform::FileRead::Missing)
+            break;
+    }
+    if (read == platform::FileRead::Missing) {
         tools::logWarning("Unable to load animation %s\n", _path.c_str());
+        return false;
+    }
+    if (read != platform::FileRead::Read) {
+        tools::logWarning("Unable to load animation %s : %s\n", _path.c_str(), reason.c_str());
         return false;
     }
     std::streampos start = in.tellg();

@@ -32,19 +32,26 @@ std::string groupAttribute(const TiXmlElement* _element, const std::string& _def
 
 bool DataManager::loadResourcesConfig(std::string _fileName)
 {
-    // The file itself, whichever way its path is spelt.
-    const std::string identity = platform::fileKey(_fileName);
-    if (m_listsBeingRead.count(identity)) {
+    // The file itself, whichever way its path is spelt; one that cannot be
+    // looked at has none, and is said unreadable rather than included twice.
+    const std::string identity = platform::fileIdentity(_fileName);
+    if (!identity.empty() && m_listsBeingRead.count(identity)) {
         tools::logWarning("Resource list %s includes itself, skipped.\n", _fileName.c_str());
         return false;
     }
+    // A list read already in this load has declared all it holds.
+    if (!identity.empty() && m_listsRead.count(identity))
+        return true;
     TiXmlDocument document;
     if (!loadXmlFile(document, _fileName)) {
         tools::logWarning("Unable to read resource list %s (working directory %s)\n", _fileName.c_str(),
                           platform::currentDirectory().c_str());
         return false;
     }
+    // The outermost list forgets, when it ends, the lists read under it.
+    const bool outermost = m_listsBeingRead.empty();
     m_listsBeingRead.insert(identity);
+    m_listsRead.insert(identity);
     bool result = true;
     try {
         TiXmlNode* node = document.FirstChild("resources");
@@ -57,6 +64,8 @@ bool DataManager::loadResourcesConfig(std::string _fileName)
         result = false;
     }
     m_listsBeingRead.erase(identity);
+    if (outermost)
+        m_listsRead.clear();
     return result;
 }
 

@@ -3,7 +3,10 @@
 #include "velkp/maths/scripttext.h"
 #include "utils/utils.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <sstream>
 #include <string>
 
 namespace velkp {
@@ -33,9 +36,33 @@ std::istream& readVector2Bool(std::istream& _in, Vector2<bool>& _vector)
     return _in;
 }
 
+namespace {
+
+// _value in the stream's own form when that reads back equal (as readVector2
+// reads it), else with the fewest more digits that do.
+std::string roundTripText(const std::ostream& _out, float _value)
+{
+    std::ostringstream text;
+    text.flags(_out.flags());
+    const std::streamsize least = _out.precision() > 0 ? _out.precision() : 1;
+    for (std::streamsize digits = least;; ++digits) {
+        text.str(std::string());
+        text.precision(digits);
+        text << _value;
+        if (digits >= std::numeric_limits<float>::max_digits10 || !std::isfinite(_value))
+            return text.str();
+        const std::string written = text.str();
+        if (static_cast<float>(std::strtod(written.c_str(), nullptr)) == _value)
+            return written;
+    }
+}
+
+} // namespace
+
 std::ostream& writeVector2(std::ostream& _out, const Vector2<float>& _vector)
 {
-    return _out << "{ x " << _vector.getX() << " y " << _vector.getY() << " }";
+    return _out << "{ x " << roundTripText(_out, _vector.getX()) << " y " << roundTripText(_out, _vector.getY())
+                << " }";
 }
 
 // A vector with a coordinate that is not finite is refused whole (one

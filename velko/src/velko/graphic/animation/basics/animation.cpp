@@ -1,7 +1,6 @@
 #include "velko/graphic/animation/basics/animation.h"
 
 #include <algorithm>
-#include <fstream>
 #include <limits>
 #include <sstream>
 
@@ -34,19 +33,22 @@ bool convert(T& _target, const std::string& _text)
     return true;
 }
 
-// Opens _path, else _path + "/infoAnim"; the opened path, or empty.
-std::string openAnimationFile(const std::string& _path, std::ifstream& _in)
+// Reads _path whole, else _path + "/infoAnim", into _in; the path read, or
+// empty. A file that cannot be read to its end is said here, in one line.
+std::string openAnimationFile(const std::string& _path, std::istringstream& _in)
 {
-    if (platform::isFile(_path)) {
-        _in.open(_path.c_str());
-        if (_in.is_open())
-            return _path;
-    }
-    const std::string info = _path + "/infoAnim";
-    if (platform::isFile(info)) {
-        _in.open(info.c_str());
-        if (_in.is_open())
-            return info;
+    for (const std::string& path : {_path, _path + "/infoAnim"}) {
+        std::string text;
+        std::string reason;
+        const platform::FileRead read = platform::readWholeFile(path, text, &reason);
+        if (read == platform::FileRead::Read) {
+            _in.str(std::move(text));
+            return path;
+        }
+        if (read != platform::FileRead::Missing) {
+            tools::logError("Animation file %s : %s, refused\n", path.c_str(), reason.c_str());
+            return std::string();
+        }
     }
     return std::string();
 }
@@ -153,7 +155,7 @@ void Animation::setParameter(const std::string& _key, const std::string& _value)
 
 bool Animation::loadAnimationFile(const std::string& _path)
 {
-    std::ifstream in;
+    std::istringstream in;
     const std::string opened = openAnimationFile(_path, in);
     if (opened.empty()) {
         tools::logError("Error while opening file %s. Unable to load Animation.\n", _path.c_str());
@@ -419,7 +421,11 @@ std::istream& parseAnimationBody(std::istream& _in, Animation& _animation)
                     break;
                 }
                 int count = 0;
-                if (convert(count, value)) {
+                // A count too large for an int is out of range like the largest.
+                if (tools::isOutOfRange<int>(value)) {
+                    tools::logError("Animation %s: frame count %s is out of range, ignored\n", source.c_str(),
+                                    value.c_str());
+                } else if (convert(count, value)) {
                     if (Animation::isInRange(_animation.m_firstIndex, count))
                         _animation.m_frameCount = count;
                     else
@@ -521,7 +527,7 @@ std::ostream& writeAnimationBody(std::ostream& _out, const Animation& _animation
 
 std::string readAnimationName(std::string _path)
 {
-    std::ifstream in;
+    std::istringstream in;
     if (openAnimationFile(_path, in).empty()) {
         tools::logWarning("Unable to load animation file %s\n", _path.c_str());
         return std::string();
