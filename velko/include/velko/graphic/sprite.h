@@ -123,9 +123,10 @@ public:
 
     // Main thread: applies, in their order, what a deferring thread read
     // (image and animation names, image and animation blocks, a copied
-    // template's atlas region, and the sprite keys after them), so that the
-    // sprite ends as if read here; an origin set since by other means is
-    // kept. Nothing on a deferring thread.
+    // template's atlas region, and the sprite keys and origin lines after
+    // them; for a copy, its source's steps and then what copying does), so
+    // that the sprite ends as if read here; an origin set since by other
+    // means is kept. Nothing on a deferring thread.
     void resolveDeferred();
     bool hasDeferred() const { return !m_deferred.empty(); }
 

@@ -199,11 +199,10 @@ Sprite::Sprite(const Sprite& _other)
     } else if (_other.m_regionImage) {
         // The region is looked up again by its name, on the main thread
         // (after the source's own steps when it has some).
-        if (DataManager::isDeferringThread()) {
-            if (m_deferred.empty())
-                defer({kRegionCopy, _other.m_regionImage->getName(), nullptr, nullptr});
-        } else
+        if (!DataManager::isDeferringThread())
             setImage(DataManager::getInstance()->getImage(_other.m_regionImage->getName(), kGeneral));
+        else if (m_deferred.empty())
+            defer({kRegionCopy, _other.m_regionImage->getName(), nullptr, nullptr});
     } else if (_other.hasTexture()) {
         m_imageHold = _other.m_imageHold;
         m_textureImage = _other.m_textureImage;
@@ -1168,8 +1167,9 @@ std::istream& readSprite(std::istream& _in, Sprite& _sprite)
                 Sprite::DeferredStep step{kBodyFilename, file, nullptr, nullptr};
                 step.file = std::make_shared<Sprite::BodyFile>();
                 _sprite.defer(std::move(step));
-            } else
+            } else {
                 _sprite.showBodyFile(file);
+            }
         } else {
             _sprite.readProperty(_in, &_sprite, token);
         }
