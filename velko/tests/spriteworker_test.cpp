@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -360,23 +361,40 @@ TEST_F(SpriteWorkerTest, AMissingPictureOfAWorkersTemplateIsReportedOnce)
 // animation comes to be played on the main thread.
 TEST_F(SpriteWorkerTest, FramesReadOnTheWorkerHaveImagesOnEveryRoad)
 {
-    std::unique_ptr<tools::Scriptable> object;
-    std::thread worker([&] {
-        velko::DataManager::setDeferringThread(true);
-        std::istringstream in(block("Animation run", {"Frames 2\n{\n" + m_pic + " -1 -1 -1 50\n" + m_pic2 +
-                                                      " -1 -1 -1 50\n}"}));
-        object.reset(ScriptManager::getInstance()->loadScriptStream(in, "map"));
-    });
-    worker.join();
-    auto* animation = dynamic_cast<velko::Animation*>(object.get());
-    ASSERT_NE(animation, nullptr);
-    velko::Sprite played;
-    played.setAnimation(animation);
-    ASSERT_NE(played.getTexture(), nullptr);
-    EXPECT_EQ(played.getWidth(), 4);
-    for (const auto& entry : animation->getFrames())
-        EXPECT_NE(entry.second->getImage().get(), nullptr) << "frame " << entry.first;
-    EXPECT_EQ(animation->getFrameWidth(1), 6);
+    struct Road {
+        const char* what;
+        std::function<int(velko::Animation*)> play; // the width shown
+    };
+    const Road roads[] = {
+        {"a sprite's animation", [](velko::Animation* _animation) {
+             velko::Sprite sprite;
+             sprite.setAnimation(_animation);
+             return sprite.getWidth();
+         }},
+        {"a sprite made from it", [](velko::Animation* _animation) { return velko::Sprite(_animation).getWidth(); }},
+        {"a cursor", [](velko::Animation* _animation) {
+             velko::AnimationCursor cursor(_animation);
+             const velko::Image* image = velko::resourceToImageUnchecked(cursor.getCurrentImage());
+             return image ? static_cast<int>(image->getSize().x) : 0;
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        std::unique_ptr<tools::Scriptable> object;
+        std::thread worker([&] {
+            velko::DataManager::setDeferringThread(true);
+            std::istringstream in(block("Animation run", {"Frames 2\n{\n" + m_pic + " -1 -1 -1 50\n" + m_pic2 +
+                                                          " -1 -1 -1 50\n}"}));
+            object.reset(ScriptManager::getInstance()->loadScriptStream(in, "map"));
+        });
+        worker.join();
+        auto* animation = dynamic_cast<velko::Animation*>(object.get());
+        ASSERT_NE(animation, nullptr);
+        EXPECT_EQ(road.play(animation), 4);
+        for (const auto& entry : animation->getFrames())
+            EXPECT_NE(entry.second->getImage().get(), nullptr) << "frame " << entry.first;
+        EXPECT_EQ(animation->getFrameWidth(1), 6);
+    }
 }
 
 // Every key alone and on each side of each picture form that waits for the
