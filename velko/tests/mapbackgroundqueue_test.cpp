@@ -625,6 +625,10 @@ std::vector<std::string> describeSprites(const velko::MapLayer& _layer)
         if (const sf::Texture* texture = sprite->getTexture())
             line << " texture " << texture->getSize().x << "x" << texture->getSize().y << " rect " << rect.left << ","
                  << rect.top << "," << rect.width << "," << rect.height;
+        const velkp::Vector2<int> offset = sprite->getSheetOffset();
+        const velkp::Vector2<float> relative = sprite->getRelativeOrigin();
+        line << " offset " << offset.getX() << "," << offset.getY() << " relative " << relative.getX() << ","
+             << relative.getY();
         if (sprite->isFlippedX())
             line << " flipX";
         if (sprite->isFlippedY())
@@ -656,7 +660,8 @@ TEST_F(MapWorkerTest, AMapReadOnTheWorkerShowsWhatTheMainThreadsShows)
     velko::DataManager* data = velko::DataManager::getInstance();
     ASSERT_EQ(data->loadImage("ship.txt", "ship.txt", nullptr, false, "General"), 1);
     std::ofstream("workertemplates.txt") << "template Sprite workerFileT\n{\nfilename pic.png\n}\n"
-                                            "template Sprite workerRegionT\n{\nimageName hull\n}\n";
+                                            "template Sprite workerRegionT\n{\nimageName hull\n}\n"
+                                            "template Sprite workerGoneT\n{\nfilename gone.png\n}\n";
     std::ofstream("maps/forms.map")
         << "dependency \"workertemplates.txt\"\n\nMap forms\n{\nid 70\nsize { x 100 y 100 }\nlayers\n{\n"
            "MapLayer 0\n{\n"
@@ -672,8 +677,13 @@ TEST_F(MapWorkerTest, AMapReadOnTheWorkerShowsWhatTheMainThreadsShows)
            "position { x 7 y 7 }\n}\n"
            "workerFileT\n{\nid 508\nposition { x 8 y 8 }\n}\n"
            "workerFileT\n{\nfilename box.png\nflipY 1\nid 509\nposition { x 9 y 9 }\n}\n"
+           "Sprite\n{\nfilename pic.png\nid 510\norigin { x 1 y 2 }\nrelativOrigin { x 0.5 y 0.5 }\n}\n"
+           "Sprite\n{\nimageName hull\nid 511\nflipX 1\nflipY 1\nrelativOrigin { x 0.5 y 0.5 }\n}\n"
+           "workerRegionT\n{\nflipX 1\nrelativOrigin { x 1 y 0 }\nid 512\n}\n"
+           "workerGoneT\n{\nid 513\n}\nworkerGoneT\n{\nid 514\n}\nworkerGoneT\n{\nid 515\n}\n"
            "}\n}\nposition { x 40 y 30 }\n}\n";
     const std::string missing = "Sprite : image file \"missing.png\" not found";
+    const std::string gone = "Sprite : image file \"gone.png\" not found";
     ScriptManager* scripts = ScriptManager::getInstance();
     auto readTemplates = [scripts] {
         tools::Scriptable* last = scripts->loadScriptFile("templates.txt");
@@ -689,13 +699,18 @@ TEST_F(MapWorkerTest, AMapReadOnTheWorkerShowsWhatTheMainThreadsShows)
         ASSERT_EQ(map->getLayerCount(), 1u);
         expected = describeSprites(*map->getLayers()[0]);
         EXPECT_EQ(tools::countOccurrences(log.text(), missing), 1) << log.text();
+        EXPECT_EQ(tools::countOccurrences(log.text(), gone), 1) << log.text();
     }
-    ASSERT_EQ(expected.size(), 9u);
-    // Every sprite but the missing picture's shows one, filed under its id.
+    ASSERT_EQ(expected.size(), 15u);
+    // Every sprite but the missing pictures' shows one, filed under its id.
     for (const std::string& line : expected) {
         EXPECT_EQ(line.find("misfiled"), std::string::npos) << line;
-        EXPECT_EQ(line.find("texture") == std::string::npos, line.find("id 502 ") == 0) << line;
+        const bool missingPicture = line.find("id 502 ") == 0 || line.find("id 513 ") == 0 ||
+                                    line.find("id 514 ") == 0 || line.find("id 515 ") == 0;
+        EXPECT_EQ(line.find("texture") == std::string::npos, missingPicture) << line;
     }
+    // A relative origin after a picture centres that picture.
+    EXPECT_EQ(expected[9].find("id 510 at 0,0 origin 2,2 "), 0u) << expected[9];
 
     // The same files again, the map on the worker.
     scripts->clear();
@@ -712,6 +727,7 @@ TEST_F(MapWorkerTest, AMapReadOnTheWorkerShowsWhatTheMainThreadsShows)
     velko::MapLayer* layer = map->getLayers()[0];
     EXPECT_EQ(describeSprites(*layer), expected);
     EXPECT_EQ(tools::countOccurrences(log.text(), missing), 1) << log.text();
+    EXPECT_EQ(tools::countOccurrences(log.text(), gone), 1) << log.text();
     map->init();
     EXPECT_EQ(tools::countOccurrences(log.text(), missing), 1) << log.text();
 

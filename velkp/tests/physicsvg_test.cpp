@@ -154,6 +154,40 @@ TEST_F(PhysicSvgTest, PointsTextsAndBounds)
     }
 }
 
+// A points list with no size (no point, or every point on the first) makes
+// no collider, closed or open: the element is skipped with one warning, as
+// an odd list is; a list with a size beside it is still read.
+TEST_F(PhysicSvgTest, PointsListsWithNoSizeAreSkippedWithAWarning)
+{
+    struct Case {
+        const char* name;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"empty polygon", "<polygon id=\"c\" points=\"\"/>"},
+        {"blank polygon", "<polygon id=\"c\" points=\"  \n\t \"/>"},
+        {"only separators", "<polygon id=\"c\" points=\" , \"/>"},
+        {"one point", "<polygon id=\"c\" points=\"5,5\"/>"},
+        {"two equal points", "<polygon id=\"c\" points=\"5,5 5,5\"/>"},
+        {"every point on the first", "<polygon id=\"c\" points=\"7,8 7,8 7,8 7,8\"/>"},
+        {"points clamped onto one corner", "<polygon id=\"c\" points=\"2000,2000 3000,2500 1950,4000\"/>"},
+        {"a rect of no width or height", "<rect id=\"c\" x=\"10\" y=\"20\" width=\"0\" height=\"0\"/>"},
+        {"empty polyline", "<polyline id=\"c\" points=\"\"/>"},
+        {"polyline on one point", "<polyline id=\"c\" points=\"3,3 3,3 3,3\"/>"},
+    };
+    const char* sized = "<polyline id=\"c\" points=\"0,0 10,0\"/>";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicGroup drawing(2);
+        physicstest::LogCapture log;
+        ASSERT_TRUE(drawing.loadSvg(writeDrawing(std::string(c.body) + sized), "c"));
+        EXPECT_EQ(physicstest::LogCapture::count("have no size"), 1);
+        const auto shapes = outlines(drawing);
+        ASSERT_EQ(shapes.size(), 1u);
+        expectOutline(shapes[0], {{0, 0}, {10, 0}});
+    }
+}
+
 TEST_F(PhysicSvgTest, ExportWritesWholePixelLinesAndPolygons)
 {
     const std::string path = writeDrawing("<rect id=\"keep\" x=\"0\" y=\"0\" width=\"1\" height=\"1\"/>"

@@ -117,6 +117,8 @@ public:
 
 protected:
     void setDepthSorted(bool _sorted) { m_depthSorted = _sorted; }
+    // The "origin" line of a property block: the transform's origin.
+    virtual void setScriptOrigin(const velkp::Vector2<float>& _origin);
 
 private:
     std::int32_t m_blendMode;

@@ -123,13 +123,16 @@ public:
 
     // Main thread: applies, in their order, what a deferring thread read
     // (image and animation names, image and animation blocks, a copied
-    // template's atlas region, and the sprite keys after them); an origin
-    // set meanwhile is kept. Nothing on a deferring thread.
+    // template's atlas region, and the sprite keys and origin lines after
+    // them; for a copy, its source's steps and then what copying does), so
+    // that the sprite ends as if read here; an origin set since by other
+    // means is kept. Nothing on a deferring thread.
     void resolveDeferred();
     bool hasDeferred() const { return !m_deferred.empty(); }
 
 protected:
     void draw(sf::RenderTarget& _target, sf::RenderStates _states) const override;
+    void setScriptOrigin(const velkp::Vector2<float>& _origin) override;
 
 private:
     // The visible parts of the shown image for one rectangle, and the
@@ -151,11 +154,16 @@ private:
     void clearTexture();
     bool hasTexture() const;
     void showCursorImage();
+    // A "filename" line of a sprite body read on a deferring thread: a
+    // missing file is reported once, for the sprite and its copies.
+    struct BodyFile {
+        bool reported = false;
+    };
     // An "Image" block's image, loaded.
     void showBlockImage(const ResourcePtr& _handle);
     // A "filename" line of a sprite body: the file is loaded unless an
     // image of that name is; a missing file is reported.
-    void showBodyFile(const std::string& _file);
+    void showBodyFile(const std::string& _file, BodyFile* _report = nullptr);
 
     // An "Image" block's image read on a deferring thread: loaded once on
     // the main thread, for the sprite and its copies.
@@ -165,14 +173,24 @@ private:
         bool loaded = false;
     };
     // What a deferring thread leaves for the main thread: a key and its
-    // value, with the object of an "Image" or "Animation" block.
+    // value (or vector), with the object of an "Image" or "Animation" block.
     struct DeferredStep {
+        DeferredStep(std::string _key, std::string _value, std::shared_ptr<BlockImage> _image,
+                     std::shared_ptr<tools::Scriptable> _child)
+            : key(std::move(_key)), value(std::move(_value)), image(std::move(_image)), child(std::move(_child))
+        {
+        }
         std::string key;
         std::string value;
         std::shared_ptr<BlockImage> image;
         std::shared_ptr<tools::Scriptable> child;
+        velkp::Vector2<float> vector;
+        std::shared_ptr<BodyFile> file;
     };
     void defer(DeferredStep _step);
+    // What the copy constructor does with its source's state, done again
+    // once the source's deferred steps have been replayed on the copy.
+    void becomeCopy();
 
     std::list<Shape*> m_debugFrame;
     AnimationCursor* m_cursor;
@@ -191,7 +209,7 @@ private:
     // Objects handed over by a script block ("Image", "Animation",
     // "AnimationModel" children), shared with copies of the sprite.
     std::list<std::shared_ptr<tools::Scriptable>> m_ownedChildren;
-    // Steps waiting for the main thread, and the origin when the first was
+    // Steps waiting for the main thread, and the origin when the last was
     // kept.
     std::vector<DeferredStep> m_deferred;
     sf::Vector2f m_deferredOrigin;

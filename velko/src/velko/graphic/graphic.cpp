@@ -225,6 +225,12 @@ void Graphic::setParameter(const std::string& _key, const std::string& _value)
     }
 }
 
+void Graphic::setScriptOrigin(const velkp::Vector2<float>& _origin)
+{
+    if (sf::Transformable* transform = dynamic_cast<sf::Transformable*>(this))
+        transform->setOrigin(toSf(_origin));
+}
+
 void Graphic::writeProperties(std::ostream& _out, const sf::Drawable* _drawable) const
 {
     const sf::Transformable* transform = dynamic_cast<const sf::Transformable*>(_drawable);
@@ -255,9 +261,8 @@ void Graphic::readProperty(std::istream& _in, sf::Drawable* _drawable, std::stri
 {
     sf::Transformable* transform = dynamic_cast<sf::Transformable*>(_drawable);
     sf::Sprite* sprite = dynamic_cast<sf::Sprite*>(_drawable);
-    Graphic* target = _drawable ? dynamic_cast<Graphic*>(_drawable) : nullptr;
-    if (!target)
-        target = this;
+    Graphic* const own = _drawable ? dynamic_cast<Graphic*>(_drawable) : nullptr;
+    Graphic* target = own ? own : this;
     while (_token != "}") {
         if (_token == "position") {
             velkp::Vector2<float> v;
@@ -275,7 +280,9 @@ void Graphic::readProperty(std::istream& _in, sf::Drawable* _drawable, std::stri
         } else if (_token == "origin") {
             velkp::Vector2<float> v;
             readVector2(_in, v);
-            if (transform)
+            if (own)
+                own->setScriptOrigin(v);
+            else if (transform)
                 transform->setOrigin(toSf(v));
         } else if (_token == "relativOrigin") {
             velkp::Vector2<float> v;

@@ -36,11 +36,16 @@ const char* const kGeneral = "General";
 
 // Steps a deferring thread leaves that no script key can name: a "filename"
 // line of a sprite body (a file not loaded yet is loaded), the atlas region
-// of a copied template, and "Image" and "Animation" blocks.
+// of a copied template, "Image" and "Animation" blocks, the "origin" and
+// "relativOrigin" lines of a property block, and the point where a copy was
+// made of a sprite that had steps waiting.
 const char* const kBodyFilename = "filename (body)";
 const char* const kRegionCopy = "region (copy)";
 const char* const kImageBlock = "Image (block)";
 const char* const kAnimationBlock = "Animation (block)";
+const char* const kScriptOrigin = "origin (block)";
+const char* const kRelativeOrigin = "relativOrigin (block)";
+const char* const kCopied = "copied";
 
 std::atomic<bool> g_drawShortcuts{true};
 std::atomic<std::uint64_t> g_shortcutDraws{0};
@@ -192,19 +197,49 @@ Sprite::Sprite(const Sprite& _other)
         }
         m_cursor->play();
     } else if (_other.m_regionImage) {
-        // The region is looked up again by its name, on the main thread.
-        if (DataManager::isDeferringThread())
-            defer({kRegionCopy, _other.m_regionImage->getName(), nullptr, nullptr});
-        else
+        // The region is looked up again by its name, on the main thread
+        // (after the source's own steps when it has some).
+        if (!DataManager::isDeferringThread())
             setImage(DataManager::getInstance()->getImage(_other.m_regionImage->getName(), kGeneral));
+        else if (m_deferred.empty())
+            defer({kRegionCopy, _other.m_regionImage->getName(), nullptr, nullptr});
     } else if (_other.hasTexture()) {
         m_imageHold = _other.m_imageHold;
         m_textureImage = _other.m_textureImage;
         sf::Sprite::setTexture(*m_textureImage, false);
         sf::Sprite::setTextureRect(_other.getTextureRect());
     }
+    // The source's steps come first on the copy, then what copying does.
+    if (!_other.m_deferred.empty())
+        defer({kCopied, std::string(), nullptr, nullptr});
     // A copy made here of a template read on a deferring thread.
     resolveDeferred();
+}
+
+void Sprite::becomeCopy()
+{
+    setOrigin(0.0f, 0.0f);
+    if (m_cursor) {
+        // One cursor, under its animation's name, showing its frame's whole image.
+        for (auto& entry : m_cursors)
+            if (entry.second != m_cursor)
+                delete entry.second;
+        m_cursors.clear();
+        Animation* animation = m_cursor->getAnimation();
+        m_cursors[animation ? animation->getName() : m_cursor->getAnimationName()] = m_cursor;
+        ResourcePtr frameImage = m_cursor->getCurrentImage();
+        Image* image = resourceToImageUnchecked(frameImage);
+        if (image) {
+            m_imageHold = frameImage;
+            m_textureImage = image;
+            sf::Sprite::setTexture(*image, true);
+        } else {
+            clearTexture();
+        }
+        m_cursor->play();
+    } else if (m_regionImage) {
+        setImage(DataManager::getInstance()->getImage(m_regionImage->getName(), kGeneral));
+    }
 }
 
 Sprite::~Sprite()
@@ -361,6 +396,13 @@ bool Sprite::cellGeometry(sf::Vector2i& _frame, sf::IntRect& _rect, velkp::Vecto
 
 void Sprite::setRelativeOrigin(const velkp::Vector2<float>& _fraction)
 {
+    // Off the main thread it waits for the picture it depends on.
+    if (DataManager::isDeferringThread() && !m_deferred.empty()) {
+        DeferredStep step{kRelativeOrigin, std::string(), nullptr, nullptr};
+        step.vector = _fraction;
+        defer(std::move(step));
+        return;
+    }
     m_relativeOrigin = _fraction;
     sf::Vector2i frame;
     sf::IntRect rect;
@@ -370,6 +412,18 @@ void Sprite::setRelativeOrigin(const velkp::Vector2<float>& _fraction)
     m_sheetOffset = offset;
     setOrigin(frame.x * m_relativeOrigin.getX(), frame.y * m_relativeOrigin.getY());
     sf::Sprite::setTextureRect(rect);
+}
+
+void Sprite::setScriptOrigin(const velkp::Vector2<float>& _origin)
+{
+    // A picture shown later would replace it: it waits for that picture.
+    if (DataManager::isDeferringThread() && !m_deferred.empty()) {
+        DeferredStep step{kScriptOrigin, std::string(), nullptr, nullptr};
+        step.vector = _origin;
+        defer(std::move(step));
+        return;
+    }
+    setOrigin(_origin.getX(), _origin.getY());
 }
 
 void Sprite::refreshSheetOffset()
@@ -962,7 +1016,7 @@ void Sprite::showBlockImage(const ResourcePtr& _handle)
     sf::Sprite::setTexture(*image, true);
 }
 
-void Sprite::showBodyFile(const std::string& _file)
+void Sprite::showBodyFile(const std::string& _file, BodyFile* _report)
 {
     DataManager* data = DataManager::getInstance();
     data->loadImage(_file, _file, nullptr, false, kGeneral);
@@ -971,8 +1025,11 @@ void Sprite::showBodyFile(const std::string& _file)
         setImage(image);
     else
         m_pendingFile = _file;
-    if (!image.get() && !platform::isFile(_file))
-        tools::logWarning("Sprite : image file \"%s\" not found\n", _file.c_str());
+    if (image.get() || platform::isFile(_file) || (_report && _report->reported))
+        return;
+    if (_report)
+        _report->reported = true;
+    tools::logWarning("Sprite : image file \"%s\" not found\n", _file.c_str());
 }
 
 namespace {
@@ -983,18 +1040,19 @@ bool namesResource(const std::string& _key)
            _key == "AnimationFromFile";
 }
 
-// Sprite keys that act on the picture or the animation named before them.
+// Sprite keys that act on the picture or the animation named before them,
+// or that such a picture replaces.
 bool followsPicture(const std::string& _key)
 {
-    return _key == "flipX" || _key == "flipY" || _key == "animStartFrame" || _key == "animEndFrame";
+    return _key == "flipX" || _key == "flipY" || _key == "animStartFrame" || _key == "animEndFrame" ||
+           _key == "origin" || _key == "relativOrigin";
 }
 
 } // namespace
 
 void Sprite::defer(DeferredStep _step)
 {
-    if (m_deferred.empty())
-        m_deferredOrigin = getOrigin();
+    m_deferredOrigin = getOrigin();
     m_deferred.push_back(std::move(_step));
 }
 
@@ -1007,7 +1065,13 @@ void Sprite::resolveDeferred()
     const sf::Vector2f origin = getOrigin();
     for (const DeferredStep& step : steps) {
         if (step.key == kBodyFilename) {
-            showBodyFile(step.value);
+            showBodyFile(step.value, step.file.get());
+        } else if (step.key == kScriptOrigin) {
+            setOrigin(step.vector.getX(), step.vector.getY());
+        } else if (step.key == kRelativeOrigin) {
+            setRelativeOrigin(step.vector);
+        } else if (step.key == kCopied) {
+            becomeCopy();
         } else if (step.key == kRegionCopy) {
             setImage(DataManager::getInstance()->getImage(step.value, kGeneral));
         } else if (step.key == kImageBlock) {
@@ -1078,6 +1142,12 @@ void Sprite::setParameter(const std::string& _key, const std::string& _value)
     } else if (_key == "animEndFrame") {
         if (m_cursor)
             m_cursor->setEndFrame(parseInt(_value));
+    } else if (_key == "relativOrigin") {
+        // As in a property block: a sprite key, also in a generic block.
+        std::istringstream in(_value);
+        velkp::Vector2<float> fraction;
+        readVector2(in, fraction);
+        setRelativeOrigin(fraction);
     } else {
         Graphic::setParameter(_key, _value);
     }
@@ -1093,10 +1163,13 @@ std::istream& readSprite(std::istream& _in, Sprite& _sprite)
             std::string file;
             if (!(_in >> file))
                 break;
-            if (DataManager::isDeferringThread())
-                _sprite.defer({kBodyFilename, file, nullptr, nullptr});
-            else
+            if (DataManager::isDeferringThread()) {
+                Sprite::DeferredStep step{kBodyFilename, file, nullptr, nullptr};
+                step.file = std::make_shared<Sprite::BodyFile>();
+                _sprite.defer(std::move(step));
+            } else {
                 _sprite.showBodyFile(file);
+            }
         } else {
             _sprite.readProperty(_in, &_sprite, token);
         }

@@ -213,8 +213,14 @@ void PhysicGroup::loadSvgPoints(const std::string& _text, float _width, float _h
     for (std::size_t i = 0; i + 1 < numbers.size(); i += 2)
         points.emplace_back(std::fmin(std::fmax(numbers[i], 0.0f), _width),
                             std::fmin(std::fmax(numbers[i + 1], 0.0f), _height));
-    if (points.empty())
+    // No point, or every point on the first: a collider of no size.
+    bool sized = false;
+    for (const Point<float>& point : points)
+        sized = sized || !(Vector2<float>(point) - Vector2<float>(points.front())).isNull();
+    if (!sized) {
+        tools::logWarning("Warning : svg points \"%.40s\" have no size, the element is skipped.\n", _text.c_str());
         return;
+    }
     if (_closed && GeomShape<float>::isConvex(points)) {
         Convex<float>* convex = new Convex<float>(points);
         const PoundedPoint<float> center = convex->computeBarycenter();

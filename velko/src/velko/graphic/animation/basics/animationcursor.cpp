@@ -52,6 +52,9 @@ std::int32_t AnimationCursor::startingFrame() const
 
 void AnimationCursor::setAnimation(Animation* _animation)
 {
+    // Frames read on a deferring thread take their images once played here.
+    if (_animation)
+        _animation->loadDeferredFrames();
     m_animation = _animation;
     if (!m_animation || !m_animation->isLoaded())
         return;

@@ -1,0 +1,492 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <SFML/Graphics/Image.hpp>
+
+#include "drawtesthelpers.h"
+#include "resourcetesthelpers.h"
+#include "utils/scriptmanager.h"
+#include "velko/core/scripttypes.h"
+#include "velko/graphic/animation/basics/animation.h"
+#include "velko/graphic/animation/basics/animationcursor.h"
+#include "velko/graphic/animation/basics/animationframe.h"
+#include "velko/graphic/animation/basics/animationmodel.h"
+#include "velko/graphic/image.h"
+#include "velko/graphic/sprite.h"
+#include "velko/resources/datamanager.h"
+
+// The rule: a sprite read on the map worker (a thread that leaves the data
+// manager to the main thread) and then resolved on the main thread, as the
+// map queue does when it hands a map over, shows exactly what the same text
+// read on the main thread shows; so does a copy made on each thread, and
+// both write the same lines to the log (once each).
+
+namespace {
+
+std::string vectorText(float _x, float _y)
+{
+    std::ostringstream out;
+    out << _x << ' ' << _y;
+    return out.str();
+}
+
+// Every property of a sprite that a user can see, one per line.
+std::string describe(const velko::Sprite& _sprite)
+{
+    std::ostringstream out;
+    const velko::Image* image = _sprite.getTextureImage();
+    out << "texture " << (_sprite.getTexture() != nullptr);
+    if (image)
+        out << " image " << image->getName() << " " << image->getPath() << " " << image->getSize().x << "x"
+            << image->getSize().y;
+    out << "\n";
+    const velko::Image* region = _sprite.getRegionImage();
+    out << "region " << (region ? region->getName() : std::string("-")) << "\n";
+    const sf::IntRect rect = _sprite.getTextureRect();
+    out << "rect " << rect.left << " " << rect.top << " " << rect.width << " " << rect.height << "\n";
+    out << "size " << _sprite.getWidth() << "x" << _sprite.getHeight() << "\n";
+    out << "origin " << vectorText(_sprite.getOrigin().x, _sprite.getOrigin().y) << "\n";
+    out << "relative origin " << vectorText(_sprite.getRelativeOrigin().getX(), _sprite.getRelativeOrigin().getY())
+        << "\n";
+    out << "position " << vectorText(_sprite.sf::Sprite::getPosition().x, _sprite.sf::Sprite::getPosition().y)
+        << " script " << vectorText(_sprite.getScriptPosition().getX(), _sprite.getScriptPosition().getY()) << "\n";
+    out << "scale " << vectorText(_sprite.getScale().x, _sprite.getScale().y) << "\n";
+    out << "rotation " << _sprite.getRotation() << "\n";
+    const sf::Color color = _sprite.getColor();
+    out << "colour " << int(color.r) << " " << int(color.g) << " " << int(color.b) << " " << int(color.a) << "\n";
+    out << "blend " << _sprite.getBlendMode() << "\n";
+    out << "flips " << _sprite.isFlippedX() << " " << _sprite.isFlippedY() << "\n";
+    out << "sheet offset " << _sprite.getSheetOffset().getX() << " " << _sprite.getSheetOffset().getY() << "\n";
+    out << "rotated cell " << _sprite.getRotatedCell() << "\n";
+    out << "pending file " << _sprite.getPendingFile() << "\n";
+    const sf::FloatRect world = _sprite.getWorldRect();
+    out << "world rect " << world.left << " " << world.top << " " << world.width << " " << world.height << "\n";
+    out << "object name " << _sprite.getObjectName() << "\n";
+    const velko::AnimationModel* model = _sprite.getAnimationModel();
+    out << "model " << (model ? model->getName() : std::string("-")) << "\n";
+    if (const velko::AnimationCursor* cursor = _sprite.getAnimationCursor()) {
+        out << "cursor " << cursor->getAnimationName() << " frame " << cursor->getCurrentFrame() << " start "
+            << cursor->getStartFrame() << " end " << cursor->getEndFrame() << " playing " << cursor->isPlaying()
+            << " loops " << cursor->getLoops() << "\n";
+        if (const velko::Animation* animation = cursor->getAnimation()) {
+            out << "animation " << animation->getName() << " frames " << animation->getFrameCount();
+            for (const auto& entry : animation->getFrames())
+                out << " [" << entry.first << " " << (entry.second->getImage().get() != nullptr) << " "
+                    << animation->getFrameWidth(entry.first) << "]";
+            out << "\n";
+        }
+    }
+    // The written form, its id line left out (each sprite has its own id).
+    std::ostringstream written;
+    _sprite.write(written);
+    std::istringstream lines(written.str());
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind("id ", 0) != 0)
+            out << "| " << line << "\n";
+    return out.str();
+}
+
+struct Read {
+    std::unique_ptr<velko::Sprite> sprite;
+    std::unique_ptr<velko::Sprite> copy;
+    std::string log;
+};
+
+class SpriteWorkerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (std::getenv("DISPLAY"))
+            s_created = openTestRenderTexture() != nullptr;
+    }
+    static void TearDownTestSuite()
+    {
+        velko::DataManager::releaseInstance();
+        closeTestWindow();
+    }
+
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no display";
+        ASSERT_TRUE(s_created);
+        ScriptManager::getInstance()->init();
+        velko::registerEngineScriptTypes(*ScriptManager::getInstance());
+        m_dir = std::filesystem::temp_directory_path() / ("spriteworker_test_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_dir);
+        m_pic = picture("pic.png", 4, 4);
+        m_pic2 = picture("pic2.png", 6, 2);
+        m_gone = (m_dir / "gone.png").string();
+        picture("sheet.png", 8, 8);
+        // "hull": a trimmed 2x2 cell of an untrimmed 6x6 frame, its pixels
+        // starting at (1, 2) of it.
+        const std::string atlas = (m_dir / "sheet.txt").string();
+        std::ofstream(atlas) << "\nsheet.png\nformat: RGBA8888\nhull\n  xy: 1, 1\n  size: 2, 2\n  orig: 6, 6\n"
+                                "  offset: 1, 2\n  index: -1\n";
+        velko::DataManager* data = velko::DataManager::getInstance();
+        ASSERT_EQ(data->loadImage("sheet.txt", atlas, nullptr, false, "General"), 1);
+        ASSERT_TRUE(data->getImage("hull", "General").get());
+        // A registered animation and model, and a file holding an animation.
+        std::istringstream walk("Animation walk\n{\nFrames 2\n{\n" + m_pic + " -1 -1 -1 50\n" + m_pic2 +
+                                " -1 -1 -1 50\n}\n}\n");
+        auto* animation = dynamic_cast<velko::Animation*>(ScriptManager::getInstance()->loadScriptStream(walk, "walk"));
+        ASSERT_NE(animation, nullptr);
+        ASSERT_TRUE(data->addAnimation("walk", animation));
+        auto* model = new velko::AnimationModel();
+        model->setName("model");
+        ASSERT_TRUE(data->addAnimationModel("model", model));
+        m_flyFile = (m_dir / "fly.script").string();
+        std::ofstream(m_flyFile) << "Animation fly\n{\nFrames 2\n{\n" << m_pic2 << " -1 -1 -1 50\n"
+                                 << m_pic << " -1 -1 -1 50\n}\n}\n";
+        // Templates read here: an atlas region and an empty sprite.
+        std::istringstream templates("template Sprite regionT\n{\nimageName hull\n}\ntemplate Sprite plainT\n{\n}\n");
+        ScriptManager::getInstance()->loadScriptStream(templates, "templates");
+    }
+    void TearDown() override
+    {
+        if (IsSkipped())
+            return;
+        ScriptManager::destroyInstance();
+        velko::DataManager::getInstance()->releaseAll();
+        velko::DataManager::getInstance()->deleteUnloadedResources();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+
+    std::string picture(const std::string& _name, unsigned _width, unsigned _height)
+    {
+        sf::Image pixels;
+        pixels.create(_width, _height, sf::Color::Red);
+        const std::string path = (m_dir / _name).string();
+        EXPECT_TRUE(pixels.saveToFile(path));
+        return path;
+    }
+
+    // Every "@T" of _text names a template of this read alone.
+    std::string ownTemplates(std::string _text)
+    {
+        const std::string name = "wT" + std::to_string(m_reads++);
+        for (std::string::size_type at = _text.find("@T"); at != std::string::npos; at = _text.find("@T"))
+            _text.replace(at, 2, name);
+        return _text;
+    }
+
+    // Reads _text (its last object being a sprite) and copies the sprite,
+    // both on the main thread or both on a thread of its own that defers to
+    // the main thread, as the map worker does; then resolves on the main
+    // thread what the other thread left, as the map queue does.
+    Read read(const std::string& _text, bool _worker)
+    {
+        Read result;
+        resourcetest::LogCapture log;
+        const std::string text = ownTemplates(_text);
+        auto body = [&] {
+            std::istringstream in(text);
+            result.sprite.reset(
+                dynamic_cast<velko::Sprite*>(ScriptManager::getInstance()->loadScriptStream(in, "map")));
+            if (result.sprite)
+                result.copy.reset(result.sprite->clone());
+        };
+        if (_worker) {
+            std::thread thread([&] {
+                velko::DataManager::setDeferringThread(true);
+                body();
+            });
+            thread.join();
+            if (result.sprite) {
+                result.sprite->resolveDeferred();
+                result.copy->resolveDeferred();
+            }
+        } else {
+            body();
+        }
+        result.log = resourcetest::LogCapture::text();
+        return result;
+    }
+
+    // The rule, for one text.
+    void expectSameOnBothThreads(const std::string& _text)
+    {
+        SCOPED_TRACE(_text);
+        Read main = read(_text, false);
+        Read worker = read(_text, true);
+        ASSERT_NE(main.sprite, nullptr);
+        ASSERT_NE(worker.sprite, nullptr);
+        EXPECT_FALSE(worker.sprite->hasDeferred());
+        EXPECT_EQ(describe(*worker.sprite), describe(*main.sprite));
+        EXPECT_EQ(describe(*worker.copy), describe(*main.copy));
+        // The worker's reports come when its map is handed over, after
+        // what the rest of its read wrote: the same lines, maybe later.
+        EXPECT_EQ(sortedLines(worker.log), sortedLines(main.log));
+    }
+
+    static std::vector<std::string> sortedLines(const std::string& _text)
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(_text);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+
+    // Key lines of the sprite form, each with a value that changes something.
+    std::vector<std::string> keyLines() const
+    {
+        return {"filename " + m_pic,
+                "filename " + m_gone,
+                "imageName hull",
+                "animationName walk",
+                "AnimationModel model",
+                "AnimationFromFile " + m_flyFile,
+                "Sprite anything",
+                "flipX 1",
+                "flipY 1",
+                "animStartFrame 1",
+                "animEndFrame 0",
+                "position { x 5 y 6 }",
+                "scale { x 2 y 3 }",
+                "origin { x 1 y 2 }",
+                "relativOrigin { x 0.5 y 0.25 }",
+                "rotation 30",
+                "color 1 2 3 4",
+                "blendMode Add",
+                "objectName thing"};
+    }
+    std::string imageBlock() const { return "Image\n{\nbox " + m_pic + "\n}"; }
+    std::string animationBlock() const
+    {
+        return "Animation\n{\nFrames 2\n{\n" + m_pic2 + " -1 -1 -1 50\n" + m_pic + " -1 -1 -1 50\n}\n}";
+    }
+    // The child blocks that a generic block takes besides its keys.
+    std::vector<std::string> childBlocks() const
+    {
+        return {imageBlock(), animationBlock(), "AnimationModel blockModel\n{\n}"};
+    }
+
+    static std::string block(const std::string& _header, const std::vector<std::string>& _lines)
+    {
+        std::string text = _header + "\n{\n";
+        for (const std::string& line : _lines)
+            text += line + "\n";
+        return text + "}\n";
+    }
+
+    static bool s_created;
+    std::filesystem::path m_dir;
+    std::string m_pic;
+    std::string m_pic2;
+    std::string m_gone;
+    std::string m_flyFile;
+    int m_reads = 0;
+};
+
+bool SpriteWorkerTest::s_created = false;
+
+// The three reads the issue found to differ, and what the main thread shows.
+TEST_F(SpriteWorkerTest, ARelativeOriginAfterADeferredPictureAppliesToThatPicture)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        sf::Vector2f origin;
+        sf::Vector2i offset;
+    };
+    const Case cases[] = {
+        {"origin then relative origin after a file", block("Sprite", {"filename " + m_pic, "origin { x 1 y 2 }",
+                                                                      "relativOrigin { x 0.5 y 0.5 }"}),
+         {2, 2}, {0, 0}},
+        {"flipped region", block("Sprite", {"imageName hull", "flipX 1", "flipY 1", "relativOrigin { x 0.5 y 0.5 }"}),
+         {3, 3}, {3, 2}},
+        {"copy of a worker's template", block("template Sprite @T", {"imageName hull", "flipX 1"}) +
+                                            block("@T", {"relativOrigin { x 1 y 0 }"}),
+         {6, 0}, {3, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Read main = read(c.text, false);
+        ASSERT_NE(main.sprite, nullptr);
+        EXPECT_EQ(main.sprite->getOrigin(), c.origin);
+        const velkp::Vector2<int> offset = main.sprite->getSheetOffset();
+        EXPECT_EQ(sf::Vector2i(offset.getX(), offset.getY()), c.offset);
+        expectSameOnBothThreads(c.text);
+    }
+}
+
+// "relativOrigin" is a key of the sprite form: a generic block (a template's
+// copy) applies it as a sprite block does.
+TEST_F(SpriteWorkerTest, ACopyBlockTakesARelativeOriginAsASpriteBlockDoes)
+{
+    for (bool worker : {false, true}) {
+        SCOPED_TRACE(worker ? "worker" : "main");
+        Read sprite = read(block("Sprite", {"imageName hull", "relativOrigin { x 1 y 0.5 }"}), worker);
+        Read copy = read(block("regionT", {"relativOrigin { x 1 y 0.5 }"}), worker);
+        ASSERT_NE(copy.sprite, nullptr);
+        EXPECT_EQ(copy.sprite->getRelativeOrigin().getX(), 1.0f);
+        EXPECT_EQ(copy.sprite->getRelativeOrigin().getY(), 0.5f);
+        EXPECT_EQ(copy.sprite->getOrigin(), sf::Vector2f(6, 3));
+        EXPECT_EQ(copy.sprite->getOrigin(), sprite.sprite->getOrigin());
+        EXPECT_EQ(copy.log, "");
+    }
+}
+
+// A template read on the worker whose file is missing: one report for the
+// template and all its copies, as when read on the main thread.
+TEST_F(SpriteWorkerTest, AMissingPictureOfAWorkersTemplateIsReportedOnce)
+{
+    const std::string text = block("template Sprite @T", {"filename " + m_gone}) + block("@T", {}) +
+                             block("@T", {}) + block("@T", {});
+    const std::string line = "Sprite : image file \"" + m_gone + "\" not found\n";
+    Read main = read(text, false);
+    EXPECT_EQ(main.log, line);
+    Read worker = read(text, true);
+    EXPECT_EQ(worker.log, line);
+}
+
+// Frames of an animation read on the worker take their images however the
+// animation comes to be played on the main thread.
+TEST_F(SpriteWorkerTest, FramesReadOnTheWorkerHaveImagesOnEveryRoad)
+{
+    struct Road {
+        const char* what;
+        std::function<int(velko::Animation*)> play; // the width shown
+    };
+    const Road roads[] = {
+        {"a sprite's animation", [](velko::Animation* _animation) {
+             velko::Sprite sprite;
+             sprite.setAnimation(_animation);
+             return sprite.getWidth();
+         }},
+        {"a sprite made from it", [](velko::Animation* _animation) { return velko::Sprite(_animation).getWidth(); }},
+        {"a cursor", [](velko::Animation* _animation) {
+             velko::AnimationCursor cursor(_animation);
+             const velko::Image* image = velko::resourceToImageUnchecked(cursor.getCurrentImage());
+             return image ? static_cast<int>(image->getSize().x) : 0;
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        std::unique_ptr<tools::Scriptable> object;
+        std::thread worker([&] {
+            velko::DataManager::setDeferringThread(true);
+            std::istringstream in(block("Animation run", {"Frames 2\n{\n" + m_pic + " -1 -1 -1 50\n" + m_pic2 +
+                                                          " -1 -1 -1 50\n}"}));
+            object.reset(ScriptManager::getInstance()->loadScriptStream(in, "map"));
+        });
+        worker.join();
+        auto* animation = dynamic_cast<velko::Animation*>(object.get());
+        ASSERT_NE(animation, nullptr);
+        EXPECT_EQ(road.play(animation), 4);
+        for (const auto& entry : animation->getFrames())
+            EXPECT_NE(entry.second->getImage().get(), nullptr) << "frame " << entry.first;
+        EXPECT_EQ(animation->getFrameWidth(1), 6);
+    }
+}
+
+// Every key alone and on each side of each picture form that waits for the
+// main thread.
+TEST_F(SpriteWorkerTest, EveryKeyBeforeAndAfterEachDeferredPicture)
+{
+    struct Form {
+        const char* what;
+        std::string header;
+        std::string picture; // empty: the picture comes with the template
+        bool generic;        // children allowed
+    };
+    const Form forms[] = {
+        {"file name", "Sprite", "filename " + m_pic, false},
+        {"image name", "Sprite", "imageName hull", false},
+        {"region template", "regionT", "", true},
+        {"image block", "plainT", imageBlock(), true},
+        {"animation block", "plainT", animationBlock(), true},
+    };
+    std::vector<std::string> keys = keyLines();
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.what);
+        std::vector<std::string> lines = keys;
+        if (form.generic)
+            for (const std::string& child : childBlocks())
+                lines.push_back(child);
+        for (const std::string& key : lines) {
+            expectSameOnBothThreads(block(form.header, {key}));
+            if (!form.picture.empty()) {
+                expectSameOnBothThreads(block(form.header, {key, form.picture}));
+                expectSameOnBothThreads(block(form.header, {form.picture, key}));
+            }
+        }
+        // A region template read on the worker itself: keys before and
+        // after its picture, in it and in its copy.
+        if (form.picture.empty())
+            for (const std::string& key : keys) {
+                expectSameOnBothThreads(block("template Sprite @T", {key, "imageName hull"}) + block("@T", {}));
+                expectSameOnBothThreads(block("template Sprite @T", {"imageName hull", key}) + block("@T", {}));
+                expectSameOnBothThreads(block("template Sprite @T", {"imageName hull"}) + block("@T", {key}));
+            }
+    }
+}
+
+// Seeded random blocks of up to five lines, in every kind of block; the
+// count is ZMARA_SPRITE_SEQUENCES (default 200), the seed ZMARA_SPRITE_SEED.
+TEST_F(SpriteWorkerTest, RandomBlocksReadTheSameOnBothThreads)
+{
+    const char* count = std::getenv("ZMARA_SPRITE_SEQUENCES");
+    const char* seed = std::getenv("ZMARA_SPRITE_SEED");
+    const int sequences = count ? std::atoi(count) : 200;
+    std::mt19937 random(seed ? static_cast<unsigned>(std::strtoul(seed, nullptr, 10)) : 97u);
+    const std::vector<std::string> keys = keyLines();
+    std::vector<std::string> generic = keys;
+    for (const std::string& child : childBlocks())
+        generic.push_back(child);
+    for (int i = 0; i < sequences; ++i) {
+        const int kind = static_cast<int>(random() % 4);
+        const std::vector<std::string>& pool = kind == 0 ? keys : generic;
+        auto pick = [&] {
+            std::vector<std::string> lines;
+            for (int n = static_cast<int>(random() % 5) + 1; n > 0; --n)
+                lines.push_back(pool[random() % pool.size()]);
+            return lines;
+        };
+        auto pickKeys = [&] {
+            std::vector<std::string> lines;
+            for (int n = static_cast<int>(random() % 3) + 1; n > 0; --n)
+                lines.push_back(keys[random() % keys.size()]);
+            return lines;
+        };
+        std::string text;
+        switch (kind) {
+        case 0:
+            text = block("Sprite", pick());
+            break;
+        case 1:
+            text = block("plainT", pick());
+            break;
+        case 2:
+            text = block("regionT", pick());
+            break;
+        default:
+            // A sprite template is read as a sprite block: keys only.
+            text = block("template Sprite @T", pickKeys()) + block("@T", pick());
+            break;
+        }
+        SCOPED_TRACE("sequence " + std::to_string(i));
+        expectSameOnBothThreads(text);
+        if (HasFailure())
+            break;
+    }
+}
+
+} // namespace
