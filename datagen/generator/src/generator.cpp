@@ -115,8 +115,8 @@ std::vector<std::string> generatorFiles()
     std::vector<std::string> files{"/proc/self/exe"};
     // The objects that hold the generator's code, each found by a function
     // it holds: the drawing code, the utilities and the platform calls (all
-    // in the executable in a static build). What else the process runs with
-    // (the system's libraries, a preloaded one) makes no file of the data.
+    // in the executable in a static build). The process's other objects (the
+    // system's libraries, a preloaded one) are not the generator's.
     const void* const code[] = {
         reinterpret_cast<const void*>(&generatorStamp),
         reinterpret_cast<const void*>(&tools::getLogHook),
