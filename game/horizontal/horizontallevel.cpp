@@ -227,8 +227,12 @@ void horizontalInit()
 {
     loadingScreenBegin();
     if (!storyOrArcade()) {
-        if (editorMode())
+        if (editorMode()) {
+            // The editor starts in play: a game over or a pause the level
+            // was left in must not run its menus here.
+            g_subState = HorizontalPlay;
             editorInit();
+        }
         loadingScreenEnd();
         return;
     }
@@ -273,7 +277,7 @@ void horizontalInput()
         editorInput();
     if (pressed(kEscape) || pressed(kP)) {
         showMouseCursor();
-        if (g_subState == HorizontalPlay || g_subState == HorizontalPause) {
+        if (storyOrArcade() && (g_subState == HorizontalPlay || g_subState == HorizontalPause)) {
             g_subState = g_subState == HorizontalPlay ? HorizontalPause : HorizontalPlay;
             if (g_subState == HorizontalPlay)
                 playMusicSlot(kLevelMusic);

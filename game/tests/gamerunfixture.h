@@ -25,14 +25,17 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -386,6 +389,20 @@ protected:
         const std::string console = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
         EXPECT_EQ(next, _steps.size()) << "the script stopped at step " << next;
         return console;
+    }
+
+    // Bytes written to the console so far: runScript captures standard
+    // output and error to files.
+    static long consoleBytes()
+    {
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+        struct stat out {};
+        struct stat err {};
+        if (fstat(STDOUT_FILENO, &out) != 0 || fstat(STDERR_FILENO, &err) != 0)
+            return -1;
+        return static_cast<long>(out.st_size + err.st_size);
     }
 
     // Lines that report a missing data file, one per line.

@@ -437,6 +437,59 @@ TEST_F(HorizontalLevelRun, ArcadeIgnoresTheBossVideoAndItsGameOverGoesBackToTheM
     EXPECT_EQ(s_zcInits, 0);
 }
 
+// A game over left by Escape, then the main menu's level editor: the editor
+// starts in play and stays there, and nothing of the game-over screen
+// follows it (its animation was unloaded with the level).
+TEST_F(HorizontalLevelRun, TheEditorAfterAGameOverStartsInPlayAndSaysNothing)
+{
+    writeProgress(6);
+    std::map<std::string, bool> checks;
+    int deathVideo = 0;
+    long consoleInEditor = -1, consoleLater = -1;
+    std::vector<Step> steps;
+    skipIntro(steps);
+    enterLevel(steps, Entry::Story);
+    steps.push_back(act([] { horizontalSetSubState(HorizontalGameOver); }));
+    steps.push_back(idle());
+    press(steps, sf::Keyboard::Return);
+    steps.push_back([] { return horizontalGameOverSprite() != nullptr; });
+    steps.push_back(idle());
+    press(steps, sf::Keyboard::Escape);
+    steps.push_back(waitFor(StateMainMenu));
+    steps.push_back(act([&] { deathVideo = deathVideoGetState(); }));
+    // The menu's second entry, the level editor.
+    click(steps, 400, 600);
+    steps.push_back(waitFor(StateHorizontal));
+    steps.push_back(idle());
+    steps.push_back(act([&] {
+        checks["editor"] = getGameMode() == 2;
+        checks["in play"] = horizontalGetSubState() == HorizontalPlay;
+        consoleInEditor = consoleBytes();
+    }));
+    for (int i = 0; i < 20; ++i)
+        steps.push_back(idle());
+    // P pauses the level, not the editor.
+    press(steps, sf::Keyboard::P);
+    steps.push_back(act([&] {
+        consoleLater = consoleBytes();
+        checks["still in play"] = horizontalGetSubState() == HorizontalPlay;
+        checks["no game-over picture"] = horizontalGameOverSprite() == nullptr;
+        checks["no death video"] = deathVideoGetState() == deathVideo;
+    }));
+
+    const std::string console = runScript(steps, 1500);
+    EXPECT_EQ(missingLines(console), "");
+    for (const char* name : {"editor", "in play", "still in play", "no game-over picture", "no death video"})
+        EXPECT_TRUE(checks[name]) << name;
+    EXPECT_GT(consoleInEditor, 0);
+    EXPECT_EQ(consoleLater, consoleInEditor) << "the editor's frames wrote to the console";
+    int notLoaded = 0;
+    for (std::size_t at = console.find("not loaded"); at != std::string::npos; at = console.find("not loaded", at + 1))
+        ++notLoaded;
+    EXPECT_EQ(notLoaded, 0) << "lines of sprites made from animations not loaded";
+    EXPECT_EQ(readProgress(), 6);
+}
+
 TEST_F(HorizontalLevelRun, OneKeyboardShipFliesFiresScrapesIsHitDiesAndPlaysAgain)
 {
     writeProgress(6);

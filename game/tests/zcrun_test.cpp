@@ -547,7 +547,15 @@ TEST_F(ZcRunTest, OneThenTwoShipsFlyOverTheScrollingCanyon)
         seen["type"] = static_cast<float>(zcShip1.shipType);
         seen["start x"] = zcShip1.x;
     }));
-    frames(s, 62);
+    // The last frame with only the first two map parts: the third comes with
+    // the next (the first frame brought the second).
+    s.push_back([&, screenshot = keep("before_third_part")] {
+        if (zcMapPartIndex != 2.0f || zcMapPartCounter != 50)
+            return false;
+        seen["camera before third part"] = zcCameraX;
+        return screenshot();
+    });
+    frames(s, 12);
     // Right and up along the road, then one layer lower.
     hold(s, {sf::Keyboard::D, sf::Keyboard::Z}, 20);
     hold(s, {sf::Keyboard::B}, 3);
@@ -625,6 +633,31 @@ TEST_F(ZcRunTest, OneThenTwoShipsFlyOverTheScrollingCanyon)
     for (unsigned x = 400; x < 1600; x += 50)
         moved += flight.getPixel(x, 540) != later.getPixel(x, 540) ? 1 : 0;
     EXPECT_GT(moved, 10);
+    // Until the third part comes, the first two show the whole canyon:
+    // nothing black along the top and right edges, and the view repeats
+    // with the parts, each (1152, -665) from the last: its upper right shows
+    // what its lower left shows, no rock or drift cut off (away from the
+    // ship, the score panels and the lives).
+    EXPECT_GT(seen["camera before third part"], 100.0f);
+    const sf::Image early = picture("before_third_part");
+    ASSERT_EQ(early.getSize(), sf::Vector2u(1920, 1080));
+    auto black = [](sf::Color _c) { return _c.r + _c.g + _c.b < 40; };
+    std::string blackEdge;
+    for (unsigned x = 0; x < 1920; x += 8)
+        if (black(early.getPixel(x, 0)))
+            blackEdge += "(" + std::to_string(x) + ", 0) ";
+    for (unsigned y = 0; y < 900; y += 8)
+        if (black(early.getPixel(1919, y)))
+            blackEdge += "(1919, " + std::to_string(y) + ") ";
+    EXPECT_EQ(blackEdge, "");
+    int repeated = 0, samples = 0;
+    for (unsigned x = 1402; x < 1920; x += 5)
+        for (unsigned y = 0; y < 415; y += 5) {
+            const sf::Color a = early.getPixel(x, y), b = early.getPixel(x - 1152, y + 665);
+            repeated += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 12 ? 1 : 0;
+            ++samples;
+        }
+    EXPECT_GT(repeated, samples * 95 / 100) << repeated << " of " << samples;
     // The blue fighter at its place, its label, its gauge; the red one with
     // player 2; the loop's picture above the ship.
     EXPECT_GT(near(flight, flight1.x, flight1.y + flight1.z, 40, 'b'), 10);

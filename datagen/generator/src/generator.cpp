@@ -1,9 +1,10 @@
 #include "generator.h"
 
 #include "platform/filesystem.h"
+#include "style.h"
 #include "utils/loghook.h"
 
-#include <link.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -111,19 +112,29 @@ int workerThreads(int _requested, const char* _jobs, unsigned _cores)
 
 std::vector<std::string> generatorFiles()
 {
-    std::vector<std::string> files;
-    dl_iterate_phdr(
-        [](dl_phdr_info* _info, std::size_t, void* _files) {
-            auto* list = static_cast<std::vector<std::string>*>(_files);
-            // The program itself comes first, with no name.
-            const std::string name = _info->dlpi_name ? _info->dlpi_name : "";
-            if (list->empty() && name.empty())
-                list->push_back("/proc/self/exe");
-            else if (!name.empty() && name.front() == '/')
-                list->push_back(name);
-            return 0;
-        },
-        &files);
+    std::vector<std::string> files{"/proc/self/exe"};
+    // The objects that hold the generator's code, each found by a function
+    // it holds: the drawing code, the utilities and the platform calls (all
+    // in the executable in a static build). The process's other objects (the
+    // system's libraries, a preloaded one) are not the generator's.
+    const void* const code[] = {
+        reinterpret_cast<const void*>(&generatorStamp),
+        reinterpret_cast<const void*>(&tools::getLogHook),
+        reinterpret_cast<const void*>(&platform::writeFileAtomically),
+    };
+    for (const void* address : code) {
+        Dl_info info{};
+        if (dladdr(address, &info) == 0 || info.dli_fname == nullptr || info.dli_fname[0] != '/')
+            continue;
+        std::error_code ec;
+        const bool known = std::any_of(files.begin(), files.end(),
+                                       [&](const std::string& _file) { return fs::equivalent(_file, info.dli_fname, ec); });
+        if (!known)
+            files.push_back(info.dli_fname);
+    }
+    // The fonts it copies and draws its captions with.
+    for (const char* font : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
+        files.push_back(std::string(kFontFolder) + font);
     return files;
 }
 

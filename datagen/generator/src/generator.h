@@ -37,9 +37,11 @@ int workerThreads(int _requested, const char* _jobs, unsigned _cores);
 
 Stats generate(const Catalog& _catalog, const Options& _options);
 
-// The files of the running generator's code: the executable and every
-// shared object loaded with it (the drawing code is one of them in a
-// shared-library build).
+// The files the data is made from: the running generator's executable, the
+// shared objects that hold the project's code it runs (the drawing code, the
+// utilities and the platform calls, in a shared-library build), and the
+// fonts it reads. Not the other shared objects of the process, so a
+// preloaded library or a sanitizer runtime leaves the data as it is.
 std::vector<std::string> generatorFiles();
 
 // A hash of the bytes of generatorFiles(): the generator's build identity.

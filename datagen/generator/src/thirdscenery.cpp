@@ -41,14 +41,15 @@ bool viewSpan(double _n, double& _from, double& _to)
 }
 
 // Where along the level line n the first part's share of the road starts:
-// right of the picture's left edge, and for the opaque layers early enough
-// that the first two parts cover the view when the level starts.
-double domainStart(const Origin& _origin, double _n, bool _coversView)
+// right of the picture's left edge, and far enough on that the first two
+// parts still hold the view once it has scrolled _scroll along the road,
+// when the third part comes.
+double domainStart(const Origin& _origin, double _n, double _scroll)
 {
     double start = (_origin.x * kStep - 665.0 * _n) / 1152.0;
     double from = 0.0, to = 0.0;
-    if (_coversView && viewSpan(_n, from, to))
-        start = std::max(start, to - 2.0 * kStep);
+    if (viewSpan(_n, from, to))
+        start = std::max(start, to + _scroll - 2.0 * kStep);
     return start;
 }
 
@@ -309,15 +310,18 @@ Rgba paintAt(const SceneryLayer& _layer, double _s, double _n)
 const std::vector<SceneryLayer>& sceneryLayers()
 {
     static const std::vector<SceneryLayer> layers = {
-        {"fin.png", "MapFin: the canyon behind everything: upper plateau, its cliff, the sand floor", 0, 0, -70.0f, 1440.0f, KindBack, true},
-        {"mappremierplan.png", "Map1er: the near wall's rim over everything", 1737, 933, 1370.0f, 1960.0f, KindNearRim, true},
-        {"mapfond.png", "MapFond: boulders on the floor by the near wall", 818, 434, 900.0f, 1380.0f, KindRocks},
-        {"Arbres2.png", "Arbre2: acacias on the upper plateau", 0, 0, -50.0f, 150.0f, KindPlateauTrees},
-        {"Arbres1.png", "Arbre1: cacti at the foot of the upper wall", 0, 0, 255.0f, 345.0f, KindCacti},
-        {"sable4.png", "ImageSable3: far sand drifts", 434, 284, 300.0f, 700.0f, KindSand},
-        {"sable2.png", "ImageSable2: sand drifts", 640, 301, 650.0f, 1050.0f, KindSand},
-        {"sable1.png", "ImageSable1: near sand drifts", 791, 370, 1000.0f, 1380.0f, KindSand},
-        {"Sablepremierplan.png", "Sable1er: dust blowing over the near rim", 1737, 993, 1330.0f, 1700.0f, KindDust},
+        {"fin.png", "MapFin: the canyon behind everything: upper plateau, its cliff, the sand floor", 0, 0, -70.0f, 1440.0f, KindBack,
+         kMapScrollBeforeThirdPart, true},
+        {"mappremierplan.png", "Map1er: the near wall's rim over everything", 1737, 933, 1370.0f, 1960.0f, KindNearRim,
+         kMapScrollBeforeThirdPart, true},
+        {"mapfond.png", "MapFond: boulders on the floor by the near wall", 818, 434, 900.0f, 1380.0f, KindRocks, kMapScrollBeforeThirdPart},
+        {"Arbres2.png", "Arbre2: acacias on the upper plateau", 0, 0, -50.0f, 150.0f, KindPlateauTrees, kMapScrollBeforeThirdPart},
+        {"Arbres1.png", "Arbre1: cacti at the foot of the upper wall", 0, 0, 255.0f, 345.0f, KindCacti, kMapScrollBeforeThirdPart},
+        {"sable4.png", "ImageSable3: far sand drifts", 434, 284, 300.0f, 700.0f, KindSand, kSandScrollBeforeThirdPart},
+        {"sable2.png", "ImageSable2: sand drifts", 640, 301, 650.0f, 1050.0f, KindSand, kSandScrollBeforeThirdPart},
+        {"sable1.png", "ImageSable1: near sand drifts", 791, 370, 1000.0f, 1380.0f, KindSand, kSandScrollBeforeThirdPart},
+        {"Sablepremierplan.png", "Sable1er: dust blowing over the near rim", 1737, 993, 1330.0f, 1700.0f, KindDust,
+         kSandScrollBeforeThirdPart},
     };
     return layers;
 }
@@ -327,11 +331,14 @@ void sceneryLayerSize(const SceneryLayer& _layer, int& _width, int& _height)
     const Origin origin = originOf(_layer);
     double right = 0.0, bottom = 0.0;
     for (double n = _layer.nearN - 2.0; n <= _layer.farN + 2.0; n += 0.5) {
-        const double start = domainStart(origin, n, _layer.coversView);
+        const double start = domainStart(origin, n, _layer.scroll);
         right = std::max(right, viewX(start + kStep, n) - origin.x);
         bottom = std::max(bottom, viewY(start, n) - origin.y);
         if (viewY(start + kStep, n) < origin.y - 1.0)
             tools::logError("gamedata: scenery %s cannot hold its road at %f\n", _layer.file.c_str(), n);
+        double from = 0.0, to = 0.0;
+        if (viewSpan(n, from, to) && start > from)
+            tools::logError("gamedata: scenery %s leaves the view's left edge bare at %f\n", _layer.file.c_str(), n);
     }
     _width = static_cast<int>(std::ceil(right)) + 2;
     _height = static_cast<int>(std::ceil(bottom)) + 2;
@@ -353,7 +360,7 @@ Canvas paintSceneryLayer(const SceneryLayer& _layer)
             const double n = static_cast<double>(665LL * x + 1152LL * y) / kStep;
             if (n < _layer.nearN - 1.0 || n > _layer.farN + 1.0)
                 continue;
-            const long long start = std::llround(domainStart(origin, n, _layer.coversView) * kStep);
+            const long long start = std::llround(domainStart(origin, n, _layer.scroll) * kStep);
             const long long offset = alongUnits - start;
             if (offset < 0 || offset >= kPeriodUnits)
                 continue;

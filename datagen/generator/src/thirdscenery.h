@@ -36,10 +36,18 @@ struct SceneryLayer {
     float nearN = 0.0f; // the band across the road that the layer paints
     float farN = 0.0f;
     int kind = 0;       // which painter
-    // Opaque layers cover the whole view from the first frame; decorations
-    // may leave its right part bare until the third part comes.
+    // How far the layer scrolls along the road before its third part comes:
+    // until then its first two parts show the whole view.
+    double scroll = 0.0;
+    // Opaque layers cover their whole band of the view; decorations are
+    // clear between the things they show.
     bool coversView = false;
 };
+
+// The map's parts come every 51 frames and scroll 3 pixels a frame, the
+// sand's every 76 frames and 2 pixels; the first frame brings the second part.
+inline constexpr double kMapScrollBeforeThirdPart = 3.0 * 51.0;
+inline constexpr double kSandScrollBeforeThirdPart = 2.0 * 76.0;
 
 // The nine scenery layers.
 const std::vector<SceneryLayer>& sceneryLayers();

@@ -1,14 +1,19 @@
 #include "../../../velko/tests/defaultconfig.h"
 #include "catalog.h"
 #include "generator.h"
+#include "platform/filesystem.h"
+#include "utils/loghook.h"
 
 #include <SFML/Graphics/Image.hpp>
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -705,24 +710,65 @@ TEST(DialoguePages, AreOpaqueBehindTheirText)
     }
 }
 
-// The stamp decides whether the data is remade: it must cover the object
-// that holds the drawing code, which a shared-library build keeps apart from
-// the executable.
+// The stamp decides whether the data is remade: it must cover the objects
+// that hold the drawing code and the project's libraries that it calls,
+// which a shared-library build keeps apart from the executable, and the
+// fonts it reads.
 TEST(GeneratorStamp, CoversTheCodeThatDrawsTheData)
 {
-    Dl_info info{};
-    ASSERT_NE(dladdr(reinterpret_cast<void*>(&gamedata::generate), &info), 0);
-    ASSERT_NE(info.dli_fname, nullptr);
     const std::vector<std::string> files = gamedata::generatorFiles();
     ASSERT_FALSE(files.empty());
     EXPECT_EQ(files.front(), "/proc/self/exe");
-    const bool inExecutable = fs::equivalent(info.dli_fname, "/proc/self/exe");
-    if (!inExecutable) {
-        EXPECT_NE(std::find(files.begin(), files.end(), std::string(info.dli_fname)), files.end()) << info.dli_fname;
+    for (const void* code : {reinterpret_cast<const void*>(&gamedata::generate), reinterpret_cast<const void*>(&tools::getLogHook),
+                             reinterpret_cast<const void*>(&platform::writeFileAtomically)}) {
+        Dl_info info{};
+        ASSERT_NE(dladdr(code, &info), 0);
+        ASSERT_NE(info.dli_fname, nullptr);
+        const bool inExecutable = fs::equivalent(info.dli_fname, "/proc/self/exe");
+        if (!inExecutable) {
+            EXPECT_NE(std::find(files.begin(), files.end(), std::string(info.dli_fname)), files.end()) << info.dli_fname;
+        }
     }
+    for (const char* font : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"})
+        EXPECT_NE(std::find(files.begin(), files.end(), std::string(font)), files.end()) << font;
     const std::string stamp = gamedata::generatorStamp();
     EXPECT_EQ(stamp.size(), 16u);
     EXPECT_EQ(gamedata::generatorStamp(), stamp);
+}
+
+// The stamp this test program computes when run again with _environment
+// set (a child run prints it and does nothing else).
+std::string stampOfAChildRun(const std::string& _environment)
+{
+    const std::string command = "ZMARA_STAMP_CHILD=1 " + _environment +
+        " /proc/" + std::to_string(getpid()) + "/exe --gtest_filter=GeneratorStamp.APreloadedLibraryLeavesItAsItIs 2>&1";
+    FILE* child = popen(command.c_str(), "r");
+    if (child == nullptr)
+        return "(not started)";
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, child) != nullptr)
+        output += buffer;
+    pclose(child);
+    const std::string::size_type at = output.find("stamp: ");
+    return at == std::string::npos ? "(none in: " + output + ")" : output.substr(at + 7, 16);
+}
+
+// A library preloaded into the generator (the build's compiler shim or a
+// sanitizer runtime, by LD_PRELOAD) is no code of its: the data it would
+// make is the same, so the stamp stays and nothing is made again.
+TEST(GeneratorStamp, APreloadedLibraryLeavesItAsItIs)
+{
+    if (std::getenv("ZMARA_STAMP_CHILD") != nullptr) {
+        std::printf("stamp: %s\n", gamedata::generatorStamp().c_str());
+        return;
+    }
+    const std::string own = gamedata::generatorStamp();
+    EXPECT_EQ(stampOfAChildRun(""), own);
+    // The sanitizer runtime must otherwise come first among the libraries.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string options = "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0";
+    EXPECT_EQ(stampOfAChildRun(options + " LD_PRELOAD=libutil.so.1"), own);
 }
 
 TEST(WorkerThreads, FollowTheJobCountOfTheScripts)

@@ -385,6 +385,52 @@ TEST_F(ThirdLevelData, SceneryPartsJoinWithoutOverlapGapOrSeam)
     }
 }
 
+// How far each layer has scrolled along the road on the last frame before
+// its third part comes: the first play frame brings the second part; the
+// map's parts come every 51 frames and scroll 3 pixels a frame, the sand's
+// every 76 frames and 2 pixels, along the angle 0.5233333.
+struct Scroll {
+    const char* file;
+    double distance;
+};
+const Scroll kScrolls[] = {
+    {"fin.png", 3.0 * 51}, {"mappremierplan.png", 3.0 * 51}, {"mapfond.png", 3.0 * 51},
+    {"Arbres2.png", 3.0 * 51}, {"Arbres1.png", 3.0 * 51}, {"sable4.png", 2.0 * 76},
+    {"sable2.png", 2.0 * 76}, {"sable1.png", 2.0 * 76}, {"Sablepremierplan.png", 2.0 * 76},
+};
+
+TEST_F(ThirdLevelData, TheFirstTwoPartsShowTheWholeViewUntilTheThirdComes)
+{
+    ASSERT_EQ(std::size(kScrolls), gamedata::sceneryLayers().size());
+    for (const Scroll& scroll : kScrolls) {
+        SCOPED_TRACE(scroll.file);
+        const gamedata::SceneryLayer* layer = nullptr;
+        for (const gamedata::SceneryLayer& l : gamedata::sceneryLayers())
+            layer = l.file == scroll.file ? &l : layer;
+        ASSERT_NE(layer, nullptr);
+        Parts parts;
+        ASSERT_TRUE(parts.picture.loadFromFile(built(kDir + "map/" + layer->file).string()));
+        // Seen from the view, the parts move against the scroll.
+        for (const double along : {0.0, scroll.distance / 2.0, scroll.distance}) {
+            parts.originX = gamedata::kFirstPartX + layer->offsetX - static_cast<int>(std::lround(along * std::cos(0.5233333)));
+            parts.originY = gamedata::kFirstPartY + layer->offsetY + static_cast<int>(std::lround(along * std::sin(0.5233333)));
+            // Neither the part before the first nor the third would show
+            // anything: the first two hold all of the view's road.
+            std::string shown;
+            int first = 0;
+            for (int y = 0; y < 1080; y += 3)
+                for (int x = 0; x < 1920; x += 3) {
+                    for (int part : {-1, 2})
+                        if (parts.alpha(part, x, y) > 0 && shown.size() < 200)
+                            shown += "part " + std::to_string(part) + " at " + std::to_string(x) + ", " + std::to_string(y) + "; ";
+                    first += parts.alpha(0, x, y) > 0 || parts.alpha(1, x, y) > 0 ? 1 : 0;
+                }
+            EXPECT_EQ(shown, "") << "scrolled " << along;
+            EXPECT_GT(first, 0) << "scrolled " << along;
+        }
+    }
+}
+
 TEST_F(ThirdLevelData, TheMaskFreesTheSpawnPointsAndTheWayOut)
 {
     sf::Image mask;
