@@ -6,6 +6,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace velkp {
 class DynamicObject;
@@ -88,9 +89,15 @@ public:
     // The layer whose entity list holds the entity (MapLayer::addEntity).
     void setListLayer(MapLayer* _layer) { m_listLayer = _layer; }
     MapLayer* getListLayer() const { return m_listLayer; }
-    // The layer that has the entity in its queued additions.
+    // The layer that has the entity in its queued additions, and those that
+    // have it in their queued removals.
     void setQueuedLayer(MapLayer* _layer) { m_queuedLayer = _layer; }
     MapLayer* getQueuedLayer() const { return m_queuedLayer; }
+    void noteQueuedRemoval(MapLayer* _layer);
+    void forgetQueuedRemoval(const MapLayer* _layer);
+    const std::vector<MapLayer*>& getQueuedRemovals() const { return m_removalLayers; }
+    // Every queued addition and removal of the entity withdrawn.
+    void withdrawQueuedChanges();
     // The layer that steps the entity and whose start puts its body in the
     // world; null when none.
     MapLayer* getHomeLayer() const;
@@ -129,6 +136,7 @@ private:
     bool m_steeringAsForce;
     MapLayer* m_listLayer = nullptr;
     MapLayer* m_queuedLayer = nullptr;
+    std::vector<MapLayer*> m_removalLayers;
     // The world group where the entity put its body, while m_placed.
     bool m_placed = false;
     int m_placedGroup = -1;

@@ -119,8 +119,9 @@ public:
     // another layer that had it: the last queued addition wins.
     void queueAddSprite(Sprite* _sprite);
     void queueRemoveSprite(Sprite* _sprite);
-    // Drops _sprite's queued addition.
+    // Drop _sprite's queued addition, its queued removal.
     void withdrawQueuedAddition(Sprite* _sprite);
+    void withdrawQueuedRemoval(Sprite* _sprite);
     void applyPendingRemovals();
     void applyPendingAdditions();
     void applyPendingChanges();

@@ -76,8 +76,7 @@ Entity::~Entity()
     if (IdentifiableManager* names = IdentifiableManager::findInstance())
         names->unregisterObject(this);
     forgetPlacementRequest();
-    if (m_queuedLayer)
-        m_queuedLayer->withdrawQueuedAddition(this);
+    withdrawQueuedChanges();
     if (m_listLayer)
         m_listLayer->removeEntity(this);
     delete m_mind;
@@ -124,6 +123,27 @@ void Entity::removePhysicObject(bool _fromWorld)
     m_anchored = false;
     if (_fromWorld)
         delete body;
+}
+
+void Entity::noteQueuedRemoval(MapLayer* _layer)
+{
+    if (std::find(m_removalLayers.begin(), m_removalLayers.end(), _layer) == m_removalLayers.end())
+        m_removalLayers.push_back(_layer);
+}
+
+void Entity::forgetQueuedRemoval(const MapLayer* _layer)
+{
+    m_removalLayers.erase(std::remove(m_removalLayers.begin(), m_removalLayers.end(), _layer), m_removalLayers.end());
+}
+
+void Entity::withdrawQueuedChanges()
+{
+    if (m_queuedLayer)
+        m_queuedLayer->withdrawQueuedAddition(this);
+    const std::vector<MapLayer*> removals = m_removalLayers;
+    for (MapLayer* layer : removals)
+        layer->withdrawQueuedRemoval(this);
+    m_removalLayers.clear();
 }
 
 void Entity::leaveEntityGroup()

@@ -197,8 +197,11 @@ bool MapLayer::addSprite(Sprite* _sprite, bool _inMapCoordinates)
 {
     if (!fileGraphic(m_sprites, _sprite, !_inMapCoordinates, -positionOf(m_map)))
         return false;
-    if (Entity* entity = dynamic_cast<Entity*>(_sprite))
+    if (Entity* entity = dynamic_cast<Entity*>(_sprite)) {
+        // Filed again after its removal was queued here: it stays.
+        withdrawQueuedRemoval(entity);
         entity->requestPlacement();
+    }
     return true;
 }
 
@@ -338,7 +341,8 @@ void detachEntity(Entity* _entity)
 {
     if (!_entity)
         return;
-    // The last move wins: an addition queued by an earlier one goes.
+    // The last move wins: an addition an earlier one queued goes (a queued
+    // removal stays: it takes the entity out of a layer it is leaving).
     if (MapLayer* queued = _entity->getQueuedLayer())
         queued->withdrawQueuedAddition(_entity);
     if (EntityGroup* group = _entity->getEntityGroup())
@@ -476,6 +480,20 @@ void MapLayer::queueAddSprite(Sprite* _sprite)
     m_pendingAdditions.emplace(lowId(_sprite->getId()), _sprite);
 }
 
+void MapLayer::withdrawQueuedRemoval(Sprite* _sprite)
+{
+    if (!_sprite)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_removalsMutex);
+        const std::map<std::int32_t, Sprite*>::iterator found = m_pendingRemovals.find(lowId(_sprite->getId()));
+        if (found != m_pendingRemovals.end() && found->second == _sprite)
+            m_pendingRemovals.erase(found);
+    }
+    if (Entity* entity = dynamic_cast<Entity*>(_sprite))
+        entity->forgetQueuedRemoval(this);
+}
+
 void MapLayer::withdrawQueuedAddition(Sprite* _sprite)
 {
     if (!_sprite)
@@ -494,6 +512,8 @@ void MapLayer::queueRemoveSprite(Sprite* _sprite)
 {
     if (!_sprite)
         return;
+    if (Entity* entity = dynamic_cast<Entity*>(_sprite))
+        entity->noteQueuedRemoval(this);
     std::lock_guard<std::mutex> lock(m_removalsMutex);
     m_pendingRemovals.emplace(lowId(_sprite->getId()), _sprite);
 }
@@ -506,6 +526,8 @@ void MapLayer::applyPendingRemovals()
         removals.swap(m_pendingRemovals);
     }
     for (std::map<std::int32_t, Sprite*>::value_type& entry : removals) {
+        if (Entity* entity = dynamic_cast<Entity*>(entry.second))
+            entity->forgetQueuedRemoval(this);
         const velkp::Vector2<float> world = entry.second->getPosition(PositionWorld);
         removeSprite(entry.second);
         entry.second->setPosition(world, PositionWorld);
