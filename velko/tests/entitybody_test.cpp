@@ -163,7 +163,8 @@ TEST_F(EntityBodyTest, OneBodyCountsWhoeverMovesTeleportsOrDrawsIt)
              map->readMap(in);
              _w.manager->registerMap(map);
              ASSERT_EQ(map->getLayer(0, false)->getEntityGroups().size(), 1u);
-             velko::Entity* member = map->getLayer(0, false)->getEntityGroups().begin()->second->getEntities().begin()->second;
+             const velko::EntityGroup* group = map->getLayer(0, false)->getEntityGroups().begin()->second;
+             velko::Entity* member = group->getEntities().begin()->second;
              ASSERT_TRUE(near(member->getPosition(velko::PositionWorld), Vec(1100, 100), 0.01f)) << block;
              for (int draw = 0; draw < 3; ++draw)
                  map->getLayer(0, false)->drawEntityGroups(_target);

@@ -76,7 +76,10 @@ private:
     int pick(int _count) { return std::uniform_int_distribution<int>(0, _count - 1)(m_random); }
     float within(float _low, float _high) { return std::uniform_real_distribution<float>(_low, _high)(m_random); }
     velko::Map* anyMap() { return m_world.maps[static_cast<std::size_t>(pick(3))]; }
-    velko::Entity* anyEntity() { return m_entities[static_cast<std::size_t>(pick(static_cast<int>(m_entities.size())))]; }
+    velko::Entity* anyEntity()
+    {
+        return m_entities[static_cast<std::size_t>(pick(static_cast<int>(m_entities.size())))];
+    }
     std::size_t indexOf(const velko::Entity* _entity) const
     {
         return static_cast<std::size_t>(std::find(m_entities.begin(), m_entities.end(), _entity) - m_entities.begin());

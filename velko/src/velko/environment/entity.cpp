@@ -110,19 +110,24 @@ void Entity::removePhysicObject(bool _fromWorld)
     if (!m_body)
         return;
     velkp::DynamicObject* body = m_body;
-    if (_fromWorld) {
-        unplaceBody();
-        // Out of the physic group of its entity group (which the world does
-        // not know).
-        if (m_group)
-            if (velkp::PhysicGroup* own = m_group->getPhysicGroup())
-                own->releaseMember(body);
-    }
+    velkp::PhysicManager* world = velkp::PhysicManager::findInstance();
+    velkp::PhysicGroup* holding = m_placed && world ? worldGroupHolding(*world, body, m_placedGroup) : nullptr;
     m_body = nullptr;
     m_placed = false;
     m_anchored = false;
-    if (_fromWorld)
-        delete body;
+    if (!_fromWorld)
+        return;
+    // Out of the physic group of its entity group (which the world does not
+    // know).
+    if (m_group)
+        if (velkp::PhysicGroup* own = m_group->getPhysicGroup())
+            own->releaseMember(body);
+    // The world deletes a body it holds (after its step, while one runs).
+    if (holding && holding->getObject(body->getId()) == body) {
+        world->removeObject(body, m_placedGroup, true);
+        return;
+    }
+    delete body;
 }
 
 void Entity::noteQueuedRemoval(MapLayer* _layer)
@@ -203,8 +208,13 @@ void Entity::placeBodies()
 void Entity::unplaceBody()
 {
     velkp::PhysicManager* world = velkp::PhysicManager::findInstance();
-    if (m_placed && m_body && world && worldGroupHolding(*world, m_body, m_placedGroup)) {
-        world->detachObject(m_body);
+    velkp::PhysicGroup* holding =
+        m_placed && m_body && world ? worldGroupHolding(*world, m_body, m_placedGroup) : nullptr;
+    if (holding) {
+        if (holding->getObject(m_body->getId()) == m_body)
+            world->removeObject(m_body, m_placedGroup, false);
+        else
+            world->detachObject(m_body);
         // Still a member of its entity group's physic group, when it is one.
         const velkp::PhysicGroup* own = m_group ? m_group->getPhysicGroup() : nullptr;
         m_body->setGrouped(own && own->holds(m_body));
