@@ -3,6 +3,7 @@
 #include "utils/loghook.h"
 #include "utils/scriptmanager.h"
 #include "utils/utils.h"
+#include "velko/core/mapmanager.h"
 #include "velko/core/sfmlmanager.h"
 #include "velko/environment/background.h"
 #include "velko/environment/entity.h"
@@ -663,8 +664,10 @@ void MapLayer::update()
         if (!takeOutRequested(m_shapes, it, m_initialised))
             ++it;
     // Entities of the entity list and of the groups step here, not as they
-    // are drawn; a copy of each list, as a step may move an entity.
-    if (m_initialised) {
+    // are drawn, while the map manager runs, as the layer's graphics do; a
+    // copy of each list, as a step may move an entity.
+    const MapManager* manager = MapManager::findInstance();
+    if (m_initialised && (!manager || manager->isRunning())) {
         std::vector<Entity*> entities;
         for (EntityMap::value_type& entry : m_entities)
             entities.push_back(entry.second);
@@ -672,7 +675,7 @@ void MapLayer::update()
             for (const EntityGroup::EntityMap::value_type& member : entry.second->getEntities())
                 entities.push_back(member.second);
         for (Entity* entity : entities)
-            if (entity->getHomeLayer() == this)
+            if (!entity->getLayer() && entity->getHomeLayer() == this)
                 entity->step();
     }
     for (TextMap::iterator it = m_texts.begin(); it != m_texts.end();) {
