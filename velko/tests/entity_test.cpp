@@ -134,12 +134,12 @@ TEST_F(EntityTest, PositionsInAMapAtAnOffset)
 
 TEST_F(EntityTest, BodiesStepInThePhysicsWorld)
 {
-    // A layer that is initialised hands a copy of the group's bodies to the
-    // world; the entities follow the world's copies.
+    // The entities of a layer that is initialised have their own bodies
+    // stepped by the world, and follow them as the layer steps them.
     velkp::PhysicManager* world = velkp::PhysicManager::getInstance();
+    velko::EntityGroup group(7);
     velko::MapLayer layer;
     layer.init();
-    velko::EntityGroup group(7);
     velko::Entity* entity = new velko::Entity();
     entity->setPhysicObject(boxBody(500.0f));
     ASSERT_TRUE(group.addEntity(entity));
@@ -150,17 +150,18 @@ TEST_F(EntityTest, BodiesStepInThePhysicsWorld)
     entity->addBehavior(new FixedBehavior(Vec(1, 0)), 1.0f);
     entity->setSpeedFactor(60.0f);
     for (int frame = 0; frame < 5; ++frame) {
-        entity->updateAnimation();
+        layer.update();
         world->update(0.02f);
     }
-    entity->updateAnimation();
-    const velkp::PhysicObject* copy = world->getGroup(7)->getObject(entity->getPhysicObject()->getId());
-    ASSERT_NE(copy, nullptr);
-    EXPECT_GT(copy->getPosition().getX(), 0.0f);
-    EXPECT_EQ(entity->getPosition(velko::PositionWorld).getX(), copy->getPosition().getX());
-    // The entity's own body stayed where it was.
-    EXPECT_EQ(entity->getPhysicObject()->getPosition().getX(), 0.0f);
+    layer.update();
+    const velkp::PhysicObject* held = world->getGroup(7)->getObject(entity->getPhysicObject()->getId());
+    // The world holds the entity's own body, and no copy of it.
+    ASSERT_EQ(held, entity->getPhysicObject());
+    EXPECT_EQ(world->getObjectCount(), 1);
+    EXPECT_GT(held->getPosition().getX(), 0.0f);
+    EXPECT_EQ(entity->getPosition(velko::PositionWorld).getX(), held->getPosition().getX());
     delete entity;
+    EXPECT_EQ(world->getObjectCount(), 0);
 }
 
 TEST_F(EntityTest, EntitiesOutliveTheGroupsThatHoldTheirBodies)

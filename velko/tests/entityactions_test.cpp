@@ -540,8 +540,9 @@ TEST_F(EntityAnimationTest, AnimationActionsStartTheirRangeAndMayWaitForTheEnd)
     EXPECT_EQ(written(*waiting), "ActionChangeEntityAnimation\n{\n}\n");
 }
 
-// A member of an entity group is on no layer: it steps as its group is
-// drawn, animated or not, so a cutscene's seek steers it to its target.
+// A member of an entity group is on no layer: its group's layer steps it,
+// animated or not, so a cutscene's seek steers it to its target; drawing
+// the group steps nothing.
 class GroupMemberTest : public EntityActionTest {
 protected:
     void SetUp() override
@@ -562,7 +563,7 @@ protected:
     }
 
     // "member", of a group on the map's first layer, at _position; the map
-    // started and the world's copy of the body in the world.
+    // started and the body in the world.
     velko::Entity* startMember(velko::Map& _map, const Vec& _position)
     {
         m_layer = _map.getLayer(0, true);
@@ -588,10 +589,11 @@ protected:
         return cutscene;
     }
 
-    // A frame of 20 ms: the group drawn, the world stepped, the cutscene
-    // updated.
+    // A frame of 20 ms: the layer updated and the group drawn, the world
+    // stepped, the cutscene updated.
     void frame(velko::Cutscene& _cutscene)
     {
+        m_layer->update();
         m_layer->drawEntityGroups(*m_target);
         m_world->update(0.02f);
         _cutscene.update(0.02f);
@@ -620,8 +622,8 @@ TEST_F(GroupMemberTest, ACutsceneSeekSteersAGroupMember)
     EXPECT_NEAR(member->getPosition(velko::PositionWorld).getY(), 100.0f, 1.0f);
 }
 
-// The world steps a copy of a started map's member body: a cutscene's
-// velocity acts on that copy, and a seek's look and gravity follow it.
+// The world steps a started map's member body itself: a cutscene's
+// velocity acts on it, and a seek's look and gravity follow it.
 TEST_F(GroupMemberTest, CutsceneVelocityAndSeekLookActOnTheBodyTheWorldSteps)
 {
     velko::Map map(8);
@@ -629,7 +631,7 @@ TEST_F(GroupMemberTest, CutsceneVelocityAndSeekLookActOnTheBodyTheWorldSteps)
     const velkp::PhysicGroup* physic = m_world->getGroup(member->getPhysicObject()->getGroupId());
     ASSERT_NE(physic, nullptr);
     auto* copy = dynamic_cast<velkp::DynamicObject*>(physic->getObject(member->getPhysicObject()->getId()));
-    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy, member->getPhysicObject());
 
     // 100 pixels a second to the right for half a second.
     std::unique_ptr<velko::Cutscene> push =

@@ -522,9 +522,9 @@ std::vector<const velkp::PhysicObject*> worldObjectsOf(const velkp::DynamicObjec
 }
 
 // A member of an entity group of a started map is stepped in the world
-// through a copy of its body; moved to another started map by each road, it
-// goes on moving there through its own body, the one body the world holds
-// for it, after the map it left is deleted.
+// through its own body; moved to another started map by each road, it goes
+// on moving there through that body, the one body the world holds for it,
+// after the map it left is deleted.
 TEST_F(MapManagerTest, AMovedGroupEntityMovesInTheWorldThroughOneBody)
 {
     enum Road { Move, MoveDeferred, Action };
@@ -556,7 +556,7 @@ TEST_F(MapManagerTest, AMovedGroupEntityMovesInTheWorldThroughOneBody)
         if (!copyQueued) {
             world->update(0.02f);
             ASSERT_EQ(worldObjectsOf(body).size(), 1u);
-            ASSERT_NE(worldObjectsOf(body)[0], body) << "the world steps a copy";
+            ASSERT_EQ(worldObjectsOf(body)[0], body) << "the world steps the entity's own body";
         }
 
         if (road == Action) {

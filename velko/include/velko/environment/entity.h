@@ -6,6 +6,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace velkp {
 class DynamicObject;
@@ -15,12 +16,19 @@ namespace velko {
 
 class Behavior;
 class EntityGroup;
+class MapLayer;
 class Mind;
 
 // An animated sprite steered by a mind and carried by a physics body. Owns
 // its mind and its body; the body carries the physics world's outside-owner
 // mark, so a group or world that holds it releases it instead of deleting
 // it. The entity group is not owned.
+//
+// The body is the one the world steps: while the entity's home layer (its
+// own layer, its group's, or the layer whose entity list holds it) is
+// started, the world holds the body in the group of the body's group id,
+// and holds it nowhere otherwise. Filing changes ask for this placement;
+// placeBodies carries it out on the main thread, outside a world step.
 class Entity : public Sprite {
 public:
     Entity();
@@ -64,24 +72,58 @@ public:
     void setSteeringAsForce(bool _force) { m_steeringAsForce = _force; }
 
     velkp::DynamicObject* getPhysicObject() const { return m_body; }
-    // The body the world steps: its copy of the body when the world holds
-    // one under the body's ids (a started map's group member), else the body.
-    velkp::DynamicObject* bodyInUse() const;
+    // The body the world steps: the entity's own.
+    velkp::DynamicObject* bodyInUse() const { return m_body; }
     // Takes _body; the previous body is neither deleted nor taken out.
     void setPhysicObject(velkp::DynamicObject* _body);
-    // With _fromWorld, the body leaves its world group and is deleted; the
-    // entity has no body after it in every case.
+    // With _fromWorld, the body leaves the world and its group and is
+    // deleted; the entity has no body after it in every case.
     void removePhysicObject(bool _fromWorld);
 
     void setEntityGroup(EntityGroup* _group) { m_group = _group; }
     EntityGroup* getEntityGroup() const { return m_group; }
+    // A group the entity left: its body takes the group id -1 at its next
+    // placement (not at once: a world step may be using the body).
+    void leaveEntityGroup();
+
+    // The layer whose entity list holds the entity (MapLayer::addEntity).
+    void setListLayer(MapLayer* _layer) { m_listLayer = _layer; }
+    MapLayer* getListLayer() const { return m_listLayer; }
+    // The layer that has the entity in its queued additions, and those that
+    // have it in their queued removals.
+    void setQueuedLayer(MapLayer* _layer) { m_queuedLayer = _layer; }
+    MapLayer* getQueuedLayer() const { return m_queuedLayer; }
+    void noteQueuedRemoval(MapLayer* _layer);
+    void forgetQueuedRemoval(const MapLayer* _layer);
+    const std::vector<MapLayer*>& getQueuedRemovals() const { return m_removalLayers; }
+    // Every queued addition and removal of the entity withdrawn.
+    void withdrawQueuedChanges();
+    // The layer that steps the entity and whose start puts its body in the
+    // world; null when none.
+    MapLayer* getHomeLayer() const;
+    // Whether the home layer is started.
+    bool isStarted() const;
+
+    // Asks for the world to be brought in line with the entity (any thread).
+    void requestPlacement();
+    // Main thread, outside a world step: the asked placements, in the order
+    // asked.
+    static void placeBodies();
+    // Whether the world holds the body, put there by its entity.
+    bool isBodyPlaced() const { return m_placed; }
 
 protected:
-    // Drawn on no layer (a member of an entity group), the entity steps as
-    // it is drawn, to steer and follow its body, also without an animation.
+    // Drawing never steers nor moves the body: an entity of a map is
+    // stepped by its layer; one of no map only animates as it is drawn.
     void draw(sf::RenderTarget& _target, sf::RenderStates _states) const override;
 
 private:
+    // The world made to agree with the entity, and the sprite placed on
+    // the body once the body holds the entity's world position.
+    void placeBody();
+    // Out of the world group where the entity put the body.
+    void unplaceBody();
+    void forgetPlacementRequest();
     // Steers from _body's velocity; the steering record's linear part,
     // (0, 0) without a mind.
     velkp::Vector2<float> steeredVector(const velkp::DynamicObject* _body);
@@ -92,6 +134,19 @@ private:
     EntityGroup* m_group;
     float m_speedFactor;
     bool m_steeringAsForce;
+    MapLayer* m_listLayer = nullptr;
+    MapLayer* m_queuedLayer = nullptr;
+    std::vector<MapLayer*> m_removalLayers;
+    // The world group where the entity put its body, while m_placed.
+    bool m_placed = false;
+    int m_placedGroup = -1;
+    // The body holds the entity's world position (set by setPosition or by
+    // the world); until then the sprite does, and the body takes it when it
+    // enters the world.
+    bool m_anchored = false;
+    bool m_leftGroup = false;
+    bool m_placementAsked = false;
+    bool m_drawing = false;
 };
 
 // Reads an entity's block: "Sprite" and "DynamicObject" sub-blocks and

@@ -20,10 +20,12 @@ class PhysicObject;
 namespace velko {
 
 class Entity;
+class MapLayer;
 
 // Entities of a layer kept by id and moved together, with the physic group
 // of their bodies. Deletes neither (only removeEntity deletes an entity);
-// the physic group goes to the layer that reads the group.
+// the physic group goes to the layer that reads the group. The layer that
+// holds the group (not owned) steps its entities.
 class EntityGroup : public tools::Scriptable {
 public:
     typedef std::map<std::int32_t, Entity*> EntityMap;
@@ -54,14 +56,19 @@ public:
     bool removeEntity(Entity* _entity);
     // Drops the entry of _entity without deleting it (its destructor).
     void forgetEntity(Entity* _entity);
-    // Hands _entity back to the caller: out of the entries, its body out of
-    // the physic group and, when the world steps a copy of it, into the
-    // world in the copy's place; false when the group does not hold it.
+    // Hands _entity back to the caller: out of the entries and its body out
+    // of the physic group; the world lets the body go at the entity's next
+    // placement. False when the group does not hold it.
     bool releaseEntity(Entity* _entity);
     Entity* getEntity(std::int32_t _id) const;
     const EntityMap& getEntities() const { return m_entities; }
     void addPhysicObject(velkp::PhysicObject* _object);
     velkp::PhysicGroup* getPhysicGroup() const { return m_physicGroup; }
+    // The layer that took the physic group deletes it.
+    void forgetPhysicGroup() { m_physicGroup = nullptr; }
+
+    MapLayer* getLayer() const { return m_layer; }
+    void setLayer(MapLayer* _layer);
 
     void moveEntities(const velkp::Vector2<float>& _offset);
     void setEntitiesParent(sf::Transformable* _parent);
@@ -75,6 +82,7 @@ private:
     std::int32_t m_id;
     EntityMap m_entities;
     velkp::PhysicGroup* m_physicGroup;
+    MapLayer* m_layer = nullptr;
 };
 
 // Deletes _group's entities, its physic group when _withPhysicGroup (when

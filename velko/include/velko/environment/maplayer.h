@@ -93,6 +93,8 @@ public:
     void removeText(Text* _text);
     // Drops the entry of an entity added with addEntity; not deleted.
     void removeEntity(Entity* _entity);
+    // Drops the entry of a group being deleted.
+    void forgetEntityGroup(const EntityGroup* _group);
     void removePhysicGroup(velkp::PhysicGroup* _group);
     void unregisterPhysicGroups();
     void removePhysicObject(velkp::PhysicObject* _object);
@@ -113,9 +115,13 @@ public:
     // Moves the sprites, shapes, texts and physic groups.
     void move(const velkp::Vector2<float>& _offset);
 
-    // Thread safe.
+    // Thread safe. An entity queued for addition here leaves the queue of
+    // another layer that had it: the last queued addition wins.
     void queueAddSprite(Sprite* _sprite);
     void queueRemoveSprite(Sprite* _sprite);
+    // Drop _sprite's queued addition, its queued removal.
+    void withdrawQueuedAddition(Sprite* _sprite);
+    void withdrawQueuedRemoval(Sprite* _sprite);
     void applyPendingRemovals();
     void applyPendingAdditions();
     void applyPendingChanges();
@@ -126,7 +132,9 @@ public:
 
     void init();
     void deinit();
-    // Takes out what asked to leave, steps sprites and texts, applies the queues.
+    // Takes out what asked to leave, steps sprites, entities (of the entity
+    // list and of the entity groups) and texts, applies the queues, then
+    // the entities' body placements.
     void update();
 
     void drawLayerBackground(sf::RenderTarget& _target, bool _placeAtOffset) const;
@@ -181,6 +189,8 @@ private:
     void reportMissingBrace(const std::string& _type) const;
     // Files a group read in the layer's block with its bodies' physic group.
     void fileEntityGroup(EntityGroup* _group);
+    // Asks every entity of the layer for its body's placement.
+    void requestPlacements();
 
     std::int32_t m_index;
     Map* m_map;

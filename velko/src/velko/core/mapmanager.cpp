@@ -644,8 +644,12 @@ void MapManager::drawActiveLayers()
     bool same = true;
     std::size_t seen = 0;
     for (Map* map : m_activeMaps) {
-        if (!map->isInitialised())
+        if (!map->isInitialised()) {
+            // Moves queued into or out of a map not started yet land now.
+            for (MapLayer* layer : map->getLayers())
+                layer->applyPendingChanges();
             continue;
+        }
         if (m_running)
             map->updateLayers();
         for (const MapLayer* layer : map->getLayers()) {
@@ -684,6 +688,9 @@ void MapManager::drawActiveLayers()
 
 void MapManager::update()
 {
+    // Bodies of entities moved since the last frame (from a collision
+    // callback too) take their place in the world, outside its step.
+    Entity::placeBodies();
     // Maps initialised here are drawn in this frame.
     if (m_backgroundFlags != 0)
         MapBackgroundQueue::getInstance()->update();
@@ -723,6 +730,7 @@ void MapManager::update()
         m_pendingGoTo.id = -1;
         goToMap(id, nullptr, -1, false, position.get());
     }
+    Entity::placeBodies();
 }
 
 void MapManager::updateStreaming(bool _hold)

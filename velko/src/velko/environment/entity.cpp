@@ -5,11 +5,15 @@
 #include "velko/core/identifiablemanager.h"
 #include "velko/core/sfmlmanager.h"
 #include "velko/environment/entitygroup.h"
+#include "velko/environment/maplayer.h"
 #include "velkp/physics/dynamicobject.h"
 #include "velkp/physics/physicgroup.h"
 #include "velkp/physics/physicmanager.h"
 
+#include <algorithm>
+#include <mutex>
 #include <sstream>
+#include <vector>
 
 namespace velko {
 
@@ -20,6 +24,27 @@ velkp::DynamicObject* markedBody(velkp::DynamicObject* _body)
     if (_body)
         _body->setOutsideOwner(true);
     return _body;
+}
+
+// The entities whose placement was asked, in the order asked.
+std::mutex& placementMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<Entity*>& placementRequests()
+{
+    static std::vector<Entity*> requests;
+    return requests;
+}
+
+// The world group that holds _object (by pointer): its own group's, or
+// another one's; null when none.
+velkp::PhysicGroup* worldGroupHolding(velkp::PhysicManager& _world, const velkp::PhysicObject* _object, int _groupId)
+{
+    velkp::PhysicGroup* group = _world.getGroup(_groupId);
+    return group && group->holds(_object) ? group : nullptr;
 }
 
 } // namespace
@@ -50,6 +75,10 @@ Entity::~Entity()
 {
     if (IdentifiableManager* names = IdentifiableManager::findInstance())
         names->unregisterObject(this);
+    forgetPlacementRequest();
+    withdrawQueuedChanges();
+    if (m_listLayer)
+        m_listLayer->removeEntity(this);
     delete m_mind;
     removePhysicObject(true);
     if (m_group)
@@ -67,8 +96,13 @@ Entity* Entity::makeFromSprite(Sprite* _sprite, bool _withBody)
 
 void Entity::setPhysicObject(velkp::DynamicObject* _body)
 {
-    if (_body != m_body)
-        m_body = markedBody(_body);
+    if (_body == m_body)
+        return;
+    // The previous body stays where it is; the new one is placed afresh.
+    m_body = markedBody(_body);
+    m_placed = false;
+    m_anchored = false;
+    requestPlacement();
 }
 
 void Entity::removePhysicObject(bool _fromWorld)
@@ -76,32 +110,150 @@ void Entity::removePhysicObject(bool _fromWorld)
     if (!m_body)
         return;
     velkp::DynamicObject* body = m_body;
+    velkp::PhysicManager* world = velkp::PhysicManager::findInstance();
+    velkp::PhysicGroup* holding = m_placed && world ? worldGroupHolding(*world, body, m_placedGroup) : nullptr;
     m_body = nullptr;
+    m_placed = false;
+    m_anchored = false;
     if (!_fromWorld)
         return;
     // Out of the physic group of its entity group (which the world does not
-    // know); a group of the world lets go of it in the body's destructor.
-    if (body->isGrouped() && m_group) {
-        velkp::PhysicGroup* own = m_group->getPhysicGroup();
-        if (own && own->getObject(body->getId()) == body)
-            own->removeObject(body, false);
+    // know).
+    if (m_group)
+        if (velkp::PhysicGroup* own = m_group->getPhysicGroup())
+            own->releaseMember(body);
+    // The world deletes a body it holds (after its step, while one runs).
+    if (holding && holding->getObject(body->getId()) == body) {
+        world->removeObject(body, m_placedGroup, true);
+        return;
     }
     delete body;
 }
 
-velkp::DynamicObject* Entity::bodyInUse() const
+void Entity::noteQueuedRemoval(MapLayer* _layer)
 {
-    if (!m_body)
-        return nullptr;
-    if (velkp::PhysicManager* world = velkp::PhysicManager::findInstance())
-        if (velkp::PhysicGroup* group = world->getGroup(m_body->getGroupId())) {
-            velkp::PhysicObject* held = group->getObject(m_body->getId());
-            if (held == m_body)
-                return m_body;
-            if (velkp::DynamicObject* copy = dynamic_cast<velkp::DynamicObject*>(held))
-                return copy;
+    if (std::find(m_removalLayers.begin(), m_removalLayers.end(), _layer) == m_removalLayers.end())
+        m_removalLayers.push_back(_layer);
+}
+
+void Entity::forgetQueuedRemoval(const MapLayer* _layer)
+{
+    m_removalLayers.erase(std::remove(m_removalLayers.begin(), m_removalLayers.end(), _layer), m_removalLayers.end());
+}
+
+void Entity::withdrawQueuedChanges()
+{
+    if (m_queuedLayer)
+        m_queuedLayer->withdrawQueuedAddition(this);
+    const std::vector<MapLayer*> removals = m_removalLayers;
+    for (MapLayer* layer : removals)
+        layer->withdrawQueuedRemoval(this);
+    m_removalLayers.clear();
+}
+
+void Entity::leaveEntityGroup()
+{
+    m_group = nullptr;
+    m_leftGroup = true;
+    requestPlacement();
+}
+
+MapLayer* Entity::getHomeLayer() const
+{
+    if (MapLayer* layer = getLayer())
+        return layer;
+    if (m_group && m_group->getLayer())
+        return m_group->getLayer();
+    return m_listLayer;
+}
+
+bool Entity::isStarted() const
+{
+    const MapLayer* home = getHomeLayer();
+    return home && home->isInitialised();
+}
+
+void Entity::requestPlacement()
+{
+    std::lock_guard<std::mutex> lock(placementMutex());
+    if (m_placementAsked)
+        return;
+    m_placementAsked = true;
+    placementRequests().push_back(this);
+}
+
+void Entity::forgetPlacementRequest()
+{
+    std::lock_guard<std::mutex> lock(placementMutex());
+    if (!m_placementAsked)
+        return;
+    std::vector<Entity*>& requests = placementRequests();
+    requests.erase(std::remove(requests.begin(), requests.end(), this), requests.end());
+    m_placementAsked = false;
+}
+
+void Entity::placeBodies()
+{
+    std::vector<Entity*> asked;
+    {
+        std::lock_guard<std::mutex> lock(placementMutex());
+        asked.swap(placementRequests());
+        for (Entity* entity : asked)
+            entity->m_placementAsked = false;
+    }
+    for (Entity* entity : asked)
+        entity->placeBody();
+}
+
+void Entity::unplaceBody()
+{
+    velkp::PhysicManager* world = velkp::PhysicManager::findInstance();
+    velkp::PhysicGroup* holding =
+        m_placed && m_body && world ? worldGroupHolding(*world, m_body, m_placedGroup) : nullptr;
+    if (holding) {
+        if (holding->getObject(m_body->getId()) == m_body)
+            world->removeObject(m_body, m_placedGroup, false);
+        else
+            world->detachObject(m_body);
+        // Still a member of its entity group's physic group, when it is one.
+        const velkp::PhysicGroup* own = m_group ? m_group->getPhysicGroup() : nullptr;
+        m_body->setGrouped(own && own->holds(m_body));
+    }
+    m_placed = false;
+}
+
+void Entity::placeBody()
+{
+    if (m_leftGroup) {
+        m_leftGroup = false;
+        if (m_body && !m_group) {
+            // Out of the world group of the group it left before it takes
+            // its new id.
+            unplaceBody();
+            m_body->setGroupId(-1);
         }
-    return m_body;
+    }
+    velkp::PhysicManager* world = velkp::PhysicManager::findInstance();
+    if (!m_body || !world) {
+        m_placed = false;
+        return;
+    }
+    // A world group deleted or cleared under it let it go.
+    if (m_placed && !worldGroupHolding(*world, m_body, m_placedGroup))
+        m_placed = false;
+    const bool wanted = isStarted();
+    if (m_placed && (!wanted || m_placedGroup != m_body->getGroupId()))
+        unplaceBody();
+    if (wanted && !m_placed) {
+        if (!m_anchored)
+            m_body->setPosition(getPosition(PositionWorld), true);
+        m_anchored = true;
+        m_placed = world->addObject(m_body, m_body->getGroupId(), true);
+        m_placedGroup = m_body->getGroupId();
+    }
+    // The sprite where the body is, in world coordinates.
+    if (m_anchored)
+        Sprite::setPosition(m_body->getPosition(), PositionWorld);
 }
 
 velkp::Vector2<float> Entity::steeredVector(const velkp::DynamicObject* _body)
@@ -118,12 +270,16 @@ velkp::Vector2<float> Entity::steeredVector(const velkp::DynamicObject* _body)
 
 void Entity::steer()
 {
-    steeredVector(bodyInUse());
+    steeredVector(m_body);
 }
 
 void Entity::updateAnimation()
 {
-    velkp::DynamicObject* body = bodyInUse();
+    if (m_drawing) {
+        Sprite::updateAnimation();
+        return;
+    }
+    velkp::DynamicObject* body = m_body;
     const velkp::Vector2<float> linear = steeredVector(body);
     if (body) {
         if (!linear.isNull()) {
@@ -146,10 +302,18 @@ void Entity::updateAnimation()
 
 void Entity::draw(sf::RenderTarget& _target, sf::RenderStates _states) const
 {
-    // The sprite's draw steps only a sprite with an animation or a step hook.
-    if (!getLayer() && isUpdatable() && !getAnimationCursor() && !hasStepHook() && (m_mind || m_body))
-        const_cast<Entity*>(this)->step();
+    Entity* self = const_cast<Entity*>(this);
+    if (getParent() || getHomeLayer()) {
+        // Its layer steps it: the sprite's draw does not.
+        const bool updatable = isUpdatable();
+        self->setUpdatable(false);
+        Sprite::draw(_target, _states);
+        self->setUpdatable(updatable);
+        return;
+    }
+    self->m_drawing = true;
     Sprite::draw(_target, _states);
+    self->m_drawing = false;
 }
 
 void Entity::setPosition(const velkp::Vector2<float>& _position, std::int32_t _basis)
@@ -164,8 +328,10 @@ void Entity::setPosition(const velkp::Vector2<float>& _position, std::int32_t _b
         else
             local = _position - origin;
     }
-    if (m_body)
+    if (m_body) {
         m_body->setPosition(world, true);
+        m_anchored = true;
+    }
     Sprite::setPosition(local, PositionLocal);
 }
 

@@ -2,6 +2,7 @@
 
 #include "utils/loghook.h"
 #include "velko/environment/entity.h"
+#include "velko/environment/maplayer.h"
 #include "velkp/physics/dynamicobject.h"
 #include "velkp/physics/physicgroup.h"
 #include "velkp/physics/physicmanager.h"
@@ -17,25 +18,6 @@ namespace {
 std::int32_t lowId(const Entity* _entity)
 {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(_entity->getId()));
-}
-
-// A started map has the world step a copy of each member's body, found
-// under the body's ids. The copy leaves the world and _body takes its place,
-// its pose and its speeds there, so the entity moves on through the one body
-// the world steps.
-void takeWorldPlace(velkp::PhysicManager& _world, velkp::DynamicObject* _body, int _groupId)
-{
-    velkp::PhysicGroup* group = _world.getGroup(_groupId);
-    velkp::DynamicObject* copy =
-        group ? dynamic_cast<velkp::DynamicObject*>(group->getObject(_body->getId())) : nullptr;
-    if (!copy || copy == _body || copy->getSourceObject() != _body)
-        return;
-    _body->setPosition(copy->getPosition(), false);
-    _body->setBoundingAngle(copy->getBoundingAngle());
-    _body->setLinearVelocity(copy->getLinearVelocity());
-    _body->setAngularVelocity(copy->getAngularVelocity(), true);
-    _world.removeObject(copy, _groupId, true);
-    _world.addObject(_body, _groupId, true);
 }
 
 } // namespace
@@ -70,8 +52,19 @@ EntityGroup::EntityGroup(const EntityGroup& _other)
 
 EntityGroup::~EntityGroup()
 {
+    if (m_layer)
+        m_layer->forgetEntityGroup(this);
     for (EntityMap::value_type& entry : m_entities)
-        entry.second->setEntityGroup(nullptr);
+        entry.second->leaveEntityGroup();
+}
+
+void EntityGroup::setLayer(MapLayer* _layer)
+{
+    if (_layer == m_layer)
+        return;
+    m_layer = _layer;
+    for (EntityMap::value_type& entry : m_entities)
+        entry.second->requestPlacement();
 }
 
 std::ostream& EntityGroup::write(std::ostream& _out) const
@@ -116,6 +109,7 @@ bool EntityGroup::addEntity(Entity* _entity)
     _entity->setEntityGroup(this);
     if (_entity->getPhysicObject())
         addPhysicObject(_entity->getPhysicObject());
+    _entity->requestPlacement();
     return true;
 }
 
@@ -147,20 +141,12 @@ bool EntityGroup::releaseEntity(Entity* _entity)
     if (found == m_entities.end() || found->second != _entity)
         return false;
     m_entities.erase(found);
-    velkp::DynamicObject* body = _entity->getPhysicObject();
-    if (body && m_physicGroup && m_physicGroup->getObject(body->getId()) == body) {
-        // The world's queued changes first, while the body stands for its
-        // copies: a copy still queued enters, a queued removal takes the
-        // copy (of a released map), not the body.
-        velkp::PhysicManager* world = velkp::PhysicManager::findInstance();
-        if (world)
-            world->applyPendingChanges();
-        m_physicGroup->removeObject(body, false);
-        body->setGroupId(-1);
-        if (world)
-            takeWorldPlace(*world, body, m_physicGroup->getId());
-    }
-    _entity->setEntityGroup(nullptr);
+    // The physic group is the layer's, never the world's: a step in course
+    // does not see it.
+    if (velkp::DynamicObject* body = _entity->getPhysicObject())
+        if (m_physicGroup && m_physicGroup->releaseMember(body))
+            body->setGrouped(_entity->isBodyPlaced());
+    _entity->leaveEntityGroup();
     return true;
 }
 

@@ -268,6 +268,10 @@ void Map::init()
         const MapLayer::PhysicGroupMap groups = layer->getPhysicGroups();
         for (const MapLayer::PhysicGroupMap::value_type& group : groups) {
             for (const auto& object : group.second->getObjects()) {
+                // An entity's body enters the world itself, placed by its
+                // entity: the world steps the one body the entity has.
+                if (object.second->hasOutsideOwner())
+                    continue;
                 velkp::PhysicObject* copy = dynamic_cast<velkp::PhysicObject*>(object.second->clone());
                 if (!copy)
                     continue;
@@ -286,6 +290,7 @@ void Map::init()
         zone.second.setActive(true);
     onInit();
     m_initialised = true;
+    Entity::placeBodies();
 }
 
 void Map::deinit()
@@ -299,7 +304,9 @@ void Map::deinit()
     for (MapLayer* layer : m_layers)
         for (const MapLayer::PhysicGroupMap::value_type& group : layer->getPhysicGroups())
             for (const auto& object : group.second->getObjects())
-                world->queueRemoveObject(object.second, true);
+                if (!object.second->hasOutsideOwner())
+                    world->queueRemoveObject(object.second, true);
+    Entity::placeBodies();
 }
 
 void Map::updateLayers()

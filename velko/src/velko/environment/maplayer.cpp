@@ -3,6 +3,7 @@
 #include "utils/loghook.h"
 #include "utils/scriptmanager.h"
 #include "utils/utils.h"
+#include "velko/core/mapmanager.h"
 #include "velko/core/sfmlmanager.h"
 #include "velko/environment/background.h"
 #include "velko/environment/entity.h"
@@ -115,10 +116,26 @@ MapLayer::~MapLayer()
     deleteOwned(m_sprites);
     deleteOwned(m_shapes);
     deleteOwned(m_texts);
-    // Before the physic groups that hold their entities' bodies.
-    for (EntityGroup* group : m_readGroups)
+    // Before the physic groups that hold their entities' bodies; each group
+    // leaves the layer's entries as it goes.
+    std::vector<EntityGroup*> readGroups;
+    readGroups.swap(m_readGroups);
+    for (EntityGroup* group : readGroups)
         deleteEntityGroup(group, false);
-    m_readGroups.clear();
+    // The groups and entities it does not delete are stepped by no layer,
+    // and the physic groups it deletes are no group's any more.
+    for (EntityGroupMap::value_type& entry : m_entityGroups) {
+        if (entry.second->getLayer() == this)
+            entry.second->setLayer(nullptr);
+        const velkp::PhysicGroup* bodies = entry.second->getPhysicGroup();
+        if (bodies && getPhysicGroup(bodies->getId()) == bodies)
+            entry.second->forgetPhysicGroup();
+    }
+    for (EntityMap::value_type& entry : m_entities)
+        if (entry.second->getListLayer() == this) {
+            entry.second->setListLayer(nullptr);
+            entry.second->requestPlacement();
+        }
     for (PhysicGroupMap::value_type& entry : m_physicGroups)
         delete entry.second;
     m_physicGroups.clear();
@@ -179,7 +196,14 @@ bool MapLayer::fileGraphic(std::map<std::int32_t, T*>& _map, T* _graphic, bool _
 
 bool MapLayer::addSprite(Sprite* _sprite, bool _inMapCoordinates)
 {
-    return fileGraphic(m_sprites, _sprite, !_inMapCoordinates, -positionOf(m_map));
+    if (!fileGraphic(m_sprites, _sprite, !_inMapCoordinates, -positionOf(m_map)))
+        return false;
+    if (Entity* entity = dynamic_cast<Entity*>(_sprite)) {
+        // Filed again after its removal was queued here: it stays.
+        withdrawQueuedRemoval(entity);
+        entity->requestPlacement();
+    }
+    return true;
 }
 
 bool MapLayer::addShape(Shape* _shape, bool _shift)
@@ -201,6 +225,8 @@ void MapLayer::addEntity(Entity* _entity)
         _entity->move(positionOf(m_map) + positionOf(this));
     m_drawList.push_back(_entity);
     _entity->setParent(m_map);
+    _entity->setListLayer(this);
+    _entity->requestPlacement();
 }
 
 void MapLayer::addEntityGroup(EntityGroup* _group)
@@ -211,6 +237,7 @@ void MapLayer::addEntityGroup(EntityGroup* _group)
     if (m_map)
         _group->moveEntities(positionOf(m_map) + positionOf(this));
     _group->setEntitiesParent(m_map);
+    _group->setLayer(this);
 }
 
 bool MapLayer::addPhysicGroup(velkp::PhysicGroup* _group)
@@ -222,6 +249,12 @@ bool MapLayer::addPhysicGroup(velkp::PhysicGroup* _group)
         _group->translate(positionOf(m_map) + positionOf(this));
     if (m_initialised) {
         velkp::PhysicGroup* copy = new velkp::PhysicGroup(*_group);
+        // An entity's body is not copied: the entity puts the body itself
+        // into the world.
+        for (const auto& object : _group->getObjects())
+            if (object.second->hasOutsideOwner())
+                if (velkp::PhysicObject* clone = copy->getObject(object.first))
+                    copy->removeObject(clone, true);
         if (!velkp::PhysicManager::getInstance()->addGroup(copy))
             delete copy;
     }
@@ -255,15 +288,23 @@ void MapLayer::removeGraphic(std::map<std::int32_t, T*>& _map, T* _graphic)
 {
     if (!_graphic)
         return;
-    _map.erase(lowId(_graphic->getId()));
-    _graphic->setParent(nullptr);
-    _graphic->setLayer(nullptr);
+    const typename std::map<std::int32_t, T*>::iterator found = _map.find(lowId(_graphic->getId()));
+    if (found != _map.end() && found->second == _graphic)
+        _map.erase(found);
+    // A graphic that another layer took since keeps its links (a removal
+    // queued here before a move elsewhere).
+    if (_graphic->getLayer() == this || !_graphic->getLayer()) {
+        _graphic->setParent(nullptr);
+        _graphic->setLayer(nullptr);
+    }
     takeOffDrawList(_graphic);
 }
 
 void MapLayer::removeSprite(Sprite* _sprite)
 {
     removeGraphic(m_sprites, _sprite);
+    if (Entity* entity = dynamic_cast<Entity*>(_sprite))
+        entity->requestPlacement();
 }
 
 void MapLayer::removeShape(Shape* _shape)
@@ -285,12 +326,26 @@ void MapLayer::removeEntity(Entity* _entity)
         return;
     m_entities.erase(found);
     takeOffDrawList(_entity);
+    if (_entity->getListLayer() == this)
+        _entity->setListLayer(nullptr);
+    _entity->requestPlacement();
+}
+
+void MapLayer::forgetEntityGroup(const EntityGroup* _group)
+{
+    const EntityGroupMap::iterator found = m_entityGroups.find(_group->getId());
+    if (found != m_entityGroups.end() && found->second == _group)
+        m_entityGroups.erase(found);
 }
 
 void detachEntity(Entity* _entity)
 {
     if (!_entity)
         return;
+    // The last move wins: an addition an earlier one queued goes (a queued
+    // removal stays: it takes the entity out of a layer it is leaving).
+    if (MapLayer* queued = _entity->getQueuedLayer())
+        queued->withdrawQueuedAddition(_entity);
     if (EntityGroup* group = _entity->getEntityGroup())
         group->releaseEntity(_entity);
     if (Map* home = dynamic_cast<Map*>(_entity->getParent()))
@@ -417,14 +472,49 @@ void MapLayer::queueAddSprite(Sprite* _sprite)
 {
     if (!_sprite)
         return;
+    if (Entity* entity = dynamic_cast<Entity*>(_sprite)) {
+        if (MapLayer* queued = entity->getQueuedLayer(); queued && queued != this)
+            queued->withdrawQueuedAddition(entity);
+        entity->setQueuedLayer(this);
+    }
     std::lock_guard<std::mutex> lock(m_additionsMutex);
     m_pendingAdditions.emplace(lowId(_sprite->getId()), _sprite);
+}
+
+void MapLayer::withdrawQueuedRemoval(Sprite* _sprite)
+{
+    if (!_sprite)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_removalsMutex);
+        const std::map<std::int32_t, Sprite*>::iterator found = m_pendingRemovals.find(lowId(_sprite->getId()));
+        if (found != m_pendingRemovals.end() && found->second == _sprite)
+            m_pendingRemovals.erase(found);
+    }
+    if (Entity* entity = dynamic_cast<Entity*>(_sprite))
+        entity->forgetQueuedRemoval(this);
+}
+
+void MapLayer::withdrawQueuedAddition(Sprite* _sprite)
+{
+    if (!_sprite)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_additionsMutex);
+        const std::map<std::int32_t, Sprite*>::iterator found = m_pendingAdditions.find(lowId(_sprite->getId()));
+        if (found != m_pendingAdditions.end() && found->second == _sprite)
+            m_pendingAdditions.erase(found);
+    }
+    if (Entity* entity = dynamic_cast<Entity*>(_sprite); entity && entity->getQueuedLayer() == this)
+        entity->setQueuedLayer(nullptr);
 }
 
 void MapLayer::queueRemoveSprite(Sprite* _sprite)
 {
     if (!_sprite)
         return;
+    if (Entity* entity = dynamic_cast<Entity*>(_sprite))
+        entity->noteQueuedRemoval(this);
     std::lock_guard<std::mutex> lock(m_removalsMutex);
     m_pendingRemovals.emplace(lowId(_sprite->getId()), _sprite);
 }
@@ -437,6 +527,8 @@ void MapLayer::applyPendingRemovals()
         removals.swap(m_pendingRemovals);
     }
     for (std::map<std::int32_t, Sprite*>::value_type& entry : removals) {
+        if (Entity* entity = dynamic_cast<Entity*>(entry.second))
+            entity->forgetQueuedRemoval(this);
         const velkp::Vector2<float> world = entry.second->getPosition(PositionWorld);
         removeSprite(entry.second);
         entry.second->setPosition(world, PositionWorld);
@@ -451,6 +543,8 @@ void MapLayer::applyPendingAdditions()
         additions.swap(m_pendingAdditions);
     }
     for (std::map<std::int32_t, Sprite*>::value_type& entry : additions) {
+        if (Entity* entity = dynamic_cast<Entity*>(entry.second); entity && entity->getQueuedLayer() == this)
+            entity->setQueuedLayer(nullptr);
         addSprite(entry.second, false);
         if (m_initialised)
             entry.second->activate();
@@ -519,6 +613,19 @@ void MapLayer::init()
     for (ParticleSystemMap::value_type& entry : m_particleSystems)
         entry.second->start();
     m_initialised = true;
+    requestPlacements();
+}
+
+void MapLayer::requestPlacements()
+{
+    for (SpriteMap::value_type& entry : m_sprites)
+        if (Entity* entity = dynamic_cast<Entity*>(entry.second))
+            entity->requestPlacement();
+    for (EntityMap::value_type& entry : m_entities)
+        entry.second->requestPlacement();
+    for (EntityGroupMap::value_type& entry : m_entityGroups)
+        for (const EntityGroup::EntityMap::value_type& member : entry.second->getEntities())
+            member.second->requestPlacement();
 }
 
 void MapLayer::deinit()
@@ -536,6 +643,7 @@ void MapLayer::deinit()
     if (m_background)
         m_background->deactivate();
     applyPendingChanges();
+    requestPlacements();
 }
 
 void MapLayer::update()
@@ -555,6 +663,21 @@ void MapLayer::update()
     for (ShapeMap::iterator it = m_shapes.begin(); it != m_shapes.end();)
         if (!takeOutRequested(m_shapes, it, m_initialised))
             ++it;
+    // Entities of the entity list and of the groups step here, not as they
+    // are drawn, while the map manager runs, as the layer's graphics do; a
+    // copy of each list, as a step may move an entity.
+    const MapManager* manager = MapManager::findInstance();
+    if (m_initialised && (!manager || manager->isRunning())) {
+        std::vector<Entity*> entities;
+        for (EntityMap::value_type& entry : m_entities)
+            entities.push_back(entry.second);
+        for (EntityGroupMap::value_type& entry : m_entityGroups)
+            for (const EntityGroup::EntityMap::value_type& member : entry.second->getEntities())
+                entities.push_back(member.second);
+        for (Entity* entity : entities)
+            if (!entity->getLayer() && entity->getHomeLayer() == this)
+                entity->step();
+    }
     for (TextMap::iterator it = m_texts.begin(); it != m_texts.end();) {
         if (takeOutRequested(m_texts, it, m_initialised))
             continue;
@@ -563,6 +686,7 @@ void MapLayer::update()
         ++it;
     }
     applyPendingChanges();
+    Entity::placeBodies();
 }
 
 // Drawing.

@@ -1,0 +1,321 @@
+// Seeded random sequences over three maps at different offsets (the left
+// one with static walls): group members and plain entities, with and
+// without bodies, moved at once or deferred (twice in a frame too),
+// teleported, pushed and sent seeking, their maps started and released,
+// frames run through the map manager with and without drawing the groups.
+// After every frame each entity is on exactly one layer, the world holds one
+// body for it while its map is started and none otherwise, its position is
+// its body's and finite, and a seek left alone reaches its target. Every
+// map is deleted at the end.
+//
+// ZMARA_WORLD_SEQUENCES=N runs N sequences (300 by default).
+#include <gtest/gtest.h>
+
+#include "drawtesthelpers.h"
+#include "entitybodyhelpers.h"
+#include "particletesthelpers.h"
+#include "worldtesthelpers.h"
+#include "velko/ai/actionchangeentityposition.h"
+#include "velko/ai/seek.h"
+#include "velko/core/sfmlmanager.h"
+#include "velko/resources/datamanager.h"
+#include "velkp/physics/colliderobject.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using bodytest::near;
+using bodytest::ThreeMaps;
+using bodytest::Vec;
+
+int sequenceCount()
+{
+    const char* asked = std::getenv("ZMARA_WORLD_SEQUENCES");
+    const int count = asked ? std::atoi(asked) : 0;
+    return count > 0 ? count : 300;
+}
+
+// A seek sent and left alone: it must be reached within its frames.
+struct SeekRun {
+    velko::Seek* seek = nullptr;
+    Vec target;
+    int framesLeft = 0;
+};
+
+class Sequence {
+public:
+    Sequence(unsigned _seed, sf::RenderTarget& _target) : m_random(_seed), m_target(_target) {}
+
+    // False, with a message, at the first rule broken.
+    bool run(std::string& _failure)
+    {
+        populate();
+        const int frames = 24 + pick(16);
+        for (int frame = 0; frame < frames; ++frame) {
+            const int ops = pick(4);
+            for (int op = 0; op < ops; ++op)
+                act();
+            m_log << "frame" << (frame % 2 ? " drawn\n" : "\n");
+            m_world.frame(frame % 2 ? &m_target : nullptr);
+            if (!check(_failure)) {
+                _failure += "\n" + m_log.str();
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    int pick(int _count) { return std::uniform_int_distribution<int>(0, _count - 1)(m_random); }
+    float within(float _low, float _high) { return std::uniform_real_distribution<float>(_low, _high)(m_random); }
+    velko::Map* anyMap() { return m_world.maps[static_cast<std::size_t>(pick(3))]; }
+    velko::Entity* anyEntity()
+    {
+        return m_entities[static_cast<std::size_t>(pick(static_cast<int>(m_entities.size())))];
+    }
+    std::size_t indexOf(const velko::Entity* _entity) const
+    {
+        return static_cast<std::size_t>(std::find(m_entities.begin(), m_entities.end(), _entity) - m_entities.begin());
+    }
+    // A point well inside _map.
+    Vec pointIn(const velko::Map* _map)
+    {
+        return Vec(_map->getPosition().x + within(100, 900), _map->getPosition().y + within(100, 600));
+    }
+
+    void populate()
+    {
+        // Static walls along the left map's bottom, in a group of the layer.
+        auto* walls = new velkp::PhysicGroup(1000000);
+        for (int i = 0; i < 3; ++i) {
+            auto* wall = new velkp::ColliderObject(new velkp::BoundingConvex(200.0f, 20.0f));
+            wall->setPosition(Vec(200.0f + 300.0f * static_cast<float>(i), 950), false);
+            walls->addObject(wall);
+        }
+        m_world.layerOf(m_world.left())->addPhysicGroup(walls);
+        for (velko::Map* map : m_world.maps) {
+            const int members = 1 + pick(2);
+            for (int i = 0; i < members; ++i)
+                m_entities.push_back(m_world.member(map, pointIn(map)));
+            m_entities.push_back(m_world.plain(map, pointIn(map), pick(2) == 0));
+        }
+        for (velko::Map* map : m_world.maps)
+            if (pick(4) != 0)
+                map->init();
+    }
+
+    // The map whose layer or group holds _entity, and how many hold it.
+    velko::Map* homeOf(const velko::Entity* _entity, int& _holders) const
+    {
+        velko::Map* home = nullptr;
+        _holders = 0;
+        for (velko::Map* map : m_world.maps)
+            for (const velko::MapLayer* layer : map->getLayers()) {
+                for (const auto& [id, sprite] : layer->getSprites())
+                    if (sprite == _entity) {
+                        ++_holders;
+                        home = map;
+                    }
+                for (const auto& [groupId, group] : layer->getEntityGroups())
+                    for (const auto& [id, member] : group->getEntities())
+                        if (member == _entity) {
+                            ++_holders;
+                            home = map;
+                        }
+            }
+        return home;
+    }
+
+    // What the sequence did to an entity ends the seek it was on.
+    void disturb(velko::Entity* _entity)
+    {
+        const auto found = m_seeks.find(_entity);
+        if (found == m_seeks.end())
+            return;
+        _entity->clearBehaviors();
+        m_seeks.erase(found);
+    }
+
+    void act()
+    {
+        velko::Entity* entity = anyEntity();
+        const std::size_t index = indexOf(entity);
+        switch (pick(9)) {
+        case 0:
+        case 1: {
+            velko::Map* target = anyMap();
+            const bool deferred = pick(2) == 0;
+            m_log << "move " << index << " to " << target->getId() << (deferred ? " deferred\n" : "\n");
+            disturb(entity);
+            m_world.manager->moveToMap(target, entity, 0, deferred, nullptr);
+            break;
+        }
+        case 2: {
+            velko::Map* first = anyMap();
+            velko::Map* second = anyMap();
+            m_log << "move " << index << " to " << first->getId() << " then " << second->getId() << " deferred\n";
+            disturb(entity);
+            m_world.manager->moveToMap(first, entity, 0, true, nullptr);
+            m_world.manager->moveToMap(second, entity, 0, true, nullptr);
+            break;
+        }
+        case 3: {
+            velko::Map* target = anyMap();
+            const Vec to = pointIn(target);
+            m_log << "action move " << index << " to " << target->getId() << "\n";
+            disturb(entity);
+            velko::ActionChangeEntityPosition move(entity, to, velko::ActionChangeEntityPosition::World, target, 0);
+            move.begin();
+            move.update(0.02f);
+            break;
+        }
+        case 4: {
+            velko::Map* map = anyMap();
+            const bool start = pick(2) == 0;
+            m_log << (start ? "init " : "deinit ") << map->getId() << "\n";
+            for (velko::Entity* other : m_entities) {
+                int holders = 0;
+                if (homeOf(other, holders) == map)
+                    disturb(other);
+            }
+            if (start)
+                map->init();
+            else
+                map->deinit();
+            break;
+        }
+        case 5: {
+            int holders = 0;
+            velko::Map* home = homeOf(entity, holders);
+            const Vec to = home ? pointIn(home) : Vec(within(0, 1000), within(0, 1000));
+            m_log << "teleport " << index << "\n";
+            disturb(entity);
+            entity->setPosition(to, velko::PositionWorld);
+            break;
+        }
+        case 6:
+            if (velkp::DynamicObject* body = entity->getPhysicObject()) {
+                m_log << "push " << index << "\n";
+                disturb(entity);
+                body->setLinearVelocity(Vec(within(-100, 100), within(-100, 100)));
+            }
+            break;
+        default: {
+            if (m_seeks.count(entity) != 0)
+                break;
+            // 60 pixels away: 30 frames at 2 pixels a frame without a body.
+            const float angle = within(0.0f, 6.2831f);
+            const Vec from = entity->getPosition(velko::PositionWorld);
+            const Vec to = from + Vec(60.0f * std::cos(angle), 60.0f * std::sin(angle));
+            m_log << "seek " << index << "\n";
+            if (velkp::DynamicObject* body = entity->getPhysicObject())
+                body->setLinearVelocity(Vec(0, 0));
+            auto* seek = new velko::Seek(to, 8.0f, 0.0f);
+            entity->addBehavior(seek, 1.0f);
+            m_seeks[entity] = SeekRun{seek, to, entity->getPhysicObject() ? 40 : 45};
+            break;
+        }
+        }
+    }
+
+    bool check(std::string& _failure)
+    {
+        for (std::size_t i = 0; i < m_entities.size(); ++i) {
+            velko::Entity* entity = m_entities[i];
+            std::ostringstream where;
+            where << "entity " << i << ": ";
+            int holders = 0;
+            const velko::Map* home = homeOf(entity, holders);
+            if (holders != 1) {
+                _failure = where.str() + "on " + std::to_string(holders) + " layers";
+                return false;
+            }
+            const bool started = home->isInitialised();
+            const Vec position = entity->getPosition(velko::PositionWorld);
+            if (!std::isfinite(position.getX()) || !std::isfinite(position.getY())) {
+                _failure = where.str() + "position not finite";
+                return false;
+            }
+            if (const velkp::DynamicObject* body = entity->getPhysicObject()) {
+                const auto held = m_world.held(body);
+                if (held.size() != (started ? 1u : 0u)) {
+                    _failure = where.str() + "the world holds " + std::to_string(held.size()) + " bodies, its map " +
+                               (started ? "started" : "not started");
+                    return false;
+                }
+                if (started && (!near(position, body->getPosition(), 0.01f) ||
+                                !near(held[0]->getPosition(), body->getPosition(), 0.01f))) {
+                    where << "at (" << position.getX() << ", " << position.getY() << "), the world's body at ("
+                          << held[0]->getPosition().getX() << ", " << held[0]->getPosition().getY() << ")";
+                    _failure = where.str();
+                    return false;
+                }
+            }
+            const auto seek = m_seeks.find(entity);
+            if (seek == m_seeks.end() || !started)
+                continue;
+            if (seek->second.seek->isReached()) {
+                disturb(entity);
+            } else if (--seek->second.framesLeft < 0) {
+                where << "its seek of (" << seek->second.target.getX() << ", " << seek->second.target.getY()
+                      << ") not reached, at (" << position.getX() << ", " << position.getY() << ")";
+                _failure = where.str();
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::mt19937 m_random;
+    sf::RenderTarget& m_target;
+    ThreeMaps m_world;
+    std::vector<velko::Entity*> m_entities;
+    std::map<velko::Entity*, SeekRun> m_seeks;
+    std::ostringstream m_log;
+};
+
+class EntityWorldTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no display";
+        m_target = openTestRenderTexture();
+        ASSERT_NE(m_target, nullptr);
+        velko::SFMLManager::getInstance()->setFixedFrameStep(0.02f);
+        velko::SFMLManager::getInstance()->tick();
+    }
+    void TearDown() override
+    {
+        closeTestWindow();
+        velko::DataManager::releaseInstance();
+    }
+
+    worldtest::WorldFolder m_folder;
+    EngineScripts m_scripts;
+    LeakCheckPause m_pause;
+    sf::RenderTexture* m_target = nullptr;
+};
+
+TEST_F(EntityWorldTest, RandomSequencesKeepOneBodyPerEntity)
+{
+    const int count = sequenceCount();
+    for (int seed = 0; seed < count; ++seed) {
+        std::string failure;
+        bool held = false;
+        {
+            Sequence sequence(static_cast<unsigned>(seed), *m_target);
+            held = sequence.run(failure);
+        }
+        ASSERT_TRUE(held) << "seed " << seed << ": " << failure;
+    }
+}
+
+} // namespace
