@@ -158,6 +158,7 @@ TEST_F(WorldStepTest, ACollisionCallbackWaitsForTheStepToEnd)
         std::vector<PhysicObject*> told;     // the first, the second, the markers, the third
         PhysicObject* slab = nullptr;        // across the first wall's foot, an L with it
         bool firstDeleted = false;
+        PhysicObject* orphan = nullptr;  // taken out of the world, the test's to delete
     };
     struct Case {
         const char* name;
@@ -253,6 +254,14 @@ TEST_F(WorldStepTest, ACollisionCallbackWaitsForTheStepToEnd)
              _scene.firstDeleted = true;
          },
          0, 0},
+        {"resolves the records from its callback: refused", [&](Scene&) { world->resolveIntersections(0.1f); },
+         {0, 1}, {2.99f, 5.99f}, nullptr, 0, 1},
+        {"records a pair and takes a marker out: the record goes with it",
+         [&](Scene& _scene) {
+             mark(_scene, 0.0f);
+             world->removeObject(_scene.markers[0], 1, false);
+         },
+         {0, 1}, {2.99f, 5.99f}, [&](Scene& _scene) { _scene.orphan = _scene.markers[0]; }, 1, 0},
         {"deletes the group: after the step",
          [&](Scene&) {
              world->deleteGroup(world->getGroup(1));
@@ -333,8 +342,14 @@ TEST_F(WorldStepTest, ACollisionCallbackWaitsForTheStepToEnd)
         // their walls and the walls stand.
         heard.clear();
         world->update(0.1f);
-        for (const auto& notice : heard)
+        for (const auto& notice : heard) {
             EXPECT_TRUE(std::isfinite(notice.probeX));
+            // A record of an object out of the world is not answered.
+            if (scene.orphan) {
+                EXPECT_NE(notice.self, scene.markers[1]);
+            }
+        }
+        delete scene.orphan;
         if (!scene.firstDeleted) {
             EXPECT_NEAR(scene.balls[0]->getPosition().getX(), 3.0f, 0.02f);
         }

@@ -36,8 +36,9 @@ class PhysicObject;
 // records, objects or groups is queued and carried out once the step has
 // ended, in the order asked, and records made so are answered by the next
 // step. Calls whose answer cannot wait (makeGroup, takeEarliestIntersection,
-// removeIntersection, update, destroyInstance) are refused then with one
-// warning, the world left as it was.
+// removeIntersection, update, destroyInstance) and the step's own passes
+// called from a callback (resolveIntersections, advanceAll, moveAll) are
+// refused then with one warning, the world left as it was.
 class PhysicManager {
 public:
     typedef std::map<int, PhysicGroup*> GroupMap;
@@ -342,6 +343,8 @@ private:
     // the call clears them.
     SIntersection* m_answering = nullptr;
     std::vector<std::array<PhysicObject*, 2>> m_told;
+    // Whether a callback is being told (the step's own passes refuse it).
+    bool isTelling() const { return !m_told.empty(); }
     // Tells both objects of a pair (onContact, then notifyCollision, A first).
     void tellPair(PhysicObject* _objectA, PhysicObject* _objectB, int _contactInfo, int _notifyInfo);
     // The unlocked forms of the calls that the lock queues or refuses.

@@ -77,7 +77,12 @@ void PhysicManager::update(float _dt)
     integrate(_dt);
     resetContacts();
     // The records made before the step (queued by the last one) wait in the
-    // list with the detection's.
+    // list with the detection's, those of objects still in the world.
+    m_intersections.erase(std::remove_if(m_intersections.begin(), m_intersections.end(),
+                                         [this](const std::unique_ptr<SIntersection>& _record) {
+                                             return !isInWorld(_record->objectA) || !isInWorld(_record->objectB);
+                                         }),
+                          m_intersections.end());
     m_ownRecords = true;
     if (m_useGrid)
         detectWithGrid(_dt);
@@ -230,6 +235,10 @@ void PhysicManager::endStep()
 
 void PhysicManager::moveAll(float _dt)
 {
+    if (isTelling()) {
+        refuseInStep("moveAll");
+        return;
+    }
     forEachObject([_dt](PhysicObject* _object) {
         if (_object->isActive())
             _object->move(_dt);
@@ -239,6 +248,10 @@ void PhysicManager::moveAll(float _dt)
 
 void PhysicManager::advanceAll(float _time)
 {
+    if (isTelling()) {
+        refuseInStep("advanceAll");
+        return;
+    }
     // Never back in time.
     if (!(_time > 0.0f))
         return;
@@ -624,6 +637,11 @@ void PhysicManager::removeIntersection(const SIntersection* _record)
 
 void PhysicManager::resolveIntersections(float _dt)
 {
+    // From a callback it would answer the running step's records.
+    if (isTelling()) {
+        refuseInStep("resolveIntersections");
+        return;
+    }
     StepLock lock(*this);
     // Nothing adds records while they are answered (what callbacks record
     // waits for the next step), so the loop ends; no body goes back in time.
