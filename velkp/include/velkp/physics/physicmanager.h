@@ -153,7 +153,9 @@ public:
     void deleteIntersections();
     // Refused (with a warning) while a step runs.
     void removeIntersection(const SIntersection* _record);
-    // The records waiting to be answered, in the order they were made.
+    // The records waiting to be answered, in the order they were made; while
+    // resolveIntersections answers them, in the reverse of the order it
+    // answers them (the next one last).
     const std::vector<std::unique_ptr<SIntersection>>& getIntersections() const { return m_intersections; }
     // The impulse and position correction of one record.
     void respond(SIntersection* _record);
@@ -347,6 +349,15 @@ private:
     bool isTelling() const { return !m_told.empty(); }
     // Tells both objects of a pair (onContact, then notifyCollision, A first).
     void tellPair(PhysicObject* _objectA, PhysicObject* _objectB, int _contactInfo, int _notifyInfo);
+    // The answers of resolveIntersections: the records ordered last answered
+    // first (their made positions beside them), each object's records, and
+    // those answered, kept until the step ends.
+    std::vector<std::size_t> m_madeAt;
+    std::vector<std::pair<const PhysicObject*, const SIntersection*>> m_recordsOf;
+    std::vector<std::unique_ptr<SIntersection>> m_answered;
+    void orderForAnswers();
+    std::unique_ptr<SIntersection> takeNextAnswer();
+    void shiftWaitingTimes(float _advance);
     // The unlocked forms of the calls that the lock queues or refuses.
     std::unique_ptr<SIntersection> takeEarliest();
     void dropIntersections();

@@ -60,6 +60,20 @@ bool PhysicManager::isBackedAgainst(const PhysicObject* _object, const Vector2<f
                                                                   : nullptr;
         return other && other->isStatic() && standsAgainst(_record->normal, _object, other, _push);
     };
+    // While the step answers them, the object's own records not answered yet.
+    if (!m_recordsOf.empty()) {
+        const auto own = std::equal_range(m_recordsOf.begin(), m_recordsOf.end(),
+                                          std::make_pair(_object, static_cast<const SIntersection*>(nullptr)),
+                                          [](const std::pair<const PhysicObject*, const SIntersection*>& _a,
+                                             const std::pair<const PhysicObject*, const SIntersection*>& _b) {
+                                              return std::less<const PhysicObject*>()(_a.first, _b.first);
+                                          });
+        for (auto it = own.first; it != own.second; ++it)
+            if (it->second->kind == SIntersection::KindCollision && it->second != m_answering &&
+                waitingAgainst(it->second))
+                return true;
+        return false;
+    }
     for (const std::unique_ptr<SIntersection>& record : m_intersections)
         if (waitingAgainst(record.get()))
             return true;

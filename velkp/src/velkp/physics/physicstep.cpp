@@ -613,6 +613,9 @@ void PhysicManager::dropIntersections()
 {
     while (!m_intersections.empty())
         m_intersections.pop_back();
+    m_answered.clear();
+    m_madeAt.clear();
+    m_recordsOf.clear();
     // The objects met in detection may go before the next step.
     m_nearStatics.clear();
     m_nearStaticsSorted = true;
@@ -646,22 +649,108 @@ void PhysicManager::resolveIntersections(float _dt)
     // Nothing adds records while they are answered (what callbacks record
     // waits for the next step), so the loop ends; no body goes back in time.
     float remaining = std::isfinite(_dt) ? std::max(_dt, 0.0f) : 0.0f;
-    while (std::unique_ptr<SIntersection> record = takeEarliest()) {
+    orderForAnswers();
+    while (std::unique_ptr<SIntersection> record = takeNextAnswer()) {
         if (record->timeOfImpact > 0.0001f) {
             const float advance = std::min(record->timeOfImpact - 0.0001f, remaining);
             if (advance > 0.0f) {
                 advanceAll(advance);
-                for (std::unique_ptr<SIntersection>& waiting : m_intersections)
-                    waiting->timeOfImpact -= advance;
+                shiftWaitingTimes(advance);
                 remaining -= advance;
             }
         }
         m_answering = record.get();
         respond(record.get());
         m_answering = nullptr;
+        // Kept (as answered) for the look-ups by object until the step ends.
+        record->kind = 0;
+        m_answered.push_back(std::move(record));
     }
     advanceAll(remaining);
     dropIntersections();
+}
+
+namespace {
+
+// Answered before: earlier, then made earlier.
+bool answersBefore(float _timeA, std::size_t _madeA, float _timeB, std::size_t _madeB)
+{
+    return _timeA != _timeB ? _timeA < _timeB : _madeA < _madeB;
+}
+
+} // namespace
+
+void PhysicManager::orderForAnswers()
+{
+    // Taking the earliest record, the first made among equal times, again
+    // and again walks them in this order: kept last first, so that each
+    // answer takes the last.
+    const std::size_t count = m_intersections.size();
+    std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [this](std::size_t _a, std::size_t _b) {
+        return answersBefore(m_intersections[_b]->timeOfImpact, _b, m_intersections[_a]->timeOfImpact, _a);
+    });
+    std::vector<std::unique_ptr<SIntersection>> records(count);
+    for (std::size_t i = 0; i < count; ++i)
+        records[i] = std::move(m_intersections[order[i]]);
+    m_intersections.swap(records);
+    m_madeAt.swap(order);
+    m_recordsOf.clear();
+    for (const std::unique_ptr<SIntersection>& record : m_intersections) {
+        m_recordsOf.emplace_back(record->objectA, record.get());
+        m_recordsOf.emplace_back(record->objectB, record.get());
+    }
+    std::sort(m_recordsOf.begin(), m_recordsOf.end(),
+              [](const std::pair<const PhysicObject*, const SIntersection*>& _a,
+                 const std::pair<const PhysicObject*, const SIntersection*>& _b) {
+                  if (_a.first != _b.first)
+                      return std::less<const PhysicObject*>()(_a.first, _b.first);
+                  return std::less<const SIntersection*>()(_a.second, _b.second);
+              });
+    m_answering = nullptr;
+}
+
+std::unique_ptr<SIntersection> PhysicManager::takeNextAnswer()
+{
+    // Only times below 1e9 are taken.
+    if (m_intersections.empty() || !(m_intersections.back()->timeOfImpact < 1e9f))
+        return nullptr;
+    std::unique_ptr<SIntersection> record = std::move(m_intersections.back());
+    m_intersections.pop_back();
+    m_madeAt.pop_back();
+    return record;
+}
+
+void PhysicManager::shiftWaitingTimes(float _advance)
+{
+    // One time off every record keeps their order, but two times may round
+    // to one value: those go back to the order they were made in.
+    bool reorder = false;
+    for (std::size_t i = 0; i < m_intersections.size(); ++i) {
+        m_intersections[i]->timeOfImpact -= _advance;
+        if (i > 0 && m_intersections[i]->timeOfImpact == m_intersections[i - 1]->timeOfImpact &&
+            m_madeAt[i] > m_madeAt[i - 1])
+            reorder = true;
+    }
+    if (!reorder)
+        return;
+    std::vector<std::size_t> order(m_intersections.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [this](std::size_t _a, std::size_t _b) {
+        return answersBefore(m_intersections[_b]->timeOfImpact, m_madeAt[_b], m_intersections[_a]->timeOfImpact,
+                             m_madeAt[_a]);
+    });
+    std::vector<std::unique_ptr<SIntersection>> records(order.size());
+    std::vector<std::size_t> madeAt(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        records[i] = std::move(m_intersections[order[i]]);
+        madeAt[i] = m_madeAt[order[i]];
+    }
+    m_intersections.swap(records);
+    m_madeAt.swap(madeAt);
 }
 
 } // namespace velkp
