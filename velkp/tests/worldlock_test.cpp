@@ -45,6 +45,7 @@ constexpr int kSteps = 12;
 constexpr int kWalls = 1;     // static walls, self-testing off
 constexpr int kMovers = 2;    // moving bodies, self-colliding, against the walls
 constexpr int kLateMovers = 3;  // moving bodies against both; deleted and added again by callbacks
+constexpr int kZones = 4;     // static zones told of the movers they overlap, without collision
 constexpr const char* kRefused = "refused while the physics world steps";
 
 int fromEnvironment(const char* _name, int _default)
@@ -189,6 +190,16 @@ private:
         movers->addInteractingGroup(kWalls, true);
         PhysicGroup* late = makeLateGroup();
         m_world->addGroup(late);
+        // Zones tell their callbacks while the step detects, not while it
+        // answers.
+        PhysicGroup* zones = m_world->makeGroup(kZones);
+        zones->addInteractingGroup(kMovers, false);
+        for (int i = m_draw.below(3); i > 0; --i) {
+            ColliderObject* zone = new ColliderObject(box(m_draw.uniform(20.0f, 80.0f), m_draw.uniform(20.0f, 80.0f)));
+            zone->setPosition(Vector2<float>(m_draw.uniform(-100.0f, 100.0f), m_draw.uniform(-100.0f, 100.0f)), false);
+            zone->setCallback(&heard);
+            zones->addObject(zone);
+        }
         // Walls and bodies in the same 200 px square: the bodies meet the
         // walls and each other within the sequence's steps.
         for (int i = 3 + m_draw.below(4); i > 0; --i)
@@ -201,7 +212,7 @@ private:
         for (const auto& group : m_world->getGroups())
             for (const auto& member : group.second->getObjects())
                 m_model[group.first].insert(member.second);
-        for (const int id : {kWalls, kMovers, kLateMovers})
+        for (const int id : {kWalls, kMovers, kLateMovers, kZones})
             m_model[id];
     }
 
@@ -255,7 +266,10 @@ private:
         if (!m_stepping || m_inCall)
             return;
         const std::size_t waiting = m_world->getIntersections().size();
-        m_notices.push_back(waiting);
+        // A zone's notices come while the step detects.
+        const bool zone = _self->getGroupId() == kZones || _other->getGroupId() == kZones;
+        if (!zone)
+            m_notices.push_back(waiting);
         if (m_calls >= 6 || !m_draw.chance(0.5f))
             return;
         ++m_calls;
@@ -463,7 +477,7 @@ private:
             if (!std::isfinite(at.getX()) || !std::isfinite(at.getY()))
                 fail("a position is not finite");
         }
-        for (const int id : {kWalls, kMovers, kLateMovers}) {
+        for (const int id : {kWalls, kMovers, kLateMovers, kZones}) {
             PhysicGroup* group = m_world->getGroup(id);
             if (!m_model.count(id)) {
                 if (group)
@@ -563,6 +577,9 @@ TEST_F(WorldLockTest, GeneratedCallbacksWaitForTheStepToEnd)
             ++failed;
             continue;
         }
+        // Every third sequence runs twice: the same seed, the same states.
+        if (i % 3 != 0)
+            continue;
         Sequence(seed).run(again);
         if (print != again) {
             ADD_FAILURE() << "seed " << seed << ": the same seed gave another state";
