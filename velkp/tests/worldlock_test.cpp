@@ -203,7 +203,8 @@ private:
         // Walls and bodies in the same 200 px square: the bodies meet the
         // walls and each other within the sequence's steps.
         for (int i = 3 + m_draw.below(4); i > 0; --i)
-            walls->addObject(makeWall(Vector2<float>(m_draw.uniform(-100.0f, 100.0f), m_draw.uniform(-100.0f, 100.0f))));
+            walls->addObject(
+                makeWall(Vector2<float>(m_draw.uniform(-100.0f, 100.0f), m_draw.uniform(-100.0f, 100.0f))));
         for (int i = 3 + m_draw.below(6); i > 0; --i)
             movers->addObject(makeMover());
         for (int i = m_draw.below(4); i > 0; --i)

@@ -117,8 +117,9 @@ bool PhysicManager::addGroup(PhysicGroup* _group)
     if (isStepping()) {
         queueAfterStep([this, _group] {
             if (!addGroupNow(_group)) {
-                tools::logWarning("Warning : a physics group added during a step found its id %d taken; it is deleted.\n",
-                                  _group->getId());
+                tools::logWarning(
+                    "Warning : a physics group added during a step found its id %d taken; it is deleted.\n",
+                    _group->getId());
                 delete _group;
             }
         });
