@@ -284,6 +284,38 @@ TEST_F(PhysicGridTest, MergedGroupsAreListedForGridDetection)
     EXPECT_GT(byScan.size(), 2u);
 }
 
+// Issue 95: a group merged in and taken out again no longer collides, with
+// the grid as without it.
+TEST_F(PhysicGridTest, MembersTakenOutOfAMergedGroupLeaveTheGrid)
+{
+    for (bool grid : {false, true}) {
+        SCOPED_TRACE(grid);
+        world->clear();
+        if (grid)
+            world->setGrid(Vector2<float>(100, 100), Vector2<int>(4, 4));
+        PhysicGroup* balls = world->makeGroup(1);
+        balls->addInteractingGroup(2, true);
+        DynamicObject* moving = ball(-50, 0, 10);
+        moving->setLinearVelocity(Vector2<float>(100, 0));
+        balls->addObject(moving);
+        // A layer's wall across the ball's way, merged in and taken out.
+        PhysicGroup walls(2);
+        ColliderObject* wall = new ColliderObject(new BoundingConvex(10.0f, 100.0f));
+        wall->setPosition(Vector2<float>(0, 0), false);
+        walls.addObject(wall);
+        world->mergeGroups({{2, &walls}});
+        PhysicObject* copy = world->getGroup(2)->getObject(wall->getId());
+        ASSERT_NE(copy, nullptr);
+        world->removeGroupObjects({{2, &walls}});
+        EXPECT_EQ(world->getGroup(2)->getObjectCount(), 0);
+        for (int step = 0; step < 10; ++step)
+            world->update(0.1f);
+        EXPECT_NEAR(moving->getPosition().getX(), 50.0f, 1e-3f);
+        // Taken out without deletion: the copy is the caller's.
+        delete copy;
+    }
+}
+
 TEST_F(PhysicGridTest, OutsideOwnedMembersAreReleasedNotDeleted)
 {
     world->setGrid(Vector2<float>(50, 50), Vector2<int>(8, 8));

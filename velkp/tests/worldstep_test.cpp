@@ -143,114 +143,177 @@ TEST_F(WorldStepTest, RecordsAreAnsweredInTimeOrderWithShiftedTimes)
     probe = nullptr;
 }
 
-TEST_F(WorldStepTest, ACollisionCallbackChangesTheRecordsOfTheStep)
+// Issue 94: the world is locked while it steps. What a collision callback
+// asks that changes the records, objects or groups waits for the step to
+// end; the records it makes are answered by the next step.
+TEST_F(WorldStepTest, ACollisionCallbackWaitsForTheStepToEnd)
 {
     // Balls of radius 5 at 100 px/s, each toward its own wall: the first
-    // touches at 0.03 s, the second at 0.06 s. The first's callback changes
-    // the step's records; the probe's x tells the time of each notice.
+    // touches at 0.03 s, the second at 0.06 s. The first's callback acts
+    // once; the probe's x tells the time of each notice.
+    struct Scene {
+        std::vector<PhysicObject*> balls;    // the first, the second, a third asleep
+        std::vector<PhysicObject*> walls;    // the first's and the second's
+        std::vector<PhysicObject*> markers;  // two boxes far away
+        std::vector<PhysicObject*> told;     // the first, the second, the markers, the third
+        PhysicObject* slab = nullptr;        // across the first wall's foot, an L with it
+        bool firstDeleted = false;
+        PhysicObject* orphan = nullptr;  // taken out of the world, the test's to delete
+    };
     struct Case {
         const char* name;
-        std::function<void(PhysicObject* _first, PhysicObject* _firstWall, PhysicObject* _second,
-                           PhysicObject* _late, const std::vector<PhysicObject*>& _markers)>
-            act;
-        std::vector<int> told;  // 0 first, 1 second, 2 and 3 the markers, 4 the late ball
+        std::function<void(Scene&)> act;  // from the first ball's callback
+        std::vector<int> told;            // in the first step: 0 first, 1 second, 2 and 3 markers, 4 third
         std::vector<float> atX;
+        std::function<void(Scene&)> check;  // after the first step
+        std::size_t waitingAfter;           // records queued for the next step
+        int warnings;
     };
     const Vector2<float> none;
-    auto recordOf = [](PhysicObject* _object) -> const SIntersection* {
-        for (const auto& record : PhysicManager::getInstance()->getIntersections())
-            if (record->objectA == _object || record->objectB == _object)
-                return record.get();
-        return nullptr;
+    auto mark = [&](Scene& _scene, float _time) {
+        world->recordIntersection(_scene.markers[0], _scene.markers[1], _time, none, none, none, none, 0);
+    };
+    const float wallX[] = {13, 16};
+    auto wallsStay = [&](Scene& _scene) {
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(_scene.walls[static_cast<std::size_t>(i)]->getPosition().getX(), wallX[i]);
+        EXPECT_EQ(_scene.slab->getPosition().getX(), 50.0f);
+        EXPECT_EQ(_scene.slab->getPosition().getY(), 48.0f);
     };
     const Case cases[] = {
-        {"records a pair 0.01 s later",
-         [&](PhysicObject*, PhysicObject*, PhysicObject*, PhysicObject*, const std::vector<PhysicObject*>& _markers) {
-             world->recordIntersection(_markers[0], _markers[1], 0.01f, none, none, none, none, 0);
+        {"records a pair 0.01 s later: answered by the next step", [&](Scene& _scene) { mark(_scene, 0.01f); },
+         {0, 1}, {2.99f, 5.99f}, nullptr, 1, 0},
+        {"a chain of records, one per notice, ends with the step",
+         [&](Scene& _scene) {
+             // The markers record themselves again at each notice (at most
+             // 1,000 times, so that the old step ends too).
+             static int left = 0;
+             left = 1000;
+             for (PhysicObject* marker : _scene.markers)
+                 marker->setCallback([](PhysicObject* _self, PhysicObject* _other) {
+                     listen(_self, _other);
+                     if (left-- > 0)
+                         PhysicManager::getInstance()->recordIntersection(_self, _other, 0.0f, {}, {}, {}, {}, 0);
+                 });
+             mark(_scene, 0.0f);
          },
-         {0, 2, 3, 1},
-         {2.99f, 3.98f, 3.98f, 5.99f}},
-        {"removes a waiting record",
-         [&](PhysicObject*, PhysicObject*, PhysicObject* _second, PhysicObject*, const std::vector<PhysicObject*>&) {
-             world->removeIntersection(recordOf(_second));
+         {0, 1}, {2.99f, 5.99f}, nullptr, 1, 0},
+        {"records a pair beyond the step's end: nothing goes back in time",
+         [&](Scene& _scene) { mark(_scene, 0.5f); }, {0, 1}, {2.99f, 5.99f},
+         [&](Scene& _scene) {
+             EXPECT_NEAR(_scene.balls[0]->getPosition().getX(), 3.0f, 0.02f);
+             EXPECT_NEAR(_scene.balls[1]->getPosition().getX(), 6.0f, 0.02f);
          },
-         {0},
-         {2.99f}},
-        {"records a pair and removes one",
-         [&](PhysicObject*, PhysicObject*, PhysicObject* _second, PhysicObject*,
-             const std::vector<PhysicObject*>& _markers) {
-             world->recordIntersection(_markers[0], _markers[1], 0.0f, none, none, none, none, 0);
-             world->recordIntersection(_markers[1], _markers[0], 0.05f, none, none, none, none, 0);
-             world->removeIntersection(recordOf(_second));
+         1, 0},
+        {"removes a waiting record: refused", [&](Scene& _scene) {
+             const SIntersection* record = nullptr;
+             for (const auto& waiting : world->getIntersections())
+                 if (waiting->objectA == _scene.balls[1] || waiting->objectB == _scene.balls[1])
+                     record = waiting.get();
+             ASSERT_TRUE(record);
+             world->removeIntersection(record);
          },
-         {0, 2, 3, 3, 2},
-         {2.99f, 2.99f, 2.99f, 7.98f, 7.98f}},
-        {"detects the pairs of a ball it wakes",
-         [&](PhysicObject* _first, PhysicObject* _firstWall, PhysicObject*, PhysicObject* _late,
-             const std::vector<PhysicObject*>&) {
-             _late->setActive(true);
-             world->detectPairsExcept({{_first, _firstWall}}, 0.07f);
-         },
-         {0, 1, 4},
-         {2.99f, 5.99f, 8.98f}},
-        {"takes the earliest waiting record",
-         [&](PhysicObject*, PhysicObject*, PhysicObject*, PhysicObject*, const std::vector<PhysicObject*>&) {
+         {0, 1}, {2.99f, 5.99f}, nullptr, 0, 1},
+        {"takes the earliest record, lets it go and records: refused, then queued",
+         [&](Scene& _scene) {
              std::unique_ptr<SIntersection> taken = world->takeEarliestIntersection();
-             EXPECT_TRUE(taken);
+             EXPECT_FALSE(taken);
+             taken.reset();
+             mark(_scene, 0.0f);
          },
-         {0},
-         {2.99f}},
-        {"deletes the records",
-         [&](PhysicObject*, PhysicObject*, PhysicObject*, PhysicObject*, const std::vector<PhysicObject*>&) {
+         {0, 1}, {2.99f, 5.99f}, nullptr, 1, 1},
+        {"deletes the records: those queued before, after the step",
+         [&](Scene& _scene) {
+             mark(_scene, 0.0f);
              world->deleteIntersections();
-             EXPECT_TRUE(world->getIntersections().empty());
+             mark(_scene, 0.01f);
          },
-         {0},
-         {2.99f}},
+         {0, 1}, {2.99f, 5.99f}, nullptr, 1, 0},
+        {"detects the pairs of a ball it wakes: answered by the next step",
+         [&](Scene& _scene) {
+             _scene.balls[2]->setActive(true);
+             world->detectPairsExcept({{_scene.balls[0], _scene.walls[0]}}, 0.07f);
+         },
+         {0, 1}, {2.99f, 5.99f}, nullptr, 1, 0},
+        {"detects next to a wall of an L: no static object moves",
+         [&](Scene& _scene) {
+             world->detectPairsExcept({{_scene.balls[0], _scene.walls[0]}}, 0.1f);
+             world->recordIntersection(_scene.walls[0], _scene.slab, 0.0f, Vector2<float>(1, 0),
+                                       Vector2<float>(-1, 0), Vector2<float>(-8, 0), none, 0);
+         },
+         {0, 1}, {2.99f, 5.99f}, wallsStay, 1, 0},
+        {"removes and deletes its own ball: it lives until the step ends",
+         [&](Scene& _scene) {
+             world->removeObject(_scene.balls[0], 1, true);
+             world->removeObject(_scene.balls[0], 1, true);
+             EXPECT_EQ(world->getGroup(1)->getObject(_scene.balls[0]->getId()), _scene.balls[0]);
+         },
+         {0, 1}, {2.99f, 5.99f},
+         [&](Scene& _scene) {
+             EXPECT_EQ(world->getGroup(1)->getObjectCount(), 8);
+             _scene.firstDeleted = true;
+         },
+         0, 0},
+        {"resolves the records from its callback: refused", [&](Scene&) { world->resolveIntersections(0.1f); },
+         {0, 1}, {2.99f, 5.99f}, nullptr, 0, 1},
+        {"records a pair and takes a marker out: the record goes with it",
+         [&](Scene& _scene) {
+             mark(_scene, 0.0f);
+             world->removeObject(_scene.markers[0], 1, false);
+         },
+         {0, 1}, {2.99f, 5.99f}, [&](Scene& _scene) { _scene.orphan = _scene.markers[0]; }, 1, 0},
+        {"deletes the group: after the step",
+         [&](Scene&) {
+             world->deleteGroup(world->getGroup(1));
+             EXPECT_TRUE(world->getGroup(1));
+             EXPECT_FALSE(world->makeGroup(2));
+         },
+         {0, 1}, {2.99f, 5.99f}, [&](Scene&) { EXPECT_FALSE(world->getGroup(1)); }, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         world->clear();
         heard.clear();
+        physicstest::LogCapture log;
         PhysicGroup* group = world->makeGroup(1);
         group->setSelfTesting(true);
         group->setSelfColliding(true);
         probe = ball(0, 1000, 1, Vector2<float>(100, 0));
         group->addObject(probe);
-        // Walls 10 wide, 100 high, whose left faces stand at x 8, 11 and 8;
-        // the late ball waits asleep before the first wall.
-        std::vector<PhysicObject*> balls;
-        std::vector<PhysicObject*> walls;
+        // Walls 10 wide, 100 high, whose left faces stand at x 8 and 11;
+        // the third ball waits asleep before the first wall.
+        Scene scene;
         const float startX[] = {0, 0, -3};
         const float ballY[] = {0, 300, 40};
-        const float faceX[] = {8, 11, 8};
         for (int i = 0; i < 3; ++i) {
             DynamicObject* body = ball(startX[i], ballY[i], 5, Vector2<float>(100, 0));
             body->setBouncingCoef(0.0f);
             group->addObject(body);
-            balls.push_back(body);
+            scene.balls.push_back(body);
             if (i == 2)
                 break;
             ColliderObject* wall = new ColliderObject(new BoundingConvex(10.0f, 100.0f));
-            wall->setPosition(Vector2<float>(faceX[i] + 5.0f, ballY[i]), false);
+            wall->setPosition(Vector2<float>(wallX[i], ballY[i]), false);
             group->addObject(wall);
-            walls.push_back(wall);
+            scene.walls.push_back(wall);
         }
-        balls[2]->setActive(false);
-        std::vector<PhysicObject*> markers;
+        scene.balls[2]->setActive(false);
+        scene.slab = new ColliderObject(new BoundingConvex(100.0f, 4.0f));
+        scene.slab->setPosition(Vector2<float>(50, 48), false);
+        group->addObject(scene.slab);
         for (float x : {600.0f, 700.0f}) {
             ColliderObject* marker = new ColliderObject(new BoundingConvex(10.0f, 10.0f));
             marker->setPosition(Vector2<float>(x, 600), false);
             marker->setCallback(&listen);
             group->addObject(marker);
-            markers.push_back(marker);
+            scene.markers.push_back(marker);
         }
-        const std::vector<PhysicObject*> told = {balls[0], balls[1], markers[0], markers[1], balls[2]};
-        balls[1]->setCallback(&listen);
-        balls[2]->setCallback(&listen);
+        scene.told = {scene.balls[0], scene.balls[1], scene.markers[0], scene.markers[1], scene.balls[2]};
+        scene.balls[1]->setCallback(&listen);
+        scene.balls[2]->setCallback(&listen);
         static std::function<void()> once;
-        once = [&] { c.act(balls[0], walls[0], balls[1], balls[2], markers); };
-        balls[0]->setCallback([](PhysicObject* _self, PhysicObject* _other) {
+        once = [&] { c.act(scene); };
+        scene.balls[0]->setCallback([](PhysicObject* _self, PhysicObject* _other) {
             listen(_self, _other);
             if (once) {
                 std::function<void()> act = std::move(once);
@@ -260,19 +323,38 @@ TEST_F(WorldStepTest, ACollisionCallbackChangesTheRecordsOfTheStep)
         });
         world->update(0.1f);
         once = nullptr;
+        // Both balls are told once each; nothing the callback made is.
         EXPECT_EQ(heard.size(), c.told.size());
         for (std::size_t i = 0; i < std::min(heard.size(), c.told.size()); ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(heard[i].self, told[static_cast<std::size_t>(c.told[i])]);
+            EXPECT_EQ(heard[i].self, scene.told[static_cast<std::size_t>(c.told[i])]);
             EXPECT_NEAR(heard[i].probeX, c.atX[i], 1e-3f);
         }
-        EXPECT_TRUE(world->getIntersections().empty());
-        // The next step: a ball that was not answered is pushed out of its
-        // wall, and each rests against its wall.
+        EXPECT_EQ(world->getIntersections().size(), c.waitingAfter);
+        EXPECT_EQ(physicstest::LogCapture::count("refused while the physics world steps"), c.warnings);
+        if (c.check)
+            c.check(scene);
+        if (!world->getGroup(1)) {
+            probe = nullptr;
+            continue;
+        }
+        // The next step answers what was queued; the balls rest against
+        // their walls and the walls stand.
+        heard.clear();
         world->update(0.1f);
-        for (int i = 0; i < 2; ++i)
-            EXPECT_NEAR(balls[static_cast<std::size_t>(i)]->getPosition().getX(), faceX[i] - 5.0f, 0.02f);
-        EXPECT_TRUE(world->getIntersections().empty());
+        for (const auto& notice : heard) {
+            EXPECT_TRUE(std::isfinite(notice.probeX));
+            // A record of an object out of the world is not answered.
+            if (scene.orphan) {
+                EXPECT_NE(notice.self, scene.markers[1]);
+            }
+        }
+        delete scene.orphan;
+        if (!scene.firstDeleted) {
+            EXPECT_NEAR(scene.balls[0]->getPosition().getX(), 3.0f, 0.02f);
+        }
+        EXPECT_NEAR(scene.balls[1]->getPosition().getX(), 6.0f, 0.02f);
+        wallsStay(scene);
         probe = nullptr;
     }
 }
@@ -455,6 +537,61 @@ TEST_F(WorldStepTest, ABallCaughtInACornerGetsOutOfBothWalls)
             // Out of the corner's walls, not thrown away from them.
             EXPECT_GT(depth(0) + depth(1), -2.0f);
         }
+    }
+}
+
+// Issue 94: a box pushed out of a wall toward a round post leaves both in one
+// step (the corner push took the post's overlap the wrong way round).
+TEST_F(WorldStepTest, ABoxBetweenAWallAndARoundPostLeavesBothInOneStep)
+{
+    for (bool grid : {false, true}) {
+        SCOPED_TRACE(grid);
+        world->clear();
+        if (grid)
+            world->setGrid(Vector2<float>(48, 48), Vector2<int>(20, 20));
+        PhysicGroup* group = world->makeGroup(1);
+        group->setSelfTesting(true);
+        group->setSelfColliding(true);
+        // The wall's top face at y 0 (y grows downwards); the 20x20 box 3 px
+        // into it; the post's centre 4 px right and above the box's top right
+        // corner, 4.34 px into the box.
+        ColliderObject* wall = new ColliderObject(new BoundingConvex(200.0f, 40.0f));
+        wall->setPosition(Vector2<float>(0, 20), false);
+        group->addObject(wall);
+        ColliderObject* post = new ColliderObject();
+        post->setBoundingShape(new BoundingCircle(10.0f));
+        post->setPosition(Vector2<float>(14, -21), false);
+        group->addObject(post);
+        DynamicObject* box = new DynamicObject(new BoundingConvex(20.0f, 20.0f));
+        box->setPosition(Vector2<float>(0, -7), false);
+        box->setMaxSpeed(100);
+        box->setBouncingCoef(0.0f);
+        group->addObject(box);
+        // How deep the box is in the post: its radius less the distance from
+        // its centre to the box.
+        auto inPost = [&] {
+            const Vector2<float> at = box->getPosition();
+            const Vector2<float> centre = post->getPosition();
+            const float x = std::clamp(centre.getX(), at.getX() - 10.0f, at.getX() + 10.0f);
+            const float y = std::clamp(centre.getY(), at.getY() - 10.0f, at.getY() + 10.0f);
+            return 10.0f - (centre - Vector2<float>(x, y)).length();
+        };
+        auto inWall = [&] { return box->getPosition().getY() + 10.0f; };
+        ASSERT_NEAR(inPost(), 4.34f, 0.01f);
+        ASSERT_NEAR(inWall(), 3.0f, 1e-4f);
+        // Never deeper in the post mid-step (told when it answers each record).
+        static float deepest = 0.0f;
+        static std::function<float()> depth;
+        deepest = 0.0f;
+        depth = inPost;
+        box->setCallback([](PhysicObject*, PhysicObject*) { deepest = std::max(deepest, depth()); });
+        world->update(1.0f / 60.0f);
+        depth = nullptr;
+        EXPECT_LE(deepest, 4.35f);
+        EXPECT_LE(inPost(), 0.01f);
+        EXPECT_LE(inWall(), 0.01f);
+        EXPECT_EQ(post->getPosition().getX(), 14.0f);
+        EXPECT_EQ(wall->getPosition().getY(), 20.0f);
     }
 }
 

@@ -6,6 +6,9 @@
 
 #include "utils/mutex.h"
 
+#include <array>
+#include <deque>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -24,9 +27,18 @@ class PhysicObject;
 
 // The physics world, a process-wide singleton: owns the groups by id (and
 // through them every object), the objects of its registry and the optional
-// grid of clusters that lists objects by place; steps them once per frame. Objects wait in two locked queues (any thread may queue)
-// until the next step applies them; the queues only borrow them, except a
-// removal queued with deletion.
+// grid of clusters that lists objects by place; steps them once per frame.
+// Objects wait in two locked queues (any thread may queue) until the next step
+// applies them; the queues only borrow them, except a removal queued with
+// deletion.
+// The world is locked while it steps (update, and detection or resolution
+// called on their own): what a collision callback asks that changes the
+// records, objects or groups is queued and carried out once the step has
+// ended, in the order asked, and records made so are answered by the next
+// step. Calls whose answer cannot wait (makeGroup, takeEarliestIntersection,
+// removeIntersection, update, destroyInstance) and the step's own passes
+// called from a callback (resolveIntersections, advanceAll, moveAll) are
+// refused then with one warning, the world left as it was.
 class PhysicManager {
 public:
     typedef std::map<int, PhysicGroup*> GroupMap;
@@ -40,6 +52,11 @@ public:
     // One world step of _dt seconds, at most 0.125. A paused world only
     // resumes when asked to on the next update.
     void update(float _dt);
+    // Whether a step runs (its callbacks are being told).
+    bool isStepping() const { return m_stepDepth > 0; }
+    // Runs _call at once, or, while a step runs, once it has ended, in order
+    // with the world's own queued calls.
+    void callAfterStep(std::function<void()> _call);
     // The next update only resumes the world.
     void skipNextUpdate();
     bool isPaused() const { return m_paused; }
@@ -48,9 +65,11 @@ public:
     Vector2<float> getGravity() const { return m_gravity; }
     float getGravityScale() const { return m_gravityScale; }
 
-    // A new empty group; null when the id is taken.
+    // A new empty group; null when the id is taken (or a step runs).
     PhysicGroup* makeGroup(int _id);
     // Takes the group under its id; false (the caller keeps it) when taken.
+    // While a step runs it is taken at once and registered after the step
+    // (deleted with a warning when its id is taken by then).
     bool addGroup(PhysicGroup* _group);
     PhysicGroup* getGroup(int _id) const;
     const GroupMap& getGroups() const { return m_groups; }
@@ -68,12 +87,16 @@ public:
     bool addInteraction(int _groupId, int _otherGroupId, bool _collide);
     bool removeInteraction(int _groupId, int _otherGroupId);
 
-    // Main thread.
+    // Main thread. While a step runs, the group and object calls here are
+    // queued and answer true.
     bool addObject(PhysicObject* _object, int _groupId, bool _makeGroup);
     bool removeObject(PhysicObject* _object, int _groupId, bool _delete);
     // Forgets an object that is being deleted: out of the grid, its group
     // and the queues, by pointer.
     void detachObject(PhysicObject* _object);
+    // Forgets every record and queued call that names an object being
+    // deleted (its destructor calls it).
+    void forgetObject(const PhysicObject* _object);
 
     // Any thread.
     bool queueAddObject(PhysicObject* _object);
@@ -115,24 +138,25 @@ public:
     // points along it, or the other object moves against it.
     static bool isOneWayFiltered(const PhysicObject* _object, const Vector2<float>& _normal,
                                  const Vector2<float>& _otherVelocity);
-    // A record made while the step resolves (from a collision callback) is
-    // answered in its time order, the time counted from that moment.
+    // A record made while a step runs (from a collision callback) is queued:
+    // it joins the list once the step has ended and the next step answers it.
     void recordIntersection(PhysicObject* _objectA, PhysicObject* _objectB, float _time,
                             const Vector2<float>& _normal, const Vector2<float>& _oppositeNormal,
                             const Vector2<float>& _separation, const Vector2<float>& _contactPoint, int _info);
-    // Moves everything up to each record in time order and answers it.
+    // Moves everything up to each record in time order and answers it; the
+    // records it has when it begins, at most, and never back in time.
     void resolveIntersections(float _dt);
-    // The earliest record, the first added among equal times; null when none.
-    // While the step resolves (from a collision callback), a record not
-    // answered yet, which the step then passes over.
+    // The earliest record, the first added among equal times; null when none
+    // (and, with a warning, while a step runs).
     std::unique_ptr<SIntersection> takeEarliestIntersection();
     void shiftIntersectionTimes(float _time);
-    // While the step resolves, the records left are not answered and are
-    // deleted when the step ends.
     void deleteIntersections();
+    // Refused (with a warning) while a step runs.
     void removeIntersection(const SIntersection* _record);
-    // The records waiting to be answered, in the order they were made.
-    const std::vector<std::unique_ptr<SIntersection>>& getIntersections() const;
+    // The records waiting to be answered, in the order they were made; while
+    // resolveIntersections answers them, in the reverse of the order it
+    // answers them (the next one last).
+    const std::vector<std::unique_ptr<SIntersection>>& getIntersections() const { return m_intersections; }
     // The impulse and position correction of one record.
     void respond(SIntersection* _record);
     // Whether a static object the body touches in this step stands against
@@ -213,9 +237,14 @@ private:
     // push at once.
     float freePath(const PhysicObject* _mover, const PhysicObject* _except, const Vector2<float>& _push,
                    const PhysicObject* _alsoExcept, Stop* _stop) const;
-    // The push out of _wall for a body that _stop holds: out of both walls
-    // at once, as far as the static objects near it allow; (0, 0) when the
-    // two walls face each other.
+    // The push out of _wall for a body that _stop holds: to where the line of
+    // _wall's face (moved out by the push) crosses the line of the stopping
+    // wall's face (moved out by its depth), shortened by the other static
+    // objects met in detection. (0, 0) when the push and the stopping wall's
+    // normal are within about 0.6 degrees of parallel (|sin| < 0.01), when
+    // the crossing lies 1000 units or more away, or when earlier pushes of
+    // the step already made the push; nothing else refuses it, however
+    // narrow the corner.
     Vector2<float> cornerPush(const PhysicObject* _mover, const PhysicObject* _wall, const Vector2<float>& _push,
                               const Stop& _stop) const;
     // Whether some group holds the object (by pointer).
@@ -241,6 +270,8 @@ private:
 
     static PhysicManager* s_instance;
 
+    // The running step's records; between steps, those that callbacks made
+    // in the last one, for the next.
     std::vector<std::unique_ptr<SIntersection>> m_intersections;
     // The static objects each moving one may collide with in this step, as
     // (moving, static) pairs; sorted by the moving one before the first look-up.
@@ -257,32 +288,83 @@ private:
     };
     std::vector<Candidate> m_candidates;
     unsigned m_detectionPass = 0;
-    // The resolution's view of the records: the ones waiting in the order
-    // they will be answered (time, then list position), and the records of
-    // each object (object, list position) sorted by object.
-    struct Waiting {
-        SIntersection* record;
-        std::size_t position;
-        // Answered before _other.
-        bool operator<(const Waiting& _other) const;
+    // The world lock: steps (and detections or resolutions) under way, and
+    // whether the records being made are the running detection's own.
+    int m_stepDepth = 0;
+    bool m_ownRecords = false;
+    // Holds the world locked while it lives; the last one out carries out
+    // what the step queued.
+    class StepLock {
+    public:
+        explicit StepLock(PhysicManager& _world) : m_world(_world), m_ownRecords(_world.m_ownRecords)
+        {
+            if (m_world.m_stepDepth++ == 0)
+                m_world.m_ownRecords = false;
+        }
+        ~StepLock()
+        {
+            m_world.m_ownRecords = m_ownRecords;
+            if (--m_world.m_stepDepth == 0)
+                m_world.runAfterStep();
+        }
+        StepLock(const StepLock&) = delete;
+        StepLock& operator=(const StepLock&) = delete;
+
+    private:
+        PhysicManager& m_world;
+        bool m_ownRecords;
     };
-    std::vector<Waiting> m_waiting;
-    // Answered records taken out of the list, deleted when the step ends.
-    std::vector<std::unique_ptr<SIntersection>> m_answeredRecords;
-    std::size_t m_nextWaiting = 0;
-    std::vector<char> m_answered;
-    std::vector<std::pair<const PhysicObject*, std::size_t>> m_recordsOf;
-    bool m_resolving = false;
-    void indexIntersections();
-    // Indexes a record made while resolving.
-    void indexLateIntersection(std::size_t _position);
-    // takeEarliestIntersection while resolving.
-    std::unique_ptr<SIntersection> takeEarliestWaiting();
-    // Takes the answered records out of the list (the list is read while
-    // resolving only by those who ask for it).
-    void dropAnsweredIntersections();
-    // After a shift: records whose times became equal go back to list order.
-    void reorderEqualTimes();
+    // While a callback runs, the records it makes are not the detection's.
+    class CallbackScope {
+    public:
+        explicit CallbackScope(PhysicManager& _world) : m_world(_world), m_ownRecords(_world.m_ownRecords)
+        {
+            m_world.m_ownRecords = false;
+        }
+        ~CallbackScope() { m_world.m_ownRecords = m_ownRecords; }
+        CallbackScope(const CallbackScope&) = delete;
+        CallbackScope& operator=(const CallbackScope&) = delete;
+
+    private:
+        PhysicManager& m_world;
+        bool m_ownRecords;
+    };
+    // A call queued while a step runs, with the objects and records it
+    // names (a deleted one cancels it).
+    struct AfterStep {
+        std::function<void()> call;
+        std::vector<const void*> names;
+    };
+    std::deque<AfterStep> m_afterStep;
+    void queueAfterStep(std::function<void()> _call, std::vector<const void*> _names = {});
+    void runAfterStep();
+    // Records made in a step, waiting for it to end.
+    std::vector<std::unique_ptr<SIntersection>> m_laterRecords;
+    void cancelNamed(const void* _name);
+    // The record being answered and the pair being told: a deletion during
+    // the call clears them.
+    SIntersection* m_answering = nullptr;
+    std::vector<std::array<PhysicObject*, 2>> m_told;
+    // Whether a callback is being told (the step's own passes refuse it).
+    bool isTelling() const { return !m_told.empty(); }
+    // Tells both objects of a pair (onContact, then notifyCollision, A first).
+    void tellPair(PhysicObject* _objectA, PhysicObject* _objectB, int _contactInfo, int _notifyInfo);
+    // The answers of resolveIntersections: the records ordered last answered
+    // first (their made positions beside them), each object's records, and
+    // those answered, kept until the step ends.
+    std::vector<std::size_t> m_madeAt;
+    std::vector<std::pair<const PhysicObject*, const SIntersection*>> m_recordsOf;
+    std::vector<std::unique_ptr<SIntersection>> m_answered;
+    void orderForAnswers();
+    std::unique_ptr<SIntersection> takeNextAnswer();
+    void shiftWaitingTimes(float _advance);
+    // The unlocked forms of the calls that the lock queues or refuses.
+    std::unique_ptr<SIntersection> takeEarliest();
+    void dropIntersections();
+    bool addGroupNow(PhysicGroup* _group);
+    void removeGroupMembers(const std::vector<std::pair<int, std::vector<int>>>& _members);
+    // The one warning of a call that a running step refuses.
+    static void refuseInStep(const char* _call);
     Vector2<float> m_gravity;
     float m_gravityScale;
     std::map<int, PhysicObject*> m_registry;

@@ -60,18 +60,17 @@ bool PhysicManager::isBackedAgainst(const PhysicObject* _object, const Vector2<f
                                                                   : nullptr;
         return other && other->isStatic() && standsAgainst(_record->normal, _object, other, _push);
     };
-    if (m_resolving) {
-        // The object's own records, those not answered yet.
-        std::vector<std::pair<const PhysicObject*, std::size_t>>::const_iterator it = std::lower_bound(
-            m_recordsOf.begin(), m_recordsOf.end(), std::make_pair(_object, std::size_t(0)),
-            [](const std::pair<const PhysicObject*, std::size_t>& _a,
-               const std::pair<const PhysicObject*, std::size_t>& _b) {
-                if (_a.first != _b.first)
-                    return std::less<const PhysicObject*>()(_a.first, _b.first);
-                return _a.second < _b.second;
-            });
-        for (; it != m_recordsOf.end() && it->first == _object; ++it)
-            if (!m_answered[it->second] && waitingAgainst(m_intersections[it->second].get()))
+    // While the step answers them, the object's own records not answered yet.
+    if (!m_recordsOf.empty()) {
+        const auto own = std::equal_range(m_recordsOf.begin(), m_recordsOf.end(),
+                                          std::make_pair(_object, static_cast<const SIntersection*>(nullptr)),
+                                          [](const std::pair<const PhysicObject*, const SIntersection*>& _a,
+                                             const std::pair<const PhysicObject*, const SIntersection*>& _b) {
+                                              return std::less<const PhysicObject*>()(_a.first, _b.first);
+                                          });
+        for (auto it = own.first; it != own.second; ++it)
+            if (it->second->kind == SIntersection::KindCollision && it->second != m_answering &&
+                waitingAgainst(it->second))
                 return true;
         return false;
     }
@@ -137,7 +136,9 @@ float PhysicManager::freePath(const PhysicObject* _mover, const PhysicObject* _e
             hit = test.test();
             time = test.m_timeOfImpact;
             outward = -test.m_normal;
-            overlap = test.m_penetration;
+            // The test's penetration moves the circle out of the box: the
+            // box leaves the post the other way (as the pair test has it).
+            overlap = -test.m_penetration;
         } else {
             IntersectionCircleCircle test(shape, wallShape, _push, still, 1.0f);
             hit = test.test();
@@ -177,8 +178,11 @@ Vector2<float> PhysicManager::cornerPush(const PhysicObject* _mover, const Physi
     if (!_stop.wall || !(rest > 0.0f) || !(normal.normalize() > 0.0f) || !std::isfinite(_stop.depth))
         return Vector2<float>();
     // Out of the wall as far as the push goes and out of the one that stops
-    // it: the two faces' lines cross where the body fits. Walls that face
-    // each other hold no such place.
+    // it: the two faces' lines cross where the body fits. A push within about
+    // 0.6 degrees of the stopping wall's normal (walls that face each other)
+    // has no such crossing and is refused; any other corner, however narrow,
+    // sends the body to the crossing (a ball 3 px deep in a 2 degree V goes
+    // about 170 px), unless it lies 1000 units or more away.
     const float det = along.cross(normal);
     if (std::fabs(det) < 0.01f)
         return Vector2<float>();
@@ -192,7 +196,7 @@ Vector2<float> PhysicManager::cornerPush(const PhysicObject* _mover, const Physi
 
 void PhysicManager::respond(SIntersection* _record)
 {
-    if (!_record || _record->kind != SIntersection::KindCollision)
+    if (!_record || _record->kind != SIntersection::KindCollision || !_record->objectA || !_record->objectB)
         return;
     PhysicObject* a = _record->objectA;
     PhysicObject* b = _record->objectB;
@@ -222,10 +226,11 @@ void PhysicManager::respond(SIntersection* _record)
     const float impulse = -(1.0f + restitution) * relative.dot(n) /
                           (inertiaA * armA * armA + (1.0f / massA + 1.0f / massB) + armB * armB * inertiaB);
 
-    // The push always moves the body out of the other one.
+    // The push always moves the body out of the other one; a static object
+    // is never moved, whatever record reaches it.
     Vector2<float> applied = d;
     const float depth = d.length();
-    if (depth >= 0.0001f && depth < 1000.0f) {
+    if (depth >= 0.0001f && depth < 1000.0f && !(a->isStatic() && b->isStatic())) {
         Vector2<float> direction = d;
         direction.normalize();
         PhysicObject* mover = nullptr;
@@ -289,10 +294,7 @@ void PhysicManager::respond(SIntersection* _record)
         b->setLinearVelocity(newVelocityB);
         b->setAngularVelocity(spinB + turnB, true);
     }
-    a->onContact(b, _record->info);
-    a->notifyCollision(b, _record->info);
-    b->onContact(a, _record->info);
-    b->notifyCollision(a, _record->info);
+    tellPair(a, b, _record->info, _record->info);
 }
 
 } // namespace velkp

@@ -35,6 +35,10 @@ void PhysicManager::setGrid(const Vector2<float>& _cellSize, const Vector2<int>&
         tools::logWarning("Warning : a physics grid needs at least one cell of a positive size, the grid is kept.\n");
         return;
     }
+    if (isStepping()) {
+        queueAfterStep([this, _cellSize, _cellCount] { setGrid(_cellSize, _cellCount); });
+        return;
+    }
     if (_cellSize.getX() == m_cellSize.getX() && _cellSize.getY() == m_cellSize.getY() &&
         _cellCount.getX() == m_cellCount.getX() && _cellCount.getY() == m_cellCount.getY())
         return;
@@ -59,6 +63,10 @@ void PhysicManager::setGrid(const Vector2<float>& _cellSize, const Vector2<int>&
 
 void PhysicManager::destroyGrid()
 {
+    if (isStepping()) {
+        queueAfterStep([this] { destroyGrid(); });
+        return;
+    }
     for (std::vector<PhysicCluster*>& column : m_grid)
         for (PhysicCluster* root : column)
             delete root;
@@ -288,6 +296,11 @@ void PhysicManager::testAsScanned(PhysicObject* _object, PhysicObject* _other, f
 
 bool PhysicManager::detectWithGrid(float _dt)
 {
+    // On its own it locks the world like a step; its records are its own.
+    const bool alone = !isStepping();
+    StepLock lock(*this);
+    if (alone)
+        m_ownRecords = true;
     // Each pair is tested as group-by-group detection tests it, however many
     // cells the two share: the grid only narrows the search. A moving pair
     // is met from the side of the larger reach at least, once.

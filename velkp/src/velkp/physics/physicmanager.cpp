@@ -15,9 +15,12 @@
 #include "velkp/physics/physicgroup.h"
 #include "velkp/physics/sensor.h"
 
+#include "utils/loghook.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <memory>
 
 namespace velkp {
 
@@ -34,6 +37,11 @@ PhysicManager* PhysicManager::getInstance()
 // rather than using the deleted one.
 void PhysicManager::destroyInstance()
 {
+    // Not from a callback: the step still uses the world.
+    if (s_instance && s_instance->isStepping()) {
+        refuseInStep("destroyInstance");
+        return;
+    }
     delete s_instance;
     s_instance = nullptr;
 }
@@ -90,6 +98,11 @@ void PhysicManager::skipNextUpdate()
 
 PhysicGroup* PhysicManager::makeGroup(int _id)
 {
+    // The group it answers would not be the world's until the step ends.
+    if (isStepping()) {
+        refuseInStep("makeGroup");
+        return nullptr;
+    }
     if (m_groups.count(_id) != 0)
         return nullptr;
     PhysicGroup* group = new PhysicGroup(_id);
@@ -99,7 +112,25 @@ PhysicGroup* PhysicManager::makeGroup(int _id)
 
 bool PhysicManager::addGroup(PhysicGroup* _group)
 {
-    if (!_group || m_groups.count(_group->getId()) != 0)
+    if (!_group)
+        return false;
+    if (isStepping()) {
+        queueAfterStep([this, _group] {
+            if (!addGroupNow(_group)) {
+                tools::logWarning(
+                    "Warning : a physics group added during a step found its id %d taken; it is deleted.\n",
+                    _group->getId());
+                delete _group;
+            }
+        });
+        return true;
+    }
+    return addGroupNow(_group);
+}
+
+bool PhysicManager::addGroupNow(PhysicGroup* _group)
+{
+    if (m_groups.count(_group->getId()) != 0)
         return false;
     m_groups[_group->getId()] = _group;
     if (m_useGrid)
@@ -116,6 +147,10 @@ PhysicGroup* PhysicManager::getGroup(int _id) const
 
 void PhysicManager::removeGroup(int _id)
 {
+    if (isStepping()) {
+        queueAfterStep([this, _id] { removeGroup(_id); });
+        return;
+    }
     GroupMap::iterator found = m_groups.find(_id);
     if (found == m_groups.end())
         return;
@@ -140,6 +175,15 @@ void PhysicManager::deleteGroup(PhysicGroup* _group)
 {
     if (!_group)
         return;
+    if (isStepping()) {
+        // By id: the caller's group may go before the step ends.
+        const int id = _group->getId();
+        queueAfterStep([this, id] {
+            if (PhysicGroup* registered = getGroup(id))
+                deleteGroup(registered);
+        });
+        return;
+    }
     GroupMap::iterator found = m_groups.find(_group->getId());
     if (found == m_groups.end())
         return;
@@ -153,6 +197,10 @@ bool PhysicManager::deleteAllGroups()
 {
     if (m_groups.empty())
         return false;
+    if (isStepping()) {
+        queueAfterStep([this] { deleteAllGroups(); });
+        return true;
+    }
     GroupMap groups;
     groups.swap(m_groups);
     for (GroupMap::value_type& entry : groups) {
@@ -164,6 +212,20 @@ bool PhysicManager::deleteAllGroups()
 
 void PhysicManager::mergeGroups(const GroupMap& _groups)
 {
+    if (isStepping()) {
+        // Copies taken now: the caller's groups may change or go before the
+        // step ends.
+        auto copies = std::make_shared<GroupMap>();
+        for (const GroupMap::value_type& entry : _groups)
+            if (entry.second)
+                (*copies)[entry.first] = new PhysicGroup(*entry.second);
+        queueAfterStep([this, copies] {
+            mergeGroups(*copies);
+            for (GroupMap::value_type& entry : *copies)
+                delete entry.second;
+        });
+        return;
+    }
     for (const GroupMap::value_type& entry : _groups) {
         if (!entry.second)
             continue;
@@ -188,12 +250,37 @@ void PhysicManager::mergeGroups(const GroupMap& _groups)
 
 void PhysicManager::removeGroupObjects(const GroupMap& _groups)
 {
+    // The ids are read now, the members taken out by id (after the step
+    // when one runs).
+    std::vector<std::pair<int, std::vector<int>>> members;
     for (const GroupMap::value_type& entry : _groups) {
-        PhysicGroup* registered = getGroup(entry.first);
-        if (!registered || !entry.second)
+        if (!entry.second)
             continue;
+        std::vector<int> ids;
         for (const PhysicGroup::ObjectMap::value_type& member : entry.second->getObjects())
-            registered->removeObject(member.second, false);
+            ids.push_back(member.second->getId());
+        members.emplace_back(entry.first, std::move(ids));
+    }
+    if (isStepping())
+        queueAfterStep([this, members] { removeGroupMembers(members); });
+    else
+        removeGroupMembers(members);
+}
+
+void PhysicManager::removeGroupMembers(const std::vector<std::pair<int, std::vector<int>>>& _members)
+{
+    for (const std::pair<int, std::vector<int>>& entry : _members) {
+        PhysicGroup* registered = getGroup(entry.first);
+        if (!registered)
+            continue;
+        // Out of the grid too, as removeObject takes them: a member left
+        // listed there would still be met by grid detection.
+        for (int id : entry.second) {
+            if (PhysicObject* held = registered->getObject(id)) {
+                removeFromGrid(held);
+                registered->removeObject(held, false);
+            }
+        }
     }
 }
 
@@ -213,6 +300,11 @@ bool PhysicManager::addObject(PhysicObject* _object, int _groupId, bool _makeGro
 {
     if (!_object)
         return false;
+    if (isStepping()) {
+        queueAfterStep([this, _object, _groupId, _makeGroup] { addObject(_object, _groupId, _makeGroup); },
+                       {_object});
+        return true;
+    }
     PhysicGroup* group = getGroup(_groupId);
     if (!group) {
         if (!_makeGroup)
@@ -224,6 +316,11 @@ bool PhysicManager::addObject(PhysicObject* _object, int _groupId, bool _makeGro
 
 bool PhysicManager::removeObject(PhysicObject* _object, int _groupId, bool _delete)
 {
+    if (_object && isStepping()) {
+        // The object lives on until the step has ended.
+        queueAfterStep([this, _object, _groupId, _delete] { removeObject(_object, _groupId, _delete); }, {_object});
+        return true;
+    }
     PhysicGroup* group = getGroup(_groupId);
     if (!group || !_object)
         return false;
@@ -233,6 +330,9 @@ bool PhysicManager::removeObject(PhysicObject* _object, int _groupId, bool _dele
 
 void PhysicManager::detachObject(PhysicObject* _object)
 {
+    if (isStepping())
+        tools::logWarning("Warning : a physics object of the world was deleted during a step; removeObject with "
+                          "deletion waits for the step to end.\n");
     removeFromGrid(_object);
     PhysicGroup* group = getGroup(_object->getGroupId());
     if (!group || !group->releaseMember(_object)) {
@@ -277,12 +377,20 @@ bool PhysicManager::queueRemoveObject(PhysicObject* _object, bool _delete)
 
 void PhysicManager::applyPendingChanges()
 {
+    if (isStepping()) {
+        queueAfterStep([this] { applyPendingChanges(); });
+        return;
+    }
     applyPendingRemovals();
     applyPendingAdditions();
 }
 
 void PhysicManager::applyPendingRemovals()
 {
+    if (isStepping()) {
+        queueAfterStep([this] { applyPendingRemovals(); });
+        return;
+    }
     ScopedMutexLock removals(&m_removalsMutex);
     while (!m_pendingRemovals.empty()) {
         std::map<int, std::pair<PhysicObject*, bool>>::iterator entry = m_pendingRemovals.begin();
@@ -326,6 +434,10 @@ void PhysicManager::applyPendingRemovals()
 
 void PhysicManager::applyPendingAdditions()
 {
+    if (isStepping()) {
+        queueAfterStep([this] { applyPendingAdditions(); });
+        return;
+    }
     ScopedMutexLock additions(&m_additionsMutex);
     std::map<int, PhysicObject*> pending;
     pending.swap(m_pendingAdditions);
@@ -349,6 +461,10 @@ bool PhysicManager::isInWorld(const PhysicObject* _object) const
 
 void PhysicManager::clear()
 {
+    if (isStepping()) {
+        queueAfterStep([this] { clear(); });
+        return;
+    }
     applyPendingRemovals();
     deleteAllGroups();
     ScopedMutexLock removals(&m_removalsMutex);

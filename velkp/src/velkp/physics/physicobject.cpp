@@ -66,6 +66,7 @@ PhysicObject::~PhysicObject()
     // Exactly this object leaves its group, every grid cell and the
     // registry; only a world that exists is asked.
     if (PhysicManager* world = PhysicManager::findInstance()) {
+        world->forgetObject(this);
         if (m_grouped)
             world->detachObject(this);
         else

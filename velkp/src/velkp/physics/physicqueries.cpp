@@ -65,10 +65,17 @@ bool PhysicManager::detectPairsExcept(const std::vector<std::pair<PhysicObject*,
                 return false;
         return true;
     };
+    // Two static objects never meet, as in the step's detection.
     auto wanted = [&](PhysicObject* _a, PhysicObject* _b) {
-        return _a != _b && _a->isActive() && _b->isActive() && involvesAny(_a, _b) && isPairAbsent(_a, _b) &&
-               isSweptNear(_a, _b, _dt);
+        return _a != _b && _a->isActive() && _b->isActive() && !(_a->isStatic() && _b->isStatic()) &&
+               involvesAny(_a, _b) && isPairAbsent(_a, _b) && isSweptNear(_a, _b, _dt);
     };
+    // On its own it locks the world like a step, its records its own; from
+    // a callback of a step they wait for the next one.
+    const bool alone = !isStepping();
+    StepLock lock(*this);
+    if (alone)
+        m_ownRecords = true;
     bool result = false;
     std::vector<std::pair<int, int>> handled;
     for (GroupMap::value_type& first : m_groups) {
@@ -160,6 +167,10 @@ void PhysicManager::addToOwnGroup(PhysicObject* _object)
 {
     if (!_object)
         return;
+    if (isStepping()) {
+        queueAfterStep([this, _object] { addToOwnGroup(_object); }, {_object});
+        return;
+    }
     if (PhysicGroup* group = getGroup(_object->getGroupId()))
         group->addObject(_object);
 }

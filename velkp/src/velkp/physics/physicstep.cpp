@@ -9,7 +9,10 @@
 #include "velkp/physics/physicgroup.h"
 #include "velkp/physics/physicobject.h"
 
+#include "utils/loghook.h"
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <iterator>
@@ -62,16 +65,30 @@ void PhysicManager::update(float _dt)
         }
         return;
     }
+    if (isStepping()) {
+        refuseInStep("update");
+        return;
+    }
     applyPendingChanges();
     if (!(_dt > 0.0001f))
         return;
+    StepLock lock(*this);
     applyGravity();
     integrate(_dt);
     resetContacts();
+    // The records made before the step (queued by the last one) wait in the
+    // list with the detection's, those of objects still in the world.
+    m_intersections.erase(std::remove_if(m_intersections.begin(), m_intersections.end(),
+                                         [this](const std::unique_ptr<SIntersection>& _record) {
+                                             return !isInWorld(_record->objectA) || !isInWorld(_record->objectB);
+                                         }),
+                          m_intersections.end());
+    m_ownRecords = true;
     if (m_useGrid)
         detectWithGrid(_dt);
     else
         detectPairs(_dt);
+    m_ownRecords = false;
     if (m_intersections.empty()) {
         m_nearStatics.clear();
         m_nearStaticsSorted = true;
@@ -80,6 +97,110 @@ void PhysicManager::update(float _dt)
         resolveIntersections(_dt);
         endStep();
     }
+}
+
+void PhysicManager::callAfterStep(std::function<void()> _call)
+{
+    if (!_call)
+        return;
+    if (isStepping())
+        queueAfterStep(std::move(_call));
+    else
+        _call();
+}
+
+void PhysicManager::queueAfterStep(std::function<void()> _call, std::vector<const void*> _names)
+{
+    m_afterStep.push_back(AfterStep{std::move(_call), std::move(_names)});
+}
+
+void PhysicManager::runAfterStep()
+{
+    // A call may queue more (a deletion's observers); each is carried out
+    // once, in order, the world unlocked.
+    while (!m_afterStep.empty()) {
+        std::function<void()> call = std::move(m_afterStep.front().call);
+        m_afterStep.pop_front();
+        call();
+    }
+}
+
+void PhysicManager::cancelNamed(const void* _name)
+{
+    for (auto it = m_afterStep.begin(); it != m_afterStep.end();) {
+        if (std::find(it->names.begin(), it->names.end(), _name) != it->names.end())
+            it = m_afterStep.erase(it);
+        else
+            ++it;
+    }
+}
+
+void PhysicManager::refuseInStep(const char* _call)
+{
+    tools::logWarning("Warning : %s is refused while the physics world steps; the world is left as it was.\n", _call);
+}
+
+void PhysicManager::forgetObject(const PhysicObject* _object)
+{
+    if (!_object)
+        return;
+    auto names = [_object](const std::unique_ptr<SIntersection>& _record) {
+        return _record->objectA == _object || _record->objectB == _object;
+    };
+    // Records of a running step are answered without it; between steps
+    // (queued by the last one) they go.
+    if (isStepping()) {
+        for (std::unique_ptr<SIntersection>& record : m_intersections) {
+            if (names(record)) {
+                record->objectA = nullptr;
+                record->objectB = nullptr;
+            }
+        }
+    } else {
+        m_intersections.erase(std::remove_if(m_intersections.begin(), m_intersections.end(), names),
+                              m_intersections.end());
+    }
+    if (m_answering && (m_answering->objectA == _object || m_answering->objectB == _object)) {
+        m_answering->objectA = nullptr;
+        m_answering->objectB = nullptr;
+    }
+    for (std::array<PhysicObject*, 2>& pair : m_told)
+        for (PhysicObject*& told : pair)
+            if (told == _object)
+                told = nullptr;
+    for (auto it = m_laterRecords.begin(); it != m_laterRecords.end();) {
+        if (names(*it)) {
+            cancelNamed(it->get());
+            it = m_laterRecords.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    cancelNamed(_object);
+    m_nearStatics.erase(std::remove_if(m_nearStatics.begin(), m_nearStatics.end(),
+                                       [_object](const std::pair<const PhysicObject*, const PhysicObject*>& _entry) {
+                                           return _entry.first == _object || _entry.second == _object;
+                                       }),
+                        m_nearStatics.end());
+}
+
+void PhysicManager::tellPair(PhysicObject* _objectA, PhysicObject* _objectB, int _contactInfo, int _notifyInfo)
+{
+    // A pair told inside another's call (a callback that detects) goes on
+    // top of it; a deletion clears the pair wherever it stands.
+    CallbackScope scope(*this);
+    const std::size_t at = m_told.size();
+    m_told.push_back({_objectA, _objectB});
+    auto both = [this, at] { return m_told[at][0] && m_told[at][1]; };
+    if (both())
+        m_told[at][0]->onContact(m_told[at][1], _contactInfo);
+    if (both())
+        m_told[at][0]->notifyCollision(m_told[at][1], _notifyInfo);
+    if (both())
+        m_told[at][1]->onContact(m_told[at][0], _contactInfo);
+    if (both())
+        m_told[at][1]->notifyCollision(m_told[at][0], _notifyInfo);
+    m_told.pop_back();
 }
 
 void PhysicManager::applyGravity()
@@ -114,6 +235,10 @@ void PhysicManager::endStep()
 
 void PhysicManager::moveAll(float _dt)
 {
+    if (isTelling()) {
+        refuseInStep("moveAll");
+        return;
+    }
     forEachObject([_dt](PhysicObject* _object) {
         if (_object->isActive())
             _object->move(_dt);
@@ -123,6 +248,13 @@ void PhysicManager::moveAll(float _dt)
 
 void PhysicManager::advanceAll(float _time)
 {
+    if (isTelling()) {
+        refuseInStep("advanceAll");
+        return;
+    }
+    // Never back in time.
+    if (!(_time > 0.0f))
+        return;
     for (GroupMap::value_type& group : m_groups)
         group.second->move(_time);
 }
@@ -164,6 +296,11 @@ void PhysicManager::noteNear(PhysicObject* _objectA, PhysicObject* _objectB, boo
 
 bool PhysicManager::detectPairs(float _dt)
 {
+    // On its own it locks the world like a step; its records are its own.
+    const bool alone = !isStepping();
+    StepLock lock(*this);
+    if (alone)
+        m_ownRecords = true;
     m_nearStatics.clear();
     m_nearStaticsSorted = true;
     // Two static objects never meet: each static member is paired with the
@@ -373,10 +510,7 @@ bool PhysicManager::testPair(PhysicObject* _objectA, PhysicObject* _objectB, flo
         if (_collide) {
             recordIntersection(_objectA, _objectB, time, normal, oppositeNormal, separation, contactPoint, info);
         } else if (nearZero(time)) {
-            _objectA->onContact(_objectB, info);
-            _objectA->notifyCollision(_objectB, 0);
-            _objectB->onContact(_objectA, info);
-            _objectB->notifyCollision(_objectA, 0);
+            tellPair(_objectA, _objectB, info, 0);
         }
     }
     return true;
@@ -408,17 +542,38 @@ void PhysicManager::recordIntersection(PhysicObject* _objectA, PhysicObject* _ob
     record->separation = _separation;
     record->contactPoint = _contactPoint;
     record->info = _info;
-    m_intersections.push_back(std::move(record));
-    // Made while the step answers its records (by a collision callback):
-    // answered in its time order like the others.
-    if (m_resolving)
-        indexLateIntersection(m_intersections.size() - 1);
+    if (!isStepping() || m_ownRecords) {
+        m_intersections.push_back(std::move(record));
+        return;
+    }
+    // Made by a callback: it joins the list when the step has ended, for
+    // the next step.
+    SIntersection* later = record.get();
+    m_laterRecords.push_back(std::move(record));
+    queueAfterStep(
+        [this, later] {
+            for (auto it = m_laterRecords.begin(); it != m_laterRecords.end(); ++it) {
+                if (it->get() == later) {
+                    m_intersections.push_back(std::move(*it));
+                    m_laterRecords.erase(it);
+                    return;
+                }
+            }
+        },
+        {_objectA, _objectB, later});
 }
 
 std::unique_ptr<SIntersection> PhysicManager::takeEarliestIntersection()
 {
-    if (m_resolving)
-        return takeEarliestWaiting();
+    if (isStepping()) {
+        refuseInStep("takeEarliestIntersection");
+        return nullptr;
+    }
+    return takeEarliest();
+}
+
+std::unique_ptr<SIntersection> PhysicManager::takeEarliest()
+{
     std::vector<std::unique_ptr<SIntersection>>::iterator earliest = m_intersections.end();
     float best = 1e9f;
     for (std::vector<std::unique_ptr<SIntersection>>::iterator it = m_intersections.begin();
@@ -437,69 +592,29 @@ std::unique_ptr<SIntersection> PhysicManager::takeEarliestIntersection()
 
 void PhysicManager::shiftIntersectionTimes(float _time)
 {
-    // While resolving, the answered records keep their times.
-    for (std::size_t i = 0; i < m_intersections.size(); ++i)
-        if (!m_resolving || !m_answered[i])
-            m_intersections[i]->timeOfImpact -= _time;
-}
-
-namespace {
-
-// The list position of a record no longer in the list.
-constexpr std::size_t kGone = static_cast<std::size_t>(-1);
-
-} // namespace
-
-const std::vector<std::unique_ptr<SIntersection>>& PhysicManager::getIntersections() const
-{
-    if (m_resolving)
-        const_cast<PhysicManager*>(this)->dropAnsweredIntersections();
-    return m_intersections;
-}
-
-void PhysicManager::dropAnsweredIntersections()
-{
-    std::vector<std::size_t> moved(m_intersections.size());
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < m_intersections.size(); ++i) {
-        if (m_answered[i]) {
-            m_answeredRecords.push_back(std::move(m_intersections[i]));
-            moved[i] = kGone;
-        } else {
-            moved[i] = kept;
-            m_intersections[kept++] = std::move(m_intersections[i]);
-        }
-    }
-    if (kept == m_intersections.size())
+    if (isStepping()) {
+        queueAfterStep([this, _time] { shiftIntersectionTimes(_time); });
         return;
-    m_intersections.resize(kept);
-    m_answered.assign(kept, 0);
-    for (std::size_t k = m_nextWaiting; k < m_waiting.size(); ++k)
-        if (m_waiting[k].position != kGone)
-            m_waiting[k].position = moved[m_waiting[k].position];
-    std::size_t out = 0;
-    for (const std::pair<const PhysicObject*, std::size_t>& entry : m_recordsOf)
-        if (moved[entry.second] != kGone)
-            m_recordsOf[out++] = std::make_pair(entry.first, moved[entry.second]);
-    m_recordsOf.resize(out);
+    }
+    for (std::unique_ptr<SIntersection>& record : m_intersections)
+        record->timeOfImpact -= _time;
 }
 
 void PhysicManager::deleteIntersections()
 {
-    if (m_resolving) {
-        // From a callback: the records still waiting are not answered; all
-        // of them, the one being answered too, live until the step ends.
-        std::fill(m_answered.begin(), m_answered.end(), 1);
-        dropAnsweredIntersections();
+    if (isStepping()) {
+        queueAfterStep([this] { deleteIntersections(); });
         return;
     }
+    dropIntersections();
+}
+
+void PhysicManager::dropIntersections()
+{
     while (!m_intersections.empty())
         m_intersections.pop_back();
-    m_answeredRecords.clear();
-    m_resolving = false;
-    m_waiting.clear();
-    m_nextWaiting = 0;
     m_answered.clear();
+    m_madeAt.clear();
     m_recordsOf.clear();
     // The objects met in detection may go before the next step.
     m_nearStatics.clear();
@@ -508,152 +623,134 @@ void PhysicManager::deleteIntersections()
 
 void PhysicManager::removeIntersection(const SIntersection* _record)
 {
+    // The records of a running step are answered or dropped by the step
+    // itself (those queued in it are not in the list yet).
+    if (isStepping()) {
+        refuseInStep("removeIntersection");
+        return;
+    }
     for (std::vector<std::unique_ptr<SIntersection>>::iterator it = m_intersections.begin();
          it != m_intersections.end(); ++it) {
         if (it->get() == _record) {
-            // A resolution passes over the record, which goes with the
-            // answered ones.
-            if (m_resolving) {
-                m_answered[static_cast<std::size_t>(it - m_intersections.begin())] = 1;
-                dropAnsweredIntersections();
-            } else {
-                m_intersections.erase(it);
-            }
+            m_intersections.erase(it);
             return;
         }
-    }
-}
-
-namespace {
-
-bool answeredBefore(const SIntersection* _a, std::size_t _positionA, const SIntersection* _b, std::size_t _positionB)
-{
-    if (_a->timeOfImpact != _b->timeOfImpact)
-        return _a->timeOfImpact < _b->timeOfImpact;
-    return _positionA < _positionB;
-}
-
-// The order of the records of each object: by object, then list position.
-bool byObject(const std::pair<const PhysicObject*, std::size_t>& _a,
-              const std::pair<const PhysicObject*, std::size_t>& _b)
-{
-    if (_a.first != _b.first)
-        return std::less<const PhysicObject*>()(_a.first, _b.first);
-    return _a.second < _b.second;
-}
-
-} // namespace
-
-bool PhysicManager::Waiting::operator<(const Waiting& _other) const
-{
-    return answeredBefore(record, position, _other.record, _other.position);
-}
-
-void PhysicManager::indexIntersections()
-{
-    // Taking the earliest record, the first in the list among equal times,
-    // again and again is walking them sorted by time, then position.
-    m_waiting.clear();
-    m_recordsOf.clear();
-    for (std::size_t i = 0; i < m_intersections.size(); ++i) {
-        SIntersection* record = m_intersections[i].get();
-        if (record->timeOfImpact < 1e9f)
-            m_waiting.push_back(Waiting{record, i});
-        m_recordsOf.emplace_back(record->objectA, i);
-        m_recordsOf.emplace_back(record->objectB, i);
-    }
-    std::sort(m_waiting.begin(), m_waiting.end());
-    std::sort(m_recordsOf.begin(), m_recordsOf.end(), byObject);
-    m_answered.assign(m_intersections.size(), 0);
-    m_nextWaiting = 0;
-    m_resolving = true;
-}
-
-void PhysicManager::indexLateIntersection(std::size_t _position)
-{
-    SIntersection* record = m_intersections[_position].get();
-    m_answered.resize(m_intersections.size(), 0);
-    for (const PhysicObject* object : {record->objectA, record->objectB}) {
-        const std::pair<const PhysicObject*, std::size_t> entry(object, _position);
-        m_recordsOf.insert(std::upper_bound(m_recordsOf.begin(), m_recordsOf.end(), entry, byObject), entry);
-    }
-    if (!(record->timeOfImpact < 1e9f))
-        return;
-    // Among the records not answered yet; the last made goes last among
-    // equal times.
-    const Waiting waiting{record, _position};
-    m_waiting.insert(
-        std::upper_bound(m_waiting.begin() + static_cast<std::ptrdiff_t>(m_nextWaiting), m_waiting.end(), waiting),
-        waiting);
-}
-
-std::unique_ptr<SIntersection> PhysicManager::takeEarliestWaiting()
-{
-    // The earliest record not answered yet; the resolution passes over it.
-    std::size_t earliest = kGone;
-    float best = 1e9f;
-    for (std::size_t i = 0; i < m_intersections.size(); ++i) {
-        if (!m_answered[i] && m_intersections[i]->timeOfImpact < best) {
-            best = m_intersections[i]->timeOfImpact;
-            earliest = i;
-        }
-    }
-    if (earliest == kGone)
-        return nullptr;
-    const SIntersection* record = m_intersections[earliest].get();
-    m_answered[earliest] = 1;
-    dropAnsweredIntersections();
-    for (auto it = m_answeredRecords.rbegin(); it != m_answeredRecords.rend(); ++it) {
-        if (it->get() == record) {
-            std::unique_ptr<SIntersection> taken = std::move(*it);
-            m_answeredRecords.erase(std::next(it).base());
-            return taken;
-        }
-    }
-    return nullptr;
-}
-
-void PhysicManager::reorderEqualTimes()
-{
-    // Subtracting one time from every record keeps their order, but two
-    // times may round to one value: those go back to list order.
-    std::vector<Waiting>::iterator begin = m_waiting.begin() + static_cast<std::ptrdiff_t>(m_nextWaiting);
-    for (std::vector<Waiting>::iterator run = begin; run != m_waiting.end();) {
-        std::vector<Waiting>::iterator end = std::next(run);
-        while (end != m_waiting.end() && end->record->timeOfImpact == run->record->timeOfImpact)
-            ++end;
-        if (end != m_waiting.end() && end->record->timeOfImpact < run->record->timeOfImpact) {
-            std::sort(begin, m_waiting.end());
-            return;
-        }
-        if (std::distance(run, end) > 1)
-            std::sort(run, end);
-        run = end;
     }
 }
 
 void PhysicManager::resolveIntersections(float _dt)
 {
-    float remaining = _dt;
-    indexIntersections();
-    while (m_nextWaiting < m_waiting.size()) {
-        const Waiting next = m_waiting[m_nextWaiting++];
-        if (next.position == kGone || m_answered[next.position])
-            continue;
-        SIntersection* record = next.record;
-        m_answered[next.position] = 1;
+    // From a callback it would answer the running step's records.
+    if (isTelling()) {
+        refuseInStep("resolveIntersections");
+        return;
+    }
+    StepLock lock(*this);
+    // Nothing adds records while they are answered (what callbacks record
+    // waits for the next step), so the loop ends; no body goes back in time.
+    float remaining = std::isfinite(_dt) ? std::max(_dt, 0.0f) : 0.0f;
+    orderForAnswers();
+    while (std::unique_ptr<SIntersection> record = takeNextAnswer()) {
         if (record->timeOfImpact > 0.0001f) {
-            const float advance = record->timeOfImpact - 0.0001f;
-            advanceAll(advance);
-            shiftIntersectionTimes(advance);
-            reorderEqualTimes();
-            remaining -= advance;
+            const float advance = std::min(record->timeOfImpact - 0.0001f, remaining);
+            if (advance > 0.0f) {
+                advanceAll(advance);
+                shiftWaitingTimes(advance);
+                remaining -= advance;
+            }
         }
-        respond(record);
+        m_answering = record.get();
+        respond(record.get());
+        m_answering = nullptr;
+        // Kept (as answered) for the look-ups by object until the step ends.
+        record->kind = 0;
+        m_answered.push_back(std::move(record));
     }
     advanceAll(remaining);
-    m_resolving = false;
-    deleteIntersections();
+    dropIntersections();
+}
+
+namespace {
+
+// Answered before: earlier, then made earlier.
+bool answersBefore(float _timeA, std::size_t _madeA, float _timeB, std::size_t _madeB)
+{
+    return _timeA != _timeB ? _timeA < _timeB : _madeA < _madeB;
+}
+
+} // namespace
+
+void PhysicManager::orderForAnswers()
+{
+    // Taking the earliest record, the first made among equal times, again
+    // and again walks them in this order: kept last first, so that each
+    // answer takes the last.
+    const std::size_t count = m_intersections.size();
+    std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [this](std::size_t _a, std::size_t _b) {
+        return answersBefore(m_intersections[_b]->timeOfImpact, _b, m_intersections[_a]->timeOfImpact, _a);
+    });
+    std::vector<std::unique_ptr<SIntersection>> records(count);
+    for (std::size_t i = 0; i < count; ++i)
+        records[i] = std::move(m_intersections[order[i]]);
+    m_intersections.swap(records);
+    m_madeAt.swap(order);
+    m_recordsOf.clear();
+    for (const std::unique_ptr<SIntersection>& record : m_intersections) {
+        m_recordsOf.emplace_back(record->objectA, record.get());
+        m_recordsOf.emplace_back(record->objectB, record.get());
+    }
+    std::sort(m_recordsOf.begin(), m_recordsOf.end(),
+              [](const std::pair<const PhysicObject*, const SIntersection*>& _a,
+                 const std::pair<const PhysicObject*, const SIntersection*>& _b) {
+                  if (_a.first != _b.first)
+                      return std::less<const PhysicObject*>()(_a.first, _b.first);
+                  return std::less<const SIntersection*>()(_a.second, _b.second);
+              });
+    m_answering = nullptr;
+}
+
+std::unique_ptr<SIntersection> PhysicManager::takeNextAnswer()
+{
+    // Only times below 1e9 are taken.
+    if (m_intersections.empty() || !(m_intersections.back()->timeOfImpact < 1e9f))
+        return nullptr;
+    std::unique_ptr<SIntersection> record = std::move(m_intersections.back());
+    m_intersections.pop_back();
+    m_madeAt.pop_back();
+    return record;
+}
+
+void PhysicManager::shiftWaitingTimes(float _advance)
+{
+    // One time off every record keeps their order, but two times may round
+    // to one value: those go back to the order they were made in.
+    bool reorder = false;
+    for (std::size_t i = 0; i < m_intersections.size(); ++i) {
+        m_intersections[i]->timeOfImpact -= _advance;
+        if (i > 0 && m_intersections[i]->timeOfImpact == m_intersections[i - 1]->timeOfImpact &&
+            m_madeAt[i] > m_madeAt[i - 1])
+            reorder = true;
+    }
+    if (!reorder)
+        return;
+    std::vector<std::size_t> order(m_intersections.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [this](std::size_t _a, std::size_t _b) {
+        return answersBefore(m_intersections[_b]->timeOfImpact, m_madeAt[_b], m_intersections[_a]->timeOfImpact,
+                             m_madeAt[_a]);
+    });
+    std::vector<std::unique_ptr<SIntersection>> records(order.size());
+    std::vector<std::size_t> madeAt(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        records[i] = std::move(m_intersections[order[i]]);
+        madeAt[i] = m_madeAt[order[i]];
+    }
+    m_intersections.swap(records);
+    m_madeAt.swap(madeAt);
 }
 
 } // namespace velkp
