@@ -647,9 +647,9 @@ std::vector<std::string> describeSprites(const velko::MapLayer& _layer)
 
 // A map of every picture form, read on the main thread and then on the
 // worker: the worker's map, once taken, shows what the main thread's shows;
-// its missing picture is reported once, as on the main thread; and the
-// templates the worker read give main-thread copies with their picture,
-// also in an initialised layer.
+// each missing picture is reported once, as on the main thread, also that
+// of a template nothing copies; and the templates the worker read give
+// main-thread copies with their picture, also in an initialised layer.
 TEST_F(MapWorkerTest, AMapReadOnTheWorkerShowsWhatTheMainThreadsShows)
 {
     if (!std::getenv("DISPLAY"))
@@ -661,7 +661,8 @@ TEST_F(MapWorkerTest, AMapReadOnTheWorkerShowsWhatTheMainThreadsShows)
     ASSERT_EQ(data->loadImage("ship.txt", "ship.txt", nullptr, false, "General"), 1);
     std::ofstream("workertemplates.txt") << "template Sprite workerFileT\n{\nfilename pic.png\n}\n"
                                             "template Sprite workerRegionT\n{\nimageName hull\n}\n"
-                                            "template Sprite workerGoneT\n{\nfilename gone.png\n}\n";
+                                            "template Sprite workerGoneT\n{\nfilename gone.png\n}\n"
+                                            "template Sprite workerUnusedT\n{\nfilename lost.png\n}\n";
     std::ofstream("maps/forms.map")
         << "dependency \"workertemplates.txt\"\n\nMap forms\n{\nid 70\nsize { x 100 y 100 }\nlayers\n{\n"
            "MapLayer 0\n{\n"
@@ -684,6 +685,7 @@ TEST_F(MapWorkerTest, AMapReadOnTheWorkerShowsWhatTheMainThreadsShows)
            "}\n}\nposition { x 40 y 30 }\n}\n";
     const std::string missing = "Sprite : image file \"missing.png\" not found";
     const std::string gone = "Sprite : image file \"gone.png\" not found";
+    const std::string lost = "Sprite : image file \"lost.png\" not found";
     ScriptManager* scripts = ScriptManager::getInstance();
     auto readTemplates = [scripts] {
         tools::Scriptable* last = scripts->loadScriptFile("templates.txt");
@@ -700,6 +702,7 @@ TEST_F(MapWorkerTest, AMapReadOnTheWorkerShowsWhatTheMainThreadsShows)
         expected = describeSprites(*map->getLayers()[0]);
         EXPECT_EQ(tools::countOccurrences(log.text(), missing), 1) << log.text();
         EXPECT_EQ(tools::countOccurrences(log.text(), gone), 1) << log.text();
+        EXPECT_EQ(tools::countOccurrences(log.text(), lost), 1) << log.text();
     }
     ASSERT_EQ(expected.size(), 15u);
     // Every sprite but the missing pictures' shows one, filed under its id.
@@ -728,8 +731,11 @@ TEST_F(MapWorkerTest, AMapReadOnTheWorkerShowsWhatTheMainThreadsShows)
     EXPECT_EQ(describeSprites(*layer), expected);
     EXPECT_EQ(tools::countOccurrences(log.text(), missing), 1) << log.text();
     EXPECT_EQ(tools::countOccurrences(log.text(), gone), 1) << log.text();
+    EXPECT_EQ(tools::countOccurrences(log.text(), lost), 1) << log.text();
     map->init();
     EXPECT_EQ(tools::countOccurrences(log.text(), missing), 1) << log.text();
+    EXPECT_EQ(tools::countOccurrences(log.text(), gone), 1) << log.text();
+    EXPECT_EQ(tools::countOccurrences(log.text(), lost), 1) << log.text();
 
     // Copies of the worker's templates made here, one added to the layer.
     struct Copy {
@@ -750,6 +756,49 @@ TEST_F(MapWorkerTest, AMapReadOnTheWorkerShowsWhatTheMainThreadsShows)
         EXPECT_EQ(added->getTextureRect(), c.rect) << c.name;
     }
     map->deinit();
+}
+
+// The written form of a map read on the worker is the main thread's: origins
+// and relative origins after a picture, a file template's copy and an
+// animation block in a template's copy.
+TEST_F(MapWorkerTest, AMapReadOnTheWorkerIsWrittenAsTheMainThreadsIs)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    [[maybe_unused]] LeakCheckPause pause;
+    for (const char* name : {"pic.png", "f.png", "g.png"}) {
+        sf::Image pixels;
+        pixels.create(name[0] == 'p' ? 4 : 6, 5, sf::Color::Red);
+        ASSERT_TRUE(pixels.saveToFile(name));
+    }
+    std::ofstream("deps.txt") << "template Sprite fileT\n{\nfilename pic.png\nrelativOrigin { x 0.5 y 0.5 }\n}\n"
+                                 "template Sprite emptyT\n{\n}\n";
+    std::ofstream("maps/w.map")
+        << "dependency \"deps.txt\"\n\nMap w\n{\nid 72\nsize { x 100 y 100 }\nlayers\n{\nMapLayer 0\n{\n"
+           "Sprite\n{\nfilename pic.png\nid 701\norigin { x 1 y 2 }\nrelativOrigin { x 0.5 y 0.5 }\nscale { x 2 y 3 }\n}\n"
+           "fileT\n{\nid 702\nrotation 30\nflipX 1\n}\n"
+           "emptyT\n{\nAnimation\n{\nFrames 2\n{\nf.png -1 -1 -1 50\ng.png -1 -1 -1 50\n}\n}\nanimStartFrame 1\n"
+           "relativOrigin { x 1 y 1 }\nid 703\n}\n"
+           "}\n}\n}\n";
+    ScriptManager* scripts = ScriptManager::getInstance();
+    std::ostringstream mainText;
+    {
+        std::unique_ptr<velko::Map> map(dynamic_cast<velko::Map*>(scripts->loadScriptFile("maps/w.map")));
+        ASSERT_NE(map, nullptr);
+        map->writeMap(mainText);
+    }
+    EXPECT_NE(mainText.str().find("id 703"), std::string::npos) << mainText.str();
+    scripts->clear();
+    ASSERT_GT(queue->pushRequest(request(MapRequest::Load, 1, nullptr, "maps/w.map")), 0);
+    MapManager::getInstance()->startBackgroundLoading();
+    std::map<std::int32_t, MapResponse> responses = serve({1});
+    MapManager::getInstance()->stopBackgroundLoading();
+    ASSERT_EQ(responses.size(), 1u);
+    std::unique_ptr<velko::Map> map(responses[1].map);
+    ASSERT_NE(map, nullptr);
+    std::ostringstream workerText;
+    map->writeMap(workerText);
+    EXPECT_EQ(workerText.str(), mainText.str());
 }
 
 TEST_F(MapWorkerTest, DestroyingTheQueueWhileTheWorkerWorks)

@@ -89,13 +89,14 @@ std::string describe(const velko::Sprite& _sprite)
             out << "\n";
         }
     }
-    // The written form, its id line left out (each sprite has its own id).
+    // The written form, its id lines left out (each sprite has its own id,
+    // and an entity's header holds its own).
     std::ostringstream written;
     _sprite.write(written);
     std::istringstream lines(written.str());
     std::string line;
     while (std::getline(lines, line))
-        if (line.rfind("id ", 0) != 0)
+        if (line.rfind("id ", 0) != 0 && line.find("\t\t\t\tSprite ") != 0)
             out << "| " << line << "\n";
     return out.str();
 }
@@ -188,7 +189,8 @@ protected:
     // Reads _text (its last object being a sprite) and copies the sprite,
     // both on the main thread or both on a thread of its own that defers to
     // the main thread, as the map worker does; then resolves on the main
-    // thread what the other thread left, as the map queue does.
+    // thread what the other thread left and reports the missing files that
+    // nothing resolved reported, as the map queue does.
     Read read(const std::string& _text, bool _worker)
     {
         Read result;
@@ -202,15 +204,18 @@ protected:
                 result.copy.reset(result.sprite->clone());
         };
         if (_worker) {
+            velko::DeferredFiles files;
             std::thread thread([&] {
                 velko::DataManager::setDeferringThread(true);
                 body();
+                files = velko::Sprite::takeDeferredFiles();
             });
             thread.join();
             if (result.sprite) {
                 result.sprite->resolveDeferred();
                 result.copy->resolveDeferred();
             }
+            velko::Sprite::reportMissingFiles(files);
         } else {
             body();
         }
@@ -345,16 +350,29 @@ TEST_F(SpriteWorkerTest, ACopyBlockTakesARelativeOriginAsASpriteBlockDoes)
 }
 
 // A template read on the worker whose file is missing: one report for the
-// template and all its copies, as when read on the main thread.
+// template and all its copies, or for the template alone when nothing copies
+// it, as when read on the main thread.
 TEST_F(SpriteWorkerTest, AMissingPictureOfAWorkersTemplateIsReportedOnce)
 {
-    const std::string text = block("template Sprite @T", {"filename " + m_gone}) + block("@T", {}) +
-                             block("@T", {}) + block("@T", {});
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"three copies", block("template Sprite @T", {"filename " + m_gone}) + block("@T", {}) + block("@T", {}) +
+                             block("@T", {})},
+        {"no copy", block("template Sprite @T", {"filename " + m_gone}) + block("Sprite", {"filename " + m_pic})},
+        {"no copy, a found picture", block("template Sprite @T", {"filename " + m_pic}) + block("Sprite", {})},
+    };
     const std::string line = "Sprite : image file \"" + m_gone + "\" not found\n";
-    Read main = read(text, false);
-    EXPECT_EQ(main.log, line);
-    Read worker = read(text, true);
-    EXPECT_EQ(worker.log, line);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string expected = c.text.find(m_gone) == std::string::npos ? "" : line;
+        Read main = read(c.text, false);
+        EXPECT_EQ(main.log, expected);
+        Read worker = read(c.text, true);
+        EXPECT_EQ(worker.log, expected);
+    }
 }
 
 // Frames of an animation read on the worker take their images however the
@@ -437,6 +455,201 @@ TEST_F(SpriteWorkerTest, EveryKeyBeforeAndAfterEachDeferredPicture)
                 expectSameOnBothThreads(block("template Sprite @T", {"imageName hull"}) + block("@T", {key}));
             }
     }
+}
+
+// Reads _text on a deferring thread; the last object, a sprite, is returned
+// unresolved.
+std::unique_ptr<velko::Sprite> readOnWorker(const std::string& _text,
+                                            const std::function<void(velko::Sprite&)>& _more = nullptr)
+{
+    std::unique_ptr<velko::Sprite> sprite;
+    std::thread thread([&] {
+        velko::DataManager::setDeferringThread(true);
+        std::istringstream in(_text);
+        sprite.reset(dynamic_cast<velko::Sprite*>(ScriptManager::getInstance()->loadScriptStream(in, "map")));
+        if (sprite && _more)
+            _more(*sprite);
+    });
+    thread.join();
+    return sprite;
+}
+
+std::unique_ptr<velko::Sprite> readOnMain(const std::string& _text)
+{
+    std::istringstream in(_text);
+    return std::unique_ptr<velko::Sprite>(
+        dynamic_cast<velko::Sprite*>(ScriptManager::getInstance()->loadScriptStream(in, "map")));
+}
+
+// Copies of copies made on the worker, a copy made here of a worker
+// sprite not resolved yet, and the source deleted before the copies resolve.
+TEST_F(SpriteWorkerTest, CopiesOfCopiesAndCopiesOfUnresolvedSpritesMatchTheMainThread)
+{
+    const std::vector<std::string> texts = {
+        block("template Sprite @T", {"imageName hull", "flipX 1", "relativOrigin { x 1 y 0 }"}) + block("@T", {}),
+        block("template Sprite @T", {"filename " + m_pic, "relativOrigin { x 0.5 y 0.5 }"}) + block("@T", {"scale { x 2 y 2 }"}),
+        block("plainT", {animationBlock(), "relativOrigin { x 0.5 y 0.5 }", "animStartFrame 1"}),
+        block("regionT", {"origin { x 1 y 1 }", "flipY 1"}),
+        block("Sprite", {"imageName hull", "rotation 30", "origin { x 1 y 2 }", "scale { x 2 y 3 }"}),
+    };
+    for (const std::string& raw : texts) {
+        const std::string text = ownTemplates(raw);
+        SCOPED_TRACE(text);
+        // Copies of copies on the worker, and deleting the source first.
+        std::unique_ptr<velko::Sprite> copy1, copy2;
+        std::unique_ptr<velko::Sprite> worker = readOnWorker(text, [&](velko::Sprite& _s) {
+            copy1.reset(_s.clone());
+            copy2.reset(copy1->clone());
+        });
+        ASSERT_TRUE(worker);
+        std::unique_ptr<velko::Sprite> main = readOnMain(text);
+        std::unique_ptr<velko::Sprite> mainCopy1(main->clone());
+        std::unique_ptr<velko::Sprite> mainCopy2(mainCopy1->clone());
+        // A copy made here before the worker's sprite is resolved.
+        std::unique_ptr<velko::Sprite> hereCopy(worker->clone());
+        worker.reset();
+        copy1->resolveDeferred();
+        copy2->resolveDeferred();
+        EXPECT_EQ(describe(*copy1), describe(*mainCopy1)) << "copy";
+        EXPECT_EQ(describe(*copy2), describe(*mainCopy2)) << "copy of copy";
+        EXPECT_EQ(describe(*hereCopy), describe(*mainCopy1)) << "copy here of the unresolved";
+    }
+}
+
+// Entities, entity templates, sheet animations, two animation or
+// image blocks, and origins of templates read on the worker.
+TEST_F(SpriteWorkerTest, EntitiesSheetAnimationsAndTemplateOriginsReadTheSameOnBothThreads)
+{
+    const std::string sheetAnim = "Animation\n{\nisSpriteSheet 1\nfileSubRectNumber 2 2\nFrames 4\n{\n" + (m_dir / "sheet.png").string() +
+                                  " -1 -1 -1 50\n" + (m_dir / "sheet.png").string() + " -1 -1 -1 50\n" +
+                                  (m_dir / "sheet.png").string() + " -1 -1 -1 50\n" + (m_dir / "sheet.png").string() +
+                                  " -1 -1 -1 50\n}\n}";
+    const std::vector<std::string> texts = {
+        "Entity\n{\nSprite 0\n{\nimageName hull\nflipX 1\nrelativOrigin { x 0.5 y 0.5 }\n}\norigin { x 1 y 2 }\n}\n",
+        "Entity\n{\nSprite 0\n{\nfilename " + m_pic + "\n}\nrelativOrigin { x 0.5 y 0.5 }\nscale { x 2 y 2 }\n}\n",
+        block("template Entity @T", {"Sprite 0\n{\nimageName hull\nflipY 1\n}"}) + block("@T", {"relativOrigin { x 1 y 1 }"}),
+        block("plainT", {sheetAnim, "relativOrigin { x 0.5 y 1 }", "animStartFrame 2", "flipX 1"}),
+        block("plainT", {"relativOrigin { x 0.5 y 1 }", sheetAnim, "origin { x 3 y 3 }"}),
+        block("plainT", {animationBlock(), animationBlock(), "relativOrigin { x 1 y 1 }"}),
+        block("plainT", {imageBlock(), "relativOrigin { x 1 y 1 }", imageBlock()}),
+        block("plainT", {"filename " + m_pic, "origin { x 1 y 1 }", "imageName hull"}),
+        block("template Sprite @T", {"filename " + m_pic, "origin { x 1 y 1 }"}) + block("@T", {"origin { x 2 y 2 }"}),
+        block("template Sprite @T", {"imageName hull", "origin { x 1 y 1 }"}) + block("@T", {}),
+        block("template Sprite @T", {"imageName hull", "origin { x 1 y 1 }"}) + block("@T", {"flipX 1"}),
+        block("template Entity @T", {"Sprite 0\n{\n}"}) + block("@T", {animationBlock(), "relativOrigin { x 1 y 1 }"}),
+    };
+    for (const std::string& text : texts)
+        expectSameOnBothThreads(text);
+}
+
+// A picture unloaded (and its file removed) between the worker's read
+// and the main thread's turn.
+TEST_F(SpriteWorkerTest, APictureGoneBeforeTheMainThreadsTurnShowsAsTheMainThreadReadsIt)
+{
+    for (const std::string& line : {std::string("imageName hull"), "filename " + m_pic}) {
+        SCOPED_TRACE(line);
+        const std::string text = block("Sprite", {line, "relativOrigin { x 0.5 y 0.5 }"});
+        std::unique_ptr<velko::Sprite> worker = readOnWorker(text);
+        velko::DataManager::getInstance()->releaseAll();
+        velko::DataManager::getInstance()->deleteUnloadedResources();
+        std::filesystem::remove(m_pic);
+        worker->resolveDeferred();
+        std::unique_ptr<velko::Sprite> main = readOnMain(text);
+        EXPECT_EQ(describe(*worker), describe(*main));
+    }
+}
+
+// Copies outliving their worker template and its source sprite.
+TEST_F(SpriteWorkerTest, CopiesOutliveTheirWorkerTemplate)
+{
+    const std::string text = ownTemplates(block("template Sprite @T", {"filename " + m_gone, "relativOrigin { x 1 y 1 }"}) +
+                                          block("@T", {animationBlock()}));
+    std::unique_ptr<velko::Sprite> copy;
+    std::unique_ptr<velko::Sprite> worker = readOnWorker(text, [&](velko::Sprite& _s) { copy.reset(_s.clone()); });
+    ScriptManager::getInstance()->clear();
+    worker.reset();
+    copy->resolveDeferred();
+    std::unique_ptr<velko::Sprite> again(copy->clone());
+    EXPECT_EQ(copy->getWidth(), 6);
+    EXPECT_EQ(again->getWidth(), 6);
+}
+
+// The worker copies a template it read for an earlier map while the main
+// thread resolves that map's copies (run under ThreadSanitizer too).
+TEST_F(SpriteWorkerTest, TheWorkerCopiesATemplateWhileTheMainThreadResolvesEarlierCopies)
+{
+    const std::string name = "wTT";
+    const std::string copyBlock = block(name, {animationBlock(), imageBlock(), "relativOrigin { x 1 y 0 }"});
+    velko::Sprite* templ = nullptr;
+    std::vector<std::unique_ptr<velko::Sprite>> first;
+    auto readCopy = [&] {
+        std::istringstream in(copyBlock);
+        return dynamic_cast<velko::Sprite*>(ScriptManager::getInstance()->loadScriptStream(in, "map"));
+    };
+    std::thread reader([&] {
+        velko::DataManager::setDeferringThread(true);
+        std::istringstream in(block("template Sprite " + name, {"filename " + m_gone, "relativOrigin { x 1 y 1 }"}));
+        templ = dynamic_cast<velko::Sprite*>(ScriptManager::getInstance()->loadScriptStream(in, "map"));
+        for (int i = 0; i < 20; ++i)
+            first.emplace_back(readCopy());
+    });
+    reader.join();
+    ASSERT_NE(templ, nullptr);
+    std::vector<std::unique_ptr<velko::Sprite>> second;
+    std::thread again([&] {
+        velko::DataManager::setDeferringThread(true);
+        for (int i = 0; i < 20; ++i) {
+            second.emplace_back(readCopy());
+            second.emplace_back(templ->clone());
+        }
+    });
+    for (auto& sprite : first)
+        sprite->resolveDeferred();
+    again.join();
+    for (auto& sprite : second)
+        sprite->resolveDeferred();
+    for (std::size_t i = 0; i < second.size(); i += 2)
+        EXPECT_EQ(describe(*second[i]), describe(*first[0]));
+}
+
+// Templates read here with keys and a picture, copied on each thread
+// with more keys.
+TEST_F(SpriteWorkerTest, CopiesOfMainThreadTemplatesWithKeysMatch)
+{
+    std::istringstream templates(block("template Sprite mainFileT", {"filename " + m_pic, "relativOrigin { x 0.5 y 0.5 }", "flipX 1"}) +
+                                 block("template Sprite mainRegionT", {"imageName hull", "flipY 1", "relativOrigin { x 1 y 0 }"}) +
+                                 block("template Sprite mainAnimT", {"animationName walk", "animStartFrame 1", "origin { x 1 y 1 }"}));
+    ScriptManager::getInstance()->loadScriptStream(templates, "templates");
+    for (const char* header : {"mainFileT", "mainRegionT", "mainAnimT"})
+        for (const std::string& key : keyLines()) {
+            expectSameOnBothThreads(block(header, {key}));
+            expectSameOnBothThreads(block(header, {key, "relativOrigin { x 0.25 y 0.75 }"}));
+            expectSameOnBothThreads(block(header, {animationBlock(), key}));
+        }
+}
+
+// An animation block read on the worker, swapped with a registered
+// animation and back, and played by a copy after its sprite is deleted.
+TEST_F(SpriteWorkerTest, AnAnimationBlockReadOnTheWorkerSwapsAndOutlivesItsSprite)
+{
+    const std::string text = block("plainT", {animationBlock(), "relativOrigin { x 0.5 y 0.5 }"});
+    std::vector<std::string> seen[2];
+    for (bool worker : {false, true}) {
+        Read r = read(text, worker);
+        ASSERT_TRUE(r.sprite);
+        for (const char* name : {"walk", "DefaultAnimation", "walk", "DefaultAnimation"}) {
+            r.sprite->setAnimationByName(name);
+            seen[worker].push_back(std::string(name) + " " + std::to_string(r.sprite->getWidth()) + " " +
+                                   std::to_string(r.sprite->getOrigin().x));
+        }
+        r.copy.reset();
+        std::unique_ptr<velko::Sprite> third(r.sprite->clone());
+        r.sprite.reset();
+        third->setAnimationByName("DefaultAnimation");
+        seen[worker].push_back("third " + std::to_string(third->getWidth()));
+    }
+    EXPECT_EQ(seen[1], seen[0]);
+    EXPECT_EQ(seen[1].back(), "third 6");
 }
 
 // Seeded random blocks of up to five lines, in every kind of block; the

@@ -154,37 +154,56 @@ TEST_F(PhysicSvgTest, PointsTextsAndBounds)
     }
 }
 
-// A points list with no size (no point, or every point on the first) makes
-// no collider, closed or open: the element is skipped with one warning, as
-// an odd list is; a list with a size beside it is still read.
+// A points list with no size (no step from a point to the next, or from the
+// last back to the first, of a segment's least length) makes no collider,
+// closed or open: the element is skipped with one warning, as an odd list
+// is, and says nothing else; lists with a size beside it are still read.
 TEST_F(PhysicSvgTest, PointsListsWithNoSizeAreSkippedWithAWarning)
 {
     struct Case {
         const char* name;
         const char* body;
+        const char* warning;
     };
+    const char* noSize = "have no size";
     const Case cases[] = {
-        {"empty polygon", "<polygon id=\"c\" points=\"\"/>"},
-        {"blank polygon", "<polygon id=\"c\" points=\"  \n\t \"/>"},
-        {"only separators", "<polygon id=\"c\" points=\" , \"/>"},
-        {"one point", "<polygon id=\"c\" points=\"5,5\"/>"},
-        {"two equal points", "<polygon id=\"c\" points=\"5,5 5,5\"/>"},
-        {"every point on the first", "<polygon id=\"c\" points=\"7,8 7,8 7,8 7,8\"/>"},
-        {"points clamped onto one corner", "<polygon id=\"c\" points=\"2000,2000 3000,2500 1950,4000\"/>"},
-        {"a rect of no width or height", "<rect id=\"c\" x=\"10\" y=\"20\" width=\"0\" height=\"0\"/>"},
-        {"empty polyline", "<polyline id=\"c\" points=\"\"/>"},
-        {"polyline on one point", "<polyline id=\"c\" points=\"3,3 3,3 3,3\"/>"},
+        {"empty polygon", "<polygon id=\"c\" points=\"\"/>", noSize},
+        {"blank polygon", "<polygon id=\"c\" points=\"  \n\t \"/>", noSize},
+        {"only separators", "<polygon id=\"c\" points=\" , \"/>", noSize},
+        {"one point", "<polygon id=\"c\" points=\"5,5\"/>", noSize},
+        {"two equal points", "<polygon id=\"c\" points=\"5,5 5,5\"/>", noSize},
+        {"every point on the first", "<polygon id=\"c\" points=\"7,8 7,8 7,8 7,8\"/>", noSize},
+        {"points clamped onto one corner", "<polygon id=\"c\" points=\"2000,2000 3000,2500 1950,4000\"/>", noSize},
+        {"a rect of no width or height", "<rect id=\"c\" x=\"10\" y=\"20\" width=\"0\" height=\"0\"/>", noSize},
+        {"empty polyline", "<polyline id=\"c\" points=\"\"/>", noSize},
+        {"polyline on one point", "<polyline id=\"c\" points=\"3,3 3,3 3,3\"/>", noSize},
+        {"points 1e-7 apart", "<polygon id=\"c\" points=\"5,5 5.0000001,5 5,5.0000001\"/>", noSize},
+        {"polyline of two points 1e-7 apart", "<polyline id=\"c\" points=\"5,5 5.0000001,5.0000001\"/>", noSize},
+        {"huge points clamped onto one corner", "<polygon id=\"c\" points=\"1e30,1e30 2e30,1e30 1e30,2e30\"/>", noSize},
+        {"huge negative points clamped onto the origin", "<polygon id=\"c\" points=\"-1e30,-1e30 -2e30,-1e30\"/>",
+         noSize},
+        {"a rect of sub-pixel size", "<rect id=\"c\" x=\"10\" y=\"20\" width=\"0.0000001\" height=\"0.0000001\"/>",
+         noSize},
+        // Every step shorter than a segment's least length, though one point
+        // lies further than that from the first.
+        {"polyline of short steps", "<polyline id=\"c\" points=\"0,0 0.006,0 0.012,0 0.006,0\"/>", noSize},
+        {"polygon of short steps", "<polygon id=\"c\" points=\"0,0 0.006,0 0.012,0 0.006,0\"/>", noSize},
+        {"a number out of range", "<polygon id=\"c\" points=\"1e39,1 2,2 3,1\"/>", "are not pairs of numbers"},
+        {"not a number", "<polygon id=\"c\" points=\"nan,nan 1,1 2,2\"/>", "are not pairs of numbers"},
+        {"infinity", "<polygon id=\"c\" points=\"inf,1 1,1 2,2\"/>", "are not pairs of numbers"},
     };
-    const char* sized = "<polyline id=\"c\" points=\"0,0 10,0\"/>";
+    const char* sized = "<polyline id=\"c\" points=\"0,0 10,0\"/><polygon id=\"c\" points=\"0,0 10,0 10,10\"/>";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PhysicGroup drawing(2);
         physicstest::LogCapture log;
         ASSERT_TRUE(drawing.loadSvg(writeDrawing(std::string(c.body) + sized), "c"));
-        EXPECT_EQ(physicstest::LogCapture::count("have no size"), 1);
+        EXPECT_EQ(physicstest::LogCapture::count(c.warning), 1);
+        EXPECT_EQ(physicstest::LogCapture::on(stdout).size() + physicstest::LogCapture::on(stderr).size(), 1u);
         const auto shapes = outlines(drawing);
-        ASSERT_EQ(shapes.size(), 1u);
+        ASSERT_EQ(shapes.size(), 2u);
         expectOutline(shapes[0], {{0, 0}, {10, 0}});
+        expectOutline(shapes[1], {{0, 0}, {10, 0}, {10, 10}});
     }
 }
 

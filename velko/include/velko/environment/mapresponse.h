@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "velko/graphic/deferredfile.h"
+
 namespace velko {
 
 class Map;
@@ -18,6 +20,9 @@ struct MapResponse {
     // Kinds the main thread still has to carry out (initialise, deinitialise,
     // delete).
     std::int32_t pending = 0;
+    // The sprites' file lines the worker read: the main thread reports the
+    // missing ones that nothing it resolved reported.
+    DeferredFiles files;
 };
 
 } // namespace velko

@@ -14,6 +14,7 @@
 #include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/Sprite.hpp>
 
+#include "velko/graphic/deferredfile.h"
 #include "velko/graphic/graphic.h"
 #include "velko/resources/resource.h"
 #include "velkp/maths/vector2.h"
@@ -129,6 +130,13 @@ public:
     // means is kept. Nothing on a deferring thread.
     void resolveDeferred();
     bool hasDeferred() const { return !m_deferred.empty(); }
+    // Deferring thread: the "filename" lines of sprite bodies it read since
+    // its last call, handed over with what it read.
+    static DeferredFiles takeDeferredFiles();
+    // Main thread, once what was read is resolved: each file of _files not
+    // reported yet and neither loaded nor on disk is reported, once, as a
+    // read here would have (a template with no copy shows its file to no one).
+    static void reportMissingFiles(const DeferredFiles& _files);
 
 protected:
     void draw(sf::RenderTarget& _target, sf::RenderStates _states) const override;
@@ -154,16 +162,11 @@ private:
     void clearTexture();
     bool hasTexture() const;
     void showCursorImage();
-    // A "filename" line of a sprite body read on a deferring thread: a
-    // missing file is reported once, for the sprite and its copies.
-    struct BodyFile {
-        bool reported = false;
-    };
     // An "Image" block's image, loaded.
     void showBlockImage(const ResourcePtr& _handle);
     // A "filename" line of a sprite body: the file is loaded unless an
     // image of that name is; a missing file is reported.
-    void showBodyFile(const std::string& _file, BodyFile* _report = nullptr);
+    void showBodyFile(const std::string& _file, DeferredFile* _report = nullptr);
 
     // An "Image" block's image read on a deferring thread: loaded once on
     // the main thread, for the sprite and its copies.
@@ -185,7 +188,7 @@ private:
         std::shared_ptr<BlockImage> image;
         std::shared_ptr<tools::Scriptable> child;
         velkp::Vector2<float> vector;
-        std::shared_ptr<BodyFile> file;
+        std::shared_ptr<DeferredFile> file;
     };
     void defer(DeferredStep _step);
     // What the copy constructor does with its source's state, done again

@@ -5,6 +5,7 @@
 #include "velko/core/mapmanager.h"
 #include "velko/environment/map.h"
 #include "velko/environment/maplayer.h"
+#include "velko/graphic/sprite.h"
 #include "velkp/physics/physicmanager.h"
 
 #include <algorithm>
@@ -232,13 +233,19 @@ MapResponse MapBackgroundQueue::update()
     purgeCancelled();
     MapResponse response;
     popResponse(response);
-    if (response.id > 0 && !discardCancelledResponse(response)) {
-        // What the worker read waits for the data manager, here.
-        if (response.map && (response.result & MapRequest::Load))
-            for (MapLayer* layer : response.map->getLayers())
-                layer->resolveDeferredGraphics();
+    if (response.id <= 0)
+        return response;
+    const bool kept = !discardCancelledResponse(response);
+    // What the worker read waits for the data manager, here.
+    if (kept && response.map && (response.result & MapRequest::Load))
+        for (MapLayer* layer : response.map->getLayers())
+            layer->resolveDeferredGraphics();
+    // Then the missing files no sprite shown here reported (those of the
+    // templates it read, a cancelled map's), as a read here reports them.
+    Sprite::reportMissingFiles(response.files);
+    response.files.clear();
+    if (kept)
         carryOut(response);
-    }
     return response;
 }
 

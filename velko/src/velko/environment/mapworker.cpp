@@ -5,6 +5,7 @@
 #include "utils/timer.h"
 #include "velko/environment/map.h"
 #include "velko/environment/mapbackgroundqueue.h"
+#include "velko/graphic/sprite.h"
 #include "velko/resources/datamanager.h"
 
 #include <cmath>
@@ -31,6 +32,7 @@ void makeAndRead(const MapRequest& _request, MapResponse& _response)
     if (_request.kind & MapRequest::Load) {
         ScriptManager* scripts = ScriptManager::getInstance();
         tools::Scriptable* loaded = scripts->loadScriptFile(_request.path);
+        _response.files = Sprite::takeDeferredFiles();
         Map* map = dynamic_cast<Map*>(loaded);
         if (loaded && !map && !scripts->ownsObject(loaded))
             delete loaded;

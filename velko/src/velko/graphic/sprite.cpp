@@ -1016,20 +1016,52 @@ void Sprite::showBlockImage(const ResourcePtr& _handle)
     sf::Sprite::setTexture(*image, true);
 }
 
-void Sprite::showBodyFile(const std::string& _file, BodyFile* _report)
+namespace {
+
+// "filename" lines of sprite bodies read on this thread while it defers.
+thread_local DeferredFiles t_spriteFilesRead;
+
+// A file with no image of its name: reported, unless it is on disk or its
+// line was reported already.
+void reportMissingFile(const std::string& _file, DeferredFile* _report)
 {
-    DataManager* data = DataManager::getInstance();
-    data->loadImage(_file, _file, nullptr, false, kGeneral);
-    ResourcePtr image = data->getImage(_file, kGeneral);
-    if (image.get())
-        setImage(image);
-    else
-        m_pendingFile = _file;
-    if (image.get() || platform::isFile(_file) || (_report && _report->reported))
+    if (platform::isFile(_file) || (_report && _report->reported))
         return;
     if (_report)
         _report->reported = true;
     tools::logWarning("Sprite : image file \"%s\" not found\n", _file.c_str());
+}
+
+} // namespace
+
+void Sprite::showBodyFile(const std::string& _file, DeferredFile* _report)
+{
+    DataManager* data = DataManager::getInstance();
+    data->loadImage(_file, _file, nullptr, false, kGeneral);
+    ResourcePtr image = data->getImage(_file, kGeneral);
+    if (image.get()) {
+        setImage(image);
+        return;
+    }
+    m_pendingFile = _file;
+    reportMissingFile(_file, _report);
+}
+
+DeferredFiles Sprite::takeDeferredFiles()
+{
+    DeferredFiles files;
+    files.swap(t_spriteFilesRead);
+    return files;
+}
+
+void Sprite::reportMissingFiles(const DeferredFiles& _files)
+{
+    if (DataManager::isDeferringThread())
+        return;
+    DataManager* data = DataManager::getInstance();
+    for (const std::shared_ptr<DeferredFile>& file : _files)
+        if (file && !file->reported && !data->getImage(file->path, kGeneral).get())
+            reportMissingFile(file->path, file.get());
 }
 
 namespace {
@@ -1165,7 +1197,9 @@ std::istream& readSprite(std::istream& _in, Sprite& _sprite)
                 break;
             if (DataManager::isDeferringThread()) {
                 Sprite::DeferredStep step{kBodyFilename, file, nullptr, nullptr};
-                step.file = std::make_shared<Sprite::BodyFile>();
+                step.file = std::make_shared<DeferredFile>();
+                step.file->path = file;
+                t_spriteFilesRead.push_back(step.file);
                 _sprite.defer(std::move(step));
             } else {
                 _sprite.showBodyFile(file);

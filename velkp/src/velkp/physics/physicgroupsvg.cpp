@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace velkp {
@@ -213,11 +214,21 @@ void PhysicGroup::loadSvgPoints(const std::string& _text, float _width, float _h
     for (std::size_t i = 0; i + 1 < numbers.size(); i += 2)
         points.emplace_back(std::fmin(std::fmax(numbers[i], 0.0f), _width),
                             std::fmin(std::fmax(numbers[i + 1], 0.0f), _height));
-    // No point, or every point on the first: a collider of no size.
-    bool sized = false;
-    for (const Point<float>& point : points)
-        sized = sized || !(Vector2<float>(point) - Vector2<float>(points.front())).isNull();
-    if (!sized) {
+    // The steps the segment path takes: from each point to the next, and
+    // from the last of three or more back to the first; a shorter step is
+    // none. A list without any has no size, whatever its path would make.
+    std::vector<std::pair<Vector2<float>, Vector2<float>>> steps;
+    auto step = [&steps](const Point<float>& _from, const Point<float>& _to) {
+        const Vector2<float> from(_from);
+        const Vector2<float> to(_to);
+        if (!(to - from).isNull())
+            steps.emplace_back(from, to);
+    };
+    for (std::size_t i = 1; i < points.size(); ++i)
+        step(points[i - 1], points[i]);
+    if (points.size() > 2)
+        step(points.back(), points.front());
+    if (steps.empty()) {
         tools::logWarning("Warning : svg points \"%.40s\" have no size, the element is skipped.\n", _text.c_str());
         return;
     }
@@ -229,18 +240,8 @@ void PhysicGroup::loadSvgPoints(const std::string& _text, float _width, float _h
         addSvgCollider(convex);
         return;
     }
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        const Vector2<float> from(points[i - 1]);
-        const Vector2<float> to(points[i]);
-        if (!(to - from).isNull())
-            addSvgSegment(from, to);
-    }
-    if (points.size() > 2) {
-        const Vector2<float> last(points.back());
-        const Vector2<float> first(points.front());
-        if (!(first - last).isNull())
-            addSvgSegment(last, first);
-    }
+    for (const auto& segment : steps)
+        addSvgSegment(segment.first, segment.second);
 }
 
 bool PhysicGroup::saveSvg() const
