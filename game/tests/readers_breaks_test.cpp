@@ -6,6 +6,7 @@
 #include "utils/scriptable.h"
 #include "utils/scriptmanager.h"
 #include "utils/xmlfile.h"
+#include "velko/resources/datamanager.h"
 #include "velkp/maths/vector2.h"
 #include "vertical/wavefile.h"
 
@@ -222,4 +223,31 @@ TEST(ReaderBreaksVector, EveryFiniteFloatWrittenReadsBackEqual)
         EXPECT_EQ(std::signbit(read.getX()), std::signbit(value)) << "written: " << out.str();
         EXPECT_EQ(read.getY(), 1.0f) << "written: " << out.str();
     }
+}
+
+// A nested resource list that is a kernel file is said in the reader's one
+// line, with its reason, and the list goes on.
+TEST_F(ReaderBreaks, AKernelFileNamedAsAResourceListIsSaidInOneLine)
+{
+    const std::string kernelFile = "/proc/version";
+    if (!fs::exists(kernelFile))
+        GTEST_SKIP() << "no " << kernelFile;
+    const std::string outer = write("outer.cfg", "<resources><resourceFile path=\"" + kernelFile +
+                                                     "\"/><audio><sounds><sound name=\"s\" dir=\"s.wav\"/>"
+                                                     "</sounds></audio></resources>");
+    velko::DataManager* manager = velko::DataManager::getInstance();
+    errorLines().clear();
+    tools::getLogHook().setPrintFunction(&captureLine);
+    const bool loaded = manager->loadResourcesConfig(outer);
+    tools::getLogHook().setPrintFunction(nullptr);
+    velko::DataManager::releaseInstance();
+    EXPECT_TRUE(loaded);
+    std::string said;
+    int lines = 0;
+    for (const std::string& line : errorLines())
+        if (line.find(kernelFile) != std::string::npos) {
+            ++lines;
+            said += line;
+        }
+    EXPECT_EQ(lines, 1) << said;
 }
