@@ -25,6 +25,7 @@
 #include <limits>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -52,6 +53,8 @@ protected:
         std::ofstream(path, std::ios::binary) << _text;
         return path.string();
     }
+
+    void throwingLoadThenNextLoads();
 
     fs::path m_dir;
 };
@@ -117,6 +120,13 @@ void dropLoaded(tools::Scriptable* _object)
 // threw loadable again (not "depends on itself").
 TEST_F(ReaderBreaks, AScriptLoadThatThrowsLeavesNoFileMarkedForTheNextLoad)
 {
+    // On a thread of its own: what a thread's reading keeps ends with it.
+    std::thread([this] { throwingLoadThenNextLoads(); }).join();
+    ScriptManager::destroyInstance();
+}
+
+void ReaderBreaks::throwingLoadThenNextLoads()
+{
     ScriptManager* manager = ScriptManager::getInstance();
     manager->registerType<CountedRead>("Counted");
     manager->registerType<ThrowingRead>("Throwing");
@@ -147,7 +157,6 @@ TEST_F(ReaderBreaks, AScriptLoadThatThrowsLeavesNoFileMarkedForTheNextLoad)
     dropLoaded(loaded);
     for (const std::string& line : errorLines())
         ADD_FAILURE() << "said: " << line;
-    ScriptManager::destroyInstance();
 }
 
 // A file far larger than memory (here sparse, so that it costs no disk) is
@@ -189,7 +198,8 @@ TEST_F(ReaderBreaks, AFileLargerThanMemoryIsRefusedAndTheProcessGoesOn)
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.reader);
-        EXPECT_EXIT(std::_Exit(test.refused() ? 0 : 3), ::testing::ExitedWithCode(0), "");
+        // A reader that reads the whole file instead is cut short.
+        EXPECT_EXIT((::alarm(5), std::_Exit(test.refused() ? 0 : 3)), ::testing::ExitedWithCode(0), "");
     }
 }
 
