@@ -1,6 +1,8 @@
 // Reproductions of faults found in the file readers: each test shows one
 // fault and fails until it is mended.
 
+#include "filetestdir.h"
+#include "horizontal/levelscreens.h"
 #include "platform/filesystem.h"
 #include "utils/loghook.h"
 #include "utils/scriptable.h"
@@ -260,4 +262,47 @@ TEST_F(ReaderBreaks, AKernelFileNamedAsAResourceListIsSaidInOneLine)
             said += line;
         }
     EXPECT_EQ(lines, 1) << said;
+}
+
+// A player with three saved screens whose counter can no longer be read (a
+// read error; here a kernel file in its place): the next save must not
+// overwrite the first saved screen.
+class ReaderBreaksSaves : public FileTestDir {
+protected:
+    void TearDown() override
+    {
+        editorObjectsFree();
+        levelEditorSetSaveCount(0);
+        FileTestDir::TearDown();
+    }
+    static void place(std::uint16_t _type)
+    {
+        EditorObject object{};
+        object.x = 400;
+        object.y = 400;
+        object.type = _type;
+        object.alive = 1;
+        editorObjectPush(new EditorObject(object));
+    }
+};
+
+TEST_F(ReaderBreaksSaves, ACounterThatCannotBeReadDoesNotLetTheNextSaveOverwriteTheFirstScreen)
+{
+    levelEditorSetSaveCount(0);
+    for (std::uint16_t type : {9, 10, 11}) {
+        place(type);
+        ASSERT_TRUE(levelScreenWrite());
+    }
+    ASSERT_EQ(getUserScreenCount(), 3);
+    const std::string first = readBytes("data/save/modeStory_0");
+    ASSERT_FALSE(first.empty());
+
+    std::filesystem::remove(path("data/save/Nombre_de_save"));
+    std::filesystem::create_symlink("/proc/version", path("data/save/Nombre_de_save"));
+    testing::internal::CaptureStdout();
+    levelScreenCountRead();
+    place(12);
+    levelScreenWrite();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(readBytes("data/save/modeStory_0"), first) << "the first saved screen was overwritten";
 }
