@@ -161,6 +161,30 @@ void ReaderBreaks::throwingLoadThenNextLoads()
         ADD_FAILURE() << "said: " << line;
 }
 
+// A file that names itself under several spellings is one self-inclusion:
+// said once, the later mentions costing nothing.
+TEST_F(ReaderBreaks, AFileNamingItselfUnderThreeSpellingsIsSaidOnce)
+{
+    ScriptManager* manager = ScriptManager::getInstance();
+    manager->registerType<CountedRead>("Counted");
+    fs::create_directories(m_dir / "sub");
+    const std::string self = (m_dir / "self.txt").string();
+    const std::string dir = m_dir.string();
+    write("self.txt", "dependency \"" + self + "\"\ndependency \"" + dir + "/./self.txt\"\ndependency \"" + dir +
+                          "/sub/../self.txt\"\nCounted s\n{\n}\n");
+    errorLines().clear();
+    tools::getLogHook().setPrintFunction(&captureLine);
+    tools::Scriptable* loaded = manager->loadScriptFile(self);
+    tools::getLogHook().setPrintFunction(nullptr);
+    EXPECT_NE(loaded, nullptr);
+    dropLoaded(loaded);
+    ScriptManager::destroyInstance();
+    std::string said;
+    for (const std::string& line : errorLines())
+        said += line;
+    EXPECT_EQ(errorLines().size(), 1u) << said;
+}
+
 // A file far larger than memory (here sparse, so that it costs no disk) is
 // refused with a reason, like any file that cannot be read to its end; the
 // process goes on. Each reader runs in a child process, which must end well.
