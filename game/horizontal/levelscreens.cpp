@@ -176,6 +176,8 @@ struct CounterFault {
     bool damaged = false;
     // The damaged file's bytes.
     std::string bytes;
+    // Why a counter that is there could not be read, else empty.
+    std::string unreadable;
 };
 
 CounterFault g_userCounterFault;
@@ -186,26 +188,34 @@ CounterFault& counterFault(const char* _path)
     return _path == kDevCounter ? g_devCounterFault : g_userCounterFault;
 }
 
-// A missing counter file means no saved screen; a damaged one keeps the
-// count. Each is said once.
+// A missing counter file means no saved screen; a damaged one, or one that
+// is there but cannot be read (refused, or its read failed), keeps the count:
+// the next save must not take the place of a saved screen. Each is said once.
 void countRead(const char* _path, std::int32_t& _count)
 {
     std::string bytes;
+    std::string reason;
     CounterFault& fault = counterFault(_path);
-    if (!readWhole(_path, bytes)) {
+    if (!readWhole(_path, bytes, &reason)) {
+        if (!reason.empty()) {
+            if (!fault.damaged || fault.unreadable != reason)
+                std::printf("erreur de chargement\n");
+            fault = CounterFault{false, true, std::string(), reason};
+            return;
+        }
         _count = 0;
         if (!fault.missing)
             std::printf("erreur de chargement\n");
-        fault = CounterFault{true, false, std::string()};
+        fault = CounterFault{true, false, std::string(), std::string()};
         return;
     }
     if (levelCounterParse(bytes, _count)) {
         fault = CounterFault();
         return;
     }
-    if (!fault.damaged || fault.bytes != bytes)
+    if (!fault.damaged || !fault.unreadable.empty() || fault.bytes != bytes)
         std::printf("erreur de chargement\n");
-    fault = CounterFault{false, true, bytes};
+    fault = CounterFault{false, true, bytes, std::string()};
 }
 
 bool screenWrite(const std::string& _path, const char* _counter, std::int32_t& _count)

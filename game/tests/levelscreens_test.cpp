@@ -279,27 +279,40 @@ TEST_F(LevelScreenFiles, FailuresKeepTheCanvasAndTheCount)
 
 TEST_F(LevelScreenFiles, KernelFilesInPlaceOfSavesAreSaidAndTheEditorGoesOn)
 {
-    // A save and its counter that are links to a kernel file: refused before
-    // any read, each said once.
-    for (const char* target : {"/proc/self/mem", "/proc/self/pagemap"}) {
+    // Three saved screens, then a save and the counter that are links to a
+    // kernel file: refused before any read, each said once.
+    for (const char* target : {"/proc/self/mem", "/proc/self/pagemap", "/proc/version"}) {
         SCOPED_TRACE(target);
-        std::filesystem::remove(path("data/save/modeStory_0"));
-        std::filesystem::remove(path("data/save/Nombre_de_save"));
-        writeBytes("data/save/Nombre_de_save", levelCounterBytes(3));
+        std::filesystem::remove_all(path("data/save"));
+        std::filesystem::create_directories(path("data/save"));
+        levelEditorSetSaveCount(0);
+        for (std::uint16_t type : {9, 10, 11}) {
+            place(400, 400, type);
+            ASSERT_TRUE(levelScreenWrite());
+        }
         levelScreenCountRead();
         ASSERT_EQ(getUserScreenCount(), 3);
+        const std::string first = readBytes("data/save/modeStory_0");
+        ASSERT_FALSE(first.empty());
+        std::filesystem::remove(path("data/save/modeStory_1"));
         std::filesystem::remove(path("data/save/Nombre_de_save"));
-        std::filesystem::create_symlink(target, path("data/save/modeStory_0"));
+        std::filesystem::create_symlink(target, path("data/save/modeStory_1"));
         std::filesystem::create_symlink(target, path("data/save/Nombre_de_save"));
-        place(400, 400, 9);
+        place(400, 400, 12);
         testing::internal::CaptureStdout();
-        levelScreenRead(0);
+        levelScreenRead(1);
+        levelScreenCountRead();
         const std::string said = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(canvasTypes(), (std::vector<std::uint16_t>{9})) << "the canvas is kept";
-        EXPECT_EQ(said, "erreur de chargement\nlevel screen ../data/save/modeStory_0 cannot be read "
+        EXPECT_EQ(canvasTypes(), (std::vector<std::uint16_t>{12})) << "the canvas is kept";
+        EXPECT_EQ(said, "erreur de chargement\nlevel screen ../data/save/modeStory_1 cannot be read "
                         "(a kernel file that cannot be read to its end): nothing loaded\n");
-        // A counter that cannot be read counts no screen, as a missing one.
-        EXPECT_EQ(getUserScreenCount(), 0);
+        // A counter that cannot be read keeps the count, as a damaged one:
+        // the next save takes the next screen, the first one is kept.
+        EXPECT_EQ(getUserScreenCount(), 3);
+        EXPECT_TRUE(levelScreenWrite());
+        EXPECT_EQ(readBytes("data/save/modeStory_0"), first) << "the first saved screen was overwritten";
+        EXPECT_TRUE(std::filesystem::exists(path("data/save/modeStory_3")));
+        EXPECT_EQ(readBytes("data/save/Nombre_de_save"), levelCounterBytes(4));
         editorObjectsFree();
     }
 }

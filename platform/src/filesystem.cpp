@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <system_error>
 #include <cstring>
@@ -108,6 +109,11 @@ FileRead fail(FileRead _result, std::string* _reason, const std::string& _text)
     return _result;
 }
 
+const char* tooLarge()
+{
+    return "larger than 1 GiB, too large to be read whole";
+}
+
 } // namespace
 
 FileRead readWholeFile(const std::string& _path, std::string& _bytes, std::string* _reason)
@@ -132,27 +138,43 @@ FileRead readWholeFile(const std::string& _path, std::string& _bytes, std::strin
         ::close(fd);
         return fail(FileRead::Refused, _reason, "the file changed while it was opened");
     }
-    if (opened.st_size > 0)
-        _bytes.reserve(static_cast<std::size_t>(opened.st_size));
-    char buffer[65536];
-    int interrupted = 0;
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got > 0) {
-            _bytes.append(buffer, static_cast<std::size_t>(got));
-            interrupted = 0;
-            continue;
-        }
-        if (got == 0)
-            break;
-        const int error = errno;
-        if (error == EINTR && ++interrupted < 100)
-            continue;
+    if (static_cast<std::uint64_t>(opened.st_size) > kWholeFileLimit) {
         ::close(fd);
-        _bytes.clear();
-        if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR)
-            return fail(FileRead::Refused, _reason, "its read makes no progress");
-        return fail(FileRead::Failed, _reason, std::string("read failed: ") + std::strerror(error));
+        return fail(FileRead::Refused, _reason, tooLarge());
+    }
+    try {
+        if (opened.st_size > 0)
+            _bytes.reserve(static_cast<std::size_t>(opened.st_size));
+        char buffer[65536];
+        int interrupted = 0;
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got > 0) {
+                // A file grown past the limit since it was looked at.
+                if (_bytes.size() + static_cast<std::size_t>(got) > kWholeFileLimit) {
+                    ::close(fd);
+                    std::string().swap(_bytes);
+                    return fail(FileRead::Refused, _reason, tooLarge());
+                }
+                _bytes.append(buffer, static_cast<std::size_t>(got));
+                interrupted = 0;
+                continue;
+            }
+            if (got == 0)
+                break;
+            const int error = errno;
+            if (error == EINTR && ++interrupted < 100)
+                continue;
+            ::close(fd);
+            _bytes.clear();
+            if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR)
+                return fail(FileRead::Refused, _reason, "its read makes no progress");
+            return fail(FileRead::Failed, _reason, std::string("read failed: ") + std::strerror(error));
+        }
+    } catch (const std::bad_alloc&) {
+        ::close(fd);
+        std::string().swap(_bytes);
+        return fail(FileRead::Failed, _reason, "out of memory");
     }
     ::close(fd);
     return FileRead::Read;

@@ -140,13 +140,27 @@ TEST_F(PlatformFiles, WholeFilesReadToTheirEndAndKernelFilesAreRefusedFirst)
         {path("mem.link"), platform::FileRead::Refused, ""},
         {"/sys/kernel/mm/transparent_hugepage/enabled", platform::FileRead::Refused, ""},
     };
-    for (const Case& test : cases) {
+    // Files too large to be read whole (past 1 GiB, and far past memory),
+    // sparse: they take no disk. Refused before any byte is held.
+    std::vector<Case> all = cases;
+    for (std::uintmax_t size : {(std::uintmax_t(1) << 30) + 1, std::uintmax_t(4) << 40}) {
+        const std::string huge = path("huge" + std::to_string(size) + ".bin");
+        std::ofstream(huge, std::ios::binary) << "x";
+        std::error_code error;
+        fs::resize_file(huge, size, error);
+        if (!error)
+            all.push_back({huge, platform::FileRead::Refused, ""});
+    }
+    for (const Case& test : all) {
         SCOPED_TRACE(test.path);
         if (!fs::exists(test.path) && test.result != platform::FileRead::Missing)
             continue;
         std::string read = "old";
         std::string reason = "old";
+        // A read of a huge file instead of its refusal is cut short.
+        ::alarm(60);
         EXPECT_EQ(platform::readWholeFile(test.path, read, &reason), test.result);
+        ::alarm(0);
         EXPECT_EQ(read, test.read);
         EXPECT_EQ(reason.empty(), test.result == platform::FileRead::Read) << reason;
     }

@@ -8,6 +8,9 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
+#include <thread>
+#include <vector>
 
 using scripttest::Counted;
 using scripttest::LogCapture;
@@ -730,11 +733,72 @@ TEST_F(ScriptManagerTest, EachFileOfAnIncludeTreeIsReadOncePerLoad)
     }
 }
 
-TEST_F(ScriptManagerTest, KernelFilesAreRefusedInOneLineAndTheLoadGoesOn)
+namespace {
+
+// A type whose read throws while armed, as a user type may; the object it
+// was read into is kept for the test to delete.
+class ThrowingRead : public Node {
+public:
+    ThrowingRead* clone() const override { return new ThrowingRead(*this); }
+    std::istream& read(std::istream& _in) override
+    {
+        if (s_armed) {
+            s_thrown.emplace_back(this);
+            throw std::runtime_error("read failed");
+        }
+        return Node::read(_in);
+    }
+    static inline bool s_armed = false;
+    static inline std::vector<std::unique_ptr<ThrowingRead>> s_thrown;
+};
+
+} // namespace
+
+TEST_F(ScriptManagerTest, ALoadThatThrowsLeavesTheNextLoadAsIfItHadNotHappened)
+{
+    manager()->registerType<ReadCounter>("Counter");
+    manager()->registerType<ThrowingRead>("Throwing");
+    const std::string dep = write("dep.txt", "Counter d\n{\n}\n");
+    const std::string root = write("root.txt", "dependency \"" + dep + "\"\nThrowing t\n{\n}\n");
+    const std::string other = write("other.txt", "dependency \"" + dep + "\"\nCounter o\n{\n}\n");
+    // On a thread of its own, whose reading state ends with it.
+    std::thread([&] {
+        ReadCounter::s_reads = 0;
+        ThrowingRead::s_armed = true;
+        EXPECT_THROW(manager()->loadScriptFile(root), std::runtime_error);
+        // Throwing in blocks as deep as a load may go leaves no depth behind.
+        for (int i = 0; i < ScriptManager::MaxDepth; ++i) {
+            std::istringstream in("Throwing t\n{\n}\n");
+            EXPECT_THROW(manager()->loadScriptStream(in, "stream"), std::runtime_error);
+        }
+        ThrowingRead::s_armed = false;
+        ThrowingRead::s_thrown.clear();
+        ASSERT_EQ(ReadCounter::s_reads, 1);
+
+        // The next load reads the dependency again, and its own body.
+        LogCapture log;
+        Loaded object(manager()->loadScriptFile(other));
+        EXPECT_TRUE(object);
+        EXPECT_EQ(ReadCounter::s_reads, 3) << "the dependency was not read again";
+        // The file that threw loads now, its block read.
+        Loaded again(manager()->loadScriptFile(root));
+        ASSERT_TRUE(again);
+        EXPECT_EQ(ReadCounter::s_reads, 4);
+        EXPECT_EQ(LogCapture::lines().size(), 0u) << LogCapture::lines()[0].second;
+    }).join();
+}
+
+TEST_F(ScriptManagerTest, FilesThatCannotBeReadWholeAreRefusedInOneLineAndTheLoadGoesOn)
 {
     // Refused before any read: none of these is read to its end.
-    const std::vector<std::string> paths = {"/proc/self/mem", "/proc/self/pagemap", "/proc/version",
-                                            "/sys/kernel/mm/transparent_hugepage/enabled"};
+    std::vector<std::string> paths = {"/proc/self/mem", "/proc/self/pagemap", "/proc/version",
+                                      "/sys/kernel/mm/transparent_hugepage/enabled"};
+    // A file far larger than memory, sparse: it takes no disk.
+    const std::string huge = write("huge.txt", "x");
+    std::error_code error;
+    fs::resize_file(huge, std::uintmax_t(4) << 40, error);
+    if (!error)
+        paths.push_back(huge);
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         if (!fs::exists(path))

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -467,6 +468,28 @@ TEST_F(AnimationTest, ReadAnimationName)
     EXPECT_FALSE(absent.isLoaded());
     EXPECT_NE(LogCapture::text().find("Error while opening file " + m_dir.path("none.anm") + ". Unable"),
               std::string::npos);
+}
+
+TEST_F(AnimationTest, FilesThatCannotBeReadWholeAreSaidInOneLine)
+{
+    // Refused before any read, each in the reader's one line with its reason.
+    for (const std::string& path : {std::string("/proc/version"), std::string("/proc/self/mem")}) {
+        SCOPED_TRACE(path);
+        if (!std::filesystem::exists(path))
+            continue;
+        {
+            LogCapture log;
+            velko::Animation refused(path);
+            EXPECT_FALSE(refused.isLoaded());
+            EXPECT_EQ(tools::countOccurrences(LogCapture::text(), path), 1) << LogCapture::text();
+            EXPECT_NE(LogCapture::text().find("Unable to load Animation"), std::string::npos) << LogCapture::text();
+            EXPECT_NE(LogCapture::text().find("a kernel file"), std::string::npos) << LogCapture::text();
+        }
+        LogCapture log;
+        EXPECT_EQ(velko::readAnimationName(path), "");
+        EXPECT_EQ(tools::countOccurrences(LogCapture::text(), path), 1) << LogCapture::text();
+        EXPECT_NE(LogCapture::text().find("a kernel file"), std::string::npos) << LogCapture::text();
+    }
 }
 
 TEST_F(AnimationTest, TwoBlocksRenameTheAnimationAndKeepTheFirstFrames)

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,23 @@ TEST_F(AtlasTest, SheetNamingItselfAsPageIsReadOnce)
     EXPECT_EQ(m_manager->loadImage("x", atlas, nullptr, false, "g"), 1);
     EXPECT_EQ(m_manager->getImageCount(), 0u);
     EXPECT_NE(LogCapture::text().find("self.png.txt"), std::string::npos);
+}
+
+TEST_F(AtlasTest, ALoadLeftByAnExceptionLeavesTheNextLoadAsIfItHadNotHappened)
+{
+    m_dir.image("p.png", 8, 8);
+    m_dir.write("inner.png.txt", "lost\n  index: 0\n");
+    const std::string outer = m_dir.write("outer.png.txt", "inner.png.txt\np.png\nr_outer\n  index: -1\n");
+    {
+        resourcetest::ThrowingLog throwing("has no page");
+        EXPECT_THROW(m_manager->loadImage("x", outer, nullptr, false, "g"), std::runtime_error);
+    }
+    // Both sheets read again, each once.
+    LogCapture log;
+    EXPECT_EQ(m_manager->loadImage("x", outer, nullptr, false, "g"), 1) << LogCapture::text();
+    EXPECT_EQ(tools::countOccurrences(LogCapture::text(), "has no page"), 1) << LogCapture::text();
+    EXPECT_EQ(LogCapture::text().find("names itself as a page"), std::string::npos) << LogCapture::text();
+    EXPECT_NE(describeRegion("r_outer"), "<none>");
 }
 
 TEST_F(AtlasTest, SheetNamingItselfAsPageUnderOtherSpellingsIsReadOnce)

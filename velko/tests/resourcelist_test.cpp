@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,26 @@ TEST_F(ResourceListTest, ListsThatIncludeEachOtherAreReadOnce)
     EXPECT_TRUE(m_manager->loadResourcesConfig(b));
 }
 
+TEST_F(ResourceListTest, ALoadLeftByAnExceptionLeavesTheNextLoadAsIfItHadNotHappened)
+{
+    const std::string inner = m_dir.write("inner.cfg", "<resources><resourceFile/><audio><sounds>"
+                                                       "<sound name=\"i\" dir=\"i\"/></sounds></audio></resources>");
+    const std::string outer = m_dir.write("outer.cfg", "<resources><resourceFile path=\"" + inner +
+                                                           "\"/><audio><sounds><sound name=\"o\" dir=\"o\"/>"
+                                                           "</sounds></audio></resources>");
+    {
+        resourcetest::ThrowingLog throwing("resourceFile without a path");
+        EXPECT_THROW(m_manager->loadResourcesConfig(outer), std::runtime_error);
+    }
+    // Both lists read again, each once.
+    LogCapture log;
+    EXPECT_TRUE(m_manager->loadResourcesConfig(outer)) << LogCapture::text();
+    EXPECT_EQ(tools::countOccurrences(LogCapture::text(), "resourceFile without a path, skipped."), 1)
+        << LogCapture::text();
+    EXPECT_EQ(LogCapture::text().find("includes itself"), std::string::npos) << LogCapture::text();
+    EXPECT_EQ(declarations(), (std::vector<std::string>{"General|sound|i|i", "General|sound|o|o"}));
+}
+
 TEST_F(ResourceListTest, AListNamingItselfUnderOtherSpellingsIsReadOncePerChain)
 {
     const std::string dir = m_dir.path().substr(0, m_dir.path().size() - 1);
@@ -254,6 +275,8 @@ TEST_F(ResourceListTest, UnreadableListSaysWhichFileAndWhere)
         EXPECT_FALSE(m_manager->loadResourcesConfig(path)) << test.file;
         EXPECT_NE(LogCapture::text().find(path), std::string::npos) << test.file;
         EXPECT_NE(LogCapture::text().find(platform::currentDirectory()), std::string::npos) << test.file;
+        // In the list's one line, the reader's reason with it.
+        EXPECT_EQ(tools::countOccurrences(LogCapture::text(), path), 1) << LogCapture::text();
     }
 }
 
@@ -347,6 +370,11 @@ TEST_F(ResourceListTest, NestedListsThatCannotBeReadAreSaidOnceAndTheListGoesOn)
         EXPECT_EQ(declarations(), std::vector<std::string>{"General|sound|s|s.wav"});
         EXPECT_EQ(tools::countOccurrences(LogCapture::text(), "Unable to read resource list " + path + " "), 1)
             << LogCapture::text();
+        // Said in that one line, with the reason the file was refused.
+        EXPECT_EQ(tools::countOccurrences(LogCapture::text(), path), 1) << LogCapture::text();
+        if (path != identity) {
+            EXPECT_NE(LogCapture::text().find("a kernel file"), std::string::npos) << LogCapture::text();
+        }
         EXPECT_EQ(LogCapture::text().find("includes itself"), std::string::npos) << LogCapture::text();
     }
 }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,39 @@ private:
         int written = std::vsnprintf(buffer, sizeof(buffer), _format, args);
         va_end(args);
         text() += buffer;
+        return written;
+    }
+};
+
+// A print function that throws at the first line holding a text, as the
+// print function of an engine user may: a reader that says that line is
+// left by an exception.
+class ThrowingLog {
+public:
+    explicit ThrowingLog(const std::string& _at)
+    {
+        at() = _at;
+        tools::getLogHook().setPrintFunction(&print);
+    }
+    ~ThrowingLog() { tools::getLogHook().setPrintFunction(nullptr); }
+    ThrowingLog(const ThrowingLog&) = delete;
+    ThrowingLog& operator=(const ThrowingLog&) = delete;
+
+private:
+    static std::string& at()
+    {
+        static std::string text;
+        return text;
+    }
+    static int print(FILE*, const char* _format, ...)
+    {
+        char buffer[4096];
+        va_list args;
+        va_start(args, _format);
+        int written = std::vsnprintf(buffer, sizeof(buffer), _format, args);
+        va_end(args);
+        if (std::string(buffer).find(at()) != std::string::npos)
+            throw std::runtime_error(buffer);
         return written;
     }
 };

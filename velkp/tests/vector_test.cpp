@@ -415,6 +415,7 @@ TEST(Vector3, ReaderStopsAtEndOfInputWithOneWarning)
 
 TEST(Vector2Float, BraceFormReadAndWritten)
 {
+    const float kMax = std::numeric_limits<float>::max();
     struct Case {
         const char* text;
         float x;
@@ -428,6 +429,14 @@ TEST(Vector2Float, BraceFormReadAndWritten)
         {"{ x 1 y 2} x 5 } tail", 5, 2, "tail"},
         {"{ x nope y 2 } tail", 7, 2, "tail"},
         {"{ x 1", 1, 7, ""},
+        // Texts that round to a finite float, as strtof rounds them, are
+        // finite; beyond the float range the vector is refused whole.
+        {"{ x 3.4028235e+38 y -3.4028235e+38 } tail", kMax, -kMax, "tail"},
+        {"{ x 3.40282356e38 y 1 } tail", kMax, 1, "tail"},
+        {"{ x 1e39 y 2 } tail", 7, 7, "tail"},
+        {"{ x 1 y -1e39 } tail", 7, 7, "tail"},
+        {"{ x 3.4028236e38 y 2 } tail", 7, 7, "tail"},
+        {"{ x 1e-46 y 1.4e-45 } tail", 0, std::numeric_limits<float>::denorm_min(), "tail"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -468,6 +477,20 @@ TEST(Vector2Float, WrittenPositionsReadBackEqual)
         std::ostringstream out;
         velkp::writeVector2(out, velkp::Vector2<float>(c.x, c.y));
         EXPECT_EQ(out.str(), c.text);
+    }
+    // The edges of the float range read back equal, signs kept.
+    const float kMax = std::numeric_limits<float>::max();
+    const float kTiny = std::numeric_limits<float>::denorm_min();
+    for (float edge : {kMax, -kMax, std::nextafter(kMax, 0.0f), std::numeric_limits<float>::min(), kTiny, -kTiny,
+                       -0.0f}) {
+        std::stringstream text;
+        velkp::writeVector2(text, velkp::Vector2<float>(edge, -edge));
+        SCOPED_TRACE(text.str());
+        velkp::Vector2<float> read(7, 7);
+        velkp::readVector2(text, read);
+        EXPECT_EQ(read.getX(), edge);
+        EXPECT_EQ(read.getY(), -edge);
+        EXPECT_EQ(std::signbit(read.getX()), std::signbit(edge));
     }
     // Any finite value reads back equal (seeded; ZMARA_VECTOR_ROUNDS for more).
     const char* rounds = std::getenv("ZMARA_VECTOR_ROUNDS");

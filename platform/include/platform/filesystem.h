@@ -1,6 +1,7 @@
 #ifndef PLATFORM_FILESYSTEM_H
 #define PLATFORM_FILESYSTEM_H
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,10 +37,16 @@ enum class FileRead {
     Failed     // the system refused to open it, or a read failed
 };
 
+// The largest file read whole: 1 GiB, far above any data file of the game.
+constexpr std::uint64_t kWholeFileLimit = std::uint64_t(1) << 30;
+
 // Reads a regular file whole into _bytes. Kernel pseudo files (/proc, /sys
 // and their kind) are refused before a byte is read: their reads may block,
-// fail or never end. A read that makes no progress is given up. _reason, when
-// given, receives a few words on what went wrong (empty when read).
+// fail or never end. A file larger than kWholeFileLimit (1 GiB) is refused
+// before a byte is held, and one that grows past it while read is given up;
+// memory running out fails the read, never the process. A read that makes no
+// progress is given up. _reason, when given, receives a few words on what
+// went wrong (empty when read).
 FileRead readWholeFile(const std::string& _path, std::string& _bytes, std::string* _reason = nullptr);
 
 // The working directory, or an empty string when it cannot be read.

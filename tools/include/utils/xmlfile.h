@@ -20,8 +20,11 @@ constexpr int kMaxXmlDepth = 256;
 int xmlNestingDepth(std::string_view _text, int _stopAbove = kMaxXmlDepth);
 
 // Loads the file at _path into _document; false when it is not a plain file
-// that can be read, is nested too deeply (one line says so) or does not parse.
-bool loadXmlFile(TiXmlDocument& _document, const std::string& _path);
+// that can be read, is refused (one line says so: a kernel file, a failed
+// read, a file nested too deeply) or does not parse. With _refusal given,
+// the refusal is not said but its reason left there, for the caller's own
+// one line (empty when nothing was refused).
+bool loadXmlFile(TiXmlDocument& _document, const std::string& _path, std::string* _refusal = nullptr);
 
 } // namespace tools
 

@@ -2,6 +2,7 @@
 
 #include "platform/filesystem.h"
 #include "utils/loghook.h"
+#include "utils/scopeexit.h"
 #include "utils/utils.h"
 
 #include <algorithm>
@@ -125,16 +126,18 @@ Scriptable* ScriptManager::loadScriptFile(const std::string& _path)
         tools::logError("Error while loading script file %s : %s\n", _path.c_str(), reason.c_str());
         return nullptr;
     }
-    // The outermost load forgets, when it ends, the files read under it.
+    // The outermost load forgets, when it ends, the files read under it;
+    // an exception out of a type's read ends it too.
     const bool outermost = state.loadingFiles.empty();
+    const tools::ScopeExit unmark([&state, &identity, outermost] {
+        state.loadingFiles.erase(identity);
+        if (outermost)
+            state.filesRead.clear();
+    });
     state.loadingFiles.insert(identity);
     state.filesRead.insert(identity);
     std::istringstream in(std::move(text));
-    Scriptable* result = loadScriptStream(in, _path);
-    state.loadingFiles.erase(identity);
-    if (outermost)
-        state.filesRead.clear();
-    return result;
+    return loadScriptStream(in, _path);
 }
 
 Scriptable* ScriptManager::loadScriptStream(std::istream& _in, const std::string& _path)
@@ -291,8 +294,8 @@ Scriptable* ScriptManager::parseScriptObject(std::istream& _in, const std::strin
         if (_handled)
             *_handled = true;
         ++state.depth;
+        const tools::ScopeExit leave([&state] { --state.depth; });
         readGenericBody(_in, nullptr, handle, first);
-        --state.depth;
         return nullptr;
     }
 
@@ -302,14 +305,17 @@ Scriptable* ScriptManager::parseScriptObject(std::istream& _in, const std::strin
     if (!second.empty())
         object->setParameter(first, second);
 
-    ++state.depth;
-    object->beginLoad();
-    if (fromUser)
-        readGenericBody(_in, object, 0, first);
-    else
-        object->read(_in);
-    object->endLoad();
-    --state.depth;
+    {
+        // Left as deep as it was entered, even by an exception out of a read.
+        ++state.depth;
+        const tools::ScopeExit leave([&state] { --state.depth; });
+        object->beginLoad();
+        if (fromUser)
+            readGenericBody(_in, object, 0, first);
+        else
+            object->read(_in);
+        object->endLoad();
+    }
 
     if (isTemplate) {
         // A template declared from an engine type has no header name yet;

@@ -223,8 +223,24 @@ int xmlNestingDepth(std::string_view _text, int _stopAbove)
     return std::max(MarkupScanner(_text, false).deepest(_stopAbove), MarkupScanner(_text, true).deepest(_stopAbove));
 }
 
-bool loadXmlFile(TiXmlDocument& _document, const std::string& _path)
+namespace {
+
+// A refusal in one line: here, or in the caller's when it takes the reason.
+bool refuse(const std::string& _path, const std::string& _reason, std::string* _refusal)
 {
+    if (_refusal)
+        *_refusal = _reason;
+    else
+        logError("Error while loading XML file %s : %s, file refused\n", _path.c_str(), _reason.c_str());
+    return false;
+}
+
+} // namespace
+
+bool loadXmlFile(TiXmlDocument& _document, const std::string& _path, std::string* _refusal)
+{
+    if (_refusal)
+        _refusal->clear();
     // Only a plain file read to its end: a device, a pipe or a kernel file
     // may never end; a read error is said and the caller goes on.
     std::string text;
@@ -232,15 +248,10 @@ bool loadXmlFile(TiXmlDocument& _document, const std::string& _path)
     const platform::FileRead read = platform::readWholeFile(_path, text, &reason);
     if (read == platform::FileRead::Missing)
         return false;
-    if (read != platform::FileRead::Read) {
-        logError("Error while loading XML file %s : %s, file refused\n", _path.c_str(), reason.c_str());
-        return false;
-    }
-    if (xmlNestingDepth(text) > kMaxXmlDepth) {
-        logError("Error while loading XML file %s : elements nested deeper than %d, file refused\n", _path.c_str(),
-                 kMaxXmlDepth);
-        return false;
-    }
+    if (read != platform::FileRead::Read)
+        return refuse(_path, reason, _refusal);
+    if (xmlNestingDepth(text) > kMaxXmlDepth)
+        return refuse(_path, "elements nested deeper than " + std::to_string(kMaxXmlDepth), _refusal);
     if (text.empty()) {
         _document.Parse("");
         return false;

@@ -2,6 +2,7 @@
 
 #include "platform/filesystem.h"
 #include "utils/loghook.h"
+#include "utils/scopeexit.h"
 #include "utils/utils.h"
 #include "velko/graphic/animation/basics/animation.h"
 #include "velko/graphic/animation/basics/spritesheetanimationframe.h"
@@ -129,8 +130,14 @@ bool DataManager::loadSpriteSheet(const std::string& _path, const std::string& _
             tools::logWarning("Unable to load spritesheet %s : %s\n", _path.c_str(), reason.c_str());
         return false;
     }
-    // The outermost atlas forgets, when it ends, the atlases read under it.
+    // The outermost atlas forgets, when it ends, the atlases read under it;
+    // an exception out of the reading ends it too.
     const bool outermost = m_sheetsBeingRead.empty();
+    const tools::ScopeExit unmark([this, &identity, outermost] {
+        m_sheetsBeingRead.erase(identity);
+        if (outermost)
+            m_sheetsRead.clear();
+    });
     m_sheetsBeingRead.insert(identity);
     m_sheetsRead.insert(identity);
     std::istringstream in(std::move(text));
@@ -181,9 +188,6 @@ bool DataManager::loadSpriteSheet(const std::string& _path, const std::string& _
             regionName = line;
         }
     }
-    m_sheetsBeingRead.erase(identity);
-    if (outermost)
-        m_sheetsRead.clear();
     return true;
 }
 

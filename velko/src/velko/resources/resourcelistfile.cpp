@@ -6,6 +6,7 @@
 #include "utils/exception.h"
 #include "utils/fileutils.h"
 #include "utils/loghook.h"
+#include "utils/scopeexit.h"
 #include "utils/utils.h"
 #include "velko/core/xmlfile.h"
 #include "velko/resources/datamanager.h"
@@ -42,14 +43,26 @@ bool DataManager::loadResourcesConfig(std::string _fileName)
     // A list read already in this load has declared all it holds.
     if (!identity.empty() && m_listsRead.count(identity))
         return true;
+    // A list refused by the reader is said here, in one line with its reason.
     TiXmlDocument document;
-    if (!loadXmlFile(document, _fileName)) {
-        tools::logWarning("Unable to read resource list %s (working directory %s)\n", _fileName.c_str(),
-                          platform::currentDirectory().c_str());
+    std::string refusal;
+    if (!loadXmlFile(document, _fileName, &refusal)) {
+        if (refusal.empty())
+            tools::logWarning("Unable to read resource list %s (working directory %s)\n", _fileName.c_str(),
+                              platform::currentDirectory().c_str());
+        else
+            tools::logWarning("Unable to read resource list %s : %s (working directory %s)\n", _fileName.c_str(),
+                              refusal.c_str(), platform::currentDirectory().c_str());
         return false;
     }
-    // The outermost list forgets, when it ends, the lists read under it.
+    // The outermost list forgets, when it ends, the lists read under it;
+    // an exception out of the reading ends it too.
     const bool outermost = m_listsBeingRead.empty();
+    const tools::ScopeExit unmark([this, &identity, outermost] {
+        m_listsBeingRead.erase(identity);
+        if (outermost)
+            m_listsRead.clear();
+    });
     m_listsBeingRead.insert(identity);
     m_listsRead.insert(identity);
     bool result = true;
@@ -63,9 +76,6 @@ bool DataManager::loadResourcesConfig(std::string _fileName)
                           _fileName.c_str(), _failure.what(), _fileName.c_str());
         result = false;
     }
-    m_listsBeingRead.erase(identity);
-    if (outermost)
-        m_listsRead.clear();
     return result;
 }
 

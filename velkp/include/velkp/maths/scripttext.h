@@ -31,21 +31,22 @@ inline void warnUnfinished(std::istream& _in, const char* _what)
         tools::logWarning("%s : invalid value before '}', reading stopped.\n", _what);
 }
 
-// Reads a number word as a float; false for a word that is no number. A
-// number that a float cannot hold as a finite value (nan, inf, 1e39) is
-// refused with one warning naming _what.
+// Reads a number word as a float, rounded to the nearest float as strtof
+// rounds it (so every float written reads back equal, the largest too);
+// false for a word that is no number. A number that rounds to no finite
+// float (nan, inf, 1e39) is refused with one warning naming _what.
 inline bool readFiniteFloat(const std::string& _word, float& _out, const char* _what)
 {
     const char* begin = _word.c_str();
     char* end = nullptr;
-    const double value = std::strtod(begin, &end);
+    const float value = std::strtof(begin, &end);
     if (end == begin)
         return false;
-    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) {
+    if (!std::isfinite(value)) {
         tools::logWarning("Warning : %s is not a finite number, the value is ignored.\n", _what);
         return false;
     }
-    _out = static_cast<float>(value);
+    _out = value;
     return true;
 }
 

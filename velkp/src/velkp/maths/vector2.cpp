@@ -52,7 +52,7 @@ std::string roundTripText(const std::ostream& _out, float _value)
         if (digits >= std::numeric_limits<float>::max_digits10 || !std::isfinite(_value))
             return text.str();
         const std::string written = text.str();
-        if (static_cast<float>(std::strtod(written.c_str(), nullptr)) == _value)
+        if (std::strtof(written.c_str(), nullptr) == _value)
             return written;
     }
 }

@@ -34,9 +34,11 @@ bool convert(T& _target, const std::string& _text)
 }
 
 // Reads _path whole, else _path + "/infoAnim", into _in; the path read, or
-// empty. A file that cannot be read to its end is said here, in one line.
-std::string openAnimationFile(const std::string& _path, std::istringstream& _in)
+// empty. A file that is there but cannot be read to its end leaves its path
+// and why in _refused, for the caller's one line (else it stays empty).
+std::string openAnimationFile(const std::string& _path, std::istringstream& _in, std::string& _refused)
 {
+    _refused.clear();
     for (const std::string& path : {_path, _path + "/infoAnim"}) {
         std::string text;
         std::string reason;
@@ -46,7 +48,7 @@ std::string openAnimationFile(const std::string& _path, std::istringstream& _in)
             return path;
         }
         if (read != platform::FileRead::Missing) {
-            tools::logError("Animation file %s : %s, refused\n", path.c_str(), reason.c_str());
+            _refused = path + " : " + reason;
             return std::string();
         }
     }
@@ -156,9 +158,13 @@ void Animation::setParameter(const std::string& _key, const std::string& _value)
 bool Animation::loadAnimationFile(const std::string& _path)
 {
     std::istringstream in;
-    const std::string opened = openAnimationFile(_path, in);
+    std::string refused;
+    const std::string opened = openAnimationFile(_path, in, refused);
     if (opened.empty()) {
-        tools::logError("Error while opening file %s. Unable to load Animation.\n", _path.c_str());
+        if (refused.empty())
+            tools::logError("Error while opening file %s. Unable to load Animation.\n", _path.c_str());
+        else
+            tools::logError("Error while opening file %s, refused. Unable to load Animation.\n", refused.c_str());
         return false;
     }
     std::string::size_type slash = opened.rfind('/');
@@ -528,8 +534,12 @@ std::ostream& writeAnimationBody(std::ostream& _out, const Animation& _animation
 std::string readAnimationName(std::string _path)
 {
     std::istringstream in;
-    if (openAnimationFile(_path, in).empty()) {
-        tools::logWarning("Unable to load animation file %s\n", _path.c_str());
+    std::string refused;
+    if (openAnimationFile(_path, in, refused).empty()) {
+        if (refused.empty())
+            tools::logWarning("Unable to load animation file %s\n", _path.c_str());
+        else
+            tools::logWarning("Unable to load animation file %s, refused\n", refused.c_str());
         return std::string();
     }
     std::string line;
