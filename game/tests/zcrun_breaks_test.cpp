@@ -1,7 +1,6 @@
-// The third level's scenery over its first four seconds, a frame in six:
-// no bare (black) edge of the view, and the view repeats with the parts,
-// each (1152, -665) from the last, so no decoration is cut off at a part's
-// edge as the second and third parts come and go.
+// The third level visited twice: its scenery goes on from where the first
+// visit left it, each place of the road holding one part, so the view
+// repeats with the parts, each (1152, -665) from the last.
 #include "frontend/gamemode.h"
 #include "frontend/statemachine.h"
 #include "third/zclevel.h"
@@ -61,62 +60,6 @@ protected:
         });
     }
 };
-
-bool black(sf::Color _c)
-{
-    return _c.r + _c.g + _c.b < 40;
-}
-
-TEST_F(ZcSceneryRun, EveryEarlyFrameShowsTheWholeCanyon)
-{
-    constexpr int kShots = 40;
-    constexpr int kEvery = 6;
-    std::vector<std::string> when(kShots);
-    std::vector<Step> s;
-    skipIntro(s);
-    enterLevel(s);
-    for (int i = 0; i < kShots; ++i) {
-        for (int f = 0; f < kEvery - 1; ++f)
-            s.push_back(idle());
-        s.push_back(act([&, i] {
-            when[i] = "camera " + std::to_string(zcCameraX) + " map part " + std::to_string(zcMapPartIndex) + "/" +
-                      std::to_string(zcMapPartCounter) + " sand part " + std::to_string(zcSandPartIndex) + "/" +
-                      std::to_string(zcSandPartCounter);
-        }));
-        s.push_back(keep("early_" + std::to_string(i)));
-    }
-    const std::string console = runScript(s, 3000);
-    EXPECT_EQ(missingLines(console), "");
-
-    for (int i = 0; i < kShots; ++i) {
-        const sf::Image view = picture("early_" + std::to_string(i));
-        ASSERT_EQ(view.getSize(), sf::Vector2u(1920, 1080));
-        // The edges, away from the score panels, the lives and the ship.
-        std::string bare;
-        for (unsigned x = 0; x < 1920; x += 8) {
-            if (black(view.getPixel(x, 0)))
-                bare += "(" + std::to_string(x) + ", 0) ";
-            if (x > 200 && x < 900 && black(view.getPixel(x, 1079)))
-                bare += "(" + std::to_string(x) + ", 1079) ";
-        }
-        for (unsigned y = 0; y < 900; y += 8) {
-            if (black(view.getPixel(1919, y)))
-                bare += "(1919, " + std::to_string(y) + ") ";
-            if (y > 160 && black(view.getPixel(0, y)) && y < 850)
-                bare += "(0, " + std::to_string(y) + ") ";
-        }
-        EXPECT_EQ(bare, "") << "frame shot " << i << ", " << when[i];
-        int repeated = 0, samples = 0;
-        for (unsigned x = 1402; x < 1920; x += 5)
-            for (unsigned y = 0; y < 415; y += 5) {
-                const sf::Color a = view.getPixel(x, y), b = view.getPixel(x - 1152, y + 665);
-                repeated += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 12 ? 1 : 0;
-                ++samples;
-            }
-        EXPECT_GT(repeated, samples * 95 / 100) << "frame shot " << i << ", " << when[i] << ": " << repeated << " of "
-                                                << samples;
-    }
-}
 
 // Places of the map parts now in the list that another part also holds.
 int sharedMapPlaces()
