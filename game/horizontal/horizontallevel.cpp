@@ -395,6 +395,11 @@ void horizontalExit()
     setBossDefeated(0);
     horizontalLevelDoneFlag() = 0;
     levelStreamReset();
+    // However the level is left (Escape may come while the video plays), the
+    // next game over plays the death video from its start.
+    if (deathVideoGetVideo() != nullptr)
+        deathVideoFree();
+    deathVideoSetState(1);
     stopSoundSlot(kReactorSound);
     stopMusicSlot(kLevelMusic);
     rumbleStopAll();

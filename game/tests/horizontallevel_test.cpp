@@ -19,6 +19,8 @@
 #include "horizontal/wasps.h"
 #include "platform/time.h"
 #include "vertical/powerups.h"
+#include "vertical/timelinevertical.h"
+#include "vertical/verticallevel.h"
 #include "frontend/rumble.h"
 
 #include "horizontalrunfixture.h"
@@ -437,9 +439,10 @@ TEST_F(HorizontalLevelRun, ArcadeIgnoresTheBossVideoAndItsGameOverGoesBackToTheM
     EXPECT_EQ(s_zcInits, 0);
 }
 
-// A game over left by Escape, then the main menu's level editor: the editor
-// starts in play and stays there, and nothing of the game-over screen
-// follows it (its animation was unloaded with the level).
+// A game over left by Escape, then the main menu's level editor: the death
+// video is ready for the next game over, the editor starts in play and
+// stays there, and nothing of the game-over screen follows it (its
+// animation was unloaded with the level).
 TEST_F(HorizontalLevelRun, TheEditorAfterAGameOverStartsInPlayAndSaysNothing)
 {
     writeProgress(6);
@@ -456,7 +459,10 @@ TEST_F(HorizontalLevelRun, TheEditorAfterAGameOverStartsInPlayAndSaysNothing)
     steps.push_back(idle());
     press(steps, sf::Keyboard::Escape);
     steps.push_back(waitFor(StateMainMenu));
-    steps.push_back(act([&] { deathVideo = deathVideoGetState(); }));
+    steps.push_back(act([&] {
+        deathVideo = deathVideoGetState();
+        checks["death video freed"] = deathVideoGetVideo() == nullptr;
+    }));
     // The menu's second entry, the level editor.
     click(steps, 400, 600);
     steps.push_back(waitFor(StateHorizontal));
@@ -479,8 +485,9 @@ TEST_F(HorizontalLevelRun, TheEditorAfterAGameOverStartsInPlayAndSaysNothing)
 
     const std::string console = runScript(steps, 1500);
     EXPECT_EQ(missingLines(console), "");
-    for (const char* name : {"editor", "in play", "still in play", "no game-over picture", "no death video"})
+    for (const char* name : {"death video freed", "editor", "in play", "still in play", "no game-over picture", "no death video"})
         EXPECT_TRUE(checks[name]) << name;
+    EXPECT_EQ(deathVideo, 1) << "the death video is not armed for the next game over";
     EXPECT_GT(consoleInEditor, 0);
     EXPECT_EQ(consoleLater, consoleInEditor) << "the editor's frames wrote to the console";
     int notLoaded = 0;
@@ -488,6 +495,72 @@ TEST_F(HorizontalLevelRun, TheEditorAfterAGameOverStartsInPlayAndSaysNothing)
         ++notLoaded;
     EXPECT_EQ(notLoaded, 0) << "lines of sprites made from animations not loaded";
     EXPECT_EQ(readProgress(), 6);
+}
+
+// A game over left by Escape while its death video plays: at the main menu
+// the video is freed and ready, and the next game overs play it from its
+// start, in this level again (left by Escape after the video this time)
+// and then in the first level.
+TEST_F(HorizontalLevelRun, AGameOverLeftByEscapeLeavesTheDeathVideoToTheNextGameOvers)
+{
+    writeProgress(6);
+    std::map<std::string, int> seen;
+    int frames = 0;
+    std::vector<Step> steps;
+    skipIntro(steps);
+    enterLevel(steps, Entry::Story);
+    steps.push_back(act([] { horizontalSetSubState(HorizontalGameOver); }));
+    steps.push_back(act([&] { seen["first video"] = deathVideoGetState(); }));
+    press(steps, sf::Keyboard::Escape);
+    steps.push_back(waitFor(StateMainMenu));
+    steps.push_back(act([&] {
+        seen["armed at the menu"] = deathVideoGetState();
+        seen["freed at the menu"] = deathVideoGetVideo() == nullptr ? 1 : 0;
+    }));
+    // The pointer on the menu's Play entry: Return takes it.
+    steps.push_back(act([] { moveMouse(408, 478); }));
+    steps.push_back(idle());
+    enterLevel(steps, Entry::Story);
+    steps.push_back(act([&] {
+        seen["armed at the second"] = deathVideoGetState();
+        horizontalSetSubState(HorizontalGameOver);
+    }));
+    steps.push_back(act([&] { seen["second video"] = deathVideoGetState(); }));
+    // Return skips the video; Escape leaves the game-over menu.
+    press(steps, sf::Keyboard::Return);
+    steps.push_back([] { return horizontalGameOverSprite() != nullptr; });
+    steps.push_back(idle());
+    press(steps, sf::Keyboard::Escape);
+    steps.push_back(waitFor(StateMainMenu));
+    steps.push_back(act([] { moveMouse(408, 478); }));
+    steps.push_back(idle());
+    press(steps, sf::Keyboard::Return);
+    steps.push_back(waitFor(StateLobby));
+    steps.push_back(idle());
+    steps.push_back(act([] { setSelectedLevel(0); }));
+    steps.push_back(act([] { moveMouse(1664, 936); }));
+    click(steps, 1664, 936);
+    steps.push_back(waitFor(StateShipSelect));
+    steps.push_back(act([] { moveMouse(1000, 100); }));
+    steps.push_back(act([] { velko::SFMLManager::getInstance()->setFixedFrameStep(0.25f); }));
+    press(steps, sf::Keyboard::Return);
+    steps.push_back(waitFor(StateVertical));
+    steps.push_back(act([] { velko::SFMLManager::getInstance()->setFixedFrameStep(kFrameStep); }));
+    steps.push_back([] { return verticalTimelineClock() > 1.0f; });
+    steps.push_back(act([&] {
+        seen["armed in the first level"] = deathVideoGetState();
+        verticalSetSubState(VerticalGameOver);
+    }));
+    steps.push_back([&] { return deathVideoGetState() != 1 || ++frames > 30; });
+    steps.push_back(act([&] { seen["first level's video"] = deathVideoGetState(); }));
+
+    const std::string console = runScript(steps, 3000);
+    EXPECT_EQ(missingLines(console), "");
+    const std::map<std::string, int> expected = {
+        {"first video", 2}, {"armed at the menu", 1}, {"freed at the menu", 1}, {"armed at the second", 1},
+        {"second video", 2}, {"armed in the first level", 1}, {"first level's video", 2}};
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(seen[name], value) << name;
 }
 
 TEST_F(HorizontalLevelRun, OneKeyboardShipFliesFiresScrapesIsHitDiesAndPlaysAgain)

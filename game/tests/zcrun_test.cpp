@@ -49,6 +49,37 @@ struct Kept {
     std::vector<sf::Sound*> sounds;
 };
 
+// The scenery as a visit sees it: the parts at the road's first place, the
+// places two parts hold, and the map layer's scroll.
+struct Scenery {
+    int mapPartsAtTheStart = 0;
+    int sandPartsAtTheStart = 0;
+    int sharedPlaces = 0;
+    float cameraX = 0.0f;
+};
+
+template <typename Part>
+void countParts(Part* _list, Scenery& _scenery)
+{
+    for (Part* a = _list; a != nullptr; a = a->next) {
+        for (Part* b = a->next; b != nullptr; b = b->next)
+            _scenery.sharedPlaces += a->x == b->x && a->y == b->y ? 1 : 0;
+    }
+}
+
+Scenery sceneryNow()
+{
+    Scenery scenery;
+    for (ZcMapPart* part = zcMapPartList; part != nullptr; part = part->next)
+        scenery.mapPartsAtTheStart += part->x == -1380.0f && part->y == -380.0f ? 1 : 0;
+    for (ZcSandPart* part = zcSandPartList; part != nullptr; part = part->next)
+        scenery.sandPartsAtTheStart += part->x == -1380.0f && part->y == -380.0f ? 1 : 0;
+    countParts(zcMapPartList, scenery);
+    countParts(zcSandPartList, scenery);
+    scenery.cameraX = zcCameraX;
+    return scenery;
+}
+
 Kept keptNow()
 {
     Kept kept;
@@ -274,6 +305,8 @@ TEST_F(ZcRunTest, LevelLoadsBehindTheLoadingScreenAndItsMenusWork)
     std::map<std::string, int> seen;
     Kept firstVisit;
     Kept secondVisit;
+    Scenery firstScenery;
+    Scenery secondScenery;
     sf::Image loading;
     bool heavyPictureIsTheFirst = false;
 
@@ -304,6 +337,7 @@ TEST_F(ZcRunTest, LevelLoadsBehindTheLoadingScreenAndItsMenusWork)
     s.push_back(keep("start"));
     s.push_back(act([&] {
         firstVisit = keptNow();
+        firstScenery = sceneryNow();
         seen["level"] = getSelectedLevel();
         seen["players"] = zcTwoPlayers;
         seen["ship1 type"] = zcShip1.shipType == zcShipTypeP1 ? 1 : 0;
@@ -348,7 +382,10 @@ TEST_F(ZcRunTest, LevelLoadsBehindTheLoadingScreenAndItsMenusWork)
     s.push_back(act([&] { seen["wave after quit"] = zcWaveStep; }));
     s.push_back(noteResident("resident_kb_after_level"));
     visitAgain(s);
-    s.push_back(act([&] { secondVisit = keptNow(); }));
+    s.push_back(act([&] {
+        secondVisit = keptNow();
+        secondScenery = sceneryNow();
+    }));
     s.push_back(idle());
 
     // The game-over menu: replay restarts the level in play.
@@ -382,6 +419,16 @@ TEST_F(ZcRunTest, LevelLoadsBehindTheLoadingScreenAndItsMenusWork)
     EXPECT_EQ(seen["still paused"], 1);
     EXPECT_EQ(seen["wave after quit"], 13);
     EXPECT_EQ(seen["replayed"], 0);
+
+    // Each visit begins the scenery afresh: one first part, the road from
+    // its start, no place drawn twice.
+    for (const Scenery* scenery : {&firstScenery, &secondScenery}) {
+        const char* visit = scenery == &firstScenery ? "first visit" : "second visit";
+        EXPECT_EQ(scenery->mapPartsAtTheStart, 1) << visit;
+        EXPECT_EQ(scenery->sandPartsAtTheStart, 1) << visit;
+        EXPECT_EQ(scenery->sharedPlaces, 0) << visit;
+    }
+    EXPECT_LE(secondScenery.cameraX, firstScenery.cameraX) << "the second visit's road goes on from the first's";
 
     ASSERT_EQ(firstVisit.sprites.size(), secondVisit.sprites.size());
     for (std::size_t i = 0; i < firstVisit.sprites.size(); ++i) {

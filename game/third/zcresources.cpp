@@ -324,8 +324,23 @@ void droneShadows(ZcShip& _ship, float _secondDy)
     spriteSetPosition(_ship.droneShadow2, _ship.x + 85.0f + zcShakeX, _ship.y + _secondDy + zcShakeY);
 }
 
+// A level start begins the road again: the parts an earlier visit left
+// go, the scroll and the part spawns start over, and one first part of
+// each layer is laid.
 void firstScenery()
 {
+    while (zcMapPartList != nullptr)
+        zcMapPartRemove(zcMapPartList);
+    while (zcSandPartList != nullptr)
+        zcSandPartRemove(zcSandPartList);
+    zcCameraX = 0.0f;
+    zcCameraY = 0.0f;
+    zcSandCameraX = 0.0f;
+    zcSandCameraY = 0.0f;
+    zcMapPartCounter = 100;
+    zcSandPartCounter = 150;
+    zcMapPartIndex = 1.0f;
+    zcSandPartIndex = 1.0f;
     ZcMapPart* map = zcMapPartPush(new ZcMapPart{});
     map->x = -1380.0f;
     map->y = -380.0f;

@@ -34,12 +34,13 @@ void zcTerrainLoad(const char* _path);
 bool zcTerrainBlocked(float _x, float _y);
 inline sf::Image zcTerrainMask;
 
-// Scroll positions of the map and sand layers; never reset.
+// Scroll positions of the map and sand layers; the replay goes on from
+// them, a level start (the resource loading) begins them again.
 inline float zcCameraX = 0.0f;
 inline float zcCameraY = 0.0f;
 inline float zcSandCameraX = 0.0f;
 inline float zcSandCameraY = 0.0f;
-// Spawn counters and the next part indices; never reset.
+// Spawn counters and the next part indices; as the scroll positions.
 inline int zcMapPartCounter = 100;
 inline int zcSandPartCounter = 150;
 inline float zcMapPartIndex = 1.0f;

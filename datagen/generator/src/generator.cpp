@@ -27,6 +27,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The working folder as the libraries were loaded, which is what the loader
+// resolved a relative library path against.
+const fs::path g_loadFolder = [] {
+    std::error_code ec;
+    fs::path here = fs::current_path(ec);
+    return ec ? fs::path() : here;
+}();
+
 std::string readAll(const fs::path& _path)
 {
     std::ifstream in(_path, std::ios::binary);
@@ -124,13 +132,20 @@ std::vector<std::string> generatorFiles()
     };
     for (const void* address : code) {
         Dl_info info{};
-        if (dladdr(address, &info) == 0 || info.dli_fname == nullptr || info.dli_fname[0] != '/')
+        if (dladdr(address, &info) == 0 || info.dli_fname == nullptr || info.dli_fname[0] == '\0')
             continue;
+        // Found through a relative library path ("." in LD_LIBRARY_PATH).
+        fs::path object = info.dli_fname;
+        if (object.is_relative()) {
+            if (g_loadFolder.empty())
+                continue;
+            object = (g_loadFolder / object).lexically_normal();
+        }
         std::error_code ec;
         const bool known = std::any_of(files.begin(), files.end(),
-                                       [&](const std::string& _file) { return fs::equivalent(_file, info.dli_fname, ec); });
+                                       [&](const std::string& _file) { return fs::equivalent(_file, object, ec); });
         if (!known)
-            files.push_back(info.dli_fname);
+            files.push_back(object.string());
     }
     // The fonts it copies and draws its captions with.
     for (const char* font : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})

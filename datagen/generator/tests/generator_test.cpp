@@ -736,22 +736,28 @@ TEST(GeneratorStamp, CoversTheCodeThatDrawsTheData)
     EXPECT_EQ(gamedata::generatorStamp(), stamp);
 }
 
-// The stamp this test program computes when run again with _environment
-// set (a child run prints it and does nothing else).
-std::string stampOfAChildRun(const std::string& _environment)
+// What this test program prints when run again from _folder with
+// _environment set (a child run prints its stamp and files, one a line,
+// and does nothing else).
+std::string outputOfAChildRun(const std::string& _environment, const fs::path& _folder = fs::current_path())
 {
-    const std::string command = "ZMARA_STAMP_CHILD=1 " + _environment +
-        " /proc/" + std::to_string(getpid()) + "/exe --gtest_filter=GeneratorStamp.APreloadedLibraryLeavesItAsItIs 2>&1";
+    const std::string command = "cd '" + _folder.string() + "' && ZMARA_STAMP_CHILD=1 " + _environment + " /proc/" +
+                                std::to_string(getpid()) + "/exe --gtest_filter=GeneratorStamp.APreloadedLibraryLeavesItAsItIs 2>&1";
     FILE* child = popen(command.c_str(), "r");
     if (child == nullptr)
         return "(not started)";
     std::string output;
-    char buffer[256];
+    char buffer[512];
     while (std::fgets(buffer, sizeof buffer, child) != nullptr)
         output += buffer;
     pclose(child);
-    const std::string::size_type at = output.find("stamp: ");
-    return at == std::string::npos ? "(none in: " + output + ")" : output.substr(at + 7, 16);
+    return output;
+}
+
+std::string stampIn(const std::string& _output)
+{
+    const std::string::size_type at = _output.find("stamp: ");
+    return at == std::string::npos ? "(none in: " + _output + ")" : _output.substr(at + 7, 16);
 }
 
 // A library preloaded into the generator (the build's compiler shim or a
@@ -761,14 +767,44 @@ TEST(GeneratorStamp, APreloadedLibraryLeavesItAsItIs)
 {
     if (std::getenv("ZMARA_STAMP_CHILD") != nullptr) {
         std::printf("stamp: %s\n", gamedata::generatorStamp().c_str());
+        for (const std::string& file : gamedata::generatorFiles())
+            std::printf("file: %s\n", file.c_str());
         return;
     }
     const std::string own = gamedata::generatorStamp();
-    EXPECT_EQ(stampOfAChildRun(""), own);
+    EXPECT_EQ(stampIn(outputOfAChildRun("")), own);
     // The sanitizer runtime must otherwise come first among the libraries.
     const char* asan = std::getenv("ASAN_OPTIONS");
     const std::string options = "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0";
-    EXPECT_EQ(stampOfAChildRun(options + " LD_PRELOAD=libutil.so.1"), own);
+    EXPECT_EQ(stampIn(outputOfAChildRun(options + " LD_PRELOAD=libutil.so.1")), own);
+}
+
+// The drawing library found through a relative library path ("." from its
+// own folder): the same code, so the same stamp, and the library is still
+// among the stamped files, named whole.
+TEST(GeneratorStamp, ARelativeLibraryPathLeavesItAsItIs)
+{
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<const void*>(&gamedata::generatorStamp), &info), 0);
+    ASSERT_NE(info.dli_fname, nullptr);
+    const fs::path drawing = info.dli_fname;
+    if (fs::equivalent(drawing, "/proc/self/exe"))
+        GTEST_SKIP() << "a static build: the drawing code is in the executable";
+    const std::string output = outputOfAChildRun("LD_LIBRARY_PATH=.", drawing.parent_path());
+    EXPECT_EQ(stampIn(output), gamedata::generatorStamp()) << "the same code, another stamp: the data is all made again";
+    bool stamped = false;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("file: ", 0) != 0)
+            continue;
+        const fs::path file = line.substr(6);
+        std::error_code ec;
+        if (fs::equivalent(file, drawing, ec)) {
+            EXPECT_TRUE(file.is_absolute()) << file;
+            stamped = true;
+        }
+    }
+    EXPECT_TRUE(stamped) << "the drawing code is not among the stamped files\n" << output;
 }
 
 TEST(WorkerThreads, FollowTheJobCountOfTheScripts)
