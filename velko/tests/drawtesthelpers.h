@@ -2,6 +2,9 @@
 #define VELKO_TESTS_DRAWTESTHELPERS_H
 
 #include <SFML/Graphics/RenderTexture.hpp>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -10,6 +13,7 @@
 #include "velko/core/eventmanager.h"
 #include "velko/core/inputmanager.h"
 #include "velko/core/sfmlmanager.h"
+#include "velko/resources/datamanager.h"
 
 // Leak checking is off while one lives (when the build checks leaks): the
 // software GL driver keeps blocks that the checker cannot trace.
@@ -39,5 +43,29 @@ inline void closeTestWindow()
     velko::EventManager::destroyInstance();
     velko::SFMLManager::destroyInstance();
 }
+
+// A suite that draws into the window manager's test render texture: the
+// window opens once for the suite, each test is skipped without a display.
+class RenderTextureTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (std::getenv("DISPLAY"))
+            s_created = openTestRenderTexture() != nullptr;
+    }
+    static void TearDownTestSuite()
+    {
+        velko::DataManager::releaseInstance();
+        closeTestWindow();
+    }
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no display";
+        ASSERT_TRUE(s_created);
+    }
+
+    static inline bool s_created = false;
+};
 
 #endif

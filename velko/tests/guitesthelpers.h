@@ -105,23 +105,13 @@ inline sf::Image drawGui()
 // The GUI texture of the window manager's 640 x 360 window showing a
 // 200 x 120 game (scale 3, offset (20, 0)): 600 x 360; a GUI manager for
 // each test. Needs a display.
-class GUIDrawTest : public ::testing::Test {
+class GUIDrawTest : public RenderTextureTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (std::getenv("DISPLAY"))
-            s_created = openTestRenderTexture() != nullptr;
-    }
-    static void TearDownTestSuite()
-    {
-        velko::DataManager::releaseInstance();
-        closeTestWindow();
-    }
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no display";
-        ASSERT_TRUE(s_created);
+        RenderTextureTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         velko::GUIManager::getInstance()->init();
     }
     void TearDown() override
@@ -130,8 +120,6 @@ protected:
         velko::DataManager::getInstance()->releaseAll();
         velko::DataManager::getInstance()->deleteUnloadedResources();
     }
-
-    static inline bool s_created = false;
 };
 
 struct Probe {

@@ -107,24 +107,13 @@ struct Read {
     std::string log;
 };
 
-class SpriteWorkerTest : public ::testing::Test {
+class SpriteWorkerTest : public RenderTextureTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (std::getenv("DISPLAY"))
-            s_created = openTestRenderTexture() != nullptr;
-    }
-    static void TearDownTestSuite()
-    {
-        velko::DataManager::releaseInstance();
-        closeTestWindow();
-    }
-
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no display";
-        ASSERT_TRUE(s_created);
+        RenderTextureTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ScriptManager::getInstance()->init();
         velko::registerEngineScriptTypes(*ScriptManager::getInstance());
         m_dir = std::filesystem::temp_directory_path() / ("spriteworker_test_" + std::to_string(::getpid()));
@@ -291,7 +280,6 @@ protected:
         return text + "}\n";
     }
 
-    static bool s_created;
     std::filesystem::path m_dir;
     std::string m_pic;
     std::string m_pic2;
@@ -300,9 +288,7 @@ protected:
     int m_reads = 0;
 };
 
-bool SpriteWorkerTest::s_created = false;
-
-// The three reads the issue found to differ, and what the main thread shows.
+// The three reads once found to differ, and what the main thread shows.
 TEST_F(SpriteWorkerTest, ARelativeOriginAfterADeferredPictureAppliesToThatPicture)
 {
     struct Case {

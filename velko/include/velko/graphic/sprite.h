@@ -194,6 +194,8 @@ private:
     // What the copy constructor does with its source's state, done again
     // once the source's deferred steps have been replayed on the copy.
     void becomeCopy();
+    // Files the cursor under its animation's name and shows its frame.
+    bool showCursorFrame();
 
     std::list<Shape*> m_debugFrame;
     AnimationCursor* m_cursor;

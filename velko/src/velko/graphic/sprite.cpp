@@ -186,15 +186,7 @@ Sprite::Sprite(const Sprite& _other)
     sf::Sprite::setScale(_other.getScale());
     if (_other.m_cursor) {
         m_cursor = new AnimationCursor(*_other.m_cursor);
-        Animation* animation = m_cursor->getAnimation();
-        m_cursors[animation ? animation->getName() : m_cursor->getAnimationName()] = m_cursor;
-        ResourcePtr frameImage = m_cursor->getCurrentImage();
-        Image* image = resourceToImageUnchecked(frameImage);
-        if (image) {
-            m_imageHold = frameImage;
-            m_textureImage = image;
-            sf::Sprite::setTexture(*image, true);
-        }
+        showCursorFrame();
         m_cursor->play();
     } else if (_other.m_regionImage) {
         // The region is looked up again by its name, on the main thread
@@ -216,6 +208,22 @@ Sprite::Sprite(const Sprite& _other)
     resolveDeferred();
 }
 
+// Files the cursor under its animation's name and shows its frame's whole
+// image; false when the frame has none.
+bool Sprite::showCursorFrame()
+{
+    Animation* animation = m_cursor->getAnimation();
+    m_cursors[animation ? animation->getName() : m_cursor->getAnimationName()] = m_cursor;
+    ResourcePtr frameImage = m_cursor->getCurrentImage();
+    Image* image = resourceToImageUnchecked(frameImage);
+    if (!image)
+        return false;
+    m_imageHold = frameImage;
+    m_textureImage = image;
+    sf::Sprite::setTexture(*image, true);
+    return true;
+}
+
 void Sprite::becomeCopy()
 {
     setOrigin(0.0f, 0.0f);
@@ -225,17 +233,8 @@ void Sprite::becomeCopy()
             if (entry.second != m_cursor)
                 delete entry.second;
         m_cursors.clear();
-        Animation* animation = m_cursor->getAnimation();
-        m_cursors[animation ? animation->getName() : m_cursor->getAnimationName()] = m_cursor;
-        ResourcePtr frameImage = m_cursor->getCurrentImage();
-        Image* image = resourceToImageUnchecked(frameImage);
-        if (image) {
-            m_imageHold = frameImage;
-            m_textureImage = image;
-            sf::Sprite::setTexture(*image, true);
-        } else {
+        if (!showCursorFrame())
             clearTexture();
-        }
         m_cursor->play();
     } else if (m_regionImage) {
         setImage(DataManager::getInstance()->getImage(m_regionImage->getName(), kGeneral));
