@@ -361,3 +361,55 @@ TEST_F(WorldLockBreaksTest, AGroupDeletedFromItsOwnMembersCallback)
 }
 
 } // namespace
+
+namespace {
+
+// Two callbacks of one step (both sides of a pair, say) that each add the
+// same group when the world lacks it: the world cannot answer "taken" yet,
+// so both are queued. Outside a step the second call answers false and
+// leaves the group alone; after the step the world must still hold the
+// group it registered.
+TEST_F(WorldLockBreaksTest, TheSameGroupAddedTwiceInOneStep)
+{
+    ballOntoWall();
+    auto* member = new physicstest::Counted(70);
+    auto* level = new PhysicGroup(7);
+    level->addObject(member);
+    const int before = physicstest::Counted::deleted;
+    g_act = [&](PhysicObject*, PhysicObject*) {
+        for (int side = 0; side < 2; ++side)
+            if (!world->getGroup(7))
+                world->addGroup(level);
+    };
+    world->update(0.1f);
+    ASSERT_FALSE(g_act);
+    ASSERT_EQ(world->getGroup(7), level);
+    EXPECT_EQ(physicstest::Counted::deleted - before, 0);
+    EXPECT_TRUE(level->holds(member));
+    world->update(0.02f);
+}
+
+// Taking a member straight out of a world group from a callback is not
+// queued (known); it must not tear the step's walk over the group.
+TEST_F(WorldLockBreaksTest, AMemberTakenStraightOutOfItsWorldGroup)
+{
+    PhysicGroup* balls = world->makeGroup(1);
+    balls->setSelfTesting(true);
+    balls->setSelfColliding(true);
+    DynamicObject* first = ball(0, 0, 5, Vector2<float>(100, 0));
+    DynamicObject* second = ball(12, 0, 5, Vector2<float>(-100, 0));
+    DynamicObject* third = ball(24, 0, 5, Vector2<float>(-100, 0));
+    for (DynamicObject* body : {first, second, third}) {
+        body->setCallback(&actOnce);
+        balls->addObject(body);
+    }
+    g_act = [&](PhysicObject* _self, PhysicObject*) { balls->removeObject(_self, false); };
+    world->update(0.1f);
+    ASSERT_FALSE(g_act);
+    EXPECT_EQ(balls->getObjectCount(), 2);
+    for (DynamicObject* body : {first, second, third})
+        if (!balls->holds(body))
+            delete body;
+}
+
+} // namespace
