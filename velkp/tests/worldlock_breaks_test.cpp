@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -410,6 +411,54 @@ TEST_F(WorldLockBreaksTest, AMemberTakenStraightOutOfItsWorldGroup)
     for (DynamicObject* body : {first, second, third})
         if (!balls->holds(body))
             delete body;
+}
+
+} // namespace
+
+namespace {
+
+// Zones told without collision call detectPairsExcept from their callbacks
+// for the ball they hold, leaving their own pair out: two zones on one ball
+// tell each other's pair back and forth. The step must end (the test stops
+// the chain itself at depth 100).
+int g_depth = 0;
+int g_deepest = 0;
+PhysicObject* g_ball = nullptr;
+
+void detectAgain(PhysicObject* _self, PhysicObject* _other)
+{
+    if (_other != g_ball || g_depth >= 100)
+        return;
+    ++g_depth;
+    g_deepest = std::max(g_deepest, g_depth);
+    PhysicManager::getInstance()->detectPairsExcept({{g_ball, _self}}, 0.02f);
+    --g_depth;
+}
+
+TEST_F(WorldLockBreaksTest, ZonesThatDetectFromTheirCallbacksEndTheStep)
+{
+    for (const bool grid : {false, true}) {
+        SCOPED_TRACE(grid ? "grid" : "no grid");
+        world->clear();
+        world->destroyGrid();
+        if (grid)
+            world->setGrid(Vector2<float>(64, 64), Vector2<int>(16, 16));
+        PhysicGroup* balls = world->makeGroup(1);
+        PhysicGroup* zones = world->makeGroup(3);
+        balls->addInteractingGroup(3, false);
+        g_ball = ball(0, 0, 5, Vector2<float>(10, 0));
+        balls->addObject(g_ball);
+        for (float x : {-10.0f, 10.0f}) {
+            ColliderObject* zone = wall(x, 0, 40, 40);
+            zone->setCallback(&detectAgain);
+            zones->addObject(zone);
+        }
+        g_depth = 0;
+        g_deepest = 0;
+        world->update(0.02f);
+        EXPECT_LT(g_deepest, 100);
+        g_ball = nullptr;
+    }
 }
 
 } // namespace
