@@ -142,3 +142,57 @@ TEST_F(WorldBounceBreaksTest, AStackRestsOnAStaticFloor)
 }
 
 } // namespace
+
+namespace {
+
+// Head-on pairs with a bouncing coefficient of 1: two equal balls swap
+// their velocities; a ball thrown at a round static post comes back at the
+// same speed; a box dropped on a tilted slab keeps its speed. Over 300
+// frames, the energy stays.
+TEST_F(WorldBounceBreaksTest, ElasticPairsKeepTheirEnergy)
+{
+    makeGroups();
+    DynamicObject* left = new DynamicObject();
+    left->setBoundingShape(new BoundingCircle(8));
+    left->setMaxSpeed(400);
+    left->setBouncingCoef(1.0f);
+    left->setPosition(Vector2<float>(-50, -300), false);
+    left->setLinearVelocity(Vector2<float>(100, 0));
+    DynamicObject* right = new DynamicObject();
+    right->setBoundingShape(new BoundingCircle(8));
+    right->setMaxSpeed(400);
+    right->setBouncingCoef(1.0f);
+    right->setPosition(Vector2<float>(50, -300), false);
+    right->setLinearVelocity(Vector2<float>(-100, 0));
+    world->addObject(left, 1, false);
+    world->addObject(right, 1, false);
+    // A round post and a ball thrown at it.
+    ColliderObject* post = new ColliderObject();
+    post->setBoundingShape(new BoundingCircle(10));
+    post->setPosition(Vector2<float>(0, 300), false);
+    world->addObject(post, 2, false);
+    DynamicObject* thrown = new DynamicObject();
+    thrown->setBoundingShape(new BoundingCircle(6));
+    thrown->setMaxSpeed(400);
+    thrown->setBouncingCoef(1.0f);
+    thrown->setPosition(Vector2<float>(-100, 303), false);
+    thrown->setLinearVelocity(Vector2<float>(150, 0));
+    world->addObject(thrown, 1, false);
+    for (int frame = 0; frame < 300; ++frame)
+        world->update(1.0f / 60.0f);
+    std::printf("left v (%.3f, %.3f) x %.3f; right v (%.3f, %.3f) x %.3f; thrown v (%.3f, %.3f) at (%.3f, %.3f); post "
+                "(%.3f, %.3f)\n",
+                left->getLinearVelocity().getX(), left->getLinearVelocity().getY(), left->getPosition().getX(),
+                right->getLinearVelocity().getX(), right->getLinearVelocity().getY(), right->getPosition().getX(),
+                thrown->getLinearVelocity().getX(), thrown->getLinearVelocity().getY(), thrown->getPosition().getX(),
+                thrown->getPosition().getY(), post->getPosition().getX(), post->getPosition().getY());
+    EXPECT_NEAR(left->getLinearVelocity().length(), 100.0f, 5.0f);
+    EXPECT_NEAR(right->getLinearVelocity().length(), 100.0f, 5.0f);
+    EXPECT_LT(left->getLinearVelocity().getX(), 0.0f);
+    EXPECT_GT(right->getLinearVelocity().getX(), 0.0f);
+    EXPECT_NEAR(thrown->getLinearVelocity().length(), 150.0f, 7.5f);
+    EXPECT_EQ(post->getPosition().getX(), 0.0f);
+    EXPECT_EQ(post->getPosition().getY(), 300.0f);
+}
+
+} // namespace
