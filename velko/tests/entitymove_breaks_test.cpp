@@ -179,3 +179,52 @@ TEST_F(EntityMoveBreaksTest, AMemberMovedThenDeletedBetweenFrames)
 }
 
 } // namespace
+
+namespace {
+
+// A map with a static wall, unloaded from a collision callback (or between
+// frames) and deleted right after the step: the world's copy of its wall
+// leaves the world with it.
+TEST_F(EntityMoveBreaksTest, AMapUnloadedThenDeletedTakesItsWallsOut)
+{
+    for (const bool fromCallback : {false, true}) {
+        SCOPED_TRACE(fromCallback ? "from a callback" : "between frames");
+        ThreeMaps w;
+        auto* walls = new velkp::PhysicGroup(950);
+        auto* wall = new velkp::ColliderObject(new velkp::BoundingConvex(20.0f, 200.0f));
+        wall->setPosition(Vec(500, 100), false);
+        walls->addObject(wall);
+        ASSERT_TRUE(w.layerOf(w.right())->addPhysicGroup(walls));
+        velko::Entity* walker = walkerOntoWalls(w);
+        w.frame(nullptr);
+        ASSERT_EQ(w.held(wall).size(), 1u);
+        g_walker = walker;
+        g_acted = 0;
+        g_act = [&] { w.right()->deinit(); };
+        if (fromCallback) {
+            for (int frame = 0; frame < 40 && g_acted == 0; ++frame)
+                w.frame(nullptr);
+            ASSERT_EQ(g_acted, 1);
+        } else {
+            g_act();
+            g_act = nullptr;
+        }
+        velko::Map* right = w.right();
+        w.manager->unregisterMap(right);
+        w.maps[2] = nullptr;
+        delete right;
+        int copies = 0;
+        for (int frame = 0; frame < 3; ++frame) {
+            w.world->update(0.02f);
+            copies = 0;
+            for (const auto& [groupId, group] : w.world->getGroups())
+                copies += groupId == 950 ? group->getObjectCount() : 0;
+        }
+        EXPECT_EQ(copies, 0);
+        walker->getPhysicObject()->setCallback(nullptr);
+        g_walker = nullptr;
+        g_act = nullptr;
+    }
+}
+
+} // namespace
