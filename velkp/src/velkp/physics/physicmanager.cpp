@@ -42,6 +42,12 @@ void PhysicManager::destroyInstance()
         refuseInStep("destroyInstance");
         return;
     }
+    // From a call queued after the step: the world goes once its queue has
+    // run, the calls after this one included.
+    if (s_instance && s_instance->m_queueRuns > 0) {
+        s_instance->m_destroyAfterQueue = true;
+        return;
+    }
     delete s_instance;
     s_instance = nullptr;
 }
@@ -115,13 +121,21 @@ bool PhysicManager::addGroup(PhysicGroup* _group)
     if (!_group)
         return false;
     if (isStepping()) {
+        // A group the world holds, or has queued already, is left as it is:
+        // the world takes a group only once.
+        if (isRegistered(_group) ||
+            std::find(m_queuedGroups.begin(), m_queuedGroups.end(), _group) != m_queuedGroups.end())
+            return true;
+        m_queuedGroups.push_back(_group);
         queueAfterStep([this, _group] {
-            if (!addGroupNow(_group)) {
-                tools::logWarning(
-                    "Warning : a physics group added during a step found its id %d taken; it is deleted.\n",
-                    _group->getId());
-                delete _group;
-            }
+            m_queuedGroups.erase(std::find(m_queuedGroups.begin(), m_queuedGroups.end(), _group));
+            // A group the world holds already stays as it is.
+            if (isRegistered(_group) || addGroupNow(_group))
+                return;
+            tools::logWarning(
+                "Warning : a physics group added during a step found its id %d taken; it is deleted.\n",
+                _group->getId());
+            delete _group;
         });
         return true;
     }
@@ -137,6 +151,14 @@ bool PhysicManager::addGroupNow(PhysicGroup* _group)
         for (const PhysicGroup::ObjectMap::value_type& entry : _group->getObjects())
             insertInGrid(entry.second);
     return true;
+}
+
+bool PhysicManager::isRegistered(const PhysicGroup* _group) const
+{
+    for (const GroupMap::value_type& entry : m_groups)
+        if (entry.second == _group)
+            return true;
+    return false;
 }
 
 PhysicGroup* PhysicManager::getGroup(int _id) const
@@ -301,8 +323,24 @@ bool PhysicManager::addObject(PhysicObject* _object, int _groupId, bool _makeGro
     if (!_object)
         return false;
     if (isStepping()) {
-        queueAfterStep([this, _object, _groupId, _makeGroup] { addObject(_object, _groupId, _makeGroup); },
-                       {_object});
+        // A missing group is refused now, as between steps: the caller keeps
+        // the object.
+        if (!_makeGroup && !getGroup(_groupId))
+            return false;
+        queueAfterStep(
+            [this, _object, _groupId, _makeGroup] {
+                if (_makeGroup || getGroup(_groupId)) {
+                    addObject(_object, _groupId, _makeGroup);
+                    return;
+                }
+                // Its group went earlier in the queue; the caller was told
+                // the world took it, so the world keeps it.
+                tools::logWarning("Warning : physics group %d went before a body added to it during a step could "
+                                  "join it; the world keeps the body outside its groups.\n",
+                                  _groupId);
+                registerObject(_object);
+            },
+            {_object});
         return true;
     }
     PhysicGroup* group = getGroup(_groupId);
@@ -340,12 +378,7 @@ void PhysicManager::detachObject(PhysicObject* _object)
             if (entry.second->releaseMember(_object))
                 break;
     }
-    ScopedMutexLock removals(&m_removalsMutex);
-    for (auto it = m_pendingRemovals.begin(); it != m_pendingRemovals.end();)
-        it = it->second.first == _object ? m_pendingRemovals.erase(it) : std::next(it);
-    ScopedMutexLock additions(&m_additionsMutex);
-    for (auto it = m_pendingAdditions.begin(); it != m_pendingAdditions.end();)
-        it = it->second == _object ? m_pendingAdditions.erase(it) : std::next(it);
+    // forgetObject, called first, has taken it out of the queues.
 }
 
 bool PhysicManager::queueAddObject(PhysicObject* _object)
@@ -391,16 +424,23 @@ void PhysicManager::applyPendingRemovals()
         queueAfterStep([this] { applyPendingRemovals(); });
         return;
     }
-    ScopedMutexLock removals(&m_removalsMutex);
-    while (!m_pendingRemovals.empty()) {
-        std::map<int, std::pair<PhysicObject*, bool>>::iterator entry = m_pendingRemovals.begin();
-        PhysicObject* object = entry->second.first;
-        const bool remove = entry->second.second;
-        m_pendingRemovals.erase(entry);
-        // The addition is withdrawn first: the removal may delete the object.
+    // One entry at a time, the mutex released while it is carried out: a
+    // deleted object takes itself out of both queues under their mutexes.
+    for (;;) {
+        PhysicObject* object = nullptr;
+        bool remove = false;
         bool withdrawn = false;
         PhysicObject* copy = nullptr;
         {
+            ScopedMutexLock removals(&m_removalsMutex);
+            if (m_pendingRemovals.empty())
+                break;
+            std::map<int, std::pair<PhysicObject*, bool>>::iterator entry = m_pendingRemovals.begin();
+            object = entry->second.first;
+            remove = entry->second.second;
+            m_pendingRemovals.erase(entry);
+            // The addition is withdrawn first: the removal may delete the
+            // object.
             ScopedMutexLock additions(&m_additionsMutex);
             std::map<int, PhysicObject*>::iterator queued = m_pendingAdditions.find(object->getId());
             if (queued != m_pendingAdditions.end()) {
@@ -438,9 +478,11 @@ void PhysicManager::applyPendingAdditions()
         queueAfterStep([this] { applyPendingAdditions(); });
         return;
     }
-    ScopedMutexLock additions(&m_additionsMutex);
     std::map<int, PhysicObject*> pending;
-    pending.swap(m_pendingAdditions);
+    {
+        ScopedMutexLock additions(&m_additionsMutex);
+        pending.swap(m_pendingAdditions);
+    }
     for (std::map<int, PhysicObject*>::value_type& entry : pending)
         addObject(entry.second, entry.second->getGroupId(), true);
 }
