@@ -1223,30 +1223,41 @@ namespace {
 // An object queued for removal or addition (a map that unloads or loads),
 // then deleted with its group before the next step, whatever group holds it
 // (a map's own, or the world's): it leaves both queues, so the next step
-// meets nothing of it and nobody deletes it twice.
+// reads nothing of it and nobody deletes it twice. A map's object queued for
+// removal with deletion names the world's copy of it by id: that copy still
+// goes at the next step.
 TEST_F(WorldLockCaseTest, AnObjectQueuedThenDeletedWithItsGroupLeavesTheQueues)
 {
+    enum Holder { Own, World, OwnWithWorldCopy };
     struct Case {
         const char* name;
-        bool worldGroup;  // group 21 is the world's, else the test's own
-        bool add;         // queued for addition, else for removal
-        bool erase;       // a removal with deletion
+        Holder holder;
+        bool add;    // queued for addition, else for removal
+        bool erase;  // a removal with deletion
+        int deleted;  // objects deleted by the next steps
     };
     const Case cases[] = {
-        {"removal queued, its own group deleted", false, false, false},
-        {"removal with deletion queued, its own group deleted", false, false, true},
-        {"addition queued, its own group deleted", false, true, false},
-        {"removal queued, its world group deleted", true, false, false},
-        {"removal with deletion queued, its world group deleted", true, false, true},
+        {"removal queued, its own group deleted", Own, false, false, 0},
+        {"removal with deletion queued, its own group deleted", Own, false, true, 0},
+        {"addition queued, its own group deleted", Own, true, false, 0},
+        {"removal queued, its world group deleted", World, false, false, 0},
+        {"removal with deletion queued, its world group deleted", World, false, true, 0},
+        {"removal with deletion queued, its own group deleted, the world's copy goes", OwnWithWorldCopy, false,
+         true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        world->clear();
         auto* group = new PhysicGroup(21);
         auto* object = new physicstest::Counted(80);
         object->setBoundingShape(new BoundingConvex(10, 10));
         group->addObject(object);
-        if (c.worldGroup) {
+        if (c.holder == World) {
             ASSERT_TRUE(world->addGroup(group));
+        }
+        if (c.holder == OwnWithWorldCopy) {
+            world->mergeGroups({{21, group}});
+            ASSERT_EQ(world->getGroup(21)->getObjectCount(), 1);
         }
         const int before = physicstest::Counted::deleted;
         if (c.add) {
@@ -1254,15 +1265,16 @@ TEST_F(WorldLockCaseTest, AnObjectQueuedThenDeletedWithItsGroupLeavesTheQueues)
         } else {
             ASSERT_TRUE(world->queueRemoveObject(object, c.erase));
         }
-        if (c.worldGroup)
+        if (c.holder == World)
             world->deleteGroup(group);
         else
             delete group;
         EXPECT_EQ(physicstest::Counted::deleted - before, 1);
         world->update(0.02f);
         world->update(0.02f);
-        EXPECT_EQ(physicstest::Counted::deleted - before, 1);
-        EXPECT_EQ(world->getGroup(21), nullptr);
+        EXPECT_EQ(physicstest::Counted::deleted - before, 1 + c.deleted);
+        const PhysicGroup* left = world->getGroup(21);
+        EXPECT_EQ(left ? left->getObjectCount() : 0, 0);
     }
 }
 

@@ -401,6 +401,17 @@ private:
     std::map<int, PhysicObject*> m_pendingAdditions;
     tools::Mutex m_removalsMutex;
     std::map<int, std::pair<PhysicObject*, bool>> m_pendingRemovals;
+    // Removals whose queued object was deleted before the step, kept for
+    // the world member stored under its id in its group (guarded by
+    // m_removalsMutex).
+    struct MemberRemoval {
+        int groupId = -1;
+        PhysicObject* member = nullptr;
+        bool erase = false;
+    };
+    std::map<int, MemberRemoval> m_memberRemovals;
+    // The group id of each queued removal's object when it was queued.
+    std::map<int, int> m_removalGroups;
     std::map<int, PhysicObject*> m_gridObjects;
     std::list<PhysicObject*> m_gridEntries;
     // Root clusters by [column][row].

@@ -403,6 +403,8 @@ bool PhysicManager::queueRemoveObject(PhysicObject* _object, bool _delete)
     ScopedMutexLock lock(&m_removalsMutex);
     std::pair<std::map<int, std::pair<PhysicObject*, bool>>::iterator, bool> entry =
         m_pendingRemovals.emplace(_object->getId(), std::make_pair(_object, _delete));
+    if (entry.second)
+        m_removalGroups[_object->getId()] = _object->getGroupId();
     if (!entry.second && _delete)
         entry.first->second.second = true;
     return true;
@@ -438,6 +440,7 @@ void PhysicManager::applyPendingRemovals()
             std::map<int, std::pair<PhysicObject*, bool>>::iterator entry = m_pendingRemovals.begin();
             object = entry->second.first;
             remove = entry->second.second;
+            m_removalGroups.erase(entry->first);
             m_pendingRemovals.erase(entry);
             // The addition is withdrawn first: the removal may delete the
             // object.
@@ -469,6 +472,42 @@ void PhysicManager::applyPendingRemovals()
         // as a map layer's) is never deleted here.
         if (remove && !isHeld(object) && !object->isGrouped())
             delete object;
+    }
+    // Removals whose queued object was deleted before they ran: the member
+    // it named goes as it would have.
+    for (;;) {
+        int id = 0;
+        MemberRemoval removal;
+        PhysicObject* copy = nullptr;
+        {
+            ScopedMutexLock removals(&m_removalsMutex);
+            if (m_memberRemovals.empty())
+                break;
+            id = m_memberRemovals.begin()->first;
+            removal = m_memberRemovals.begin()->second;
+            m_memberRemovals.erase(m_memberRemovals.begin());
+            ScopedMutexLock additions(&m_additionsMutex);
+            std::map<int, PhysicObject*>::iterator queued = m_pendingAdditions.find(id);
+            if (queued != m_pendingAdditions.end()) {
+                copy = queued->second;
+                m_pendingAdditions.erase(queued);
+            }
+        }
+        if (copy) {
+            copy->setGrouped(false);
+            if (removal.erase)
+                delete copy;
+            continue;
+        }
+        PhysicGroup* group = getGroup(removal.groupId);
+        if (!group || group->getObject(id) != removal.member)
+            continue;
+        removeFromGrid(removal.member);
+        group->releaseMember(removal.member);
+        if (removal.erase) {
+            removal.member->setGroupId(-1);
+            delete removal.member;
+        }
     }
 }
 
@@ -515,6 +554,8 @@ void PhysicManager::clear()
         entry.second->setGrouped(false);
     m_pendingAdditions.clear();
     m_pendingRemovals.clear();
+    m_memberRemovals.clear();
+    m_removalGroups.clear();
 }
 
 PhysicObject* PhysicManager::getObjectAt(const Vector2<float>& _point, int _groupId) const

@@ -233,8 +233,28 @@ void PhysicManager::forgetObject(const PhysicObject* _object)
     // clears it first), by pointer, under their mutexes.
     {
         ScopedMutexLock removals(&m_removalsMutex);
-        for (auto it = m_pendingRemovals.begin(); it != m_pendingRemovals.end();)
-            it = it->second.first == _object ? m_pendingRemovals.erase(it) : std::next(it);
+        for (auto it = m_pendingRemovals.begin(); it != m_pendingRemovals.end();) {
+            if (it->second.first != _object) {
+                ++it;
+                continue;
+            }
+            // Queued for a world member it names by id (a map's object for
+            // the world's copy): the removal stays, for that member.
+            // Its group id as queued: a group being deleted clears it first.
+            auto queuedIn = m_removalGroups.find(it->first);
+            const int groupId = _object->getGroupId() != -1 || queuedIn == m_removalGroups.end()
+                                    ? _object->getGroupId()
+                                    : queuedIn->second;
+            const PhysicGroup* group = getGroup(groupId);
+            PhysicObject* member = group ? group->getObject(it->first) : nullptr;
+            if (member && member != _object)
+                m_memberRemovals[it->first] = MemberRemoval{groupId, member, it->second.second};
+            if (queuedIn != m_removalGroups.end())
+                m_removalGroups.erase(queuedIn);
+            it = m_pendingRemovals.erase(it);
+        }
+        for (auto it = m_memberRemovals.begin(); it != m_memberRemovals.end();)
+            it = it->second.member == _object ? m_memberRemovals.erase(it) : std::next(it);
     }
     ScopedMutexLock additions(&m_additionsMutex);
     forgetIn(m_pendingAdditions);
