@@ -128,7 +128,10 @@ bool PhysicManager::addGroup(PhysicGroup* _group)
             return true;
         m_queuedGroups.push_back(_group);
         queueAfterStep([this, _group] {
-            m_queuedGroups.erase(std::find(m_queuedGroups.begin(), m_queuedGroups.end(), _group));
+            std::vector<PhysicGroup*>::iterator queued =
+                std::find(m_queuedGroups.begin(), m_queuedGroups.end(), _group);
+            if (queued != m_queuedGroups.end())
+                m_queuedGroups.erase(queued);
             // A group the world holds already stays as it is.
             if (isRegistered(_group) || addGroupNow(_group))
                 return;
