@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -74,12 +75,15 @@ private:
 // A call a callback made while the world stepped, for the model to carry out
 // after the step in the same order.
 struct Asked {
-    enum Kind { Record, Detect, DeleteRecords, Add, Remove, DeleteGroup, AddGroup } kind;
+    enum Kind { Record, Detect, DeleteRecords, Add, Remove, DeleteGroup, AddGroup, Clear, Destroy } kind;
     PhysicObject* a = nullptr;
     PhysicObject* b = nullptr;
     int group = 0;
     bool erase = false;
     std::vector<PhysicObject*> members = {};  // of an added group
+    PhysicGroup* added = nullptr;             // the group added
+    bool makeGroup = true;                    // of an added object
+    bool deleteAfter = false;                 // a removed object the test deletes right after the step
 };
 
 class Sequence {
@@ -96,9 +100,10 @@ public:
         m_world->update(0.0f);
         build();
         std::uint64_t print = 1469598103934665603ull;
-        for (m_stepIndex = 0; m_stepIndex < kSteps && m_failure.empty(); ++m_stepIndex) {
+        for (m_stepIndex = 0; m_stepIndex < kSteps && m_failure.empty() && !m_destroyed; ++m_stepIndex) {
             step();
-            print = fingerprint(print);
+            if (!m_destroyed)
+                print = fingerprint(print);
         }
         _print = print;
         s_current = nullptr;
@@ -106,6 +111,7 @@ public:
         for (PhysicObject* orphan : m_orphans)
             delete orphan;
         m_orphans.clear();
+        m_destroyed = false;
         return m_failure;
     }
 
@@ -230,9 +236,10 @@ private:
     void step()
     {
         // Some bodies are pushed down, as by their weight.
-        for (const auto& member : m_world->getGroup(kMovers)->getObjects())
-            if (m_draw.chance(0.3f))
-                member.second->applyForce(Vector2<float>(0.0f, 600.0f));
+        if (PhysicGroup* movers = m_world->getGroup(kMovers))
+            for (const auto& member : movers->getObjects())
+                if (m_draw.chance(0.3f))
+                    member.second->applyForce(Vector2<float>(0.0f, 600.0f));
         m_statics.clear();
         for (PhysicObject* object : inWorld())
             if (object->isStatic())
@@ -249,6 +256,21 @@ private:
             fail("a refused call did not warn once");
         checkAnswers();
         const std::set<PhysicObject*> deleted = carryOut();
+        if (m_destroyed) {
+            // Its queue ran first: the world went once it was done.
+            if (PhysicManager::findInstance())
+                fail("a world destroyed by a call after the step is still there");
+            m_world = nullptr;
+            return;
+        }
+        // Taken out (and queued for removal) by callbacks, then deleted by
+        // their owner before the next step, as a map deleted after it was
+        // unloaded.
+        for (PhysicObject* object : m_deleteNow) {
+            m_orphans.erase(std::find(m_orphans.begin(), m_orphans.end(), object));
+            delete object;
+        }
+        m_deleteNow.clear();
         checkStatics(deleted);
         checkMembers();
         checkRecords();
@@ -263,8 +285,9 @@ private:
     void onHeard(PhysicObject* _self, PhysicObject* _other)
     {
         // Told by a call of another callback (a detection's overlaps that do
-        // not collide): not an answer of the step.
-        if (!m_stepping || m_inCall)
+        // not collide), or once the step has ended (what such a call found
+        // while the world stepped): not an answer of the step.
+        if (!m_stepping || m_inCall || !m_world->isStepping())
             return;
         const std::size_t waiting = m_world->getIntersections().size();
         // A zone's notices come while the step detects.
@@ -283,12 +306,14 @@ private:
     void act(PhysicObject* _self, PhysicObject* _other, std::size_t _waiting)
     {
         const std::vector<PhysicObject*> objects = inWorld();
+        if (objects.empty())
+            return;
         auto any = [&] { return objects[static_cast<std::size_t>(m_draw.below(static_cast<int>(objects.size())))]; };
         auto unchanged = [&](const char* _call) {
             if (m_world->getIntersections().size() != _waiting)
                 fail(std::string(_call) + " changed the running step's records");
         };
-        switch (m_draw.below(10)) {
+        switch (m_draw.below(15)) {
         case 0: {
             PhysicObject* a = any();
             PhysicObject* b = any();
@@ -336,6 +361,25 @@ private:
             m_asked.push_back(Asked{Asked::Add, body, nullptr, group});
             break;
         }
+        case 10: {
+            // Without the make-group flag: refused at once for a group that
+            // does not exist (the caller keeps the object); queued otherwise,
+            // and kept by the world when the group has gone by then.
+            const int group = m_draw.chance(0.3f) ? 7 : kLateMovers;
+            PhysicObject* body = makeMover();
+            const bool exists = m_world->getGroup(group) != nullptr;
+            const bool answer = m_world->addObject(body, group, false);
+            if (answer != exists)
+                fail("addObject without the make-group flag answered as if its group existed or not");
+            if (!answer) {
+                delete body;
+                break;
+            }
+            Asked asked{Asked::Add, body, nullptr, group};
+            asked.makeGroup = false;
+            m_asked.push_back(asked);
+            break;
+        }
         case 6: {
             PhysicObject* object = any();
             const bool erase = m_draw.chance(0.6f);
@@ -344,6 +388,22 @@ private:
             if (!m_world->getGroup(group) || !m_world->getGroup(group)->holds(object))
                 fail("removeObject took effect during the step");
             m_asked.push_back(Asked{Asked::Remove, object, nullptr, group, erase});
+            break;
+        }
+        case 11: {
+            // Queued for removal by pointer and taken out, then deleted by
+            // the test right after the step: the next step must not meet it.
+            if (std::any_of(m_asked.begin(), m_asked.end(), [](const Asked& _asked) {
+                    return _asked.kind == Asked::Clear || _asked.kind == Asked::Destroy;
+                }))
+                break;
+            PhysicObject* object = any();
+            const int group = object->getGroupId();
+            m_world->queueRemoveObject(object, false);
+            m_world->removeObject(object, group, false);
+            Asked asked{Asked::Remove, object, nullptr, group, false};
+            asked.deleteAfter = true;
+            m_asked.push_back(asked);
             break;
         }
         case 7:
@@ -367,9 +427,36 @@ private:
                 fail("addGroup refused during the step");
             if (m_world->getGroup(kLateMovers) != before)
                 fail("addGroup took effect during the step");
+            asked.added = late;
             m_asked.push_back(asked);
+            // The same group again (two callbacks that each add it): the
+            // world takes it once.
+            if (m_draw.chance(0.5f) && !m_world->addGroup(late))
+                fail("addGroup refused during the step");
             break;
         }
+        case 12:
+            // A group the world holds already: it stays as it is.
+            if (PhysicGroup* late = m_world->getGroup(kLateMovers)) {
+                if (!m_world->addGroup(late))
+                    fail("addGroup refused during the step");
+                if (m_world->getGroup(kLateMovers) != late)
+                    fail("addGroup took effect during the step");
+            }
+            break;
+        case 13:
+            // Rarely, a call after the step that clears or ends the world.
+            if (m_draw.chance(0.2f)) {
+                const bool end = m_draw.chance(0.3f);
+                m_world->callAfterStep([end] {
+                    if (end)
+                        PhysicManager::destroyInstance();
+                    else
+                        PhysicManager::getInstance()->clear();
+                });
+                m_asked.push_back(Asked{end ? Asked::Destroy : Asked::Clear});
+            }
+            break;
         default:
             if (m_world->makeGroup(7))
                 fail("makeGroup made a group during the step");
@@ -423,15 +510,23 @@ private:
                 m_unknownRecords = false;
                 break;
             case Asked::Add:
-                m_model[asked.group].insert(asked.a);
+                if (asked.makeGroup || m_model.count(asked.group))
+                    m_model[asked.group].insert(asked.a);
+                else
+                    m_kept.push_back(asked.a);
                 break;
             case Asked::Remove:
                 if (deleted.count(asked.a) || !m_model.count(asked.group) || !m_model[asked.group].erase(asked.a))
                     break;
-                if (asked.erase)
+                if (asked.erase) {
                     deleted.insert(asked.a);
-                else
+                } else {
                     m_orphans.push_back(asked.a);
+                    if (asked.deleteAfter) {
+                        m_deleteNow.push_back(asked.a);
+                        deleted.insert(asked.a);
+                    }
+                }
                 break;
             case Asked::DeleteGroup:
                 if (m_model.count(asked.group))
@@ -445,6 +540,19 @@ private:
                 } else {
                     m_model[asked.group].insert(asked.members.begin(), asked.members.end());
                 }
+                break;
+            case Asked::Clear: {
+                std::vector<int> ids;
+                for (const auto& group : m_model)
+                    ids.push_back(group.first);
+                for (int id : ids)
+                    drop(id);
+                m_expected.clear();
+                m_unknownRecords = false;
+                break;
+            }
+            case Asked::Destroy:
+                m_destroyed = true;
                 break;
             }
         }
@@ -473,6 +581,12 @@ private:
 
     void checkMembers()
     {
+        // Added for a group that went before they could join it: the world
+        // keeps them outside its groups.
+        for (PhysicObject* object : m_kept)
+            if (m_world->getRegisteredObject(object->getId()) != object)
+                fail("an object whose group went before it joined is not kept by the world");
+        m_kept.clear();
         for (PhysicObject* object : inWorld()) {
             const Vector2<float> at = object->getPosition();
             if (!std::isfinite(at.getX()) || !std::isfinite(at.getY()))
@@ -557,6 +671,9 @@ private:
     std::vector<std::pair<PhysicObject*, PhysicObject*>> m_expected;
     bool m_unknownRecords = false;
     std::vector<PhysicObject*> m_orphans;
+    std::vector<PhysicObject*> m_deleteNow;
+    std::vector<PhysicObject*> m_kept;
+    bool m_destroyed = false;
 };
 
 class WorldLockTest : public physicstest::PhysicsTest {};
@@ -589,6 +706,576 @@ TEST_F(WorldLockTest, GeneratedCallbacksWaitForTheStepToEnd)
     }
     // The callbacks did call: about ten calls a sequence.
     EXPECT_GT(Sequence::s_totalCalls, count);
+}
+
+} // namespace
+
+namespace {
+
+// What the one callback of a case does, once, from the step.
+std::function<void(PhysicObject*, PhysicObject*)> g_act;
+int g_told = 0;
+std::vector<PhysicObject*> g_selves;
+
+void actOnce(PhysicObject* _self, PhysicObject* _other)
+{
+    ++g_told;
+    if (g_act) {
+        auto act = std::move(g_act);
+        g_act = nullptr;
+        act(_self, _other);
+    }
+}
+
+void count(PhysicObject* _self, PhysicObject*)
+{
+    ++g_told;
+    g_selves.push_back(_self);
+}
+
+bool wasTold(const PhysicObject* _object)
+{
+    for (PhysicObject* self : g_selves)
+        if (self == _object)
+            return true;
+    return false;
+}
+
+class WorldLockCaseTest : public physicstest::WorldTest {
+protected:
+    void SetUp() override
+    {
+        physicstest::WorldTest::SetUp();
+        g_act = nullptr;
+        g_told = 0;
+        g_selves.clear();
+    }
+    void TearDown() override
+    {
+        g_act = nullptr;
+        physicstest::WorldTest::TearDown();
+    }
+    static DynamicObject* ball(float _x, float _y, float _radius, const Vector2<float>& _velocity)
+    {
+        DynamicObject* body = new DynamicObject();
+        body->setBoundingShape(new BoundingCircle(_radius));
+        body->setPosition(Vector2<float>(_x, _y), false);
+        body->setMaxSpeed(400);
+        body->setLinearVelocity(_velocity);
+        return body;
+    }
+    static ColliderObject* wall(float _x, float _y, float _w, float _h)
+    {
+        ColliderObject* object = new ColliderObject(new BoundingConvex(_w, _h));
+        object->setPosition(Vector2<float>(_x, _y), false);
+        return object;
+    }
+    // A ball in group 1 moving right onto a wall of group 2 (collide); the
+    // ball's callback acts once.
+    DynamicObject* ballOntoWall()
+    {
+        PhysicGroup* balls = world->makeGroup(1);
+        world->makeGroup(2);
+        balls->addInteractingGroup(2, true);
+        DynamicObject* mover = ball(0, 0, 5, Vector2<float>(100, 0));
+        mover->setCallback(&actOnce);
+        balls->addObject(mover);
+        world->addObject(wall(13, 0, 6, 100), 2, false);
+        return mover;
+    }
+};
+
+// Calls queued after the step that clear or end the world (a collision that
+// ends the level): the world runs its queue to the end, then goes.
+TEST_F(WorldLockCaseTest, ACallAfterTheStepClearsOrDestroysTheWorld)
+{
+    for (const bool destroy : {true, false}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "cleared");
+        world = PhysicManager::getInstance();
+        world->update(0.0f);
+        ballOntoWall();
+        g_told = 0;
+        bool ranAfter = false;
+        bool worldDuringNext = false;
+        g_act = [&](PhysicObject*, PhysicObject*) {
+            world->callAfterStep([destroy] {
+                if (destroy)
+                    PhysicManager::destroyInstance();
+                else
+                    PhysicManager::getInstance()->clear();
+            });
+            world->callAfterStep([&] {
+                ranAfter = true;
+                worldDuringNext = PhysicManager::findInstance() != nullptr;
+            });
+        };
+        world->update(0.1f);
+        EXPECT_EQ(g_told, 1);
+        EXPECT_TRUE(ranAfter);
+        EXPECT_TRUE(worldDuringNext);
+        if (destroy) {
+            EXPECT_EQ(PhysicManager::findInstance(), nullptr);
+        } else {
+            ASSERT_EQ(PhysicManager::findInstance(), world);
+            EXPECT_TRUE(world->getGroups().empty());
+            world->update(0.02f);
+        }
+        PhysicManager::destroyInstance();
+    }
+    world = nullptr;
+}
+
+// addObject without the make-group flag from a callback: refused at once
+// when the group does not exist (the caller keeps the object, as between
+// steps); when the group was there but is gone by the time the queue runs,
+// the world keeps the object outside its groups, says so once, and deletes
+// it with the world, exactly once.
+TEST_F(WorldLockCaseTest, AnObjectQueuedForAGroupThatIsGoneByThenIsNotLost)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // from the ball's callback, before addObject
+        int group;
+        bool answer;          // addObject's
+        bool handsGroupBack;  // group 3 is the test's after the step
+    };
+    const Case cases[] = {
+        {"group deleted earlier in the same queue", [this] { world->deleteGroup(world->getGroup(3)); }, 3, true,
+         false},
+        {"group removed earlier in the same queue", [this] { world->removeGroup(3); }, 3, true, true},
+        {"no such group and none made", [] {}, 77, false, false},
+        {"group there all along", [] {}, 3, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world = PhysicManager::getInstance();
+        world->update(0.0f);
+        ballOntoWall();
+        PhysicGroup* spare = world->makeGroup(3);
+        const int before = physicstest::Counted::deleted;
+        auto* newcomer = new physicstest::Counted(50);
+        bool answer = !c.answer;
+        g_told = 0;
+        g_act = [&](PhysicObject*, PhysicObject*) {
+            c.before();
+            answer = world->addObject(newcomer, c.group, false);
+        };
+        physicstest::LogCapture log;
+        world->update(0.1f);
+        ASSERT_EQ(g_told, 1);
+        EXPECT_EQ(answer, c.answer);
+        const bool inGroup = world->getGroup(c.group) && world->getGroup(c.group)->holds(newcomer);
+        const bool kept = world->getRegisteredObject(newcomer->getId()) == newcomer;
+        EXPECT_EQ(physicstest::LogCapture::count("the world keeps the body"), c.answer && !inGroup ? 1 : 0);
+        if (c.answer) {
+            EXPECT_NE(inGroup, kept);
+        } else {
+            EXPECT_FALSE(inGroup || kept);
+        }
+        // The world's end deletes what it took, once; the caller keeps the
+        // rest.
+        PhysicManager::destroyInstance();
+        if (c.handsGroupBack)
+            delete spare;
+        EXPECT_EQ(physicstest::Counted::deleted - before, c.answer ? 1 : 0);
+        if (!c.answer)
+            delete newcomer;
+    }
+    world = nullptr;
+}
+
+// Objects added and removed by callbacks, with the grid and without: the
+// next step meets the added one and no longer meets the removed one.
+TEST_F(WorldLockCaseTest, ObjectsAddedAndRemovedFromCallbacksMeetOrLeaveTheNextStep)
+{
+    for (const bool grid : {false, true}) {
+        SCOPED_TRACE(grid ? "grid" : "no grid");
+        world->clear();
+        world->destroyGrid();
+        if (grid)
+            world->setGrid(Vector2<float>(64, 64), Vector2<int>(16, 16));
+        PhysicGroup* balls = world->makeGroup(1);
+        world->makeGroup(2);
+        PhysicGroup* zones = world->makeGroup(3);
+        balls->addInteractingGroup(2, true);
+        balls->addInteractingGroup(3, false);
+        DynamicObject* mover = ball(0, 0, 5, Vector2<float>(100, 0));
+        mover->setCallback(&actOnce);
+        balls->addObject(mover);
+        world->addObject(wall(13, 0, 6, 100), 2, false);
+        // A zone on the ball's path far away and one that is added later.
+        ColliderObject* zone = wall(-200, 300, 40, 40);
+        zone->setCallback(&count);
+        zones->addObject(zone);
+        ColliderObject* lateZone = wall(0, 0, 80, 80);
+        lateZone->setCallback(&count);
+        DynamicObject* second = ball(-200, 300, 5, Vector2<float>());
+        second->setCallback(&count);
+        world->addObject(second, 1, false);
+        g_act = [&](PhysicObject*, PhysicObject*) {
+            EXPECT_TRUE(world->addObject(lateZone, 3, false));
+            EXPECT_TRUE(world->removeObject(second, 1, false));
+        };
+        world->update(0.1f);
+        // The zone met the second ball in this step (both told).
+        ASSERT_FALSE(g_act);
+        EXPECT_TRUE(zones->holds(lateZone));
+        EXPECT_FALSE(balls->holds(second));
+        g_selves.clear();
+        world->update(0.02f);
+        // The late zone holds the ball; the second ball is out of the world
+        // and meets nothing.
+        EXPECT_TRUE(wasTold(lateZone));
+        EXPECT_FALSE(wasTold(second));
+        EXPECT_FALSE(wasTold(zone));
+        EXPECT_TRUE(world->touchesGroup(mover, 3));
+        delete second;
+    }
+}
+
+// A zone that takes itself out of the world with deletion from its own
+// callback, and a zone whose body takes it out: no one is told of a deleted
+// object, and the next step tells nothing about it.
+TEST_F(WorldLockCaseTest, AZoneRemovedFromItsOwnCallbackIsGoneNextStep)
+{
+    for (const bool grid : {false, true}) {
+        SCOPED_TRACE(grid ? "grid" : "no grid");
+        world->clear();
+        world->destroyGrid();
+        if (grid)
+            world->setGrid(Vector2<float>(64, 64), Vector2<int>(16, 16));
+        PhysicGroup* balls = world->makeGroup(1);
+        PhysicGroup* zones = world->makeGroup(3);
+        balls->addInteractingGroup(3, false);
+        DynamicObject* mover = ball(0, 0, 5, Vector2<float>(10, 0));
+        mover->setCallback(&count);
+        balls->addObject(mover);
+        auto* zone = new physicstest::Counted(9);
+        zone->setBoundingShape(new BoundingConvex(40, 40));
+        zone->setCallback(&actOnce);
+        zones->addObject(zone);
+        const int before = physicstest::Counted::deleted;
+        g_act = [&](PhysicObject* _self, PhysicObject*) { world->removeObject(_self, 3, true); };
+        world->update(0.02f);
+        EXPECT_EQ(physicstest::Counted::deleted - before, 1);
+        EXPECT_EQ(zones->getObjectCount(), 0);
+        g_told = 0;
+        world->update(0.02f);
+        EXPECT_EQ(g_told, 0);
+    }
+}
+
+// mergeGroups then removeGroupObjects from one callback do what they do
+// between steps, with the grid and without. Merged into a group the world
+// holds, the members are clones with ids of their own; the removal goes by
+// the given members' ids, so it leaves the clones in.
+TEST_F(WorldLockCaseTest, MergedThenTakenOutFromACallbackAsBetweenSteps)
+{
+    for (const bool grid : {false, true}) {
+        SCOPED_TRACE(grid ? "grid" : "no grid");
+        int counts[2] = {0, 0};
+        int told[2] = {0, 0};
+        for (const bool inStep : {true, false}) {
+            SCOPED_TRACE(inStep ? "from a callback" : "between steps");
+            world->clear();
+            world->destroyGrid();
+            if (grid)
+                world->setGrid(Vector2<float>(64, 64), Vector2<int>(16, 16));
+            DynamicObject* mover = ballOntoWall();
+            PhysicGroup outside(2);
+            outside.addObject(wall(40, 0, 6, 100));
+            PhysicManager::GroupMap merged{{2, &outside}};
+            auto mergeAndTakeOut = [&](PhysicObject*, PhysicObject*) {
+                world->mergeGroups(merged);
+                world->removeGroupObjects(merged);
+            };
+            if (inStep)
+                g_act = mergeAndTakeOut;
+            world->update(0.1f);
+            if (!inStep)
+                mergeAndTakeOut(nullptr, nullptr);
+            ASSERT_FALSE(g_act);
+            counts[inStep] = world->getGroup(2)->getObjectCount();
+            // The ball runs on toward where the merged wall stands.
+            mover->setPosition(Vector2<float>(25, 0), false);
+            mover->setLinearVelocity(Vector2<float>(100, 0));
+            g_told = 0;
+            for (int i = 0; i < 20; ++i)
+                world->update(0.02f);
+            told[inStep] = g_told;
+        }
+        EXPECT_EQ(counts[0], 2);
+        EXPECT_EQ(counts[1], counts[0]);
+        EXPECT_EQ(told[1], told[0]);
+    }
+}
+
+// A record queued by a callback whose object is deleted before the next
+// step, and the next step paused, made tiny or not a number.
+TEST_F(WorldLockCaseTest, QueuedRecordsSurviveDeletionsPausesAndOddSteps)
+{
+    struct Case {
+        const char* name;
+        std::function<void(PhysicObject* _marker)> between;  // after the first step
+    };
+    const Case cases[] = {
+        {"marker deleted", [this](PhysicObject* _marker) { world->removeObject(_marker, 4, true); }},
+        {"marker taken out", [this](PhysicObject* _marker) {
+             world->removeObject(_marker, 4, false);
+             delete _marker;
+         }},
+        {"paused once", [this](PhysicObject*) { world->skipNextUpdate(); }},
+        {"tiny, then not a number", [this](PhysicObject*) {
+             world->update(1e-6f);
+             world->update(NAN);
+         }},
+        {"world cleared", [this](PhysicObject*) { world->clear(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world->clear();
+        ballOntoWall();
+        PhysicGroup* markers = world->makeGroup(4);
+        ColliderObject* first = wall(500, 500, 4, 4);
+        ColliderObject* second = wall(600, 500, 4, 4);
+        first->setCallback(&count);
+        markers->addObject(first);
+        markers->addObject(second);
+        g_act = [&](PhysicObject*, PhysicObject*) {
+            world->recordIntersection(first, second, 0.01f, {}, {}, {}, {}, 0);
+        };
+        world->update(0.1f);
+        ASSERT_EQ(world->getIntersections().size(), 1u);
+        c.between(first);
+        g_told = 0;
+        for (int i = 0; i < 3; ++i)
+            world->update(0.02f);
+        EXPECT_TRUE(world->getIntersections().empty());
+        for (const auto& [id, group] : world->getGroups())
+            for (const auto& [key, object] : group->getObjects())
+                EXPECT_TRUE(std::isfinite(object->getPosition().getX()));
+    }
+}
+
+// A group deleted from its own member's callback, with queued work on it
+// after the deletion in the same queue, and interactions changed there.
+TEST_F(WorldLockCaseTest, AGroupDeletedFromItsOwnMembersCallback)
+{
+    for (const bool grid : {false, true}) {
+        SCOPED_TRACE(grid ? "grid" : "no grid");
+        world->clear();
+        world->destroyGrid();
+        if (grid)
+            world->setGrid(Vector2<float>(64, 64), Vector2<int>(16, 16));
+        DynamicObject* mover = ballOntoWall();
+        DynamicObject* sibling = ball(0, 40, 5, Vector2<float>(100, 0));
+        world->addObject(sibling, 1, false);
+        g_act = [&](PhysicObject*, PhysicObject*) {
+            world->deleteGroup(world->getGroup(1));
+            world->removeObject(sibling, 1, true);
+            world->recordIntersection(mover, sibling, 0.0f, {}, {}, {}, {}, 0);
+            world->removeInteraction(1, 2);
+            world->addObject(ball(0, 80, 5, Vector2<float>()), 1, true);
+        };
+        world->update(0.1f);
+        ASSERT_FALSE(g_act);
+        ASSERT_TRUE(world->getGroup(1));
+        EXPECT_EQ(world->getGroup(1)->getObjectCount(), 1);
+        EXPECT_TRUE(world->getIntersections().empty());
+        world->update(0.02f);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Two callbacks of one step (both sides of a pair, say) that each add the
+// same group when the world lacks it, and a callback that adds a group the
+// world holds already: after the step the world holds the group it
+// registered, with its member, and deletes nothing.
+TEST_F(WorldLockCaseTest, TheSameGroupAddedTwiceInOneStep)
+{
+    for (const bool registered : {false, true}) {
+        SCOPED_TRACE(registered ? "held already" : "added twice");
+        world = PhysicManager::getInstance();
+        world->update(0.0f);
+        ballOntoWall();
+        auto* member = new physicstest::Counted(70);
+        auto* level = new PhysicGroup(7);
+        level->addObject(member);
+        if (registered) {
+            ASSERT_TRUE(world->addGroup(level));
+        }
+        const int before = physicstest::Counted::deleted;
+        g_act = [&](PhysicObject*, PhysicObject*) {
+            for (int side = 0; side < 2; ++side) {
+                if (registered || !world->getGroup(7)) {
+                    EXPECT_TRUE(world->addGroup(level));
+                }
+            }
+            // Deleted by id later in the same queue when held already.
+            if (registered)
+                world->deleteGroup(level);
+        };
+        world->update(0.1f);
+        ASSERT_FALSE(g_act);
+        if (registered) {
+            EXPECT_EQ(world->getGroup(7), nullptr);
+            EXPECT_EQ(physicstest::Counted::deleted - before, 1);
+        } else {
+            ASSERT_EQ(world->getGroup(7), level);
+            EXPECT_EQ(physicstest::Counted::deleted - before, 0);
+            EXPECT_TRUE(level->holds(member));
+        }
+        world->update(0.02f);
+        PhysicManager::destroyInstance();
+    }
+    world = nullptr;
+}
+
+// Taking a member straight out of a world group from a callback is not
+// queued (known); it must not tear the step's walk over the group.
+TEST_F(WorldLockCaseTest, AMemberTakenStraightOutOfItsWorldGroup)
+{
+    PhysicGroup* balls = world->makeGroup(1);
+    balls->setSelfTesting(true);
+    balls->setSelfColliding(true);
+    DynamicObject* first = ball(0, 0, 5, Vector2<float>(100, 0));
+    DynamicObject* second = ball(12, 0, 5, Vector2<float>(-100, 0));
+    DynamicObject* third = ball(24, 0, 5, Vector2<float>(-100, 0));
+    for (DynamicObject* body : {first, second, third}) {
+        body->setCallback(&actOnce);
+        balls->addObject(body);
+    }
+    g_act = [&](PhysicObject* _self, PhysicObject*) { balls->removeObject(_self, false); };
+    world->update(0.1f);
+    ASSERT_FALSE(g_act);
+    EXPECT_EQ(balls->getObjectCount(), 2);
+    for (DynamicObject* body : {first, second, third})
+        if (!balls->holds(body))
+            delete body;
+}
+
+} // namespace
+
+namespace {
+
+// Zones told without collision call detectPairsExcept from their callbacks
+// for the ball they hold, leaving their own pair out: two zones on one ball
+// would tell each other's pair back and forth. What such a detection would
+// tell waits for the step to end, so the step ends (the test stops the
+// chain itself at depth 100), and each zone is still told of the ball.
+int g_depth = 0;
+int g_deepest = 0;
+PhysicObject* g_ball = nullptr;
+
+void detectAgain(PhysicObject* _self, PhysicObject* _other)
+{
+    if (_other != g_ball)
+        return;
+    g_selves.push_back(_self);
+    if (g_depth >= 100)
+        return;
+    ++g_depth;
+    g_deepest = std::max(g_deepest, g_depth);
+    PhysicManager::getInstance()->detectPairsExcept({{g_ball, _self}}, 0.02f);
+    --g_depth;
+}
+
+TEST_F(WorldLockCaseTest, ZonesThatDetectFromTheirCallbacksEndTheStep)
+{
+    for (const bool grid : {false, true}) {
+        SCOPED_TRACE(grid ? "grid" : "no grid");
+        world->clear();
+        world->destroyGrid();
+        if (grid)
+            world->setGrid(Vector2<float>(64, 64), Vector2<int>(16, 16));
+        PhysicGroup* balls = world->makeGroup(1);
+        PhysicGroup* zones = world->makeGroup(3);
+        balls->addInteractingGroup(3, false);
+        g_ball = ball(0, 0, 5, Vector2<float>(10, 0));
+        balls->addObject(g_ball);
+        std::vector<PhysicObject*> both;
+        for (float x : {-10.0f, 10.0f}) {
+            ColliderObject* zone = wall(x, 0, 40, 40);
+            zone->setCallback(&detectAgain);
+            zones->addObject(zone);
+            both.push_back(zone);
+        }
+        for (int step = 0; step < 3; ++step) {
+            g_depth = 0;
+            g_deepest = 0;
+            g_selves.clear();
+            world->update(0.02f);
+            EXPECT_LT(g_deepest, 100);
+            for (PhysicObject* zone : both)
+                EXPECT_TRUE(wasTold(zone));
+        }
+        g_ball = nullptr;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// An object queued for removal or addition (a map that unloads or loads),
+// then deleted with its group before the next step, whatever group holds it
+// (a map's own, or the world's): it leaves both queues, so the next step
+// reads nothing of it and nobody deletes it twice. A map's object queued for
+// removal with deletion names the world's copy of it by id: that copy still
+// goes at the next step.
+TEST_F(WorldLockCaseTest, AnObjectQueuedThenDeletedWithItsGroupLeavesTheQueues)
+{
+    enum Holder { Own, World, OwnWithWorldCopy };
+    struct Case {
+        const char* name;
+        Holder holder;
+        bool add;    // queued for addition, else for removal
+        bool erase;  // a removal with deletion
+        int deleted;  // objects deleted by the next steps
+    };
+    const Case cases[] = {
+        {"removal queued, its own group deleted", Own, false, false, 0},
+        {"removal with deletion queued, its own group deleted", Own, false, true, 0},
+        {"addition queued, its own group deleted", Own, true, false, 0},
+        {"removal queued, its world group deleted", World, false, false, 0},
+        {"removal with deletion queued, its world group deleted", World, false, true, 0},
+        {"removal with deletion queued, its own group deleted, the world's copy goes", OwnWithWorldCopy, false,
+         true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world->clear();
+        auto* group = new PhysicGroup(21);
+        auto* object = new physicstest::Counted(80);
+        object->setBoundingShape(new BoundingConvex(10, 10));
+        group->addObject(object);
+        if (c.holder == World) {
+            ASSERT_TRUE(world->addGroup(group));
+        }
+        if (c.holder == OwnWithWorldCopy) {
+            world->mergeGroups({{21, group}});
+            ASSERT_EQ(world->getGroup(21)->getObjectCount(), 1);
+        }
+        const int before = physicstest::Counted::deleted;
+        if (c.add) {
+            ASSERT_TRUE(world->queueAddObject(object));
+        } else {
+            ASSERT_TRUE(world->queueRemoveObject(object, c.erase));
+        }
+        if (c.holder == World)
+            world->deleteGroup(group);
+        else
+            delete group;
+        EXPECT_EQ(physicstest::Counted::deleted - before, 1);
+        world->update(0.02f);
+        world->update(0.02f);
+        EXPECT_EQ(physicstest::Counted::deleted - before, 1 + c.deleted);
+        const PhysicGroup* left = world->getGroup(21);
+        EXPECT_EQ(left ? left->getObjectCount() : 0, 0);
+    }
 }
 
 } // namespace

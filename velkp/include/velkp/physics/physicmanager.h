@@ -47,6 +47,8 @@ public:
     static PhysicManager* getInstance();
     // The world when one exists; never makes one.
     static PhysicManager* findInstance() { return s_instance; }
+    // Refused from a callback of a step; asked by a call queued after the
+    // step, the world goes once the queue has run.
     static void destroyInstance();
 
     // One world step of _dt seconds, at most 0.125. A paused world only
@@ -69,7 +71,8 @@ public:
     PhysicGroup* makeGroup(int _id);
     // Takes the group under its id; false (the caller keeps it) when taken.
     // While a step runs it is taken at once and registered after the step
-    // (deleted with a warning when its id is taken by then).
+    // (deleted with a warning when another group holds its id by then); a
+    // group the world holds already, or queued already, is left as it is.
     bool addGroup(PhysicGroup* _group);
     PhysicGroup* getGroup(int _id) const;
     const GroupMap& getGroups() const { return m_groups; }
@@ -88,14 +91,18 @@ public:
     bool removeInteraction(int _groupId, int _otherGroupId);
 
     // Main thread. While a step runs, the group and object calls here are
-    // queued and answer true.
+    // queued and answer true, except addObject for a group that does not
+    // exist without the make-group flag (false at once). A queued addObject
+    // whose group has gone by the time it runs leaves the object in the
+    // registry (with a warning), deleted with the world.
     bool addObject(PhysicObject* _object, int _groupId, bool _makeGroup);
     bool removeObject(PhysicObject* _object, int _groupId, bool _delete);
-    // Forgets an object that is being deleted: out of the grid, its group
-    // and the queues, by pointer.
+    // Forgets an object that is being deleted: out of the grid and its
+    // group, by pointer.
     void detachObject(PhysicObject* _object);
-    // Forgets every record and queued call that names an object being
-    // deleted (its destructor calls it).
+    // Forgets every record, queued call, pending addition or removal and
+    // grid list entry that names an object being deleted, by pointer,
+    // whether it is grouped or not (its destructor calls it).
     void forgetObject(const PhysicObject* _object);
 
     // Any thread.
@@ -203,7 +210,9 @@ public:
     bool touchesGroupInGrid(PhysicObject* _object, PhysicGroup* _group);
     bool touchesGroupByScan(PhysicObject* _object, PhysicGroup* _group);
     // Detection of the pairs that involve a listed object, the listed pairs
-    // left out; true when an inter-group test hit.
+    // left out; true when an inter-group test hit. From a callback of a step
+    // its records wait for the step to end and the touching pairs it would
+    // tell (without collision) are told once the step has ended.
     bool detectPairsExcept(const std::vector<std::pair<PhysicObject*, PhysicObject*>>& _pairs, float _dt);
     // The registry owns what it holds while no group does (a group that takes
     // a registered object becomes its one owner); a registered object leaves
@@ -249,6 +258,10 @@ private:
                               const Stop& _stop) const;
     // Whether some group holds the object (by pointer).
     bool isHeld(const PhysicObject* _object) const;
+    // Whether the group is one of the world's (by pointer).
+    bool isRegistered(const PhysicGroup* _group) const;
+    // The groups addGroup queued in the running step.
+    std::vector<PhysicGroup*> m_queuedGroups;
     // Takes the members with an outside owner out of the group and the grid.
     void releaseOutsideOwned(PhysicGroup* _group);
     bool isGridCell(const Vector2<int>& _cell) const;
@@ -336,11 +349,26 @@ private:
         std::vector<const void*> names;
     };
     std::deque<AfterStep> m_afterStep;
+    // Runs of the queue under way, and whether a queued call asked for the
+    // world's end (carried out once the queue has run).
+    int m_queueRuns = 0;
+    bool m_destroyAfterQueue = false;
     void queueAfterStep(std::function<void()> _call, std::vector<const void*> _names = {});
     void runAfterStep();
     // Records made in a step, waiting for it to end.
     std::vector<std::unique_ptr<SIntersection>> m_laterRecords;
     void cancelNamed(const void* _name);
+    // Pairs a callback's detection would have told at once (touching
+    // without collision), told after the step's queued calls; those found
+    // while they are told wait for the end of the next step.
+    struct LaterTell {
+        PhysicObject* objectA;
+        PhysicObject* objectB;
+        int info;
+    };
+    std::vector<LaterTell> m_laterTells;
+    // Those the running step tells (a deletion clears an entry).
+    std::vector<LaterTell> m_dueTells;
     // The record being answered and the pair being told: a deletion during
     // the call clears them.
     SIntersection* m_answering = nullptr;
@@ -373,6 +401,17 @@ private:
     std::map<int, PhysicObject*> m_pendingAdditions;
     tools::Mutex m_removalsMutex;
     std::map<int, std::pair<PhysicObject*, bool>> m_pendingRemovals;
+    // Removals whose queued object was deleted before the step, kept for
+    // the world member stored under its id in its group (guarded by
+    // m_removalsMutex).
+    struct MemberRemoval {
+        int groupId = -1;
+        PhysicObject* member = nullptr;
+        bool erase = false;
+    };
+    std::map<int, MemberRemoval> m_memberRemovals;
+    // The group id of each queued removal's object when it was queued.
+    std::map<int, int> m_removalGroups;
     std::map<int, PhysicObject*> m_gridObjects;
     std::list<PhysicObject*> m_gridEntries;
     // Root clusters by [column][row].

@@ -42,6 +42,12 @@ void PhysicManager::destroyInstance()
         refuseInStep("destroyInstance");
         return;
     }
+    // From a call queued after the step: the world goes once its queue has
+    // run, the calls after this one included.
+    if (s_instance && s_instance->m_queueRuns > 0) {
+        s_instance->m_destroyAfterQueue = true;
+        return;
+    }
     delete s_instance;
     s_instance = nullptr;
 }
@@ -115,13 +121,24 @@ bool PhysicManager::addGroup(PhysicGroup* _group)
     if (!_group)
         return false;
     if (isStepping()) {
+        // A group the world holds, or has queued already, is left as it is:
+        // the world takes a group only once.
+        if (isRegistered(_group) ||
+            std::find(m_queuedGroups.begin(), m_queuedGroups.end(), _group) != m_queuedGroups.end())
+            return true;
+        m_queuedGroups.push_back(_group);
         queueAfterStep([this, _group] {
-            if (!addGroupNow(_group)) {
-                tools::logWarning(
-                    "Warning : a physics group added during a step found its id %d taken; it is deleted.\n",
-                    _group->getId());
-                delete _group;
-            }
+            std::vector<PhysicGroup*>::iterator queued =
+                std::find(m_queuedGroups.begin(), m_queuedGroups.end(), _group);
+            if (queued != m_queuedGroups.end())
+                m_queuedGroups.erase(queued);
+            // A group the world holds already stays as it is.
+            if (isRegistered(_group) || addGroupNow(_group))
+                return;
+            tools::logWarning(
+                "Warning : a physics group added during a step found its id %d taken; it is deleted.\n",
+                _group->getId());
+            delete _group;
         });
         return true;
     }
@@ -137,6 +154,14 @@ bool PhysicManager::addGroupNow(PhysicGroup* _group)
         for (const PhysicGroup::ObjectMap::value_type& entry : _group->getObjects())
             insertInGrid(entry.second);
     return true;
+}
+
+bool PhysicManager::isRegistered(const PhysicGroup* _group) const
+{
+    for (const GroupMap::value_type& entry : m_groups)
+        if (entry.second == _group)
+            return true;
+    return false;
 }
 
 PhysicGroup* PhysicManager::getGroup(int _id) const
@@ -301,8 +326,24 @@ bool PhysicManager::addObject(PhysicObject* _object, int _groupId, bool _makeGro
     if (!_object)
         return false;
     if (isStepping()) {
-        queueAfterStep([this, _object, _groupId, _makeGroup] { addObject(_object, _groupId, _makeGroup); },
-                       {_object});
+        // A missing group is refused now, as between steps: the caller keeps
+        // the object.
+        if (!_makeGroup && !getGroup(_groupId))
+            return false;
+        queueAfterStep(
+            [this, _object, _groupId, _makeGroup] {
+                if (_makeGroup || getGroup(_groupId)) {
+                    addObject(_object, _groupId, _makeGroup);
+                    return;
+                }
+                // Its group went earlier in the queue; the caller was told
+                // the world took it, so the world keeps it.
+                tools::logWarning("Warning : physics group %d went before a body added to it during a step could "
+                                  "join it; the world keeps the body outside its groups.\n",
+                                  _groupId);
+                registerObject(_object);
+            },
+            {_object});
         return true;
     }
     PhysicGroup* group = getGroup(_groupId);
@@ -340,12 +381,7 @@ void PhysicManager::detachObject(PhysicObject* _object)
             if (entry.second->releaseMember(_object))
                 break;
     }
-    ScopedMutexLock removals(&m_removalsMutex);
-    for (auto it = m_pendingRemovals.begin(); it != m_pendingRemovals.end();)
-        it = it->second.first == _object ? m_pendingRemovals.erase(it) : std::next(it);
-    ScopedMutexLock additions(&m_additionsMutex);
-    for (auto it = m_pendingAdditions.begin(); it != m_pendingAdditions.end();)
-        it = it->second == _object ? m_pendingAdditions.erase(it) : std::next(it);
+    // forgetObject, called first, has taken it out of the queues.
 }
 
 bool PhysicManager::queueAddObject(PhysicObject* _object)
@@ -370,6 +406,8 @@ bool PhysicManager::queueRemoveObject(PhysicObject* _object, bool _delete)
     ScopedMutexLock lock(&m_removalsMutex);
     std::pair<std::map<int, std::pair<PhysicObject*, bool>>::iterator, bool> entry =
         m_pendingRemovals.emplace(_object->getId(), std::make_pair(_object, _delete));
+    if (entry.second)
+        m_removalGroups[_object->getId()] = _object->getGroupId();
     if (!entry.second && _delete)
         entry.first->second.second = true;
     return true;
@@ -391,16 +429,24 @@ void PhysicManager::applyPendingRemovals()
         queueAfterStep([this] { applyPendingRemovals(); });
         return;
     }
-    ScopedMutexLock removals(&m_removalsMutex);
-    while (!m_pendingRemovals.empty()) {
-        std::map<int, std::pair<PhysicObject*, bool>>::iterator entry = m_pendingRemovals.begin();
-        PhysicObject* object = entry->second.first;
-        const bool remove = entry->second.second;
-        m_pendingRemovals.erase(entry);
-        // The addition is withdrawn first: the removal may delete the object.
+    // One entry at a time, the mutex released while it is carried out: a
+    // deleted object takes itself out of both queues under their mutexes.
+    for (;;) {
+        PhysicObject* object = nullptr;
+        bool remove = false;
         bool withdrawn = false;
         PhysicObject* copy = nullptr;
         {
+            ScopedMutexLock removals(&m_removalsMutex);
+            if (m_pendingRemovals.empty())
+                break;
+            std::map<int, std::pair<PhysicObject*, bool>>::iterator entry = m_pendingRemovals.begin();
+            object = entry->second.first;
+            remove = entry->second.second;
+            m_removalGroups.erase(entry->first);
+            m_pendingRemovals.erase(entry);
+            // The addition is withdrawn first: the removal may delete the
+            // object.
             ScopedMutexLock additions(&m_additionsMutex);
             std::map<int, PhysicObject*>::iterator queued = m_pendingAdditions.find(object->getId());
             if (queued != m_pendingAdditions.end()) {
@@ -430,6 +476,42 @@ void PhysicManager::applyPendingRemovals()
         if (remove && !isHeld(object) && !object->isGrouped())
             delete object;
     }
+    // Removals whose queued object was deleted before they ran: the member
+    // it named goes as it would have.
+    for (;;) {
+        int id = 0;
+        MemberRemoval removal;
+        PhysicObject* copy = nullptr;
+        {
+            ScopedMutexLock removals(&m_removalsMutex);
+            if (m_memberRemovals.empty())
+                break;
+            id = m_memberRemovals.begin()->first;
+            removal = m_memberRemovals.begin()->second;
+            m_memberRemovals.erase(m_memberRemovals.begin());
+            ScopedMutexLock additions(&m_additionsMutex);
+            std::map<int, PhysicObject*>::iterator queued = m_pendingAdditions.find(id);
+            if (queued != m_pendingAdditions.end()) {
+                copy = queued->second;
+                m_pendingAdditions.erase(queued);
+            }
+        }
+        if (copy) {
+            copy->setGrouped(false);
+            if (removal.erase)
+                delete copy;
+            continue;
+        }
+        PhysicGroup* group = getGroup(removal.groupId);
+        if (!group || group->getObject(id) != removal.member)
+            continue;
+        removeFromGrid(removal.member);
+        group->releaseMember(removal.member);
+        if (removal.erase) {
+            removal.member->setGroupId(-1);
+            delete removal.member;
+        }
+    }
 }
 
 void PhysicManager::applyPendingAdditions()
@@ -438,9 +520,11 @@ void PhysicManager::applyPendingAdditions()
         queueAfterStep([this] { applyPendingAdditions(); });
         return;
     }
-    ScopedMutexLock additions(&m_additionsMutex);
     std::map<int, PhysicObject*> pending;
-    pending.swap(m_pendingAdditions);
+    {
+        ScopedMutexLock additions(&m_additionsMutex);
+        pending.swap(m_pendingAdditions);
+    }
     for (std::map<int, PhysicObject*>::value_type& entry : pending)
         addObject(entry.second, entry.second->getGroupId(), true);
 }
@@ -473,6 +557,8 @@ void PhysicManager::clear()
         entry.second->setGrouped(false);
     m_pendingAdditions.clear();
     m_pendingRemovals.clear();
+    m_memberRemovals.clear();
+    m_removalGroups.clear();
 }
 
 PhysicObject* PhysicManager::getObjectAt(const Vector2<float>& _point, int _groupId) const

@@ -117,11 +117,38 @@ void PhysicManager::queueAfterStep(std::function<void()> _call, std::vector<cons
 void PhysicManager::runAfterStep()
 {
     // A call may queue more (a deletion's observers); each is carried out
-    // once, in order, the world unlocked.
-    while (!m_afterStep.empty()) {
-        std::function<void()> call = std::move(m_afterStep.front().call);
-        m_afterStep.pop_front();
-        call();
+    // once, in order, the world unlocked. A step or detection started by a
+    // call leaves what it queues to this loop.
+    if (m_queueRuns > 0)
+        return;
+    ++m_queueRuns;
+    bool told = false;
+    do {
+        while (!m_afterStep.empty()) {
+            std::function<void()> call = std::move(m_afterStep.front().call);
+            m_afterStep.pop_front();
+            call();
+        }
+        if (told)
+            break;
+        // Then the pairs that callbacks' detections found, once, those still
+        // in the world; the pairs that their own callbacks' detections find
+        // wait for the end of the next step.
+        told = true;
+        m_dueTells.clear();
+        m_dueTells.swap(m_laterTells);
+        for (std::size_t i = 0; i < m_dueTells.size(); ++i) {
+            const LaterTell tell = m_dueTells[i];
+            if (tell.objectA && tell.objectB && isInWorld(tell.objectA) && isInWorld(tell.objectB))
+                tellPair(tell.objectA, tell.objectB, tell.info, 0);
+        }
+        m_dueTells.clear();
+    } while (!m_afterStep.empty());
+    --m_queueRuns;
+    // Asked by a call of the queue: nothing of the world is used after this.
+    if (m_destroyAfterQueue && s_instance == this) {
+        delete this;
+        s_instance = nullptr;
     }
 }
 
@@ -177,11 +204,60 @@ void PhysicManager::forgetObject(const PhysicObject* _object)
         }
     }
     cancelNamed(_object);
+    m_laterTells.erase(std::remove_if(m_laterTells.begin(), m_laterTells.end(),
+                                      [_object](const LaterTell& _tell) {
+                                          return _tell.objectA == _object || _tell.objectB == _object;
+                                      }),
+                       m_laterTells.end());
+    for (LaterTell& tell : m_dueTells)
+        if (tell.objectA == _object || tell.objectB == _object)
+            tell.objectA = tell.objectB = nullptr;
     m_nearStatics.erase(std::remove_if(m_nearStatics.begin(), m_nearStatics.end(),
                                        [_object](const std::pair<const PhysicObject*, const PhysicObject*>& _entry) {
                                            return _entry.first == _object || _entry.second == _object;
                                        }),
                         m_nearStatics.end());
+    m_recordsOf.erase(std::remove_if(m_recordsOf.begin(), m_recordsOf.end(),
+                                     [_object](const std::pair<const PhysicObject*, const SIntersection*>& _entry) {
+                                         return _entry.first == _object;
+                                     }),
+                      m_recordsOf.end());
+    auto forgetIn = [_object](std::map<int, PhysicObject*>& _objects) {
+        for (auto it = _objects.begin(); it != _objects.end();)
+            it = it->second == _object ? _objects.erase(it) : std::next(it);
+    };
+    forgetIn(m_gridObjects);
+    forgetIn(m_gridExtraObjects);
+    m_gridEntries.remove(const_cast<PhysicObject*>(_object));
+    // Out of both queues whatever its grouped mark (a group being deleted
+    // clears it first), by pointer, under their mutexes.
+    {
+        ScopedMutexLock removals(&m_removalsMutex);
+        for (auto it = m_pendingRemovals.begin(); it != m_pendingRemovals.end();) {
+            if (it->second.first != _object) {
+                ++it;
+                continue;
+            }
+            // Queued for a world member it names by id (a map's object for
+            // the world's copy): the removal stays, for that member.
+            // Its group id as queued: a group being deleted clears it first.
+            auto queuedIn = m_removalGroups.find(it->first);
+            const int groupId = _object->getGroupId() != -1 || queuedIn == m_removalGroups.end()
+                                    ? _object->getGroupId()
+                                    : queuedIn->second;
+            const PhysicGroup* group = getGroup(groupId);
+            PhysicObject* member = group ? group->getObject(it->first) : nullptr;
+            if (member && member != _object)
+                m_memberRemovals[it->first] = MemberRemoval{groupId, member, it->second.second};
+            if (queuedIn != m_removalGroups.end())
+                m_removalGroups.erase(queuedIn);
+            it = m_pendingRemovals.erase(it);
+        }
+        for (auto it = m_memberRemovals.begin(); it != m_memberRemovals.end();)
+            it = it->second.member == _object ? m_memberRemovals.erase(it) : std::next(it);
+    }
+    ScopedMutexLock additions(&m_additionsMutex);
+    forgetIn(m_pendingAdditions);
 }
 
 void PhysicManager::tellPair(PhysicObject* _objectA, PhysicObject* _objectB, int _contactInfo, int _notifyInfo)
@@ -510,7 +586,13 @@ bool PhysicManager::testPair(PhysicObject* _objectA, PhysicObject* _objectB, flo
         if (_collide) {
             recordIntersection(_objectA, _objectB, time, normal, oppositeNormal, separation, contactPoint, info);
         } else if (nearZero(time)) {
-            tellPair(_objectA, _objectB, info, 0);
+            // Asked by a callback (a detection of its own): told once the
+            // step has ended, as its records join the list then, so that
+            // callbacks that detect cannot tell each other without end.
+            if (isStepping() && !m_ownRecords)
+                m_laterTells.push_back(LaterTell{_objectA, _objectB, info});
+            else
+                tellPair(_objectA, _objectB, info, 0);
         }
     }
     return true;
