@@ -1,0 +1,419 @@
+// Roads next to an entity's one body: collision callbacks that move or
+// delete entities, warp zones, copies of groups and entities, a map moved
+// after its start. Each case states the rule it expects to hold.
+#include <gtest/gtest.h>
+
+#include "drawtesthelpers.h"
+#include "entitybodyhelpers.h"
+#include "particletesthelpers.h"
+#include "worldtesthelpers.h"
+#include "velko/core/identifiablemanager.h"
+#include "velko/core/sfmlmanager.h"
+#include "velko/resources/datamanager.h"
+#include "velkp/maths/segment.h"
+#include "velkp/physics/colliderobject.h"
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+using bodytest::near;
+using bodytest::ThreeMaps;
+using bodytest::Vec;
+
+class EntityBodyBreaksTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no display";
+        m_target = openTestRenderTexture();
+        ASSERT_NE(m_target, nullptr);
+        velko::SFMLManager::getInstance()->setFixedFrameStep(0.02f);
+        velko::SFMLManager::getInstance()->tick();
+    }
+    void TearDown() override
+    {
+        velko::IdentifiableManager::release();
+        velko::MapManager::destroyInstance();
+        velkp::PhysicManager::destroyInstance();
+        closeTestWindow();
+        velko::DataManager::releaseInstance();
+    }
+
+    worldtest::WorldFolder m_folder;
+    EngineScripts m_scripts;
+    LeakCheckPause m_pause;
+    sf::RenderTexture* m_target = nullptr;
+};
+
+// What a collision callback does to the entity whose body collides.
+struct CallbackPlan {
+    velko::Entity* entity = nullptr;
+    std::function<void(velko::Entity*)> act;
+    int calls = 0;
+    Vec before;
+    Vec after;
+};
+CallbackPlan g_plan;
+
+void actOnCollision(velkp::PhysicObject* _self, velkp::PhysicObject*)
+{
+    if (g_plan.calls > 0 || !g_plan.entity || _self != g_plan.entity->getPhysicObject())
+        return;
+    ++g_plan.calls;
+    velko::Entity* entity = g_plan.entity;
+    g_plan.before = entity->getPhysicObject()->getPosition();
+    g_plan.act(entity);
+    g_plan.after = g_plan.entity && g_plan.entity->getPhysicObject() ? g_plan.entity->getPhysicObject()->getPosition()
+                                                                     : g_plan.before;
+}
+
+// A member of the left map heading right at 200 px/s into a static wall 60
+// px away, its callback set; frames until the callback ran.
+velko::Entity* runIntoWall(ThreeMaps& _w, std::function<void(velko::Entity*)> _act,
+                           std::function<velko::Entity*(ThreeMaps&)> _make = nullptr)
+{
+    velko::Entity* walker = _make ? _make(_w) : _w.member(_w.left(), Vec(100, 100));
+    g_plan = CallbackPlan{walker, std::move(_act), 0, Vec(), Vec()};
+    walker->getPhysicObject()->setCallback(&actOnCollision);
+    walker->getPhysicObject()->setLinearVelocity(Vec(200, 0));
+    _w.startAll();
+    _w.world->applyPendingChanges();
+    auto* wall = new velkp::ColliderObject(new velkp::BoundingConvex(20.0f, 200.0f));
+    wall->setPosition(Vec(160, 100), false);
+    _w.world->addObject(wall, 900, true);
+    _w.world->addInteraction(walker->getPhysicObject()->getGroupId(), 900, true);
+    for (int frame = 0; frame < 40 && g_plan.calls == 0; ++frame)
+        _w.frame(nullptr);
+    return walker;
+}
+
+// A callback that moves its entity to another map keeps the body where the
+// step has it: a move changes the map, not the place in the world.
+TEST_F(EntityBodyBreaksTest, ACallbackMoveLeavesTheBodyWhereTheStepHasIt)
+{
+    for (const bool deferred : {false, true}) {
+        SCOPED_TRACE(deferred ? "deferred" : "at once");
+        ThreeMaps w;
+        velko::Entity* walker = runIntoWall(w, [&w, deferred](velko::Entity* _e) {
+            w.manager->moveToMap(w.middle(), _e, 0, deferred, nullptr);
+        });
+        ASSERT_EQ(g_plan.calls, 1);
+        EXPECT_TRUE(near(g_plan.after, g_plan.before, 0.01f))
+            << "body at (" << g_plan.before.getX() << ", " << g_plan.before.getY() << ") in the callback, ("
+            << g_plan.after.getX() << ", " << g_plan.after.getY() << ") after moveToMap";
+        w.frame(nullptr);
+        w.frame(nullptr);
+        ASSERT_EQ(w.held(walker->getPhysicObject()).size(), 1u);
+        EXPECT_TRUE(
+            near(walker->getPosition(velko::PositionWorld), walker->getPhysicObject()->getPosition(), 0.01f));
+        walker->getPhysicObject()->setCallback(nullptr);
+    }
+}
+
+// A callback moves its entity twice (deferred, to a map not started and to
+// a started one, or at once), then deletes it; then the maps go. Nothing
+// is freed twice, nothing is left in the world.
+struct TwiceCase {
+    const char* name;
+    bool deferred;
+    bool deinitTarget;
+};
+
+class CallbackMovesTwiceTest : public EntityBodyBreaksTest, public ::testing::WithParamInterface<TwiceCase> {};
+
+TEST_P(CallbackMovesTwiceTest, ThenDeletesItsEntity)
+{
+    const TwiceCase c = GetParam();
+    ThreeMaps w;
+    runIntoWall(w, [&w, c](velko::Entity* _e) {
+        if (c.deinitTarget)
+            w.right()->deinit();
+        w.manager->moveToMap(w.right(), _e, 0, c.deferred, nullptr);
+        w.manager->moveToMap(w.middle(), _e, 0, c.deferred, nullptr);
+        g_plan.entity = nullptr;
+        delete _e;
+    });
+    ASSERT_EQ(g_plan.calls, 1);
+    w.frame(nullptr);
+    w.frame(nullptr);
+    for (velko::Map* map : w.maps)
+        for (velko::MapLayer* layer : map->getLayers())
+            EXPECT_TRUE(layer->getSprites().empty());
+    w.manager->setCurrentMap(nullptr);
+    for (velko::Map* map : w.maps)
+        w.manager->unregisterMap(map);
+    for (velko::Map*& map : w.maps) {
+        delete map;
+        map = nullptr;
+    }
+    w.frame(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, CallbackMovesTwiceTest,
+                         ::testing::Values(TwiceCase{"DeferredFirstTargetNotStarted", true, true},
+                                           TwiceCase{"DeferredBothStarted", true, false},
+                                           TwiceCase{"AtOnceFirstTargetNotStarted", false, true},
+                                           TwiceCase{"AtOnceBothStarted", false, false}),
+                         [](const ::testing::TestParamInfo<TwiceCase>& _info) { return _info.param.name; });
+
+void deleteAllMaps(ThreeMaps& _w)
+{
+    _w.manager->setCurrentMap(nullptr);
+    for (velko::Map* map : _w.maps)
+        _w.manager->unregisterMap(map);
+    for (velko::Map*& map : _w.maps) {
+        delete map;
+        map = nullptr;
+    }
+}
+
+// The engine's ways to delete from a callback: a member through its group,
+// a group its caller filed (and owns) with the group's entities; the world
+// holds nothing of them after the step, the frames go on, the maps go.
+TEST_F(EntityBodyBreaksTest, ACallbackDeletesAMemberOrItsCallerOwnedGroup)
+{
+    for (const bool wholeGroup : {false, true}) {
+        SCOPED_TRACE(wholeGroup ? "the group" : "the member");
+        ThreeMaps w;
+        velko::EntityGroup* owned = nullptr;
+        velkp::DynamicObject* body = nullptr;
+        runIntoWall(
+            w,
+            [&owned, &body, wholeGroup](velko::Entity* _e) {
+                g_plan.entity = nullptr;
+                body = _e->getPhysicObject();
+                if (wholeGroup) {
+                    owned->getLayer()->forgetEntityGroup(owned);
+                    deleteEntityGroup(owned, false);
+                    owned = nullptr;
+                } else {
+                    owned->removeEntity(_e);
+                }
+            },
+            [&owned](ThreeMaps& _w) {
+                auto* entity = new velko::Entity();
+                entity->setPhysicObject(ThreeMaps::boxBody(200.0f));
+                owned = new velko::EntityGroup();
+                owned->addEntity(entity);
+                _w.layerOf(_w.left())->addEntityGroup(owned);
+                _w.layerOf(_w.left())->addPhysicGroup(owned->getPhysicGroup());
+                entity->setPosition(Vec(100, 100), velko::PositionWorld);
+                return entity;
+            });
+        ASSERT_EQ(g_plan.calls, 1);
+        w.frame(nullptr);
+        w.frame(nullptr);
+        EXPECT_TRUE(w.held(body).empty());
+        deleteAllMaps(w);
+        delete owned;
+        w.frame(nullptr);
+    }
+}
+
+// A callback deletes the entity group of its entity (and the entities with
+// it) that the layer read; the group's destructor takes it off the layer's
+// entries. The frames go on, the maps go.
+TEST_F(EntityBodyBreaksTest, ACallbackDeletesItsEntitysGroup)
+{
+    ThreeMaps w;
+    runIntoWall(w, [](velko::Entity* _e) {
+        g_plan.entity = nullptr;
+        velko::EntityGroup* group = _e->getEntityGroup();
+        group->getLayer()->forgetEntityGroup(group);
+        deleteEntityGroup(group, false);
+    });
+    ASSERT_EQ(g_plan.calls, 1);
+    w.frame(nullptr);
+    w.frame(nullptr);
+    w.manager->setCurrentMap(nullptr);
+    for (velko::Map* map : w.maps)
+        w.manager->unregisterMap(map);
+    for (velko::Map*& map : w.maps) {
+        delete map;
+        map = nullptr;
+    }
+    w.frame(nullptr);
+}
+
+// The tracked hero, a group member heading right at 200 px/s, crosses the
+// middle map's right warp zone into the right map: one body, its
+// velocity, its place in the world (no jump beyond one frame's travel).
+TEST_F(EntityBodyBreaksTest, AWarpZoneKeepsOneBodyItsVelocityAndItsPlace)
+{
+    ThreeMaps w;
+    velko::Entity* hero = w.member(w.middle(), Vec(2850, 300));
+    w.middle()->setTrackedEntity(hero, 0, true);
+    w.middle()->setWarpZone(new velkp::Segment<float>(velkp::Point<float>(900, 0), velkp::Point<float>(900, 1000)),
+                            velko::MapRight, false, 3);
+    w.startAll();
+    w.frame(nullptr);
+    hero->getPhysicObject()->setLinearVelocity(Vec(200, 0));
+    Vec last = hero->getPhysicObject()->getPosition();
+    int frame = 0;
+    for (; frame < 60 && w.manager->getCurrentMap() == w.middle(); ++frame) {
+        last = hero->getPhysicObject()->getPosition();
+        w.frame(nullptr);
+    }
+    ASSERT_EQ(w.manager->getCurrentMap(), w.right()) << "no warp after " << frame << " frames";
+    w.frame(nullptr);
+    EXPECT_EQ(w.layersHolding(hero), 1);
+    ASSERT_EQ(w.held(hero->getPhysicObject()).size(), 1u);
+    EXPECT_TRUE(near(hero->getPhysicObject()->getLinearVelocity(), Vec(200, 0), 0.01f));
+    const Vec now = hero->getPhysicObject()->getPosition();
+    EXPECT_LE(std::fabs(now.getX() - last.getX()), 3 * 200 * 0.02f + 0.1f)
+        << "from x " << last.getX() << " to x " << now.getX();
+    EXPECT_TRUE(near(hero->getPosition(velko::PositionWorld), now, 0.01f));
+}
+
+// A started map moved: its members' drawn places follow their bodies, and
+// the world still holds one body for each.
+TEST_F(EntityBodyBreaksTest, AMapMovedAfterItsStartKeepsItsEntitiesOnTheirBodies)
+{
+    ThreeMaps w;
+    // The middle map is at (2000, 0): moved to (2500, 0), half a map on.
+    velko::Entity* member = w.member(w.middle(), Vec(2100, 100));
+    velko::Entity* plain = w.plain(w.middle(), Vec(2300, 100), true);
+    w.startAll();
+    w.frame(nullptr);
+    w.middle()->setPosition(2500, 0);
+    for (int frame = 0; frame < 3; ++frame)
+        w.frame(&*m_target);
+    for (velko::Entity* entity : {member, plain}) {
+        SCOPED_TRACE(entity == member ? "member" : "plain");
+        ASSERT_EQ(w.held(entity->getPhysicObject()).size(), 1u);
+        const Vec drawn = entity->getPosition(velko::PositionWorld);
+        const Vec body = entity->getPhysicObject()->getPosition();
+        EXPECT_TRUE(near(drawn, body, 0.01f)) << "drawn (" << drawn.getX() << ", " << drawn.getY() << "), body ("
+                                              << body.getX() << ", " << body.getY() << ")";
+        const float start = entity == member ? 2100.0f : 2300.0f;
+        EXPECT_NEAR(body.getX(), start + 500.0f, 0.01f) << "the map moved by 500";
+    }
+}
+
+// A copy of an entity group holds its own entities' bodies and no other:
+// filed in a started map, the world holds one body per copied member and
+// none beside them.
+TEST_F(EntityBodyBreaksTest, ACopiedEntityGroupBringsNoGhostBodies)
+{
+    ThreeMaps w;
+    velko::Entity* member = w.member(w.left(), Vec(100, 100));
+    velko::EntityGroup* source = member->getEntityGroup();
+    auto* copy = new velko::EntityGroup(*source);
+    ASSERT_EQ(copy->getEntities().size(), 1u);
+    velko::Entity* copied = copy->getEntities().begin()->second;
+    ASSERT_NE(copied->getPhysicObject(), nullptr);
+    ASSERT_NE(copy->getPhysicGroup(), nullptr);
+    EXPECT_EQ(copy->getPhysicGroup()->getObjects().size(), 1u) << "the copy's physic group holds a stray body";
+    w.layerOf(w.right())->addChild("EntityGroup", copy);
+    w.startAll();
+    w.frame(nullptr);
+    w.frame(nullptr);
+    EXPECT_EQ(w.held(member->getPhysicObject()).size(), 1u);
+    EXPECT_EQ(w.held(copied->getPhysicObject()).size(), 1u);
+    std::size_t inWorld = 0;
+    for (const auto& [groupId, group] : w.world->getGroups())
+        inWorld += group->getObjects().size();
+    EXPECT_EQ(inWorld, 2u) << "one body per member, of the source and of the copy";
+}
+
+// A clone of a started member filed as a sprite of a started map: each has
+// one body in the world, its own.
+TEST_F(EntityBodyBreaksTest, AClonedEntityHasItsOwnBody)
+{
+    ThreeMaps w;
+    velko::Entity* member = w.member(w.left(), Vec(100, 100));
+    w.startAll();
+    w.frame(nullptr);
+    velko::Entity* clone = member->clone();
+    ASSERT_NE(clone->getPhysicObject(), member->getPhysicObject());
+    w.layerOf(w.right())->addSprite(clone, false);
+    clone->setPosition(Vec(4200, 700), velko::PositionWorld);
+    w.frame(nullptr);
+    w.frame(nullptr);
+    EXPECT_EQ(w.held(member->getPhysicObject()).size(), 1u);
+    EXPECT_EQ(w.held(clone->getPhysicObject()).size(), 1u);
+    EXPECT_TRUE(near(member->getPhysicObject()->getPosition(), Vec(100, 100), 0.01f));
+    EXPECT_TRUE(near(clone->getPhysicObject()->getPosition(), Vec(4200, 700), 0.01f));
+}
+
+// A map written with a started member and a plain entity, read back and
+// started: one body each, where they stood.
+TEST_F(EntityBodyBreaksTest, AMapWrittenAndReadBackHasOneBodyPerEntity)
+{
+    ThreeMaps w;
+    velko::Entity* member = w.member(w.left(), Vec(100, 100));
+    w.plain(w.left(), Vec(300, 100), true);
+    w.startAll();
+    w.frame(nullptr);
+    member->setPosition(Vec(150, 120), velko::PositionWorld);
+    w.frame(nullptr);
+    std::ostringstream out;
+    w.left()->writeMap(out);
+    std::istringstream in(out.str());
+    auto* again = new velko::Map();
+    again->readMap(in);
+    w.manager->registerMap(again);
+    again->init();
+    w.frame(nullptr);
+    std::vector<velko::Entity*> read;
+    for (velko::MapLayer* layer : again->getLayers()) {
+        for (const auto& [id, group] : layer->getEntityGroups())
+            for (const auto& [entityId, entity] : group->getEntities())
+                read.push_back(entity);
+        for (const auto& [id, sprite] : layer->getSprites())
+            if (auto* entity = dynamic_cast<velko::Entity*>(sprite))
+                read.push_back(entity);
+    }
+    EXPECT_EQ(read.size(), 2u) << "the member and the plain entity";
+    for (velko::Entity* entity : read) {
+        ASSERT_NE(entity->getPhysicObject(), nullptr);
+        EXPECT_EQ(w.held(entity->getPhysicObject()).size(), 1u);
+        const Vec drawn = entity->getPosition(velko::PositionWorld);
+        const Vec body = entity->getPhysicObject()->getPosition();
+        EXPECT_TRUE(near(drawn, body, 0.01f));
+        EXPECT_TRUE(near(body, Vec(300, 100), 0.01f) || near(body, Vec(150, 120), 0.01f))
+            << "drawn (" << drawn.getX() << ", " << drawn.getY() << "), body (" << body.getX() << ", "
+            << body.getY() << ")";
+    }
+    std::size_t inWorld = 0;
+    for (const auto& [groupId, group] : w.world->getGroups())
+        inWorld += group->getObjects().size();
+    EXPECT_EQ(inWorld, 4u) << "two entities in each map";
+}
+
+// A member of a map not started is teleported and given a velocity, then
+// its map starts: the body enters at the teleport's place, with its speed.
+TEST_F(EntityBodyBreaksTest, ATeleportAndAVelocityBeforeTheStartHold)
+{
+    ThreeMaps w;
+    velko::Entity* member = w.member(w.right(), Vec(4100, 700));
+    velko::Entity* plain = w.plain(w.right(), Vec(4300, 700), true);
+    w.left()->init();
+    w.middle()->init();
+    w.frame(nullptr);
+    for (velko::Entity* entity : {member, plain}) {
+        entity->setPosition(entity->getPosition(velko::PositionWorld) + Vec(200, 100), velko::PositionWorld);
+        entity->getPhysicObject()->setLinearVelocity(Vec(100, 0));
+    }
+    w.frame(nullptr);
+    w.right()->init();
+    w.frame(nullptr);
+    for (velko::Entity* entity : {member, plain}) {
+        SCOPED_TRACE(entity == member ? "member" : "plain");
+        const float x0 = entity == member ? 4300.0f : 4500.0f;
+        ASSERT_EQ(w.held(entity->getPhysicObject()).size(), 1u);
+        const Vec body = entity->getPhysicObject()->getPosition();
+        EXPECT_NEAR(body.getY(), 800.0f, 0.01f);
+        EXPECT_GE(body.getX(), x0 - 0.01f);
+        EXPECT_LE(body.getX(), x0 + 100 * 0.02f * 2 + 0.01f);
+        EXPECT_TRUE(near(entity->getPhysicObject()->getLinearVelocity(), Vec(100, 0), 0.01f));
+        EXPECT_TRUE(near(entity->getPosition(velko::PositionWorld), body, 0.01f));
+    }
+}
+
+} // namespace
