@@ -416,4 +416,36 @@ TEST_F(EntityBodyBreaksTest, ATeleportAndAVelocityBeforeTheStartHold)
     }
 }
 
+// An entity of a layer's entity list (the caller owns it) with a body: its
+// map starts, it seeks, the map is released and deleted before it; the
+// world holds one body for it while the map is started and none after.
+TEST_F(EntityBodyBreaksTest, AnEntityListEntityOutlivesItsMap)
+{
+    ThreeMaps w;
+    auto* listed = new velko::Entity();
+    listed->setPhysicObject(ThreeMaps::boxBody(200.0f));
+    w.layerOf(w.middle())->addEntity(listed);
+    listed->setPosition(Vec(2100, 100), velko::PositionWorld);
+    w.startAll();
+    w.frame(nullptr);
+    ASSERT_EQ(w.held(listed->getPhysicObject()).size(), 1u);
+    EXPECT_TRUE(near(listed->getPhysicObject()->getPosition(), Vec(2100, 100), 0.01f));
+    EXPECT_TRUE(near(listed->getPosition(velko::PositionWorld), Vec(2100, 100), 0.01f));
+    w.middle()->deinit();
+    w.frame(nullptr);
+    EXPECT_TRUE(w.held(listed->getPhysicObject()).empty());
+    velko::Map* middle = w.middle();
+    w.manager->setCurrentMap(w.left());
+    w.manager->unregisterMap(middle);
+    delete middle;
+    w.maps[1] = nullptr;
+    w.maps[1] = new velko::Map(2);
+    w.maps[1]->getLayer(0, true);
+    w.frame(nullptr);
+    listed->setPosition(Vec(2200, 100), velko::PositionWorld);
+    w.frame(nullptr);
+    EXPECT_TRUE(w.held(listed->getPhysicObject()).empty());
+    delete listed;
+}
+
 } // namespace
