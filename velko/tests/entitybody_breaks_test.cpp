@@ -8,6 +8,7 @@
 #include "particletesthelpers.h"
 #include "worldtesthelpers.h"
 #include "velko/core/identifiablemanager.h"
+#include "velko/environment/camera.h"
 #include "velko/core/sfmlmanager.h"
 #include "velko/resources/datamanager.h"
 #include "velkp/maths/segment.h"
@@ -446,6 +447,43 @@ TEST_F(EntityBodyBreaksTest, AnEntityListEntityOutlivesItsMap)
     w.frame(nullptr);
     EXPECT_TRUE(w.held(listed->getPhysicObject()).empty());
     delete listed;
+}
+
+// A camera follows a group member that is teleported, then moved at once
+// and deferred to other maps: it settles on the body each time.
+TEST_F(EntityBodyBreaksTest, ACameraFollowsTheBodyThroughTeleportsAndMoves)
+{
+    ThreeMaps w;
+    velko::Entity* hero = w.member(w.middle(), Vec(2100, 100));
+    w.startAll();
+    w.frame(nullptr);
+    velko::Camera camera(sf::Vector2f(2100, 100), sf::Vector2f(400, 300));
+    camera.setTarget(hero);
+    camera.setFollowing(true);
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"teleport", [&] { hero->setPosition(Vec(2600, 500), velko::PositionWorld); }},
+        {"moved at once", [&] { w.manager->moveToMap(w.right(), hero, 0, false, nullptr); }},
+        {"teleport in the new map", [&] { hero->setPosition(Vec(4500, 900), velko::PositionWorld); }},
+        {"moved deferred", [&] { w.manager->moveToMap(w.left(), hero, 0, true, nullptr); }},
+        {"teleport in the left map", [&] { hero->setPosition(Vec(300, 300), velko::PositionWorld); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        for (int f = 0; f < 80; ++f) {
+            w.frame(nullptr);
+            camera.followTarget();
+            camera.update();
+        }
+        ASSERT_EQ(w.held(hero->getPhysicObject()).size(), 1u);
+        const Vec body = hero->getPhysicObject()->getPosition();
+        EXPECT_NEAR(camera.getCenter().x, body.getX(), 0.5f);
+        EXPECT_NEAR(camera.getCenter().y, body.getY(), 0.5f);
+    }
 }
 
 } // namespace
