@@ -8,6 +8,7 @@
 #include "particletesthelpers.h"
 #include "worldtesthelpers.h"
 #include "velko/core/identifiablemanager.h"
+#include "utils/scriptmanager.h"
 #include "velko/environment/camera.h"
 #include "velko/core/sfmlmanager.h"
 #include "velko/resources/datamanager.h"
@@ -484,6 +485,35 @@ TEST_F(EntityBodyBreaksTest, ACameraFollowsTheBodyThroughTeleportsAndMoves)
         EXPECT_NEAR(camera.getCenter().x, body.getX(), 0.5f);
         EXPECT_NEAR(camera.getCenter().y, body.getY(), 0.5f);
     }
+}
+
+// A map that uses an entity group template, started: the world holds one
+// body per member of the copy the map made, and nothing else.
+TEST_F(EntityBodyBreaksTest, AMapUsingAnEntityGroupTemplateHoldsOneBodyPerMember)
+{
+    ThreeMaps w;
+    const std::string member = "Entity 1\n{\nSprite 1\n{\nposition { x 100 y 100 }\n}\n"
+                               "DynamicObject 0\n{\nisActive 1\nmaxSpeed 200\n}\n}\n";
+    std::istringstream templates("template EntityGroup squad\n{\n" + member + "}\n");
+    ScriptManager* scripts = ScriptManager::getInstance();
+    tools::Scriptable* last = scripts->loadScriptStream(templates, "squads");
+    if (!scripts->ownsObject(last))
+        delete last;
+    std::istringstream in("id 9\nlayers\n{\nMapLayer 0\n{\nsquad\n{\n}\n}\n}\n}\n");
+    auto* map = new velko::Map();
+    map->readMap(in);
+    w.manager->registerMap(map);
+    ASSERT_EQ(map->getLayer(0, false)->getEntityGroups().size(), 1u);
+    const velko::EntityGroup* group = map->getLayer(0, false)->getEntityGroups().begin()->second;
+    ASSERT_EQ(group->getEntities().size(), 1u);
+    velko::Entity* entity = group->getEntities().begin()->second;
+    map->init();
+    w.frame(nullptr);
+    EXPECT_EQ(w.held(entity->getPhysicObject()).size(), 1u);
+    std::size_t inWorld = 0;
+    for (const auto& [groupId, worldGroup] : w.world->getGroups())
+        inWorld += worldGroup->getObjects().size();
+    EXPECT_EQ(inWorld, 1u) << "the member's body alone";
 }
 
 } // namespace
