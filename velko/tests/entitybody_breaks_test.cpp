@@ -8,6 +8,7 @@
 #include "particletesthelpers.h"
 #include "worldtesthelpers.h"
 #include "velko/core/identifiablemanager.h"
+#include "velko/ai/cutscene.h"
 #include "utils/scriptmanager.h"
 #include "velko/environment/camera.h"
 #include "velko/core/sfmlmanager.h"
@@ -514,6 +515,36 @@ TEST_F(EntityBodyBreaksTest, AMapUsingAnEntityGroupTemplateHoldsOneBodyPerMember
     for (const auto& [groupId, worldGroup] : w.world->getGroups())
         inWorld += worldGroup->getObjects().size();
     EXPECT_EQ(inWorld, 1u) << "the member's body alone";
+}
+
+// A cutscene teleports an entity filed as a sprite of a started map (no
+// destination map): it stays on its layer, with one body in the world, at
+// the teleport's place, and a seek after it ends through the frame alone.
+TEST_F(EntityBodyBreaksTest, ACutsceneTeleportsAPlainEntityAndItSeeks)
+{
+    ThreeMaps w;
+    velko::Entity* walker = w.plain(w.middle(), Vec(2100, 100), true);
+    velko::IdentifiableManager::getInstance()->registerObject("walker", walker);
+    w.startAll();
+    w.frame(nullptr);
+    std::istringstream text("ActionChangeEntityPosition\n{\n entityName walker\n"
+                            " destinationPosition { x 2400 y 300 }\n destinationBasis WORLD\n}\n"
+                            "ActionEntitySeek\n{\n entityName walker\n Seek\n {\n currentTarget { x 2500 y 300 }\n"
+                            " activateDistance 8\n }\n}\n}\n");
+    auto cutscene = std::make_unique<velko::Cutscene>();
+    cutscene->read(text);
+    cutscene->play();
+    int frames = 0;
+    for (; frames < 100 && !cutscene->isFinished(); ++frames) {
+        w.frame(nullptr);
+        cutscene->update(0.02f);
+    }
+    EXPECT_TRUE(cutscene->isFinished()) << frames;
+    EXPECT_EQ(w.layersHolding(walker), 1);
+    EXPECT_EQ(w.held(walker->getPhysicObject()).size(), 1u);
+    EXPECT_TRUE(near(walker->getPhysicObject()->getPosition(), Vec(2500, 300), 8.0f));
+    if (!walker->getLayer())
+        delete walker;
 }
 
 } // namespace
