@@ -547,4 +547,104 @@ TEST_F(EntityBodyBreaksTest, ACutsceneTeleportsAPlainEntityAndItSeeks)
         delete walker;
 }
 
+// A plain entity moving right at 200 px/s is moved deferred, then at once
+// to a third map: the removal the first move queued on its old layer does
+// not pull its body back; it keeps moving on, frame after frame.
+TEST_F(EntityBodyBreaksTest, AStaleQueuedRemovalDoesNotPullTheBodyBack)
+{
+    ThreeMaps w;
+    velko::Entity* walker = w.plain(w.left(), Vec(100, 100), true);
+    w.startAll();
+    w.frame(nullptr);
+    walker->getPhysicObject()->setLinearVelocity(Vec(200, 0));
+    w.frame(nullptr);
+    w.manager->moveToMap(w.middle(), walker, 0, true, nullptr);
+    w.manager->moveToMap(w.right(), walker, 0, false, nullptr);
+    float previous = walker->getPhysicObject()->getPosition().getX();
+    for (int f = 0; f < 5; ++f) {
+        w.frame(nullptr);
+        const float x = walker->getPhysicObject()->getPosition().getX();
+        EXPECT_NEAR(x - previous, 200 * 0.02f, 0.01f) << "frame " << f;
+        previous = x;
+    }
+    EXPECT_EQ(w.layersHolding(walker), 1);
+    EXPECT_EQ(w.held(walker->getPhysicObject()).size(), 1u);
+}
+
+// The world's bodies that are not static: the entities' bodies.
+std::size_t movingBodies(velkp::PhysicManager& _world)
+{
+    std::size_t count = 0;
+    for (const auto& [groupId, group] : _world.getGroups())
+        for (const auto& [objectId, object] : group->getObjects())
+            count += dynamic_cast<const velkp::DynamicObject*>(object) ? 1 : 0;
+    return count;
+}
+
+// A scene whose first map holds a group member is loaded, its maps started,
+// its member moved to another of its maps from a collision-free frame,
+// unloaded, loaded again: each time the world holds one body per member of
+// the started maps, none once the scene is gone.
+TEST_F(EntityBodyBreaksTest, ASceneUnloadedAndLoadedAgainKeepsOneBodyPerMember)
+{
+    velko::MapManager* manager = velko::MapManager::getInstance();
+    velkp::PhysicManager* world = velkp::PhysicManager::getInstance();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(manager->loadScene("first.scene"));
+        std::vector<velko::Entity*> members;
+        for (std::int32_t id = 1; id <= 4; ++id) {
+            ASSERT_NE(manager->getMap(id), nullptr);
+            manager->getMap(id)->init();
+            for (velko::MapLayer* layer : manager->getMap(id)->getLayers())
+                for (const auto& [groupId, group] : layer->getEntityGroups())
+                    for (const auto& [entityId, entity] : group->getEntities())
+                        if (entity->getPhysicObject())
+                            members.push_back(entity);
+        }
+        ASSERT_FALSE(members.empty());
+        manager->setCurrentMap(manager->getMap(1));
+        for (int f = 0; f < 3; ++f) {
+            world->update(0.02f);
+            manager->update();
+        }
+        for (velko::Entity* member : members)
+            EXPECT_EQ(world->getGroup(member->getPhysicObject()->getGroupId())->holds(member->getPhysicObject()), true);
+        EXPECT_EQ(movingBodies(*world), members.size());
+        manager->moveToMap(manager->getMap(2), members.front(), 0, false, nullptr);
+        world->update(0.02f);
+        manager->update();
+        world->update(0.02f);
+        manager->update();
+        EXPECT_EQ(movingBodies(*world), members.size());
+        manager->unloadScene("first");
+        world->update(0.02f);
+        manager->update();
+        world->update(0.02f);
+        EXPECT_EQ(movingBodies(*world), 0u);
+    }
+}
+
+// A deferred move into a map that is started but not among the map
+// manager's active maps (its current map has no neighbours): the entity
+// lands there and its body stays in the world.
+TEST_F(EntityBodyBreaksTest, ADeferredMoveIntoAStartedMapOutsideTheFrameLands)
+{
+    ThreeMaps w;
+    w.middle()->setNeighbourId(velko::MapLeft, -1);
+    w.middle()->setNeighbourId(velko::MapRight, -1);
+    w.manager->setCurrentMap(w.left());
+    velko::Entity* walker = w.member(w.left(), Vec(100, 100));
+    w.startAll();
+    w.frame(nullptr);
+    ASSERT_EQ(w.held(walker->getPhysicObject()).size(), 1u);
+    w.manager->moveToMap(w.right(), walker, 0, true, nullptr);
+    for (int f = 0; f < 5; ++f)
+        w.frame(nullptr);
+    EXPECT_EQ(walker->getLayer(), w.layerOf(w.right()));
+    EXPECT_EQ(w.held(walker->getPhysicObject()).size(), 1u) << "a started map, and no body in the world";
+    if (!walker->getLayer() && !walker->getQueuedLayer())
+        delete walker;
+}
+
 } // namespace
