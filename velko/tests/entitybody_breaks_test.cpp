@@ -647,4 +647,48 @@ TEST_F(EntityBodyBreaksTest, ADeferredMoveIntoAStartedMapOutsideTheFrameLands)
         delete walker;
 }
 
+// An entity filed as a sprite asks from its own callback to be removed and
+// deleted, the layer's way: the body leaves the world after the step, the
+// entity goes with the frame.
+TEST_F(EntityBodyBreaksTest, ACallbackAsksItsSpriteEntityToBeRemovedAndDeleted)
+{
+    ThreeMaps w;
+    velkp::DynamicObject* body = nullptr;
+    runIntoWall(
+        w,
+        [&body](velko::Entity* _e) {
+            g_plan.entity = nullptr;
+            body = _e->getPhysicObject();
+            _e->setDeleteOnRemove(true);
+            _e->setRemoveRequested(true);
+        },
+        [](ThreeMaps& _w) { return _w.plain(_w.left(), Vec(100, 100), true); });
+    ASSERT_EQ(g_plan.calls, 1);
+    for (int f = 0; f < 3; ++f)
+        w.frame(nullptr);
+    EXPECT_TRUE(w.layerOf(w.left())->getSprites().empty());
+    EXPECT_TRUE(w.held(body).empty());
+}
+
+// An entity's body replaced while the world holds the old one: the world
+// holds the new one alone.
+TEST_F(EntityBodyBreaksTest, AReplacedBodyLeavesTheWorld)
+{
+    ThreeMaps w;
+    velko::Entity* walker = w.member(w.left(), Vec(100, 100));
+    w.startAll();
+    w.frame(nullptr);
+    velkp::DynamicObject* old = walker->getPhysicObject();
+    walker->setPhysicObject(ThreeMaps::boxBody(200.0f));
+    w.frame(nullptr);
+    w.frame(nullptr);
+    EXPECT_EQ(w.held(walker->getPhysicObject()).size(), 1u);
+    EXPECT_TRUE(w.held(old).empty()) << "the old body still collides";
+    if (!w.held(old).empty())
+        w.world->removeObject(old, old->getGroupId(), false);
+    if (velkp::PhysicGroup* own = walker->getEntityGroup()->getPhysicGroup())
+        own->releaseMember(old);
+    delete old;
+}
+
 } // namespace
