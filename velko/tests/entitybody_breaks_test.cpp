@@ -691,4 +691,31 @@ TEST_F(EntityBodyBreaksTest, AReplacedBodyLeavesTheWorld)
     delete old;
 }
 
+// A group its caller filed (and owns) outlives the map whose layer held
+// it: its members' placement reads no freed map.
+TEST_F(EntityBodyBreaksTest, ACallerOwnedGroupOutlivesItsMap)
+{
+    ThreeMaps w;
+    auto* entity = new velko::Entity();
+    entity->setPhysicObject(ThreeMaps::boxBody(200.0f));
+    auto* owned = new velko::EntityGroup();
+    owned->addEntity(entity);
+    w.layerOf(w.middle())->addEntityGroup(owned);
+    w.layerOf(w.middle())->addPhysicGroup(owned->getPhysicGroup());
+    entity->setPosition(Vec(2100, 100), velko::PositionWorld);
+    w.startAll();
+    w.frame(nullptr);
+    ASSERT_EQ(w.held(entity->getPhysicObject()).size(), 1u);
+    w.middle()->deinit();
+    velko::Map* middle = w.middle();
+    w.manager->setCurrentMap(w.left());
+    w.manager->unregisterMap(middle);
+    delete middle;
+    w.maps[1] = new velko::Map(2);
+    w.maps[1]->getLayer(0, true);
+    w.frame(nullptr);
+    EXPECT_TRUE(w.held(entity->getPhysicObject()).empty());
+    deleteEntityGroup(owned, false);
+}
+
 } // namespace
