@@ -12,6 +12,7 @@
 #include "velko/core/sfmlmanager.h"
 #include "velko/resources/datamanager.h"
 #include "velkp/physics/colliderobject.h"
+#include "utils/scriptmanager.h"
 
 #include <cstdlib>
 #include <functional>
@@ -269,6 +270,329 @@ TEST_F(EntityBodyTest, ACollisionCallbackMovesAGroupMemberToAnotherMap)
         EXPECT_EQ(held[0], walker->getPhysicObject());
         EXPECT_FALSE(w.world->getGroup(memberGroup)->holds(walker->getPhysicObject()));
         walker->getPhysicObject()->setCallback(nullptr);
+    }
+}
+
+// What a collision callback does to the entity whose body collides.
+struct CallbackPlan {
+    velko::Entity* entity = nullptr;
+    std::function<void(velko::Entity*)> act;
+    int calls = 0;
+    Vec before;
+    Vec after;
+};
+CallbackPlan g_plan;
+
+void actOnCollision(velkp::PhysicObject* _self, velkp::PhysicObject*)
+{
+    if (g_plan.calls > 0 || !g_plan.entity || _self != g_plan.entity->getPhysicObject())
+        return;
+    ++g_plan.calls;
+    velko::Entity* entity = g_plan.entity;
+    g_plan.before = entity->getPhysicObject()->getPosition();
+    g_plan.act(entity);
+    g_plan.after = g_plan.entity && g_plan.entity->getPhysicObject() ? g_plan.entity->getPhysicObject()->getPosition()
+                                                                     : g_plan.before;
+}
+
+// A member of the left map heading right at 200 px/s into a static wall 60
+// px away, its callback set; frames until the callback ran.
+velko::Entity* runIntoWall(ThreeMaps& _w, std::function<void(velko::Entity*)> _act)
+{
+    velko::Entity* walker = _w.member(_w.left(), Vec(100, 100));
+    g_plan = CallbackPlan{walker, std::move(_act), 0, Vec(), Vec()};
+    walker->getPhysicObject()->setCallback(&actOnCollision);
+    walker->getPhysicObject()->setLinearVelocity(Vec(200, 0));
+    _w.startAll();
+    _w.world->applyPendingChanges();
+    auto* wall = new velkp::ColliderObject(new velkp::BoundingConvex(20.0f, 200.0f));
+    wall->setPosition(Vec(160, 100), false);
+    _w.world->addObject(wall, 900, true);
+    _w.world->addInteraction(walker->getPhysicObject()->getGroupId(), 900, true);
+    for (int frame = 0; frame < 40 && g_plan.calls == 0; ++frame)
+        _w.frame(nullptr);
+    return walker;
+}
+
+// The three maps unregistered and deleted, the current one first.
+void deleteAllMaps(ThreeMaps& _w)
+{
+    _w.manager->setCurrentMap(nullptr);
+    for (velko::Map* map : _w.maps)
+        _w.manager->unregisterMap(map);
+    for (velko::Map*& map : _w.maps) {
+        delete map;
+        map = nullptr;
+    }
+}
+
+// The middle map deinitialised, unregistered, deleted and replaced by an
+// empty one; a frame.
+void replaceMiddleMap(ThreeMaps& _w)
+{
+    _w.middle()->deinit();
+    velko::Map* middle = _w.middle();
+    _w.manager->setCurrentMap(_w.left());
+    _w.manager->unregisterMap(middle);
+    delete middle;
+    _w.maps[1] = new velko::Map(2);
+    _w.maps[1]->getLayer(0, true);
+    _w.frame(nullptr);
+}
+
+std::size_t bodiesInWorld(const velkp::PhysicManager& _world)
+{
+    std::size_t count = 0;
+    for (const auto& [groupId, group] : _world.getGroups())
+        count += group->getObjects().size();
+    return count;
+}
+
+// A collision callback moves or deletes its entity; the step goes on, the
+// frames go on, the maps go; the body stays where the step has it.
+TEST_F(EntityBodyTest, ACollisionCallbackThatMovesOrDeletesLeavesOneBody)
+{
+    struct Case {
+        const char* name;
+        std::function<void(velko::Entity*, ThreeMaps&)> act;
+        std::function<void(ThreeMaps&, velko::Entity*)> check;
+    };
+    auto stays = [](ThreeMaps& _w, velko::Entity* _walker) {
+        EXPECT_TRUE(near(g_plan.after, g_plan.before, 0.01f))
+            << "body at (" << g_plan.before.getX() << ", " << g_plan.before.getY() << ") in the callback, ("
+            << g_plan.after.getX() << ", " << g_plan.after.getY() << ") after the move";
+        _w.frame(nullptr);
+        _w.frame(nullptr);
+        ASSERT_EQ(_w.held(_walker->getPhysicObject()).size(), 1u);
+        EXPECT_TRUE(
+            near(_walker->getPosition(velko::PositionWorld), _walker->getPhysicObject()->getPosition(), 0.01f));
+        EXPECT_GT(_walker->getPhysicObject()->getLinearVelocity().getX(), -250.0f);
+        _walker->getPhysicObject()->setCallback(nullptr);
+    };
+    // Moved twice (to the right map, perhaps not started, then the middle
+    // one), then deleted: nothing filed, nothing freed twice.
+    auto twiceThenDelete = [](bool _deferred, bool _deinitTarget) {
+        return [_deferred, _deinitTarget](velko::Entity* _e, ThreeMaps& _w) {
+            if (_deinitTarget)
+                _w.right()->deinit();
+            _w.manager->moveToMap(_w.right(), _e, 0, _deferred, nullptr);
+            _w.manager->moveToMap(_w.middle(), _e, 0, _deferred, nullptr);
+            g_plan.entity = nullptr;
+            delete _e;
+        };
+    };
+    auto nothingFiled = [](ThreeMaps& _w, velko::Entity*) {
+        _w.frame(nullptr);
+        _w.frame(nullptr);
+        for (velko::Map* map : _w.maps)
+            for (velko::MapLayer* layer : map->getLayers())
+                EXPECT_TRUE(layer->getSprites().empty());
+    };
+    const Case cases[] = {
+        {"a move at once keeps the body where the step has it",
+         [](velko::Entity* _e, ThreeMaps& _w) { _w.manager->moveToMap(_w.middle(), _e, 0, false, nullptr); }, stays},
+        {"a deferred move keeps the body where the step has it",
+         [](velko::Entity* _e, ThreeMaps& _w) { _w.manager->moveToMap(_w.middle(), _e, 0, true, nullptr); }, stays},
+        {"the callback deletes its entity's group, which the layer read",
+         [](velko::Entity* _e, ThreeMaps&) {
+             g_plan.entity = nullptr;
+             velko::EntityGroup* group = _e->getEntityGroup();
+             group->getLayer()->forgetEntityGroup(group);
+             deleteEntityGroup(group, false);
+         },
+         [](ThreeMaps& _w, velko::Entity*) {
+             _w.frame(nullptr);
+             _w.frame(nullptr);
+             EXPECT_EQ(bodiesInWorld(*_w.world), 1u) << "the wall alone";
+         }},
+        {"moved deferred twice, the first target not started, then deleted", twiceThenDelete(true, true),
+         nothingFiled},
+        {"moved deferred twice, both started, then deleted", twiceThenDelete(true, false), nothingFiled},
+        {"moved at once twice, the first target not started, then deleted", twiceThenDelete(false, true),
+         nothingFiled},
+        {"moved at once twice, both started, then deleted", twiceThenDelete(false, false), nothingFiled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ThreeMaps w;
+        velko::Entity* walker = runIntoWall(w, [&w, &c](velko::Entity* _e) { c.act(_e, w); });
+        ASSERT_EQ(g_plan.calls, 1);
+        c.check(w, walker);
+        deleteAllMaps(w);
+        w.frame(nullptr);
+    }
+}
+
+// Maps that go, groups copied or used as templates, a map moved after its
+// start, a deferred move outside the frame, a body replaced, a map saved:
+// the world holds one body per entity of a started map, where the entity
+// stands.
+TEST_F(EntityBodyTest, OneBodyPerEntityWhenMapsGoMoveOrAreCopied)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ThreeMaps&, sf::RenderTarget&)> run;
+    };
+    const Case cases[] = {
+        {"an entity of a layer's entity list outlives its map",
+         [](ThreeMaps& _w, sf::RenderTarget&) {
+             auto* listed = new velko::Entity();
+             listed->setPhysicObject(ThreeMaps::boxBody(200.0f));
+             _w.layerOf(_w.middle())->addEntity(listed);
+             listed->setPosition(Vec(2100, 100), velko::PositionWorld);
+             _w.startAll();
+             _w.frame(nullptr);
+             ASSERT_EQ(_w.held(listed->getPhysicObject()).size(), 1u);
+             replaceMiddleMap(_w);
+             EXPECT_TRUE(_w.held(listed->getPhysicObject()).empty());
+             EXPECT_EQ(listed->getParent(), nullptr);
+             EXPECT_TRUE(near(listed->getPosition(velko::PositionWorld), Vec(2100, 100), 0.01f));
+             listed->setPosition(Vec(2200, 100), velko::PositionWorld);
+             _w.frame(nullptr);
+             EXPECT_TRUE(_w.held(listed->getPhysicObject()).empty());
+             delete listed;
+         }},
+        {"a group its caller filed outlives its map",
+         [](ThreeMaps& _w, sf::RenderTarget&) {
+             auto* entity = new velko::Entity();
+             entity->setPhysicObject(ThreeMaps::boxBody(200.0f));
+             auto* owned = new velko::EntityGroup();
+             owned->addEntity(entity);
+             _w.layerOf(_w.middle())->addEntityGroup(owned);
+             _w.layerOf(_w.middle())->addPhysicGroup(owned->getPhysicGroup());
+             entity->setPosition(Vec(2100, 100), velko::PositionWorld);
+             _w.startAll();
+             _w.frame(nullptr);
+             ASSERT_EQ(_w.held(entity->getPhysicObject()).size(), 1u);
+             replaceMiddleMap(_w);
+             EXPECT_TRUE(_w.held(entity->getPhysicObject()).empty());
+             EXPECT_TRUE(near(entity->getPosition(velko::PositionWorld), Vec(2100, 100), 0.01f));
+             deleteEntityGroup(owned, false);
+         }},
+        {"a copied entity group brings no stray body",
+         [](ThreeMaps& _w, sf::RenderTarget&) {
+             velko::Entity* member = _w.member(_w.left(), Vec(100, 100));
+             auto* copy = new velko::EntityGroup(*member->getEntityGroup());
+             ASSERT_EQ(copy->getEntities().size(), 1u);
+             velko::Entity* copied = copy->getEntities().begin()->second;
+             ASSERT_NE(copy->getPhysicGroup(), nullptr);
+             EXPECT_EQ(copy->getPhysicGroup()->getObjects().size(), 1u);
+             _w.layerOf(_w.right())->addChild("EntityGroup", copy);
+             _w.startAll();
+             _w.frame(nullptr);
+             _w.frame(nullptr);
+             EXPECT_EQ(_w.held(member->getPhysicObject()).size(), 1u);
+             EXPECT_EQ(_w.held(copied->getPhysicObject()).size(), 1u);
+             EXPECT_EQ(bodiesInWorld(*_w.world), 2u);
+         }},
+        {"a map using an entity group template holds one body per member",
+         [](ThreeMaps& _w, sf::RenderTarget&) {
+             std::istringstream templates("template EntityGroup squad\n{\nEntity 1\n{\nSprite 1\n{\n"
+                                          "position { x 100 y 100 }\n}\nDynamicObject 0\n{\nisActive 1\n"
+                                          "maxSpeed 200\n}\n}\n}\n");
+             ScriptManager* scripts = ScriptManager::getInstance();
+             tools::Scriptable* last = scripts->loadScriptStream(templates, "squads");
+             if (!scripts->ownsObject(last))
+                 delete last;
+             std::istringstream in("id 9\nlayers\n{\nMapLayer 0\n{\nsquad\n{\n}\n}\n}\n}\n");
+             auto* map = new velko::Map();
+             map->readMap(in);
+             _w.manager->registerMap(map);
+             ASSERT_EQ(map->getLayer(0, false)->getEntityGroups().size(), 1u);
+             const velko::EntityGroup* group = map->getLayer(0, false)->getEntityGroups().begin()->second;
+             ASSERT_EQ(group->getEntities().size(), 1u);
+             map->init();
+             _w.frame(nullptr);
+             EXPECT_EQ(_w.held(group->getEntities().begin()->second->getPhysicObject()).size(), 1u);
+             EXPECT_EQ(bodiesInWorld(*_w.world), 1u);
+         }},
+        {"a map moved after its start moves its entities' bodies by the change",
+         [](ThreeMaps& _w, sf::RenderTarget& _target) {
+             velko::Entity* member = _w.member(_w.middle(), Vec(2100, 100));
+             velko::Entity* plain = _w.plain(_w.middle(), Vec(2300, 100), true);
+             _w.startAll();
+             _w.frame(nullptr);
+             _w.middle()->setPosition(2500, 0);
+             for (int frame = 0; frame < 3; ++frame)
+                 _w.frame(&_target);
+             for (velko::Entity* entity : {member, plain}) {
+                 SCOPED_TRACE(entity == member ? "member" : "plain");
+                 ASSERT_EQ(_w.held(entity->getPhysicObject()).size(), 1u);
+                 const Vec body = entity->getPhysicObject()->getPosition();
+                 EXPECT_TRUE(near(entity->getPosition(velko::PositionWorld), body, 0.01f));
+                 EXPECT_NEAR(body.getX(), (entity == member ? 2100.0f : 2300.0f) + 500.0f, 0.01f);
+             }
+         }},
+        {"a deferred move into a started map outside the frame lands",
+         [](ThreeMaps& _w, sf::RenderTarget&) {
+             _w.middle()->setNeighbourId(velko::MapLeft, -1);
+             _w.middle()->setNeighbourId(velko::MapRight, -1);
+             _w.manager->setCurrentMap(_w.left());
+             velko::Entity* walker = _w.member(_w.left(), Vec(100, 100));
+             _w.startAll();
+             _w.frame(nullptr);
+             ASSERT_EQ(_w.held(walker->getPhysicObject()).size(), 1u);
+             _w.manager->moveToMap(_w.right(), walker, 0, true, nullptr);
+             for (int f = 0; f < 5; ++f) {
+                 _w.frame(nullptr);
+                 EXPECT_EQ(_w.held(walker->getPhysicObject()).size(), 1u) << "frame " << f;
+             }
+             EXPECT_EQ(walker->getLayer(), _w.layerOf(_w.right()));
+             EXPECT_TRUE(near(walker->getPhysicObject()->getPosition(), Vec(100, 100), 0.01f));
+             if (!walker->getLayer() && !walker->getQueuedLayer())
+                 delete walker;
+         }},
+        {"a replaced body leaves the world and the new one enters",
+         [](ThreeMaps& _w, sf::RenderTarget&) {
+             velko::Entity* walker = _w.member(_w.left(), Vec(100, 100));
+             _w.startAll();
+             _w.frame(nullptr);
+             velkp::DynamicObject* old = walker->getPhysicObject();
+             walker->setPhysicObject(ThreeMaps::boxBody(200.0f));
+             _w.frame(nullptr);
+             _w.frame(nullptr);
+             EXPECT_EQ(_w.held(walker->getPhysicObject()).size(), 1u);
+             EXPECT_TRUE(_w.held(old).empty()) << "the old body still collides";
+             if (!_w.held(old).empty())
+                 _w.world->removeObject(old, old->getGroupId(), false);
+             if (velkp::PhysicGroup* own = walker->getEntityGroup()->getPhysicGroup())
+                 own->releaseMember(old);
+             delete old;
+         }},
+        {"an entity written and read back stands where its body was",
+         [](ThreeMaps& _w, sf::RenderTarget&) {
+             velko::Entity* plain = _w.plain(_w.middle(), Vec(2300, 100), true);
+             _w.startAll();
+             _w.frame(nullptr);
+             plain->setPosition(Vec(2350, 120), velko::PositionWorld);
+             _w.frame(nullptr);
+             std::ostringstream out;
+             _w.middle()->writeMap(out);
+             std::istringstream in(out.str());
+             auto* again = new velko::Map();
+             again->readMap(in);
+             again->setPosition(2000, 0);
+             _w.manager->registerMap(again);
+             again->init();
+             _w.frame(nullptr);
+             std::vector<velko::Entity*> read;
+             for (velko::MapLayer* layer : again->getLayers())
+                 for (const auto& [id, sprite] : layer->getSprites())
+                     if (auto* entity = dynamic_cast<velko::Entity*>(sprite))
+                         read.push_back(entity);
+             ASSERT_EQ(read.size(), 1u) << out.str();
+             ASSERT_NE(read[0]->getPhysicObject(), nullptr);
+             EXPECT_EQ(_w.held(read[0]->getPhysicObject()).size(), 1u);
+             const Vec body = read[0]->getPhysicObject()->getPosition();
+             EXPECT_TRUE(near(read[0]->getPosition(velko::PositionWorld), body, 0.01f));
+             EXPECT_TRUE(near(body, Vec(2350, 120), 0.01f))
+                 << "body (" << body.getX() << ", " << body.getY() << ")\n" << out.str();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ThreeMaps world;
+        c.run(world, *m_target);
     }
 }
 
