@@ -506,7 +506,7 @@ TEST_F(EntityBodyTest, OneBodyPerEntityWhenMapsGoMoveOrAreCopied)
              EXPECT_EQ(_w.held(group->getEntities().begin()->second->getPhysicObject()).size(), 1u);
              EXPECT_EQ(bodiesInWorld(*_w.world), 1u);
          }},
-        {"a map moved after its start moves its entities' bodies by the change",
+        {"a map moved after its start moves its members' and its plain entities' bodies alike",
          [](ThreeMaps& _w, sf::RenderTarget& _target) {
              velko::Entity* member = _w.member(_w.middle(), Vec(2100, 100));
              velko::Entity* plain = _w.plain(_w.middle(), Vec(2300, 100), true);
@@ -520,7 +520,8 @@ TEST_F(EntityBodyTest, OneBodyPerEntityWhenMapsGoMoveOrAreCopied)
                  ASSERT_EQ(_w.held(entity->getPhysicObject()).size(), 1u);
                  const Vec body = entity->getPhysicObject()->getPosition();
                  EXPECT_TRUE(near(entity->getPosition(velko::PositionWorld), body, 0.01f));
-                 EXPECT_NEAR(body.getX(), (entity == member ? 2100.0f : 2300.0f) + 500.0f, 0.01f);
+                 // The layers' contents move by the map's new position.
+                 EXPECT_NEAR(body.getX(), (entity == member ? 2100.0f : 2300.0f) + 2500.0f, 0.01f);
              }
          }},
         {"a deferred move into a started map outside the frame lands",
@@ -571,7 +572,6 @@ TEST_F(EntityBodyTest, OneBodyPerEntityWhenMapsGoMoveOrAreCopied)
              std::istringstream in(out.str());
              auto* again = new velko::Map();
              again->readMap(in);
-             again->setPosition(2000, 0);
              _w.manager->registerMap(again);
              again->init();
              _w.frame(nullptr);

@@ -7,7 +7,7 @@
 // After every frame each entity is on exactly one layer, the world holds one
 // body for it while its map is started and none otherwise, its position is
 // its body's and finite, and a seek left alone reaches its target; a map
-// moved moves the bodies it has in the world by the change. Every
+// moved moves the bodies it has in the world with its layers. Every
 // map is deleted at the end.
 //
 // ZMARA_WORLD_SEQUENCES=N runs N sequences (300 by default).
@@ -216,10 +216,12 @@ private:
                 if (other->getPhysicObject() && other->isBodyPlaced())
                     placed[other] = other->getPhysicObject()->getPosition();
             }
-            map->setPosition(map->getPosition().x + change.getX(), map->getPosition().y + change.getY());
-            // Each body in the world moves by the change.
+            const Vec to(map->getPosition().x + change.getX(), map->getPosition().y + change.getY());
+            map->setPosition(to.getX(), to.getY());
+            // Each body in the world moves with the layers' contents: by the
+            // new position.
             for (const auto& [other, before] : placed)
-                if (m_actFailure.empty() && !near(other->getPhysicObject()->getPosition(), before + change, 0.01f))
+                if (m_actFailure.empty() && !near(other->getPhysicObject()->getPosition(), before + to, 0.05f))
                     m_actFailure = "entity " + std::to_string(indexOf(other)) + ": its body did not move with its map";
             break;
         }

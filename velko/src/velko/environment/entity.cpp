@@ -113,7 +113,6 @@ void Entity::setPhysicObject(velkp::DynamicObject* _body)
         unplaceBody();
         if (member)
             own->releaseMember(previous);
-        previous->setGrouped(false);
     }
     m_body = markedBody(_body);
     if (member && m_body && !own->holds(m_body))
