@@ -10,7 +10,9 @@
 #include "velko/ai/cutscene.h"
 #include "velko/core/identifiablemanager.h"
 #include "velko/core/sfmlmanager.h"
+#include "velko/environment/camera.h"
 #include "velko/resources/datamanager.h"
+#include "velkp/maths/segment.h"
 #include "velkp/physics/colliderobject.h"
 #include "utils/scriptmanager.h"
 
@@ -295,11 +297,12 @@ void actOnCollision(velkp::PhysicObject* _self, velkp::PhysicObject*)
                                                                      : g_plan.before;
 }
 
-// A member of the left map heading right at 200 px/s into a static wall 60
+// A member of the left map (or what _make makes) heading right at 200 px/s into a static wall 60
 // px away, its callback set; frames until the callback ran.
-velko::Entity* runIntoWall(ThreeMaps& _w, std::function<void(velko::Entity*)> _act)
+velko::Entity* runIntoWall(ThreeMaps& _w, std::function<void(velko::Entity*)> _act,
+                           std::function<velko::Entity*(ThreeMaps&)> _make = nullptr)
 {
-    velko::Entity* walker = _w.member(_w.left(), Vec(100, 100));
+    velko::Entity* walker = _make ? _make(_w) : _w.member(_w.left(), Vec(100, 100));
     g_plan = CallbackPlan{walker, std::move(_act), 0, Vec(), Vec()};
     walker->getPhysicObject()->setCallback(&actOnCollision);
     walker->getPhysicObject()->setLinearVelocity(Vec(200, 0));
@@ -594,6 +597,267 @@ TEST_F(EntityBodyTest, OneBodyPerEntityWhenMapsGoMoveOrAreCopied)
         ThreeMaps world;
         c.run(world, *m_target);
     }
+}
+
+// The engine's ways to delete from a callback: a member through its group,
+// a group its caller filed (and owns) with the group's entities; the world
+// holds nothing of them after the step, the frames go on, the maps go.
+TEST_F(EntityBodyTest, ACallbackDeletesAMemberOrItsCallerOwnedGroup)
+{
+    for (const bool wholeGroup : {false, true}) {
+        SCOPED_TRACE(wholeGroup ? "the group" : "the member");
+        ThreeMaps w;
+        velko::EntityGroup* owned = nullptr;
+        velkp::DynamicObject* body = nullptr;
+        runIntoWall(
+            w,
+            [&owned, &body, wholeGroup](velko::Entity* _e) {
+                g_plan.entity = nullptr;
+                body = _e->getPhysicObject();
+                if (wholeGroup) {
+                    owned->getLayer()->forgetEntityGroup(owned);
+                    deleteEntityGroup(owned, false);
+                    owned = nullptr;
+                } else {
+                    owned->removeEntity(_e);
+                }
+            },
+            [&owned](ThreeMaps& _w) {
+                auto* entity = new velko::Entity();
+                entity->setPhysicObject(ThreeMaps::boxBody(200.0f));
+                owned = new velko::EntityGroup();
+                owned->addEntity(entity);
+                _w.layerOf(_w.left())->addEntityGroup(owned);
+                _w.layerOf(_w.left())->addPhysicGroup(owned->getPhysicGroup());
+                entity->setPosition(Vec(100, 100), velko::PositionWorld);
+                return entity;
+            });
+        ASSERT_EQ(g_plan.calls, 1);
+        w.frame(nullptr);
+        w.frame(nullptr);
+        EXPECT_TRUE(w.held(body).empty());
+        deleteAllMaps(w);
+        delete owned;
+        w.frame(nullptr);
+    }
+}
+
+// The tracked hero, a group member heading right at 200 px/s, crosses the
+// middle map's right warp zone into the right map: one body, its
+// velocity, its place in the world (no jump beyond one frame's travel).
+TEST_F(EntityBodyTest, AWarpZoneKeepsOneBodyItsVelocityAndItsPlace)
+{
+    ThreeMaps w;
+    velko::Entity* hero = w.member(w.middle(), Vec(2850, 300));
+    w.middle()->setTrackedEntity(hero, 0, true);
+    w.middle()->setWarpZone(new velkp::Segment<float>(velkp::Point<float>(900, 0), velkp::Point<float>(900, 1000)),
+                            velko::MapRight, false, 3);
+    w.startAll();
+    w.frame(nullptr);
+    hero->getPhysicObject()->setLinearVelocity(Vec(200, 0));
+    Vec last = hero->getPhysicObject()->getPosition();
+    int frame = 0;
+    for (; frame < 60 && w.manager->getCurrentMap() == w.middle(); ++frame) {
+        last = hero->getPhysicObject()->getPosition();
+        w.frame(nullptr);
+    }
+    ASSERT_EQ(w.manager->getCurrentMap(), w.right()) << "no warp after " << frame << " frames";
+    w.frame(nullptr);
+    EXPECT_EQ(w.layersHolding(hero), 1);
+    ASSERT_EQ(w.held(hero->getPhysicObject()).size(), 1u);
+    EXPECT_TRUE(near(hero->getPhysicObject()->getLinearVelocity(), Vec(200, 0), 0.01f));
+    const Vec now = hero->getPhysicObject()->getPosition();
+    EXPECT_LE(std::fabs(now.getX() - last.getX()), 3 * 200 * 0.02f + 0.1f)
+        << "from x " << last.getX() << " to x " << now.getX();
+    EXPECT_TRUE(near(hero->getPosition(velko::PositionWorld), now, 0.01f));
+}
+
+// A clone of a started member filed as a sprite of a started map: each has
+// one body in the world, its own.
+TEST_F(EntityBodyTest, AClonedEntityHasItsOwnBody)
+{
+    ThreeMaps w;
+    velko::Entity* member = w.member(w.left(), Vec(100, 100));
+    w.startAll();
+    w.frame(nullptr);
+    velko::Entity* clone = member->clone();
+    ASSERT_NE(clone->getPhysicObject(), member->getPhysicObject());
+    w.layerOf(w.right())->addSprite(clone, false);
+    clone->setPosition(Vec(4200, 700), velko::PositionWorld);
+    w.frame(nullptr);
+    w.frame(nullptr);
+    EXPECT_EQ(w.held(member->getPhysicObject()).size(), 1u);
+    EXPECT_EQ(w.held(clone->getPhysicObject()).size(), 1u);
+    EXPECT_TRUE(near(member->getPhysicObject()->getPosition(), Vec(100, 100), 0.01f));
+    EXPECT_TRUE(near(clone->getPhysicObject()->getPosition(), Vec(4200, 700), 0.01f));
+}
+
+// A member of a map not started is teleported and given a velocity, then
+// its map starts: the body enters at the teleport's place, with its speed.
+TEST_F(EntityBodyTest, ATeleportAndAVelocityBeforeTheStartHold)
+{
+    ThreeMaps w;
+    velko::Entity* member = w.member(w.right(), Vec(4100, 700));
+    velko::Entity* plain = w.plain(w.right(), Vec(4300, 700), true);
+    w.left()->init();
+    w.middle()->init();
+    w.frame(nullptr);
+    for (velko::Entity* entity : {member, plain}) {
+        entity->setPosition(entity->getPosition(velko::PositionWorld) + Vec(200, 100), velko::PositionWorld);
+        entity->getPhysicObject()->setLinearVelocity(Vec(100, 0));
+    }
+    w.frame(nullptr);
+    w.right()->init();
+    w.frame(nullptr);
+    for (velko::Entity* entity : {member, plain}) {
+        SCOPED_TRACE(entity == member ? "member" : "plain");
+        const float x0 = entity == member ? 4300.0f : 4500.0f;
+        ASSERT_EQ(w.held(entity->getPhysicObject()).size(), 1u);
+        const Vec body = entity->getPhysicObject()->getPosition();
+        EXPECT_NEAR(body.getY(), 800.0f, 0.01f);
+        EXPECT_GE(body.getX(), x0 - 0.01f);
+        EXPECT_LE(body.getX(), x0 + 100 * 0.02f * 2 + 0.01f);
+        EXPECT_TRUE(near(entity->getPhysicObject()->getLinearVelocity(), Vec(100, 0), 0.01f));
+        EXPECT_TRUE(near(entity->getPosition(velko::PositionWorld), body, 0.01f));
+    }
+}
+
+// A camera follows a group member that is teleported, then moved at once
+// and deferred to other maps: it settles on the body each time.
+TEST_F(EntityBodyTest, ACameraFollowsTheBodyThroughTeleportsAndMoves)
+{
+    ThreeMaps w;
+    velko::Entity* hero = w.member(w.middle(), Vec(2100, 100));
+    w.startAll();
+    w.frame(nullptr);
+    velko::Camera camera(sf::Vector2f(2100, 100), sf::Vector2f(400, 300));
+    camera.setTarget(hero);
+    camera.setFollowing(true);
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"teleport", [&] { hero->setPosition(Vec(2600, 500), velko::PositionWorld); }},
+        {"moved at once", [&] { w.manager->moveToMap(w.right(), hero, 0, false, nullptr); }},
+        {"teleport in the new map", [&] { hero->setPosition(Vec(4500, 900), velko::PositionWorld); }},
+        {"moved deferred", [&] { w.manager->moveToMap(w.left(), hero, 0, true, nullptr); }},
+        {"teleport in the left map", [&] { hero->setPosition(Vec(300, 300), velko::PositionWorld); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        for (int f = 0; f < 80; ++f) {
+            w.frame(nullptr);
+            camera.followTarget();
+            camera.update();
+        }
+        ASSERT_EQ(w.held(hero->getPhysicObject()).size(), 1u);
+        const Vec body = hero->getPhysicObject()->getPosition();
+        EXPECT_NEAR(camera.getCenter().x, body.getX(), 0.5f);
+        EXPECT_NEAR(camera.getCenter().y, body.getY(), 0.5f);
+    }
+}
+
+// A plain entity moving right at 200 px/s is moved deferred, then at once
+// to a third map: the removal the first move queued on its old layer does
+// not pull its body back; it keeps moving on, frame after frame.
+TEST_F(EntityBodyTest, AStaleQueuedRemovalDoesNotPullTheBodyBack)
+{
+    ThreeMaps w;
+    velko::Entity* walker = w.plain(w.left(), Vec(100, 100), true);
+    w.startAll();
+    w.frame(nullptr);
+    walker->getPhysicObject()->setLinearVelocity(Vec(200, 0));
+    w.frame(nullptr);
+    w.manager->moveToMap(w.middle(), walker, 0, true, nullptr);
+    w.manager->moveToMap(w.right(), walker, 0, false, nullptr);
+    float previous = walker->getPhysicObject()->getPosition().getX();
+    for (int f = 0; f < 5; ++f) {
+        w.frame(nullptr);
+        const float x = walker->getPhysicObject()->getPosition().getX();
+        EXPECT_NEAR(x - previous, 200 * 0.02f, 0.01f) << "frame " << f;
+        previous = x;
+    }
+    EXPECT_EQ(w.layersHolding(walker), 1);
+    EXPECT_EQ(w.held(walker->getPhysicObject()).size(), 1u);
+}
+
+// The world's bodies that are not static: the entities' bodies.
+std::size_t movingBodies(velkp::PhysicManager& _world)
+{
+    std::size_t count = 0;
+    for (const auto& [groupId, group] : _world.getGroups())
+        for (const auto& [objectId, object] : group->getObjects())
+            count += dynamic_cast<const velkp::DynamicObject*>(object) ? 1 : 0;
+    return count;
+}
+
+// A scene whose first map holds a group member is loaded, its maps started,
+// its member moved to another of its maps from a collision-free frame,
+// unloaded, loaded again: each time the world holds one body per member of
+// the started maps, none once the scene is gone.
+TEST_F(EntityBodyTest, ASceneUnloadedAndLoadedAgainKeepsOneBodyPerMember)
+{
+    velko::MapManager* manager = velko::MapManager::getInstance();
+    velkp::PhysicManager* world = velkp::PhysicManager::getInstance();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(manager->loadScene("first.scene"));
+        std::vector<velko::Entity*> members;
+        for (std::int32_t id = 1; id <= 4; ++id) {
+            ASSERT_NE(manager->getMap(id), nullptr);
+            manager->getMap(id)->init();
+            for (velko::MapLayer* layer : manager->getMap(id)->getLayers())
+                for (const auto& [groupId, group] : layer->getEntityGroups())
+                    for (const auto& [entityId, entity] : group->getEntities())
+                        if (entity->getPhysicObject())
+                            members.push_back(entity);
+        }
+        ASSERT_FALSE(members.empty());
+        manager->setCurrentMap(manager->getMap(1));
+        for (int f = 0; f < 3; ++f) {
+            world->update(0.02f);
+            manager->update();
+        }
+        for (velko::Entity* member : members)
+            EXPECT_EQ(world->getGroup(member->getPhysicObject()->getGroupId())->holds(member->getPhysicObject()), true);
+        EXPECT_EQ(movingBodies(*world), members.size());
+        manager->moveToMap(manager->getMap(2), members.front(), 0, false, nullptr);
+        world->update(0.02f);
+        manager->update();
+        world->update(0.02f);
+        manager->update();
+        EXPECT_EQ(movingBodies(*world), members.size());
+        manager->unloadScene("first");
+        world->update(0.02f);
+        manager->update();
+        world->update(0.02f);
+        EXPECT_EQ(movingBodies(*world), 0u);
+    }
+}
+
+// An entity filed as a sprite asks from its own callback to be removed and
+// deleted, the layer's way: the body leaves the world after the step, the
+// entity goes with the frame.
+TEST_F(EntityBodyTest, ACallbackAsksItsSpriteEntityToBeRemovedAndDeleted)
+{
+    ThreeMaps w;
+    velkp::DynamicObject* body = nullptr;
+    runIntoWall(
+        w,
+        [&body](velko::Entity* _e) {
+            g_plan.entity = nullptr;
+            body = _e->getPhysicObject();
+            _e->setDeleteOnRemove(true);
+            _e->setRemoveRequested(true);
+        },
+        [](ThreeMaps& _w) { return _w.plain(_w.left(), Vec(100, 100), true); });
+    ASSERT_EQ(g_plan.calls, 1);
+    for (int f = 0; f < 3; ++f)
+        w.frame(nullptr);
+    EXPECT_TRUE(w.layerOf(w.left())->getSprites().empty());
+    EXPECT_TRUE(w.held(body).empty());
 }
 
 } // namespace
