@@ -546,6 +546,35 @@ TEST_F(EntityBodyTest, OneBodyPerEntityWhenMapsGoMoveOrAreCopied)
              if (!walker->getLayer() && !walker->getQueuedLayer())
                  delete walker;
          }},
+        {"a deferred move out of a map outside the frame into a started map leaves the old layer",
+         [](ThreeMaps& _w, sf::RenderTarget&) {
+             // The right map alone is in the frame: the middle one is not.
+             _w.manager->setCurrentMap(_w.right());
+             velko::Entity* walker = _w.plain(_w.middle(), Vec(2100, 100), true);
+             _w.startAll();
+             _w.frame(nullptr);
+             _w.manager->moveToMap(_w.right(), walker, 0, true, nullptr);
+             for (int f = 0; f < 3; ++f)
+                 _w.frame(nullptr);
+             EXPECT_EQ(_w.layersHolding(walker), 1);
+             EXPECT_EQ(walker->getLayer(), _w.layerOf(_w.right()));
+             EXPECT_EQ(_w.held(walker->getPhysicObject()).size(), 1u);
+         }},
+        {"a deferred move into a map outside the frame, not started, lands as it leaves",
+         [](ThreeMaps& _w, sf::RenderTarget&) {
+             _w.manager->setCurrentMap(_w.right());
+             velko::Entity* walker = _w.plain(_w.right(), Vec(4100, 700), true);
+             _w.right()->init();
+             _w.frame(nullptr);
+             _w.manager->moveToMap(_w.middle(), walker, 0, true, nullptr);
+             for (int f = 0; f < 3; ++f)
+                 _w.frame(nullptr);
+             EXPECT_EQ(_w.layersHolding(walker), 1);
+             EXPECT_EQ(walker->getLayer(), _w.layerOf(_w.middle()));
+             EXPECT_TRUE(_w.held(walker->getPhysicObject()).empty());
+             if (!walker->getLayer())
+                 delete walker;
+         }},
         {"a replaced body leaves the world and the new one enters",
          [](ThreeMaps& _w, sf::RenderTarget&) {
              velko::Entity* walker = _w.member(_w.left(), Vec(100, 100));

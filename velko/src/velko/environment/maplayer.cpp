@@ -579,6 +579,11 @@ void MapLayer::applyPendingRemovals()
             entity ? entity->getBodyPosition(PositionWorld) : entry.second->getPosition(PositionWorld);
         removeSprite(entry.second);
         entry.second->setPosition(world, PositionWorld);
+        // A deferred move lands whole: into the layer it joins as it
+        // leaves this one, whether or not that layer is updated this frame.
+        if (entity)
+            if (MapLayer* joined = entity->getQueuedLayer(); joined && joined != this)
+                joined->applyPendingAdditions();
     }
 }
 
@@ -590,8 +595,15 @@ void MapLayer::applyPendingAdditions()
         additions.swap(m_pendingAdditions);
     }
     for (std::map<std::int32_t, Sprite*>::value_type& entry : additions) {
-        if (Entity* entity = dynamic_cast<Entity*>(entry.second); entity && entity->getQueuedLayer() == this)
-            entity->setQueuedLayer(nullptr);
+        if (Entity* entity = dynamic_cast<Entity*>(entry.second)) {
+            if (entity->getQueuedLayer() == this)
+                entity->setQueuedLayer(nullptr);
+            // Out of the layers it is leaving first (this one too), whether
+            // or not they are updated this frame.
+            const std::vector<MapLayer*> leaving = entity->getQueuedRemovals();
+            for (MapLayer* layer : leaving)
+                layer->applyPendingRemovals();
+        }
         addSprite(entry.second, false);
         if (m_initialised)
             entry.second->activate();
