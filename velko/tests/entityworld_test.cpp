@@ -1,11 +1,13 @@
 // Seeded random sequences over three maps at different offsets (the left
 // one with static walls): group members and plain entities, with and
 // without bodies, moved at once or deferred (twice in a frame too),
-// teleported, pushed and sent seeking, their maps started and released,
-// frames run through the map manager with and without drawing the groups.
+// teleported, pushed and sent seeking, their maps started, released and
+// moved, frames run through the map manager with and without drawing the
+// groups.
 // After every frame each entity is on exactly one layer, the world holds one
 // body for it while its map is started and none otherwise, its position is
-// its body's and finite, and a seek left alone reaches its target. Every
+// its body's and finite, and a seek left alone reaches its target; a map
+// moved moves the bodies it has in the world with its layers. Every
 // map is deleted at the end.
 //
 // ZMARA_WORLD_SEQUENCES=N runs N sequences (300 by default).
@@ -147,7 +149,7 @@ private:
     {
         velko::Entity* entity = anyEntity();
         const std::size_t index = indexOf(entity);
-        switch (pick(9)) {
+        switch (pick(10)) {
         case 0:
         case 1: {
             velko::Map* target = anyMap();
@@ -200,6 +202,29 @@ private:
             entity->setPosition(to, velko::PositionWorld);
             break;
         }
+        case 7: {
+            // A map moved while its entities may be in the world.
+            velko::Map* map = anyMap();
+            const Vec change(within(-300, 300), within(-300, 300));
+            m_log << "shift " << map->getId() << " by (" << change.getX() << ", " << change.getY() << ")\n";
+            std::map<velko::Entity*, Vec> placed;
+            for (velko::Entity* other : m_entities) {
+                int holders = 0;
+                if (homeOf(other, holders) != map)
+                    continue;
+                disturb(other);
+                if (other->getPhysicObject() && other->isBodyPlaced())
+                    placed[other] = other->getPhysicObject()->getPosition();
+            }
+            const Vec to(map->getPosition().x + change.getX(), map->getPosition().y + change.getY());
+            map->setPosition(to.getX(), to.getY());
+            // Each body in the world moves with the layers' contents: by the
+            // new position.
+            for (const auto& [other, before] : placed)
+                if (m_actFailure.empty() && !near(other->getPhysicObject()->getPosition(), before + to, 0.05f))
+                    m_actFailure = "entity " + std::to_string(indexOf(other)) + ": its body did not move with its map";
+            break;
+        }
         case 6:
             if (velkp::DynamicObject* body = entity->getPhysicObject()) {
                 m_log << "push " << index << "\n";
@@ -227,6 +252,10 @@ private:
 
     bool check(std::string& _failure)
     {
+        if (!m_actFailure.empty()) {
+            _failure = m_actFailure;
+            return false;
+        }
         for (std::size_t i = 0; i < m_entities.size(); ++i) {
             velko::Entity* entity = m_entities[i];
             std::ostringstream where;
@@ -279,6 +308,7 @@ private:
     std::vector<velko::Entity*> m_entities;
     std::map<velko::Entity*, SeekRun> m_seeks;
     std::ostringstream m_log;
+    std::string m_actFailure;
 };
 
 class EntityWorldTest : public ::testing::Test {

@@ -8,7 +8,10 @@
 #include "streamingtesthelpers.h"
 #include "worldtesthelpers.h"
 #include "utils/utils.h"
+#include "velko/core/identifiablemanager.h"
 #include "velko/core/mapmanager.h"
+#include "velko/environment/entity.h"
+#include "velko/environment/entitygroup.h"
 #include "velko/environment/map.h"
 #include "velko/environment/mapbackgroundqueue.h"
 #include "velko/environment/maplayer.h"
@@ -799,6 +802,69 @@ TEST_F(MapWorkerTest, AMapReadOnTheWorkerIsWrittenAsTheMainThreadsIs)
     std::ostringstream workerText;
     map->writeMap(workerText);
     EXPECT_EQ(workerText.str(), mainText.str());
+}
+
+// A map of one layer holding a group of _count members and _count plain
+// entities, each with a body.
+std::string entityMapText(const std::string& _name, int _count)
+{
+    const std::string body = "DynamicObject 0\n{\nisActive 1\nmaxSpeed 200\n}\n";
+    std::string group = "EntityGroup 77\n{\n";
+    std::string plain;
+    for (int i = 0; i < _count; ++i) {
+        const std::string at = "position { x " + std::to_string(10 * i) + " y 100 }\n";
+        group += "Entity 1\n{\nSprite 1\n{\n" + at + "}\n" + body + "}\n";
+        plain += "Entity\n{\nSprite 1\n{\n" + at + "}\n" + body + "}\n";
+    }
+    group += "}\n";
+    return "Map " + _name + "\n{\nid 9\nlayers\n{\nMapLayer 0\n{\n" + group + plain +
+           "}\n}\nposition { x 1000 y 0 }\n}\n";
+}
+
+// Maps of entities with bodies read on the worker while the main thread
+// places bodies as its frame does: the main thread touches none of the
+// worker's entities before it takes their map, then places them all.
+TEST_F(MapWorkerTest, EntitiesReadOnTheWorkerAreNotPlacedByTheMainThreadMeanwhile)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    velkp::PhysicManager* world = velkp::PhysicManager::getInstance();
+    velko::IdentifiableManager::getInstance();
+    const int kPerMap = 8;
+    const std::int32_t kMaps = 12;
+    std::set<std::int32_t> ids;
+    for (std::int32_t n = 1; n <= kMaps; ++n) {
+        const std::string path = "maps/squad" + std::to_string(n) + ".map";
+        std::ofstream(path) << entityMapText("squad" + std::to_string(n), kPerMap);
+        ASSERT_GT(queue->pushRequest(request(MapRequest::Load, n, nullptr, path)), 0);
+        ids.insert(n);
+    }
+    MapManager::getInstance()->startBackgroundLoading();
+    std::map<std::int32_t, MapResponse> responses = serve(ids, [] { velko::Entity::placeBodies(); });
+    MapManager::getInstance()->stopBackgroundLoading();
+    ASSERT_EQ(responses.size(), static_cast<std::size_t>(kMaps));
+    for (auto& [id, response] : responses) {
+        std::unique_ptr<velko::Map> map(response.map);
+        ASSERT_NE(map, nullptr) << id;
+        ASSERT_EQ(map->getLayerCount(), 1u) << id;
+        const velko::MapLayer* layer = map->getLayers()[0];
+        ASSERT_EQ(layer->getEntityGroups().size(), 1u) << id;
+        EXPECT_EQ(layer->getEntityGroups().begin()->second->getEntities().size(), static_cast<std::size_t>(kPerMap));
+        EXPECT_EQ(layer->getSprites().size(), static_cast<std::size_t>(kPerMap)) << id;
+        if (id != 1)
+            continue;
+        // Started on the main thread: every body enters the world.
+        map->init();
+        velko::Entity::placeBodies();
+        world->applyPendingChanges();
+        std::size_t placed = 0;
+        for (const auto& [groupId, group] : world->getGroups())
+            placed += group->getObjects().size();
+        EXPECT_EQ(placed, static_cast<std::size_t>(2 * kPerMap));
+        map->deinit();
+        world->applyPendingChanges();
+    }
+    velko::IdentifiableManager::release();
 }
 
 TEST_F(MapWorkerTest, DestroyingTheQueueWhileTheWorkerWorks)

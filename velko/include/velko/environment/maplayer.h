@@ -191,6 +191,9 @@ private:
     void fileEntityGroup(EntityGroup* _group);
     // Asks every entity of the layer for its body's placement.
     void requestPlacements();
+    // An entity that outlives the layer keeps its world position and no
+    // longer refers to the layer's map.
+    void releaseFromMap(Entity* _entity) const;
 
     std::int32_t m_index;
     Map* m_map;

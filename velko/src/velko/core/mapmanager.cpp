@@ -439,8 +439,9 @@ void MapManager::moveToMap(Map* _target, Entity* _entity, std::int32_t _layer, b
         return;
     m_mapChanged = true;
     const MoveStart start = startMove(m_currentMap, _entity, _layer);
+    // Where the body is (in a collision callback, where the step has it).
     const velkp::Vector2<float> remembered =
-        start.entity ? start.entity->getPosition(PositionWorld) : velkp::Vector2<float>();
+        start.entity ? start.entity->getBodyPosition(PositionWorld) : velkp::Vector2<float>();
     if (start.tracked)
         changeCurrentMap(_target);
     if (!start.entity)
@@ -541,7 +542,7 @@ void MapManager::goToMap(std::int32_t _id, Entity* _entity, std::int32_t _layer,
             return;
     }
     const velkp::Vector2<float> remembered =
-        start.entity ? start.entity->getPosition(PositionWorld) : velkp::Vector2<float>();
+        start.entity ? start.entity->getBodyPosition(PositionWorld) : velkp::Vector2<float>();
     if (start.tracked)
         changeCurrentMap(target);
     leaveLayer(start.source, start.entity, _deferred);

@@ -6,6 +6,7 @@
 #include "velko/core/sfmlmanager.h"
 #include "velko/environment/entitygroup.h"
 #include "velko/environment/maplayer.h"
+#include "velko/resources/datamanager.h"
 #include "velkp/physics/dynamicobject.h"
 #include "velkp/physics/physicgroup.h"
 #include "velkp/physics/physicmanager.h"
@@ -75,8 +76,12 @@ Entity::~Entity()
 {
     if (IdentifiableManager* names = IdentifiableManager::findInstance())
         names->unregisterObject(this);
-    forgetPlacementRequest();
     withdrawQueuedChanges();
+    // Out of the sprites of the layer that files it (it asks for a
+    // placement there, forgotten next).
+    if (MapLayer* layer = getLayer())
+        layer->removeSprite(this);
+    forgetPlacementRequest();
     if (m_listLayer)
         m_listLayer->removeEntity(this);
     delete m_mind;
@@ -98,8 +103,20 @@ void Entity::setPhysicObject(velkp::DynamicObject* _body)
 {
     if (_body == m_body)
         return;
-    // The previous body stays where it is; the new one is placed afresh.
+    // The previous body leaves the world (not deleted) and its entity
+    // group's physic group; the new one takes its place there and is placed
+    // afresh.
+    velkp::DynamicObject* previous = m_body;
+    velkp::PhysicGroup* own = m_group ? m_group->getPhysicGroup() : nullptr;
+    const bool member = previous && own && own->holds(previous);
+    if (previous) {
+        unplaceBody();
+        if (member)
+            own->releaseMember(previous);
+    }
     m_body = markedBody(_body);
+    if (member && m_body && !own->holds(m_body))
+        m_group->addPhysicObject(m_body);
     m_placed = false;
     m_anchored = false;
     requestPlacement();
@@ -175,6 +192,10 @@ bool Entity::isStarted() const
 
 void Entity::requestPlacement()
 {
+    // An entity read on the map worker waits for the main thread, which
+    // asks when it takes the map (MapLayer::resolveDeferredGraphics, init).
+    if (DataManager::isDeferringThread())
+        return;
     std::lock_guard<std::mutex> lock(placementMutex());
     if (m_placementAsked)
         return;
@@ -224,6 +245,10 @@ void Entity::unplaceBody()
 
 void Entity::placeBody()
 {
+    // A deferred move into a started layer lands now, whether or not the
+    // map manager's frame updates that layer.
+    if (m_queuedLayer && m_queuedLayer->isInitialised())
+        m_queuedLayer->applyPendingChanges();
     if (m_leftGroup) {
         m_leftGroup = false;
         if (m_body && !m_group) {
@@ -337,7 +362,9 @@ void Entity::setPosition(const velkp::Vector2<float>& _position, std::int32_t _b
 
 velkp::Vector2<float> Entity::getBodyPosition(std::int32_t _basis) const
 {
-    if (m_body && _basis == PositionWorld)
+    // A body that does not hold the entity's position yet takes the
+    // sprite's when it enters the world.
+    if (m_body && m_anchored && _basis == PositionWorld)
         return m_body->getPosition();
     return getPosition(_basis);
 }
@@ -390,6 +417,12 @@ void Entity::clearBehaviors()
 
 std::ostream& Entity::write(std::ostream& _out) const
 {
+    // Where the entity stands now (its body's place, in its map's
+    // coordinates), not where it was first read.
+    Entity* self = const_cast<Entity*>(this);
+    const velkp::Vector2<float> readPosition = getScriptPosition();
+    if (m_body && m_anchored)
+        self->setScriptPosition(getPosition(PositionLocal));
     _out << "\t\t\tEntity\n\t\t\t{\n";
     _out << "\t\t\t\tSprite " << getId() << "\n\t\t\t\t{\n";
     writeSpriteBody(_out, *this);
@@ -404,6 +437,7 @@ std::ostream& Entity::write(std::ostream& _out) const
              << (lineEnd == std::string::npos ? std::string("\n") : text.substr(lineEnd));
     }
     writeProperties(_out, this);
+    self->setScriptPosition(readPosition);
     return _out << "\t\t\t}\n";
 }
 

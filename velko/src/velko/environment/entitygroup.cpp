@@ -37,10 +37,17 @@ EntityGroup::EntityGroup(const EntityGroup& _other)
     // in place of the clones of the source bodies that it already holds.
     for (const EntityMap::value_type& entry : _other.m_entities) {
         Entity* entity = entry.second->clone();
-        if (velkp::DynamicObject* body = entity->getPhysicObject()) {
+        // The copied group files the copy of a source body under the source
+        // body's key.
+        if (const velkp::DynamicObject* source = entry.second->getPhysicObject()) {
             if (m_physicGroup) {
-                if (velkp::PhysicObject* copied = m_physicGroup->getObject(body->getId()))
-                    m_physicGroup->removeObject(copied, true);
+                const velkp::PhysicGroup& sourceGroup = *_other.m_physicGroup;
+                for (const auto& object : sourceGroup.getObjects())
+                    if (object.second == source) {
+                        if (velkp::PhysicObject* copied = m_physicGroup->getObject(object.first))
+                            m_physicGroup->removeObject(copied, true);
+                        break;
+                    }
             }
         }
         entity->setEntityGroup(this);

@@ -658,9 +658,11 @@ std::int32_t Map::checkWarpZones(const sf::Transformable* _object)
 
 void Map::setPosition(float _x, float _y)
 {
+    // The layers' contents move by the new position itself, once the map
+    // is there: an entity whose body is in the world is placed against it.
+    sf::Transformable::setPosition(_x, _y);
     for (MapLayer* layer : m_layers)
         layer->move(velkp::Vector2<float>(_x, _y));
-    sf::Transformable::setPosition(_x, _y);
 }
 
 void Map::setTrackedEntity(Entity* _entity, std::int32_t _layerIndex, bool _inMapCoordinates)

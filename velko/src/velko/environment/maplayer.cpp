@@ -17,6 +17,7 @@
 #include "velko/graphic/sprite.h"
 #include "velko/graphic/text.h"
 #include "velkp/physics/boundingshape.h"
+#include "velkp/physics/dynamicobject.h"
 #include "velkp/physics/physicgroup.h"
 #include "velkp/physics/physicmanager.h"
 #include "velkp/physics/physicobject.h"
@@ -107,12 +108,25 @@ MapLayer::~MapLayer()
     delete m_background;
     m_background = nullptr;
     // A graphic asked to leave without deletion belongs to someone else.
+    // Taken out of the entries first: an entity being deleted leaves its
+    // layer's sprites itself.
     auto deleteOwned = [](auto& _map) {
-        for (auto& entry : _map)
+        auto owned = std::move(_map);
+        _map.clear();
+        for (auto& entry : owned)
             if (!entry.second->isRemoveRequested() || entry.second->isDeleteOnRemove())
                 delete entry.second;
-        _map.clear();
     };
+    // A sprite asked to leave without deletion stays with its owner, out of
+    // the layer and the map.
+    for (auto& entry : m_sprites)
+        if (entry.second->isRemoveRequested() && !entry.second->isDeleteOnRemove()) {
+            entry.second->setLayer(nullptr);
+            if (Entity* entity = dynamic_cast<Entity*>(entry.second)) {
+                releaseFromMap(entity);
+                entity->requestPlacement();
+            }
+        }
     deleteOwned(m_sprites);
     deleteOwned(m_shapes);
     deleteOwned(m_texts);
@@ -122,11 +136,15 @@ MapLayer::~MapLayer()
     readGroups.swap(m_readGroups);
     for (EntityGroup* group : readGroups)
         deleteEntityGroup(group, false);
-    // The groups and entities it does not delete are stepped by no layer,
-    // and the physic groups it deletes are no group's any more.
+    // The groups and entities it does not delete are stepped by no layer
+    // and placed in no map (the map may go with the layer), and the physic
+    // groups it deletes are no group's any more.
     for (EntityGroupMap::value_type& entry : m_entityGroups) {
-        if (entry.second->getLayer() == this)
+        if (entry.second->getLayer() == this) {
+            for (const EntityGroup::EntityMap::value_type& member : entry.second->getEntities())
+                releaseFromMap(member.second);
             entry.second->setLayer(nullptr);
+        }
         const velkp::PhysicGroup* bodies = entry.second->getPhysicGroup();
         if (bodies && getPhysicGroup(bodies->getId()) == bodies)
             entry.second->forgetPhysicGroup();
@@ -134,6 +152,7 @@ MapLayer::~MapLayer()
     for (EntityMap::value_type& entry : m_entities)
         if (entry.second->getListLayer() == this) {
             entry.second->setListLayer(nullptr);
+            releaseFromMap(entry.second);
             entry.second->requestPlacement();
         }
     for (PhysicGroupMap::value_type& entry : m_physicGroups)
@@ -336,6 +355,8 @@ void MapLayer::forgetEntityGroup(const EntityGroup* _group)
     const EntityGroupMap::iterator found = m_entityGroups.find(_group->getId());
     if (found != m_entityGroups.end() && found->second == _group)
         m_entityGroups.erase(found);
+    // A read group deleted by someone else is not deleted again.
+    m_readGroups.erase(std::remove(m_readGroups.begin(), m_readGroups.end(), _group), m_readGroups.end());
 }
 
 void detachEntity(Entity* _entity)
@@ -456,8 +477,25 @@ void MapLayer::setPhysicGroups(const PhysicGroupMap& _groups)
 
 void MapLayer::move(const velkp::Vector2<float>& _offset)
 {
-    for (SpriteMap::value_type& entry : m_sprites)
-        entry.second->move(_offset);
+    // An entity whose body is in the world moves its body (and its sprite
+    // with it); a body of the physic groups moves with its group.
+    auto moveBody = [this, &_offset](Entity* _entity) {
+        const velkp::PhysicObject* body = _entity->getPhysicObject();
+        if (!body || !_entity->isBodyPlaced())
+            return false;
+        for (const PhysicGroupMap::value_type& entry : m_physicGroups)
+            if (entry.second->holds(body))
+                return false;
+        _entity->setPosition(_entity->getBodyPosition(PositionWorld) + _offset, PositionWorld);
+        return true;
+    };
+    for (SpriteMap::value_type& entry : m_sprites) {
+        Entity* entity = dynamic_cast<Entity*>(entry.second);
+        if (!entity || !moveBody(entity))
+            entry.second->move(_offset);
+    }
+    for (EntityMap::value_type& entry : m_entities)
+        moveBody(entry.second);
     for (ShapeMap::value_type& entry : m_shapes)
         entry.second->move(_offset);
     for (TextMap::value_type& entry : m_texts)
@@ -472,13 +510,19 @@ void MapLayer::queueAddSprite(Sprite* _sprite)
 {
     if (!_sprite)
         return;
-    if (Entity* entity = dynamic_cast<Entity*>(_sprite)) {
+    Entity* entity = dynamic_cast<Entity*>(_sprite);
+    if (entity) {
         if (MapLayer* queued = entity->getQueuedLayer(); queued && queued != this)
             queued->withdrawQueuedAddition(entity);
         entity->setQueuedLayer(this);
     }
-    std::lock_guard<std::mutex> lock(m_additionsMutex);
-    m_pendingAdditions.emplace(lowId(_sprite->getId()), _sprite);
+    {
+        std::lock_guard<std::mutex> lock(m_additionsMutex);
+        m_pendingAdditions.emplace(lowId(_sprite->getId()), _sprite);
+    }
+    // Into a started layer, it lands at its next placement.
+    if (entity)
+        entity->requestPlacement();
 }
 
 void MapLayer::withdrawQueuedRemoval(Sprite* _sprite)
@@ -529,9 +573,17 @@ void MapLayer::applyPendingRemovals()
     for (std::map<std::int32_t, Sprite*>::value_type& entry : removals) {
         if (Entity* entity = dynamic_cast<Entity*>(entry.second))
             entity->forgetQueuedRemoval(this);
-        const velkp::Vector2<float> world = entry.second->getPosition(PositionWorld);
+        // An entity keeps its body's place.
+        const Entity* entity = dynamic_cast<const Entity*>(entry.second);
+        const velkp::Vector2<float> world =
+            entity ? entity->getBodyPosition(PositionWorld) : entry.second->getPosition(PositionWorld);
         removeSprite(entry.second);
         entry.second->setPosition(world, PositionWorld);
+        // A deferred move lands whole: into the layer it joins as it
+        // leaves this one, whether or not that layer is updated this frame.
+        if (entity)
+            if (MapLayer* joined = entity->getQueuedLayer(); joined && joined != this)
+                joined->applyPendingAdditions();
     }
 }
 
@@ -543,8 +595,15 @@ void MapLayer::applyPendingAdditions()
         additions.swap(m_pendingAdditions);
     }
     for (std::map<std::int32_t, Sprite*>::value_type& entry : additions) {
-        if (Entity* entity = dynamic_cast<Entity*>(entry.second); entity && entity->getQueuedLayer() == this)
-            entity->setQueuedLayer(nullptr);
+        if (Entity* entity = dynamic_cast<Entity*>(entry.second)) {
+            if (entity->getQueuedLayer() == this)
+                entity->setQueuedLayer(nullptr);
+            // Out of the layers it is leaving first (this one too), whether
+            // or not they are updated this frame.
+            const std::vector<MapLayer*> leaving = entity->getQueuedRemovals();
+            for (MapLayer* layer : leaving)
+                layer->applyPendingRemovals();
+        }
         addSprite(entry.second, false);
         if (m_initialised)
             entry.second->activate();
@@ -568,6 +627,8 @@ void MapLayer::resolveDeferredGraphics()
     for (EntityGroupMap::value_type& entry : m_entityGroups)
         for (const EntityGroup::EntityMap::value_type& member : entry.second->getEntities())
             member.second->resolveDeferred();
+    // The entities read on the map worker asked for no placement.
+    requestPlacements();
 }
 
 template <typename T>
@@ -690,6 +751,15 @@ void MapLayer::update()
 }
 
 // Drawing.
+
+void MapLayer::releaseFromMap(Entity* _entity) const
+{
+    if (_entity->getParent() != m_map || !m_map)
+        return;
+    const velkp::Vector2<float> world = _entity->getPosition(PositionWorld);
+    _entity->setParent(nullptr);
+    _entity->Sprite::setPosition(world, PositionWorld);
+}
 
 void MapLayer::draw(sf::RenderTarget& _target, sf::RenderStates) const
 {
