@@ -536,8 +536,10 @@ TEST_F(ResourceQueueTest, LoadUnloadAndCancelWhileTheWorkerWorks)
     std::set<int> framesWithDelivery;
 
     auto delivered = [&](std::int32_t _id) { return recorder.countFor(_id) > 0; };
-    // Once the worker has made its first pass, its thread is up.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    // Once the worker has made its first pass, its thread is up. The limit
+    // only guards against a hang: under ThreadSanitizer on two processors
+    // the 400 steps took more than 30 s.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(180);
     while (!queue->isWorking() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     for (int step = 0; (step < 400 || recorder.deliveries.size() < 15) && std::chrono::steady_clock::now() < end;
