@@ -743,6 +743,14 @@ bool wasTold(const PhysicObject* _object)
 
 class WorldLockCaseTest : public physicstest::WorldTest {
 protected:
+    // No group, no queued work; with or without a 16 x 16 grid of 64 px cells.
+    void emptyWorld(bool _grid)
+    {
+        world->clear();
+        world->destroyGrid();
+        if (_grid)
+            world->setGrid(Vector2<float>(64, 64), Vector2<int>(16, 16));
+    }
     void SetUp() override
     {
         physicstest::WorldTest::SetUp();
@@ -890,10 +898,7 @@ TEST_F(WorldLockCaseTest, ObjectsAddedAndRemovedFromCallbacksMeetOrLeaveTheNextS
 {
     for (const bool grid : {false, true}) {
         SCOPED_TRACE(grid ? "grid" : "no grid");
-        world->clear();
-        world->destroyGrid();
-        if (grid)
-            world->setGrid(Vector2<float>(64, 64), Vector2<int>(16, 16));
+        emptyWorld(grid);
         PhysicGroup* balls = world->makeGroup(1);
         world->makeGroup(2);
         PhysicGroup* zones = world->makeGroup(3);
@@ -940,10 +945,7 @@ TEST_F(WorldLockCaseTest, AZoneRemovedFromItsOwnCallbackIsGoneNextStep)
 {
     for (const bool grid : {false, true}) {
         SCOPED_TRACE(grid ? "grid" : "no grid");
-        world->clear();
-        world->destroyGrid();
-        if (grid)
-            world->setGrid(Vector2<float>(64, 64), Vector2<int>(16, 16));
+        emptyWorld(grid);
         PhysicGroup* balls = world->makeGroup(1);
         PhysicGroup* zones = world->makeGroup(3);
         balls->addInteractingGroup(3, false);
@@ -977,10 +979,7 @@ TEST_F(WorldLockCaseTest, MergedThenTakenOutFromACallbackAsBetweenSteps)
         int told[2] = {0, 0};
         for (const bool inStep : {true, false}) {
             SCOPED_TRACE(inStep ? "from a callback" : "between steps");
-            world->clear();
-            world->destroyGrid();
-            if (grid)
-                world->setGrid(Vector2<float>(64, 64), Vector2<int>(16, 16));
+            emptyWorld(grid);
             DynamicObject* mover = ballOntoWall();
             PhysicGroup outside(2);
             outside.addObject(wall(40, 0, 6, 100));
@@ -1063,10 +1062,7 @@ TEST_F(WorldLockCaseTest, AGroupDeletedFromItsOwnMembersCallback)
 {
     for (const bool grid : {false, true}) {
         SCOPED_TRACE(grid ? "grid" : "no grid");
-        world->clear();
-        world->destroyGrid();
-        if (grid)
-            world->setGrid(Vector2<float>(64, 64), Vector2<int>(16, 16));
+        emptyWorld(grid);
         DynamicObject* mover = ballOntoWall();
         DynamicObject* sibling = ball(0, 40, 5, Vector2<float>(100, 0));
         world->addObject(sibling, 1, false);
@@ -1187,10 +1183,7 @@ TEST_F(WorldLockCaseTest, ZonesThatDetectFromTheirCallbacksEndTheStep)
 {
     for (const bool grid : {false, true}) {
         SCOPED_TRACE(grid ? "grid" : "no grid");
-        world->clear();
-        world->destroyGrid();
-        if (grid)
-            world->setGrid(Vector2<float>(64, 64), Vector2<int>(16, 16));
+        emptyWorld(grid);
         PhysicGroup* balls = world->makeGroup(1);
         PhysicGroup* zones = world->makeGroup(3);
         balls->addInteractingGroup(3, false);
