@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <type_traits>
@@ -218,8 +218,28 @@ void countRead(const char* _path, std::int32_t& _count)
     fault = CounterFault{false, true, bytes, std::string()};
 }
 
+// Whether a counter is there but does not give a count: a fifo, socket,
+// folder, device, a link to nothing, a file refused or damaged.
+bool counterUnreadable(const char* _counter)
+{
+    std::string bytes;
+    std::string reason;
+    std::int32_t count = 0;
+    if (readWhole(_counter, bytes, &reason))
+        return !levelCounterParse(bytes, count);
+    return !reason.empty();
+}
+
 bool screenWrite(const std::string& _path, const char* _counter, std::int32_t& _count)
 {
+    // Without a count read from the counter, the screen saved under this
+    // name may be one already there: it is kept, nothing is written.
+    std::error_code error;
+    const bool taken = std::filesystem::symlink_status(_path, error).type() != std::filesystem::file_type::not_found;
+    if (taken && counterUnreadable(_counter)) {
+        std::printf("level screen counter %s cannot be read: %s is kept, nothing saved\n", _counter, _path.c_str());
+        return false;
+    }
     if (!platform::writeFileAtomically(_path, levelScreenBytes(g_editorObjects))) {
         std::printf("level screen %s could not be saved: the canvas is kept\n", _path.c_str());
         return false;

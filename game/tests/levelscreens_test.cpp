@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 
 namespace {
 
@@ -43,6 +44,14 @@ std::string screenOf(std::int16_t _count, const std::vector<EditorObject>& _obje
     bytes[0] = static_cast<char>(_count & 0xFF);
     bytes[1] = static_cast<char>((_count >> 8) & 0xFF);
     return bytes;
+}
+
+std::size_t filesIn(const std::filesystem::path& _folder)
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(_folder))
+        ++count;
+    return count;
 }
 
 EditorObject placed(std::int32_t _x, std::int32_t _y, std::uint16_t _type)
@@ -317,6 +326,72 @@ TEST_F(LevelScreenFiles, KernelFilesInPlaceOfSavesAreSaidAndTheEditorGoesOn)
     }
 }
 
+TEST_F(LevelScreenFiles, ACounterThatGivesNoCountKeepsTheSavedScreens)
+{
+    // At start-up (no count read yet), a counter that is there but gives no
+    // count: the save must not take the place of screen 0.
+    struct Case {
+        const char* name;
+        void (*make)(const std::filesystem::path&);
+    };
+    const Case cases[] = {
+        {"fifo", [](const std::filesystem::path& _p) { ASSERT_EQ(::mkfifo(_p.c_str(), 0600), 0); }},
+        {"folder", [](const std::filesystem::path& _p) { std::filesystem::create_directory(_p); }},
+        {"dangling link", [](const std::filesystem::path& _p) { std::filesystem::create_symlink("nowhere", _p); }},
+        {"looping link", [](const std::filesystem::path& _p) { std::filesystem::create_symlink(_p.filename(), _p); }},
+        {"device", [](const std::filesystem::path& _p) { std::filesystem::create_symlink("/dev/null", _p); }},
+        {"damaged", [](const std::filesystem::path& _p) { std::ofstream(_p, std::ios::binary) << "\x03"; }},
+        {"out of range", [](const std::filesystem::path& _p) {
+             std::ofstream(_p, std::ios::binary) << levelCounterBytes(-1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(path("data/save"));
+        std::filesystem::create_directories(path("data/save"));
+        for (int n = 0; n < 3; ++n)
+            writeBytes("data/save/modeStory_" + std::to_string(n), "screen " + std::to_string(n));
+        // A good read first, so that each fault is said afresh.
+        writeBytes("data/save/Nombre_de_save", levelCounterBytes(3));
+        levelScreenCountRead();
+        std::filesystem::remove(path("data/save/Nombre_de_save"));
+        c.make(path("data/save/Nombre_de_save"));
+        const auto type = std::filesystem::symlink_status(path("data/save/Nombre_de_save")).type();
+        levelEditorSetSaveCount(0);
+        place(400, 400, 9);
+        testing::internal::CaptureStdout();
+        levelScreenCountRead();
+        EXPECT_FALSE(levelScreenWrite());
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(said, "erreur de chargement\nlevel screen counter ../data/save/Nombre_de_save cannot be read: "
+                        "../data/save/modeStory_0 is kept, nothing saved\n");
+        for (int n = 0; n < 3; ++n)
+            EXPECT_EQ(readBytes("data/save/modeStory_" + std::to_string(n)), "screen " + std::to_string(n)) << n;
+        EXPECT_EQ(canvasTypes(), (std::vector<std::uint16_t>{9})) << "the canvas is kept";
+        EXPECT_EQ(std::filesystem::symlink_status(path("data/save/Nombre_de_save")).type(), type);
+        EXPECT_EQ(filesIn(path("data/save")), 4u) << "nothing written beside them";
+        editorObjectsFree();
+    }
+    // The developer set alike, whatever count it holds from before.
+    for (int n = 0; n < 4; ++n)
+        writeBytes("data/savedevstory/modeStorydev_" + std::to_string(n), "dev screen " + std::to_string(n));
+    std::filesystem::create_directory(path("data/savedevstory/Nombre_de_save"));
+    place(500, 500, 15);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(devLevelScreenWrite());
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("is kept, nothing saved"), std::string::npos);
+    for (int n = 0; n < 4; ++n)
+        EXPECT_EQ(readBytes("data/savedevstory/modeStorydev_" + std::to_string(n)), "dev screen " + std::to_string(n));
+    // Once the counter is gone, a save is the first screen again.
+    std::filesystem::remove_all(path("data/savedevstory"));
+    std::filesystem::create_directories(path("data/savedevstory"));
+    testing::internal::CaptureStdout();
+    devLevelScreenCountRead();
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(devLevelScreenWrite());
+    EXPECT_EQ(readBytes("data/savedevstory/Nombre_de_save"), levelCounterBytes(1));
+}
+
 // Screens whose bytes name them, and thumbnails for all but the odd ones.
 class LevelScreenReorder : public LevelScreenFiles {
 protected:
@@ -343,13 +418,7 @@ protected:
             EXPECT_EQ(thumb(static_cast<int>(k)), _order[k] % 2 == 0 ? "thumb " + std::to_string(_order[k]) : "none") << k;
         }
     }
-    std::size_t filesIn(const char* _folder) const
-    {
-        std::size_t count = 0;
-        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(path(_folder)))
-            ++count;
-        return count;
-    }
+    std::size_t filesIn(const char* _folder) const { return ::filesIn(path(_folder)); }
 };
 
 TEST_F(LevelScreenReorder, RenamesIntoTheOrderAndRefusesWhatIsNotAPermutation)

@@ -116,17 +116,32 @@ const char* tooLarge()
 
 } // namespace
 
-FileRead readWholeFile(const std::string& _path, std::string& _bytes, std::string* _reason)
+FileRead openRegularFile(const std::string& _path, int& _fd, std::uint64_t& _size, std::string* _reason)
 {
-    _bytes.clear();
+    _fd = -1;
+    _size = 0;
     if (_reason)
         _reason->clear();
     struct stat before;
-    if (_path.empty() || ::stat(_path.c_str(), &before) != 0 || !S_ISREG(before.st_mode))
-        return fail(FileRead::Missing, _reason, "not a regular file");
+    if (_path.empty())
+        return fail(FileRead::Missing, _reason, "no such file");
+    if (::stat(_path.c_str(), &before) != 0) {
+        const int error = errno;
+        struct stat link;
+        if (error == ENOENT && ::lstat(_path.c_str(), &link) == 0)
+            return fail(FileRead::NotRegular, _reason, "a link to nothing");
+        if (error == ENOENT || error == ENOTDIR)
+            return fail(FileRead::Missing, _reason, "no such file");
+        if (error == ELOOP)
+            return fail(FileRead::NotRegular, _reason, "a link in a loop");
+        return fail(FileRead::Failed, _reason, std::strerror(error));
+    }
+    if (!S_ISREG(before.st_mode))
+        return fail(FileRead::NotRegular, _reason, "not a regular file");
     struct statfs where;
     if (::statfs(_path.c_str(), &where) == 0 && isPseudoFileSystem(where))
         return fail(FileRead::Refused, _reason, "a kernel file that cannot be read to its end");
+    // Never waits: a lease held by another process fails the open at once.
     const int fd = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return fail(FileRead::Failed, _reason, std::strerror(errno));
@@ -138,7 +153,22 @@ FileRead readWholeFile(const std::string& _path, std::string& _bytes, std::strin
         ::close(fd);
         return fail(FileRead::Refused, _reason, "the file changed while it was opened");
     }
-    if (static_cast<std::uint64_t>(opened.st_size) > kWholeFileLimit) {
+    _fd = fd;
+    _size = static_cast<std::uint64_t>(opened.st_size);
+    return FileRead::Read;
+}
+
+FileRead readWholeFile(const std::string& _path, std::string& _bytes, std::string* _reason)
+{
+    _bytes.clear();
+    int fd = -1;
+    std::uint64_t size = 0;
+    const FileRead opening = openRegularFile(_path, fd, size, _reason);
+    if (opening != FileRead::Read)
+        return opening;
+    struct stat opened {};
+    opened.st_size = static_cast<off_t>(size);
+    if (size > kWholeFileLimit) {
         ::close(fd);
         return fail(FileRead::Refused, _reason, tooLarge());
     }

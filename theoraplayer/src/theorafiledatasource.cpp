@@ -1,14 +1,32 @@
 #include "theoraplayer/theorafiledatasource.h"
 
-TheoraFileDataSource::TheoraFileDataSource(const std::string& _path)
-    : m_path(_path), m_file(std::fopen(_path.c_str(), "rb")), m_size(0)
+#include "platform/filesystem.h"
+
+#include <limits>
+#include <unistd.h>
+
+TheoraFileDataSource::TheoraFileDataSource(const std::string& _path) : m_path(_path), m_file(nullptr), m_size(0)
 {
-    if (m_file && std::fseek(m_file, 0, SEEK_END) == 0) {
-        m_size = std::ftell(m_file);
-        std::fseek(m_file, 0, SEEK_SET);
-        if (m_size < 0)
-            m_size = 0;
+    int fd = -1;
+    std::uint64_t size = 0;
+    const platform::FileRead opened = platform::openRegularFile(_path, fd, size, &m_refusal);
+    if (opened != platform::FileRead::Read) {
+        if (opened == platform::FileRead::Missing)
+            m_refusal.clear();
+        return;
     }
+    if (size > static_cast<std::uint64_t>(std::numeric_limits<long>::max())) {
+        ::close(fd);
+        m_refusal = "too large";
+        return;
+    }
+    m_file = ::fdopen(fd, "rb");
+    if (!m_file) {
+        ::close(fd);
+        m_refusal = "cannot be opened";
+        return;
+    }
+    m_size = static_cast<long>(size);
 }
 
 TheoraFileDataSource::~TheoraFileDataSource()

@@ -32,7 +32,11 @@ TheoraVideoClip* TheoraVideoManager::createVideoClip(const std::string& _path, T
 {
     auto source = std::make_unique<TheoraFileDataSource>(_path);
     if (!source->isOpen()) {
-        tools::logError("Video \"%s\": the file cannot be opened\n", _path.c_str());
+        if (source->getRefusal().empty())
+            tools::logError("Video \"%s\": the file cannot be opened\n", _path.c_str());
+        else
+            tools::logError("Video \"%s\": the file cannot be opened (%s)\n", _path.c_str(),
+                            source->getRefusal().c_str());
         return nullptr;
     }
     TheoraDataSource* raw = source.get();

@@ -31,8 +31,10 @@ std::string fileKey(const std::string& _path);
 
 // How reading a whole file went.
 enum class FileRead {
-    Read,      // every byte, to the end
-    Missing,   // no such file, or not a regular file
+    Read,       // every byte, to the end
+    Missing,    // no such file
+    NotRegular, // there, but not a regular file: a folder, fifo, socket or
+                // device, or a link to nothing or in a loop
     Refused,   // a file that cannot be read to its end, refused before any read
     Failed     // the system refused to open it, or a read failed
 };
@@ -48,6 +50,14 @@ constexpr std::uint64_t kWholeFileLimit = std::uint64_t(1) << 30;
 // progress is given up. _reason, when given, receives a few words on what
 // went wrong (empty when read).
 FileRead readWholeFile(const std::string& _path, std::string& _bytes, std::string* _reason = nullptr);
+
+// Opens a regular file for reading in pieces, with readWholeFile's checks
+// made before any read: the open never waits (a fifo, a file under another
+// process's lease), the file opened must be the regular file looked at, and
+// kernel pseudo files are refused. On Read, _fd holds the descriptor (the
+// caller closes it) and _size the file's size; otherwise _fd is -1 and
+// _reason, when given, receives a few words on why.
+FileRead openRegularFile(const std::string& _path, int& _fd, std::uint64_t& _size, std::string* _reason = nullptr);
 
 // The working directory, or an empty string when it cannot be read.
 std::string currentDirectory();

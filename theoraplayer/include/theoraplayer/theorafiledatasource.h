@@ -5,7 +5,9 @@
 
 #include <cstdio>
 
-// Reads a file from disk; the file stays open while the source lives.
+// Reads a regular file from disk; the file stays open while the source
+// lives. Anything else (a fifo, a device, a folder, a kernel file, a file
+// under another process's lease) is not opened, and never waited on.
 class TheoraFileDataSource : public TheoraDataSource {
 public:
     explicit TheoraFileDataSource(const std::string& _path);
@@ -14,6 +16,9 @@ public:
     TheoraFileDataSource& operator=(const TheoraFileDataSource&) = delete;
 
     bool isOpen() const { return m_file != nullptr; }
+    // Why the file was not opened: empty when it is open, or when there is
+    // no such file.
+    const std::string& getRefusal() const { return m_refusal; }
 
     int read(void* _output, int _bytes) override;
     std::string getName() override { return m_path; }
@@ -25,6 +30,7 @@ private:
     std::string m_path;
     std::FILE* m_file;
     long m_size;
+    std::string m_refusal;
 };
 
 #endif

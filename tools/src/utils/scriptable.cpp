@@ -6,7 +6,6 @@
 #include "utils/utils.h"
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
 namespace tools {
@@ -233,11 +232,18 @@ bool Scriptable::reindentScriptFile(const std::string& _path) const
 {
     std::string text;
     {
-        std::ifstream in(_path, std::ios::binary);
-        if (!in) {
+        std::string bytes;
+        std::string reason;
+        const platform::FileRead read = platform::readWholeFile(_path, bytes, &reason);
+        if (read == platform::FileRead::Missing) {
             logWarning("unable to open file \"%s\"\n", _path.c_str());
             return false;
         }
+        if (read != platform::FileRead::Read) {
+            logWarning("unable to open file \"%s\" : %s\n", _path.c_str(), reason.c_str());
+            return false;
+        }
+        std::istringstream in(std::move(bytes));
         text = reindent(in);
     }
     if (!platform::writeFileAtomically(_path, text)) {

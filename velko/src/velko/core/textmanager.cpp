@@ -2,9 +2,25 @@
 
 #include <tinyxml.h>
 
+#include "utils/loghook.h"
 #include "velko/core/xmlfile.h"
 
 namespace {
+
+// Reads a catalogue file; when it cannot be read, one line says why.
+bool loadCatalogue(TiXmlDocument& _document, const std::string& _path)
+{
+    std::string refusal;
+    if (velko::loadXmlFile(_document, _path, &refusal))
+        return true;
+    if (!refusal.empty())
+        tools::logError("Error while loading XML file %s : %s, file refused\n", _path.c_str(), refusal.c_str());
+    else if (_document.Error())
+        tools::logWarning("Unable to load text catalogue %s : %s\n", _path.c_str(), _document.ErrorDesc());
+    else
+        tools::logWarning("Unable to load text catalogue %s : no such file\n", _path.c_str());
+    return false;
+}
 
 std::string attributeOrEmpty(const TiXmlElement* _element, const char* _name)
 {
@@ -117,7 +133,7 @@ void TextManager::loadLanguages(const std::string& _file, const std::string& _di
     m_traductions.clear();
 
     TiXmlDocument document(_directory + _file);
-    if (!velko::loadXmlFile(document, _directory + _file))
+    if (!loadCatalogue(document, _directory + _file))
         return;
 
     std::map<std::string, std::string> files;
@@ -148,7 +164,7 @@ void TextManager::loadLanguages(const std::string& _file, const std::string& _di
 void TextManager::loadTexts(TextTable& _table, const std::string& _file, const std::string& _directory)
 {
     TiXmlDocument document(_directory + _file);
-    if (!velko::loadXmlFile(document, _directory + _file))
+    if (!loadCatalogue(document, _directory + _file))
         return;
     for (const TiXmlElement* element = firstElement(document); element; element = element->NextSiblingElement()) {
         if (element->ValueStr() == "texts")

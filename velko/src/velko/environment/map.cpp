@@ -1,5 +1,6 @@
 #include "velko/environment/map.h"
 
+#include "platform/filesystem.h"
 #include "utils/loghook.h"
 #include "utils/scriptmanager.h"
 #include "utils/utils.h"
@@ -22,7 +23,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace velko {
@@ -883,9 +883,16 @@ bool Map::save(const std::string& _directory, const std::string& _fileName)
 
 bool Map::loadFromFile(const std::string& _path)
 {
-    std::ifstream in(_path, std::ios::binary);
-    if (!in)
+    // Read whole first: only a regular file, opened without waiting.
+    std::string text;
+    std::string reason;
+    const platform::FileRead read = platform::readWholeFile(_path, text, &reason);
+    if (read != platform::FileRead::Read) {
+        if (read != platform::FileRead::Missing)
+            tools::logWarning("Unable to load map file %s : %s\n", _path.c_str(), reason.c_str());
         return false;
+    }
+    std::istringstream in(std::move(text));
     m_filePath = _path;
     std::string word;
     while (in >> word) {

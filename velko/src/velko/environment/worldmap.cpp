@@ -1,5 +1,6 @@
 #include "velko/environment/worldmap.h"
 
+#include "platform/filesystem.h"
 #include "utils/loghook.h"
 #include "utils/scriptmanager.h"
 #include "utils/utils.h"
@@ -9,7 +10,6 @@
 #include "velkp/maths/vector2.h"
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace velko {
@@ -60,11 +60,19 @@ Map* WorldMap::makeMap(std::int32_t _id)
 
 bool WorldMap::load(const std::string& _file)
 {
-    std::ifstream in(_file, std::ios::binary);
-    if (!in) {
+    // Read whole first: only a regular file, opened without waiting.
+    std::string text;
+    std::string reason;
+    const platform::FileRead read = platform::readWholeFile(_file, text, &reason);
+    if (read == platform::FileRead::Missing) {
         tools::logWarning(" Error while loading file : %s\n", _file.c_str());
         return false;
     }
+    if (read != platform::FileRead::Read) {
+        tools::logWarning(" Error while loading file : %s : %s\n", _file.c_str(), reason.c_str());
+        return false;
+    }
+    std::istringstream in(std::move(text));
     std::string word;
     while (in >> word) {
         if (word != "WorldMap")

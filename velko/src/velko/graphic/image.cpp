@@ -2,9 +2,12 @@
 
 #include <cassert>
 #include <cstdlib>
+#include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "platform/filesystem.h"
 #include "utils/timer.h"
 #include "velko/graphic/animation/basics/spritesheetframe.h"
 #include "velko/resources/datamanager.h"
@@ -61,13 +64,25 @@ bool Image::loadFromFile(const std::string& _path)
     m_coverage = ImageCoverage();
     // Decoded straight into the texture: going through sf::Image would copy
     // every pixel once more into a zero-filled buffer.
+    // Read whole first: only a regular file, opened without waiting.
+    std::string bytes;
+    std::string reason;
+    if (platform::readWholeFile(_path, bytes, &reason) != platform::FileRead::Read) {
+        sf::err() << "Failed to load image \"" << _path << "\". Reason: " << reason << std::endl;
+        return false;
+    }
     int width = 0;
     int height = 0;
     int channels = 0;
     std::unique_ptr<unsigned char, decltype(&stbi_image_free)> pixels(
-        stbi_load(_path.c_str(), &width, &height, &channels, 4), &stbi_image_free);
+        bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())
+            ? nullptr
+            : stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
+                                    &width, &height, &channels, 4),
+        &stbi_image_free);
     if (!pixels) {
-        sf::err() << "Failed to load image \"" << _path << "\". Reason: " << stbi_failure_reason() << std::endl;
+        sf::err() << "Failed to load image \"" << _path << "\". Reason: "
+                  << (bytes.empty() ? "empty file" : stbi_failure_reason()) << std::endl;
         return false;
     }
     const sf::Vector2u size(static_cast<unsigned>(width), static_cast<unsigned>(height));

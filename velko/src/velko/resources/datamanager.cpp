@@ -510,7 +510,8 @@ bool DataManager::loadAnimation(const std::string& _path, const std::string& _gr
         read = platform::readWholeFile(path, text, &reason);
         if (read == platform::FileRead::Read)
             in.str(std::move(text));
-        if (read != platform::FileRead::Missing)
+        // An animation folder holds its infoAnim.
+        if (read != platform::FileRead::Missing && !(path == _path && platform::isDirectory(path)))
             break;
     }
     if (read == platform::FileRead::Missing) {

@@ -2,8 +2,8 @@
 
 #include "velko/tools/stbithreadedload.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#include "platform/filesystem.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -1200,16 +1201,18 @@ unsigned char* loadPngThrottled(const char* _fileName, int* _width, int* _height
 {
     // Opened without waiting (a pipe would wait for a writer), then checked
     // on the opened file itself; read with plain reads of the size it has.
-    const int descriptor = _fileName ? ::open(_fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
-    struct stat status;
-    const bool regular = descriptor >= 0 && ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
-    if (!regular) {
-        if (descriptor >= 0)
-            ::close(descriptor);
+    int descriptor = -1;
+    std::uint64_t fileSize = 0;
+    if (!_fileName || platform::openRegularFile(_fileName, descriptor, fileSize) != platform::FileRead::Read) {
         pngload::FailureReason::get().set("can't fopen");
         return nullptr;
     }
-    const std::size_t size = std::size_t(status.st_size);
+    if (fileSize > std::numeric_limits<std::size_t>::max() / 2) {
+        ::close(descriptor);
+        pngload::FailureReason::get().set("outofmem");
+        return nullptr;
+    }
+    const std::size_t size = std::size_t(fileSize);
     pngload::Workspace::Lease workspace;
     std::vector<unsigned char>& bytes = workspace->m_file;
     std::size_t read = 0;

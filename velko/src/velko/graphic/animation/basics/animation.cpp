@@ -47,7 +47,8 @@ std::string openAnimationFile(const std::string& _path, std::istringstream& _in,
             _in.str(std::move(text));
             return path;
         }
-        if (read != platform::FileRead::Missing) {
+        // An animation folder holds its infoAnim.
+        if (read != platform::FileRead::Missing && !(path == _path && platform::isDirectory(path))) {
             _refused = path + " : " + reason;
             return std::string();
         }

@@ -1,8 +1,9 @@
 #include "velko/graphic/animation/basics/animationmodel.h"
 
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 
+#include "platform/filesystem.h"
 #include "utils/loghook.h"
 #include "utils/utils.h"
 #include "velko/graphic/animation/basics/animation.h"
@@ -77,11 +78,17 @@ void AnimationModel::setParameter(const std::string& _key, const std::string& _v
 
 bool AnimationModel::loadAnimationModelFile(const std::string& _path)
 {
-    std::ifstream in(_path.c_str());
-    if (!in.is_open()) {
+    // Read whole first: only a regular file, opened without waiting.
+    std::string text;
+    std::string reason;
+    const platform::FileRead read = platform::readWholeFile(_path, text, &reason);
+    if (read != platform::FileRead::Read) {
+        if (read != platform::FileRead::Missing)
+            tools::logWarning("Unable to load animation model %s : %s\n", _path.c_str(), reason.c_str());
         m_loaded = false;
         return false;
     }
+    std::istringstream in(std::move(text));
     int lineNumber = 0;
     std::string line;
     while (in.good()) {
