@@ -51,6 +51,8 @@ function(zmara_tests prefix dir)
     add_executable(${target} ${test})
     target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main
       zmara_test_keep_libraries)
+    # Helpers shared by the tests of every folder.
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/testsupport)
     target_compile_definitions(${target} PRIVATE
       ZMARA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       ZMARA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${dir}/data")

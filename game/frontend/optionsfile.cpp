@@ -3,10 +3,12 @@
 #include "platform/filesystem.h"
 #include "platform/system.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 const char* const kOptionsFilePath = "../data/Sprites/Option/option.txt";
@@ -46,20 +48,25 @@ void optionsFileWrite()
 void optionsFileLoad()
 {
     bool writeBack = false;
-    std::FILE* file = std::fopen(kOptionsFilePath, "rb");
-    if (!file) {
+    // Only a regular file, opened without waiting; anything else in its
+    // place is said and kept, and the defaults are played with.
+    std::string bytes;
+    std::string reason;
+    const platform::FileRead read = platform::readWholeFile(kOptionsFilePath, bytes, &reason);
+    if (read != platform::FileRead::Read) {
         g_options.language = optionsLanguageFromLocale();
         g_options.difficulty = 0;
         g_options.effectsVolume = 1.0f;
         g_options.musicVolume = 1.0f;
-        optionsFileWrite();
-        writeBack = true;
+        if (read == platform::FileRead::Missing) {
+            optionsFileWrite();
+            writeBack = true;
+        } else {
+            std::fprintf(stderr, "Erreur chargement option.txt: %s\n", reason.c_str());
+        }
     } else {
         // A short file fills only the bytes it holds.
-        unsigned char bytes[sizeof(OptionsFile)];
-        const std::size_t count = std::fread(bytes, 1, sizeof(bytes), file);
-        std::memcpy(&g_options, bytes, count);
-        std::fclose(file);
+        std::memcpy(&g_options, bytes.data(), std::min(bytes.size(), sizeof(OptionsFile)));
     }
 
     if (g_options.language != 0 && g_options.language != 1) {

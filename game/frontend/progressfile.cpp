@@ -3,8 +3,10 @@
 #include "frontend/statemachine.h"
 #include "platform/filesystem.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 const char* const kProgressFilePath = "../data/save/savegame.bla";
@@ -37,11 +39,16 @@ void progressWrite(bool _create)
     }
     const std::int32_t current = getState();
     std::int32_t stored = 0;
-    if (std::FILE* file = std::fopen(kProgressFilePath, "rb")) {
-        std::int32_t value = 0;
-        if (std::fread(&value, sizeof(value), 1, file) == 1 && validProgress(value))
+    std::string bytes;
+    const platform::FileRead read = platform::readWholeFile(kProgressFilePath, bytes);
+    // Only a regular file is replaced: anything else there is kept.
+    if (read != platform::FileRead::Read && read != platform::FileRead::Missing)
+        return;
+    std::int32_t value = 0;
+    if (bytes.size() >= sizeof(value)) {
+        std::memcpy(&value, bytes.data(), sizeof(value));
+        if (validProgress(value))
             stored = value;
-        std::fclose(file);
     }
     if (current > stored)
         storeProgress(current);
@@ -49,23 +56,30 @@ void progressWrite(bool _create)
 
 void progressRead(std::int32_t& _out)
 {
-    std::FILE* file = std::fopen(kProgressFilePath, "rb");
-    if (!file) {
+    // Only a regular file, opened without waiting: anything else is said,
+    // kept, and the progress stays as it is.
+    std::string bytes;
+    std::string reason;
+    platform::FileRead read = platform::readWholeFile(kProgressFilePath, bytes, &reason);
+    if (read == platform::FileRead::Missing) {
         std::fputs("Impossible d'ouvrir le fichier de sauvegrade du jeu.\n", stderr);
         progressWrite(true);
-        file = std::fopen(kProgressFilePath, "rb");
-        if (!file) {
+        read = platform::readWholeFile(kProgressFilePath, bytes, &reason);
+        if (read != platform::FileRead::Read) {
             std::fputs("Impossible de g\xE9n\xE9rer le fichier de sauvegrade du jeu.\n", stderr);
             return;
         }
     }
-    unsigned char bytes[sizeof(std::int32_t)];
-    const std::size_t count = std::fread(bytes, 1, sizeof(bytes), file);
-    std::fclose(file);
+    if (read != platform::FileRead::Read) {
+        std::fprintf(stderr, "Impossible de lire le fichier de sauvegarde du jeu %s : %s\n", kProgressFilePath,
+                     reason.c_str());
+        return;
+    }
+    const std::size_t count = std::min(bytes.size(), sizeof(std::int32_t));
     if (count == 0)
         return;
     // A short file replaces only the low-order bytes.
-    std::memcpy(&_out, bytes, count);
+    std::memcpy(&_out, bytes.data(), count);
     if (!validProgress(_out)) {
         progressWrite(true);
         _out = kProgressCreated;

@@ -1,0 +1,173 @@
+// Every file reader of the engine, fed what is not a regular file: each says
+// one line within a second, refuses it, and the process goes on.
+#include "hostilefiles.h"
+
+#include "utils/scriptmanager.h"
+#include "utils/xmlfile.h"
+#include "velko/environment/map.h"
+#include "velko/environment/worldmap.h"
+#include "velko/graphic/animation/basics/animationmodel.h"
+#include "velko/graphic/image.h"
+#include "velko/resources/datamanager.h"
+#include "velko/tools/stbithreadedload.h"
+#include "velko/video/video.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <vector>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+struct Reader {
+    const char* name;
+    // Reads the file; true when it took it as read.
+    std::function<bool(const std::string&)> read;
+    // The lines the reader itself says (a worker's loader leaves its line
+    // to its caller).
+    int lines;
+};
+
+const Reader kReaders[] = {
+    // One picture for the whole run: the media library makes and ends its
+    // shared context with the first and last texture.
+    {"picture",
+     [](const std::string& _path) {
+         static velko::Image image;
+         return image.loadFromFile(_path);
+     },
+     1},
+    {"picture loaded at once",
+     [](const std::string& _path) {
+         return velko::DataManager::getInstance()->loadImage("hostile", _path, nullptr, false, "General") != 0;
+     },
+     1},
+    {"worker's picture loader",
+     [](const std::string& _path) {
+         int width = 0;
+         int height = 0;
+         int channels = 0;
+         unsigned char* pixels = velko::loadPngThrottled(_path.c_str(), &width, &height, &channels, 4, velko::PngThrottleHook());
+         std::free(pixels);
+         return pixels != nullptr || velko::getPngFailureReason() != "can't fopen";
+     },
+     0},
+    {"video", [](const std::string& _path) { return SFMLTheora::Video().loadFromFile(_path); }, 1},
+    {"map", [](const std::string& _path) { return velko::Map(1).loadFromFile(_path); }, 1},
+    {"world map", [](const std::string& _path) { return velko::WorldMap().load(_path); }, 1},
+    {"animation model", [](const std::string& _path) { return velko::AnimationModel(_path).isLoaded(); }, 1},
+    {"animation",
+     [](const std::string& _path) { return velko::DataManager::getInstance()->loadAnimation(_path, "General"); }, 1},
+    {"sprite sheet",
+     [](const std::string& _path) { return velko::DataManager::getInstance()->loadSpriteSheet(_path, "General"); },
+     1},
+    {"script",
+     [](const std::string& _path) { return ScriptManager::getInstance()->loadScriptFile(_path) != nullptr; },
+     1},
+    {"script reindented", [](const std::string& _path) { return velko::Map(1).reindentScriptFile(_path); }, 1},
+    {"XML file",
+     [](const std::string& _path) {
+         TiXmlDocument document;
+         return tools::loadXmlFile(document, _path);
+     },
+     1},
+    {"resource list",
+     [](const std::string& _path) { return velko::DataManager::getInstance()->loadResourcesConfig(_path); }, 1},
+};
+
+class FileReaders : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/zmara_readers_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_root = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(m_root); }
+
+    std::filesystem::path m_root;
+};
+
+// What one reader did with one file, from its child's report.
+struct Outcome {
+    bool reached = false;
+    bool done = false;
+    bool read = false;
+    long milliseconds = 0;
+    std::string said;
+};
+
+// Each reader runs in a child of its own (its set-up, a window's context
+// among it, is not timed): a warm-up on a missing file, then each file
+// between two marks, the second with the time the read took.
+std::vector<Outcome> runReader(const Reader& _reader, const std::vector<testsupport::HostileFiles::Entry>& _files,
+                               const std::string& _missing)
+{
+    const testsupport::GuardedRun run = testsupport::runGuarded(
+        [&] {
+            _reader.read(_missing);
+            for (std::size_t i = 0; i < _files.size(); ++i) {
+                std::printf("@@file %zu\n", i);
+                std::fflush(stdout);
+                const auto start = std::chrono::steady_clock::now();
+                const bool read = _reader.read(_files[i].path);
+                const auto took = std::chrono::steady_clock::now() - start;
+                std::fflush(nullptr);
+                std::cerr.flush();
+                std::printf("@@done %zu %ld %d\n", i,
+                            static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()),
+                            read ? 1 : 0);
+                std::fflush(stdout);
+            }
+        },
+        60.0 + 2.0 * static_cast<double>(_files.size()));
+    std::vector<Outcome> outcomes(_files.size());
+    for (std::size_t i = 0; i < _files.size(); ++i) {
+        const std::string mark = "@@file " + std::to_string(i) + "\n";
+        const std::size_t from = run.said.find(mark);
+        if (from == std::string::npos)
+            continue;
+        Outcome& outcome = outcomes[i];
+        outcome.reached = true;
+        const std::size_t body = from + mark.size();
+        const std::size_t to = run.said.find("@@done " + std::to_string(i) + " ", body);
+        outcome.said = run.said.substr(body, to == std::string::npos ? std::string::npos : to - body);
+        if (to == std::string::npos)
+            continue;
+        int read = 0;
+        outcome.done = std::sscanf(run.said.c_str() + to, "@@done %*s %ld %d", &outcome.milliseconds, &read) == 2;
+        outcome.read = read != 0;
+    }
+    return outcomes;
+}
+
+TEST_F(FileReaders, WhatIsNotARegularFileIsSaidInOneLineAndRefusedAtOnce)
+{
+    testsupport::HostileFiles files(m_root / "hostile");
+    const std::vector<testsupport::HostileFiles::Entry> entries = files.entries();
+    for (const Reader& reader : kReaders) {
+        const std::vector<Outcome> outcomes = runReader(reader, entries, (m_root / "missing").string());
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            SCOPED_TRACE(std::string(reader.name) + " on a " + entries[i].name);
+            const Outcome& outcome = outcomes[i];
+            ASSERT_TRUE(outcome.reached) << "an earlier file stopped the reader";
+            EXPECT_TRUE(outcome.done) << "still reading when stopped; said: " << outcome.said;
+            if (!outcome.done)
+                break;
+            EXPECT_LT(outcome.milliseconds, 1000);
+            EXPECT_FALSE(outcome.read);
+            EXPECT_EQ(std::count(outcome.said.begin(), outcome.said.end(), '\n'), reader.lines) << outcome.said;
+        }
+    }
+}
+
+} // namespace
