@@ -1,6 +1,7 @@
 #include "horizontal/levelscreens.h"
 
 #include "filetestdir.h"
+#include "kernelfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -290,7 +291,7 @@ TEST_F(LevelScreenFiles, KernelFilesInPlaceOfSavesAreSaidAndTheEditorGoesOn)
 {
     // Three saved screens, then a save and the counter that are links to a
     // kernel file: refused before any read, each said once.
-    for (const char* target : {"/proc/self/mem", "/proc/self/pagemap", "/proc/version"}) {
+    for (const std::string& target : testsupport::kernelFiles()) {
         SCOPED_TRACE(target);
         std::filesystem::remove_all(path("data/save"));
         std::filesystem::create_directories(path("data/save"));

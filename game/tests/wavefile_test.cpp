@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kernelfiles.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -83,17 +85,15 @@ TEST(WaveFileTest, AMissingFileHasNoEntriesAndSaysSo)
 TEST(WaveFileTest, KernelFilesAreRefusedInOneLineAndTheLevelGoesOn)
 {
     // Refused before any read: their reads fail, or may never end.
-    for (const char* path : {"/proc/self/mem", "/proc/self/pagemap", "/sys/kernel/mm/transparent_hugepage/enabled"}) {
+    for (const std::string& path : testsupport::kernelFiles()) {
         SCOPED_TRACE(path);
-        if (!std::filesystem::exists(path))
-            continue;
         testing::internal::CaptureStdout();
         std::vector<WaveEntry> entries = {WaveEntry{1, 0, 1, 1}};
         EXPECT_EQ(waveFileRead(path, entries), WaveFileStatus::Missing);
         const std::string console = testing::internal::GetCapturedStdout();
         EXPECT_TRUE(entries.empty());
         EXPECT_EQ(console.find(path), console.rfind(path)) << console;
-        EXPECT_NE(console.find(std::string("Unable to read wave file ") + path), std::string::npos) << console;
+        EXPECT_NE(console.find("Unable to read wave file " + path), std::string::npos) << console;
     }
 }
 

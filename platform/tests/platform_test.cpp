@@ -5,6 +5,9 @@
 #include "platform/system.h"
 #include "platform/time.h"
 
+#include "hostilefiles.h"
+#include "kernelfiles.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -124,22 +127,26 @@ TEST_F(PlatformFiles, WholeFilesReadToTheirEndAndKernelFilesAreRefusedFirst)
     const std::string bytes = std::string("a\0b\r\n", 5) + std::string(200000, 'x');
     std::ofstream(path("plain.bin"), std::ios::binary) << bytes;
     fs::create_symlink("/proc/self/mem", path("mem.link"));
+    fs::create_symlink(path("nowhere"), path("dangling.link"));
+    fs::create_symlink(path("loop.link"), path("loop.link"));
     struct Case {
         std::string path;
         platform::FileRead result;
         std::string read;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {path("plain.bin"), platform::FileRead::Read, bytes},
         {path("missing.bin"), platform::FileRead::Missing, ""},
-        {m_root.string(), platform::FileRead::Missing, ""},
-        {"/dev/zero", platform::FileRead::Missing, ""},
-        {"/proc/self/mem", platform::FileRead::Refused, ""},
-        {"/proc/self/pagemap", platform::FileRead::Refused, ""},
-        {"/proc/version", platform::FileRead::Refused, ""},
-        {path("mem.link"), platform::FileRead::Refused, ""},
-        {"/sys/kernel/mm/transparent_hugepage/enabled", platform::FileRead::Refused, ""},
+        {path("plain.bin/below"), platform::FileRead::Missing, ""},
+        {m_root.string(), platform::FileRead::NotRegular, ""},
+        {"/dev/zero", platform::FileRead::NotRegular, ""},
+        {path("dangling.link"), platform::FileRead::NotRegular, ""},
+        {path("loop.link"), platform::FileRead::NotRegular, ""},
     };
+    for (const std::string& kernel : testsupport::kernelFiles())
+        cases.push_back({kernel, platform::FileRead::Refused, ""});
+    if (fs::exists("/proc/self/mem"))
+        cases.push_back({path("mem.link"), platform::FileRead::Refused, ""});
     // Files too large to be read whole (past 1 GiB, and far past memory),
     // sparse: they take no disk. Refused before any byte is held.
     std::vector<Case> all = cases;
@@ -153,8 +160,6 @@ TEST_F(PlatformFiles, WholeFilesReadToTheirEndAndKernelFilesAreRefusedFirst)
     }
     for (const Case& test : all) {
         SCOPED_TRACE(test.path);
-        if (!fs::exists(test.path) && test.result != platform::FileRead::Missing)
-            continue;
         std::string read = "old";
         std::string reason = "old";
         // A read of a huge file instead of its refusal is cut short.
@@ -163,6 +168,46 @@ TEST_F(PlatformFiles, WholeFilesReadToTheirEndAndKernelFilesAreRefusedFirst)
         ::alarm(0);
         EXPECT_EQ(read, test.read);
         EXPECT_EQ(reason.empty(), test.result == platform::FileRead::Read) << reason;
+    }
+}
+
+TEST_F(PlatformFiles, WhatIsNotARegularFileIsRefusedWithoutWaiting)
+{
+    testsupport::HostileFiles files(m_root / "hostile");
+    struct Reader {
+        const char* name;
+        platform::FileRead (*read)(const std::string&, std::string&);
+    };
+    const Reader readers[] = {
+        {"whole", [](const std::string& _path, std::string& _reason) {
+             std::string bytes;
+             return platform::readWholeFile(_path, bytes, &_reason);
+         }},
+        {"in pieces", [](const std::string& _path, std::string& _reason) {
+             int fd = -1;
+             std::uint64_t size = 0;
+             const platform::FileRead result = platform::openRegularFile(_path, fd, size, &_reason);
+             if (fd >= 0)
+                 ::close(fd);
+             return result;
+         }},
+    };
+    for (const Reader& reader : readers) {
+        for (const testsupport::HostileFiles::Entry& file : files.entries()) {
+            SCOPED_TRACE(std::string(reader.name) + " on a " + file.name);
+            // A lease held elsewhere fails the open at once; the rest are
+            // not regular files.
+            const bool leased = file.path == files.path("leased");
+            const testsupport::GuardedRun run = testsupport::runGuarded([&] {
+                std::string reason;
+                const platform::FileRead result = reader.read(file.path, reason);
+                std::printf("%d %s\n", static_cast<int>(result), reason.c_str());
+            });
+            EXPECT_TRUE(run.ended) << "still reading after a second";
+            const platform::FileRead expected = leased ? platform::FileRead::Failed : platform::FileRead::NotRegular;
+            EXPECT_EQ(run.said.substr(0, 2), std::to_string(static_cast<int>(expected)) + " ") << run.said;
+            EXPECT_EQ(run.lines(), 1) << run.said;
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "utils/scriptmanager.h"
 
+#include "kernelfiles.h"
 #include "scripttesttypes.h"
 
 #include <gtest/gtest.h>
@@ -595,12 +596,18 @@ TEST_F(ScriptManagerTest, DumpCountsUserAndEngineTypes)
 
 TEST_F(ScriptManagerTest, UnreadableFileReportsAndReturnsNull)
 {
-    // A folder or a device never ends as a script: only regular files are read.
-    for (const std::string& path : {(m_dir / "none.txt").string(), m_dir.string(), std::string("/dev/zero")}) {
+    // A folder or a device never ends as a script: only regular files are
+    // read, and what is there but is not one is said so.
+    const std::pair<std::string, std::string> cases[] = {
+        {(m_dir / "none.txt").string(), ""},
+        {m_dir.string(), " : not a regular file"},
+        {"/dev/zero", " : not a regular file"},
+    };
+    for (const auto& [path, reason] : cases) {
         SCOPED_TRACE(path);
         LogCapture log;
         EXPECT_EQ(manager()->loadScriptFile(path), nullptr);
-        const std::vector<std::string> errors = {"Error while loading script file " + path + "\n"};
+        const std::vector<std::string> errors = {"Error while loading script file " + path + reason + "\n"};
         EXPECT_EQ(LogCapture::on(stderr), errors);
     }
 }
@@ -791,8 +798,7 @@ TEST_F(ScriptManagerTest, ALoadThatThrowsLeavesTheNextLoadAsIfItHadNotHappened)
 TEST_F(ScriptManagerTest, FilesThatCannotBeReadWholeAreRefusedInOneLineAndTheLoadGoesOn)
 {
     // Refused before any read: none of these is read to its end.
-    std::vector<std::string> paths = {"/proc/self/mem", "/proc/self/pagemap", "/proc/version",
-                                      "/sys/kernel/mm/transparent_hugepage/enabled"};
+    std::vector<std::string> paths = testsupport::kernelFiles();
     // A file far larger than memory, sparse: it takes no disk.
     const std::string huge = write("huge.txt", "x");
     std::error_code error;
@@ -801,8 +807,6 @@ TEST_F(ScriptManagerTest, FilesThatCannotBeReadWholeAreRefusedInOneLineAndTheLoa
         paths.push_back(huge);
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
-        if (!fs::exists(path))
-            continue;
         {
             LogCapture log;
             EXPECT_EQ(manager()->loadScriptFile(path), nullptr);

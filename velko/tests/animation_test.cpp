@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kernelfiles.h"
+
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -473,10 +475,8 @@ TEST_F(AnimationTest, ReadAnimationName)
 TEST_F(AnimationTest, FilesThatCannotBeReadWholeAreSaidInOneLine)
 {
     // Refused before any read, each in the reader's one line with its reason.
-    for (const std::string& path : {std::string("/proc/version"), std::string("/proc/self/mem")}) {
+    for (const std::string& path : testsupport::kernelFiles()) {
         SCOPED_TRACE(path);
-        if (!std::filesystem::exists(path))
-            continue;
         {
             LogCapture log;
             velko::Animation refused(path);

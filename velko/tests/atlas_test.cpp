@@ -226,7 +226,37 @@ TEST_F(AtlasTest, SharedPageIsReusedAndMissingAtlasesFail)
     EXPECT_TRUE(LogCapture::text().empty());
     std::filesystem::create_directories(m_dir.path("folder.txt"));
     EXPECT_EQ(m_manager->loadImage("x", m_dir.path("folder.txt"), nullptr, false, "g"), 0);
-    EXPECT_EQ(LogCapture::text(), "Unable to load spritesheet " + m_dir.path("folder.txt") + "\n");
+    EXPECT_EQ(LogCapture::text(), "Unable to load spritesheet " + m_dir.path("folder.txt") + " : not a regular file\n");
+}
+
+TEST_F(AtlasTest, SheetsAndPagesBehindBrokenLinksAreSkippedInOneLine)
+{
+    std::filesystem::create_symlink(m_dir.path("nowhere"), m_dir.path("dangling.txt"));
+    std::filesystem::create_symlink(m_dir.path("loop.txt"), m_dir.path("loop.txt"));
+    std::filesystem::create_symlink(m_dir.path("nowhere"), m_dir.path("dangling.png"));
+    std::filesystem::create_symlink(m_dir.path("loop.png"), m_dir.path("loop.png"));
+    struct Case {
+        const char* name;
+        std::string sheet;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"sheet, dangling", m_dir.path("dangling.txt"),
+         "Unable to load spritesheet " + m_dir.path("dangling.txt") + " : a link to nothing\n"},
+        {"sheet, looping", m_dir.path("loop.txt"),
+         "Unable to load spritesheet " + m_dir.path("loop.txt") + " : a link in a loop\n"},
+        {"page, dangling", m_dir.write("a.txt", "dangling.png\nr\n index: 1\n"),
+         "Unable to load image " + m_dir.path("dangling.png") + " : a link to nothing\n"},
+        {"page, looping", m_dir.write("b.txt", "loop.png\ns\n index: 1\n"),
+         "Unable to load image " + m_dir.path("loop.png") + " : a link in a loop\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        m_manager->loadImage("x", c.sheet, nullptr, false, "g");
+        EXPECT_EQ(LogCapture::text().rfind(c.said, 0), 0u) << LogCapture::text();
+    }
+    EXPECT_EQ(m_manager->getImageCount(), 0u);
 }
 
 TEST_F(AtlasTest, SheetNamingItselfAsPageIsReadOnce)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/filesystem.h"
+#include "kernelfiles.h"
 #include "resourcetesthelpers.h"
 #include "utils/utils.h"
 #include "velko/graphic/animation/basics/animation.h"
@@ -354,12 +355,10 @@ TEST_F(ResourceListTest, NestedListsThatCannotBeReadAreSaidOnceAndTheListGoesOn)
     // A path whose text is the identity of the list being read.
     const std::string identity = platform::fileIdentity(m_dir.write("outer.cfg", ""));
     ASSERT_FALSE(identity.empty());
-    const std::vector<std::string> paths = {"/proc/self/mem", "/proc/self/pagemap", "/proc/version",
-                                            "/sys/kernel/mm/transparent_hugepage/enabled", identity};
+    std::vector<std::string> paths = testsupport::kernelFiles();
+    paths.push_back(identity);
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
-        if (path[0] == '/' && !std::filesystem::exists(path))
-            continue;
         DataManager::releaseInstance();
         m_manager = DataManager::getInstance();
         m_dir.write("outer.cfg", "<resources><resourceFile path=\"" + path +

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "kernelfiles.h"
+
+#include <algorithm>
 #include <filesystem>
+#include <sys/stat.h>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -257,16 +261,54 @@ TEST_F(TextManagerTest, LanguagesKeepTheirFirstNameAndIndex)
 
 } // namespace
 
+TEST_F(TextManagerTest, CataloguesThatCannotBeReadAreSaidInOneLineAndTheOthersLoad)
+{
+    write("menu.xml", kMenuTexts);
+    write("broken.xml", "<texts><text id=\"1\">");
+    fs::create_directory(m_dir / "folder.xml");
+    ASSERT_EQ(::mkfifo((m_dir / "fifo.xml").c_str(), 0600), 0);
+    fs::create_symlink(m_dir / "nowhere.xml", m_dir / "dangling.xml");
+    struct Case {
+        const char* file;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"missing.xml", "Unable to load text catalogue " + (m_dir / "missing.xml").string() + " : no such file\n"},
+        {"folder.xml", "Error while loading XML file " + (m_dir / "folder.xml").string() +
+                           " : not a regular file, file refused\n"},
+        {"fifo.xml", "Error while loading XML file " + (m_dir / "fifo.xml").string() +
+                         " : not a regular file, file refused\n"},
+        {"dangling.xml", "Error while loading XML file " + (m_dir / "dangling.xml").string() +
+                             " : a link to nothing, file refused\n"},
+        {"broken.xml", "Unable to load text catalogue " + (m_dir / "broken.xml").string()},
+    };
+    TextManager& texts = TextManager::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        loadIndex(traductionLine("lost", c.file) + traductionLine("menu", "menu.xml"));
+        const std::string said = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.rfind(c.line, 0), 0u) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_EQ(texts.getText("en", "lost", 1), "");
+        EXPECT_EQ(texts.getText("en", "menu", 1), "Play");
+    }
+    // The index itself, missing: said the same way.
+    fs::remove(m_dir / "index.xml");
+    testing::internal::CaptureStdout();
+    texts.loadLanguages("index.xml", m_dir.string() + "/");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Unable to load text catalogue " + (m_dir / "index.xml").string() + " : no such file\n");
+}
+
 TEST_F(TextManagerTest, KernelFilesAsTextsAreRefusedInOneLineAndTheOthersLoad)
 {
     write("menu.xml", kMenuTexts);
     TextManager& texts = TextManager::getInstance();
     // Refused before any read: a read of these fails, or may never end.
-    for (const std::string& path : {std::string("/proc/self/mem"), std::string("/proc/self/pagemap"),
-                                    std::string("/sys/kernel/mm/transparent_hugepage/enabled")}) {
+    for (const std::string& path : testsupport::kernelFiles()) {
         SCOPED_TRACE(path);
-        if (!fs::exists(path))
-            continue;
         testing::internal::CaptureStderr();
         loadIndex("  <traduction name=\"kernel\" file=\"" + path + "\"/>\n" + traductionLine("menu", "menu.xml"));
         const std::string said = testing::internal::GetCapturedStderr();

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <tuple>
+#include <unistd.h>
 
 #include <SFML/Audio/Music.hpp>
 #include <SFML/Audio/SoundBuffer.hpp>
@@ -343,6 +344,23 @@ void DataManager::dump()
 
 // ---- Images ----
 
+namespace {
+
+// A name that is there while no file is (a link to nothing, or in a loop)
+// is said in one line; a name that is not there at all is not.
+void sayLinkToNothing(const std::string& _path, const char* _kind)
+{
+    int fd = -1;
+    std::uint64_t size = 0;
+    std::string reason;
+    if (platform::openRegularFile(_path, fd, size, &reason) == platform::FileRead::NotRegular)
+        tools::logWarning("Unable to load %s %s : %s\n", _kind, _path.c_str(), reason.c_str());
+    if (fd >= 0)
+        ::close(fd);
+}
+
+} // namespace
+
 std::intptr_t DataManager::loadImage(const std::string& _name, const std::string& _path,
                                      Resource::Listener* _listener, bool _async, const std::string& _group)
 {
@@ -355,8 +373,10 @@ std::intptr_t DataManager::loadImage(const std::string& _name, const std::string
             separator = path.rfind('\\');
         std::string directory = separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
         std::string file = separator == std::string::npos ? path : path.substr(separator + 1);
-        if (!fileIsInDirectory(directory, file))
+        if (!fileIsInDirectory(directory, file)) {
+            sayLinkToNothing(path, extension == "txt" ? "spritesheet" : "image");
             return 0;
+        }
     }
     if (extension == "txt")
         return loadSpriteSheet(path, _group) ? 1 : 0;
