@@ -2,6 +2,7 @@
 
 #include "utils/loghook.h"
 #include "velko/core/sfmlmanager.h"
+#include "utils/fileutils.h"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Sprite.hpp>
@@ -37,7 +38,7 @@ float g_captionCountdown = 20.0f;
 
 void loadPicture(LoadingPicture& _picture, const std::string& _path)
 {
-    if (!_picture.texture.loadFromFile(_path))
+    if (!tools::mediaFileOpens(_path, "image") || !_picture.texture.loadFromFile(_path))
         tools::logWarning("Loading screen: missing image %s\n", _path.c_str());
 }
 

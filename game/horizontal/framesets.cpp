@@ -7,6 +7,7 @@
 #include "velko_c/resources.h"
 #include "velko_c/sprite.h"
 #include "velko_c/windowmanager.h"
+#include "utils/fileutils.h"
 
 #include <SFML/Graphics/Image.hpp>
 
@@ -206,7 +207,7 @@ bool readWholeFile(const std::string& _path, std::string& _bytes)
 bool maskFromImageFile(const char* _path, int _width, int _height, std::vector<std::uint8_t>& _mask)
 {
     sf::Image image;
-    if (!image.loadFromFile(_path))
+    if (!tools::mediaFileOpens(_path, "image") || !image.loadFromFile(_path))
         return false;
     _mask = maskFromRgba(image.getPixelsPtr(), static_cast<int>(image.getSize().x), static_cast<int>(image.getSize().y),
                          _width, _height);

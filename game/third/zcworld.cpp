@@ -11,6 +11,7 @@
 #include "velko_c/input.h"
 #include "velko_c/sprite.h"
 #include "velko_c/text.h"
+#include "utils/fileutils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -250,7 +251,7 @@ void zcSandPartPictures(ZcSandPart* _part)
 
 void zcTerrainLoad(const char* _path)
 {
-    if (!zcTerrainMask.loadFromFile(_path)) {
+    if (!tools::mediaFileOpens(_path, "image") || !zcTerrainMask.loadFromFile(_path)) {
         zcTerrainMask = sf::Image();
         tools::logWarning("Missing terrain mask %s: nothing blocks the ships\n", _path);
     }

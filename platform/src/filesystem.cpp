@@ -158,6 +158,16 @@ FileRead openRegularFile(const std::string& _path, int& _fd, std::uint64_t& _siz
     return FileRead::Read;
 }
 
+FileRead checkRegularFile(const std::string& _path, std::string* _reason)
+{
+    int fd = -1;
+    std::uint64_t size = 0;
+    const FileRead result = openRegularFile(_path, fd, size, _reason);
+    if (fd >= 0)
+        ::close(fd);
+    return result;
+}
+
 FileRead readWholeFile(const std::string& _path, std::string& _bytes, std::string* _reason)
 {
     _bytes.clear();

@@ -80,6 +80,12 @@ const Reader kReaders[] = {
          return tools::loadXmlFile(document, _path);
      },
      1},
+    {"sound",
+     [](const std::string& _path) { return velko::DataManager::getInstance()->loadSound("s", _path, "General"); }, 1},
+    {"music",
+     [](const std::string& _path) { return velko::DataManager::getInstance()->loadMusic("m", _path, "General"); }, 1},
+    {"font",
+     [](const std::string& _path) { return velko::DataManager::getInstance()->loadFont("f", _path, "General"); }, 1},
     {"resource list",
      [](const std::string& _path) { return velko::DataManager::getInstance()->loadResourcesConfig(_path); }, 1},
 };

@@ -59,6 +59,11 @@ FileRead readWholeFile(const std::string& _path, std::string& _bytes, std::strin
 // _reason, when given, receives a few words on why.
 FileRead openRegularFile(const std::string& _path, int& _fd, std::uint64_t& _size, std::string* _reason = nullptr);
 
+// openRegularFile's checks, without keeping the file open: for a library
+// that opens the file itself. Read when it may be opened; a path with no
+// file gives Missing, and the library says so in its own words.
+FileRead checkRegularFile(const std::string& _path, std::string* _reason = nullptr);
+
 // The working directory, or an empty string when it cannot be read.
 std::string currentDirectory();
 

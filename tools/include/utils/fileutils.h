@@ -47,4 +47,15 @@ bool createDirectoryTree(const std::string& _path);
 
 int getProcessorCount();
 
+namespace tools {
+
+// Whether a library that opens _path itself may be handed it: a regular
+// file, opened without waiting (a fifo, a device, a folder or a file under
+// another process's lease would block or never end), or no file at all,
+// which the library says in its own words. Anything else is said in one
+// line, "Unable to load" _kind _path and why, and gives false.
+bool mediaFileOpens(const std::string& _path, const char* _kind);
+
+} // namespace tools
+
 #endif

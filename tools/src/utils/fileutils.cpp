@@ -2,6 +2,7 @@
 
 #include "platform/filesystem.h"
 #include "platform/system.h"
+#include "utils/loghook.h"
 #include "utils/utils.h"
 
 #include <map>
@@ -113,3 +114,17 @@ int getProcessorCount()
 {
     return platform::processorCount();
 }
+
+namespace tools {
+
+bool mediaFileOpens(const std::string& _path, const char* _kind)
+{
+    std::string reason;
+    const platform::FileRead check = platform::checkRegularFile(_path, &reason);
+    if (check == platform::FileRead::Read || check == platform::FileRead::Missing)
+        return true;
+    logWarning("Unable to load %s %s : %s\n", _kind, _path.c_str(), reason.c_str());
+    return false;
+}
+
+} // namespace tools

@@ -11,6 +11,7 @@
 #include "utils/loghook.h"
 #include "utils/utils.h"
 #include "velkp/maths/rectangle.h"
+#include "utils/fileutils.h"
 
 namespace velko {
 
@@ -106,7 +107,7 @@ const sf::Font* Text::getDefaultFont()
     if (!state.tried) {
         state.tried = true;
         auto font = std::make_unique<sf::Font>();
-        if (font->loadFromFile(state.path))
+        if (tools::mediaFileOpens(state.path, "font") && font->loadFromFile(state.path))
             state.font = std::move(font);
         else
             tools::logError("Unable to load the default font %s\n", state.path.c_str());

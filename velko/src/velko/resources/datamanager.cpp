@@ -5,7 +5,6 @@
 #include <fstream>
 #include <sstream>
 #include <tuple>
-#include <unistd.h>
 
 #include <SFML/Audio/Music.hpp>
 #include <SFML/Audio/SoundBuffer.hpp>
@@ -350,13 +349,9 @@ namespace {
 // is said in one line; a name that is not there at all is not.
 void sayLinkToNothing(const std::string& _path, const char* _kind)
 {
-    int fd = -1;
-    std::uint64_t size = 0;
     std::string reason;
-    if (platform::openRegularFile(_path, fd, size, &reason) == platform::FileRead::NotRegular)
+    if (platform::checkRegularFile(_path, &reason) == platform::FileRead::NotRegular)
         tools::logWarning("Unable to load %s %s : %s\n", _kind, _path.c_str(), reason.c_str());
-    if (fd >= 0)
-        ::close(fd);
 }
 
 } // namespace
@@ -677,6 +672,8 @@ AnimationModel* DataManager::getAnimationModel(std::string _name, const std::str
 
 bool DataManager::loadSound(std::string _name, std::string _path, const std::string& _group)
 {
+    if (!tools::mediaFileOpens(_path, "sound"))
+        return false;
     sf::SoundBuffer* sound = new sf::SoundBuffer();
     if (!sound->loadFromFile(_path)) {
         delete sound;
@@ -688,6 +685,8 @@ bool DataManager::loadSound(std::string _name, std::string _path, const std::str
 
 bool DataManager::loadMusic(std::string _name, std::string _path, const std::string& _group)
 {
+    if (!tools::mediaFileOpens(_path, "music"))
+        return false;
     sf::Music* music = new sf::Music();
     if (!music->openFromFile(_path)) {
         delete music;
@@ -699,6 +698,8 @@ bool DataManager::loadMusic(std::string _name, std::string _path, const std::str
 
 bool DataManager::loadFont(std::string _name, std::string _path, const std::string& _group)
 {
+    if (!tools::mediaFileOpens(_path, "font"))
+        return false;
     sf::Font* font = new sf::Font();
     if (!font->loadFromFile(_path)) {
         delete font;

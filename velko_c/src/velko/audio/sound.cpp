@@ -5,6 +5,7 @@
 #include <SFML/Audio/SoundBuffer.hpp>
 
 #include "velko_c/resources.h"
+#include "utils/fileutils.h"
 
 sf::Sound* soundCreate()
 {
@@ -162,7 +163,8 @@ sf::Music* musicCreate()
 sf::Music* musicCreateFromFile(const char* _path)
 {
     sf::Music* music = new sf::Music();
-    music->openFromFile(_path);
+    if (tools::mediaFileOpens(_path, "music"))
+        music->openFromFile(_path);
     return music;
 }
 
@@ -177,7 +179,8 @@ void musicDestroy(sf::Music* _music)
 
 void musicOpenFromFile(sf::Music* _music, const char* _path)
 {
-    _music->openFromFile(_path);
+    if (tools::mediaFileOpens(_path, "music"))
+        _music->openFromFile(_path);
 }
 
 bool musicOpenFromMemory(sf::Music* _music, const void* _data, std::size_t _size)
