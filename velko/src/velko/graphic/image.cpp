@@ -62,8 +62,6 @@ bool Image::loadFromFile(const std::string& _path)
 {
     setPath(_path);
     m_coverage = ImageCoverage();
-    // Decoded straight into the texture: going through sf::Image would copy
-    // every pixel once more into a zero-filled buffer.
     // Read whole first: only a regular file, opened without waiting.
     std::string bytes;
     std::string reason;
@@ -71,6 +69,8 @@ bool Image::loadFromFile(const std::string& _path)
         sf::err() << "Failed to load image \"" << _path << "\". Reason: " << reason << std::endl;
         return false;
     }
+    // Decoded straight into the texture: going through sf::Image would copy
+    // every pixel once more into a zero-filled buffer.
     int width = 0;
     int height = 0;
     int channels = 0;
