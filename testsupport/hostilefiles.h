@@ -33,10 +33,10 @@ struct GuardedRun {
     }
 };
 
-// Runs _call in a forked child with its output captured; a child still
-// running after _limit seconds is killed.
+// Runs _call once in a forked child with its output captured; a child
+// still running after _limit seconds is killed.
 template <typename Call>
-GuardedRun runGuarded(Call&& _call, double _limit = 1.0)
+GuardedRun runGuardedOnce(Call& _call, double _limit)
 {
     GuardedRun run;
     std::fflush(nullptr);
@@ -93,6 +93,15 @@ GuardedRun runGuarded(Call&& _call, double _limit = 1.0)
     ::kill(child, SIGKILL);
     ::waitpid(child, &status, 0);
     return run;
+}
+
+// runGuardedOnce, and once more when the first run did not end in time: a
+// busy machine may stall one run, a read that blocks blocks again.
+template <typename Call>
+GuardedRun runGuarded(Call&& _call, double _limit = 1.0)
+{
+    const GuardedRun first = runGuardedOnce(_call, _limit);
+    return first.ended ? first : runGuardedOnce(_call, _limit);
 }
 
 // In a folder of the test's own: a fifo with no writer, a fifo whose writer

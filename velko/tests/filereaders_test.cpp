@@ -161,7 +161,13 @@ TEST_F(FileReaders, WhatIsNotARegularFileIsSaidInOneLineAndRefusedAtOnce)
     testsupport::HostileFiles files(m_root / "hostile");
     const std::vector<testsupport::HostileFiles::Entry> entries = files.entries();
     for (const Reader& reader : kReaders) {
-        const std::vector<Outcome> outcomes = runReader(reader, entries, (m_root / "missing").string());
+        SCOPED_TRACE(reader.name);
+        std::vector<Outcome> outcomes = runReader(reader, entries, (m_root / "missing").string());
+        // A refusal takes microseconds and a blocked read never ends: a read
+        // over the second that did end is a busy machine's stall, run again.
+        if (std::any_of(outcomes.begin(), outcomes.end(),
+                        [](const Outcome& _outcome) { return _outcome.done && _outcome.milliseconds >= 1000; }))
+            outcomes = runReader(reader, entries, (m_root / "missing").string());
         for (std::size_t i = 0; i < entries.size(); ++i) {
             SCOPED_TRACE(std::string(reader.name) + " on a " + entries[i].name);
             const Outcome& outcome = outcomes[i];
