@@ -507,9 +507,7 @@ TEST_F(ZcRunTest, LevelLoadsBehindTheLoadingScreenAndItsMenusWork)
 // test, told by the environment), whose whole output is read.
 TEST_F(ZcRunTest, QuittingAfterAVisitLeavesTheAudioLibraryQuiet)
 {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string name = std::string(test->test_suite_name()) + "." + test->name();
-    if (std::getenv("ZMARA_RUN_ONLY") != nullptr && name == std::getenv("ZMARA_RUN_ONLY")) {
+    if (ownProcess()) {
         bool visited = false;
         std::vector<Step> s;
         skipIntro(s);
@@ -521,16 +519,7 @@ TEST_F(ZcRunTest, QuittingAfterAVisitLeavesTheAudioLibraryQuiet)
         EXPECT_TRUE(visited);
         return;
     }
-    const std::string command = "ZMARA_RUN_ONLY='" + name + "' '" + fs::read_symlink("/proc/self/exe").string() +
-                                "' --gtest_filter='" + name + "' 2>&1";
-    FILE* run = popen(command.c_str(), "r");
-    ASSERT_NE(run, nullptr);
-    std::string output;
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, run)) > 0;)
-        output.append(buffer, got);
-    pclose(run);
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    const std::string output = runInOwnProcess();
     EXPECT_EQ(output.find("AL lib"), std::string::npos) << output;
 }
 

@@ -1,5 +1,7 @@
 #include "velko/resources/datamanager.h"
 
+#include "velko/core/sounddevice.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -656,6 +658,9 @@ AnimationModel* DataManager::getAnimationModel(std::string _name, const std::str
 
 bool DataManager::loadSound(std::string _name, std::string _path, const std::string& _group)
 {
+    // Without a sound device the audio library is left alone: no buffer.
+    if (!SoundDevice::available())
+        return false;
     sf::SoundBuffer* sound = new sf::SoundBuffer();
     if (!sound->loadFromFile(_path)) {
         delete sound;
@@ -667,6 +672,8 @@ bool DataManager::loadSound(std::string _name, std::string _path, const std::str
 
 bool DataManager::loadMusic(std::string _name, std::string _path, const std::string& _group)
 {
+    if (!SoundDevice::available())
+        return false;
     sf::Music* music = new sf::Music();
     if (!music->openFromFile(_path)) {
         delete music;
