@@ -11,30 +11,31 @@ namespace {
 // The audio library's device calls and the sound system library's error
 // hook, looked up in the process (the media library loads both); missing
 // ones are left out.
-using OpenDevice = void* (*)(const char*);
-using CloseDevice = char (*)(void*);
-using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
-using SetErrorHandler = int (*)(ErrorHandler);
+using AlcOpenDevice = void* (*)(const char*);
+using AlcCloseDevice = char (*)(void*);
+using SoundCardErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+using SetSoundCardErrorHandler = int (*)(SoundCardErrorHandler);
 
-void quietHandler(const char*, int, const char*, int, const char*, ...) {}
+void quietSoundCardErrors(const char*, int, const char*, int, const char*, ...) {}
 
 template <typename Function>
-Function lookUp(const char* _name)
+Function lookUpSoundSymbol(const char* _name)
 {
     return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, _name));
 }
 
-bool probe()
+bool probeSoundDevice()
 {
-    const auto open = lookUp<OpenDevice>("alcOpenDevice");
-    const auto close = lookUp<CloseDevice>("alcCloseDevice");
+    const auto open = lookUpSoundSymbol<AlcOpenDevice>("alcOpenDevice");
+    const auto close = lookUpSoundSymbol<AlcCloseDevice>("alcCloseDevice");
+    // Nothing to ask: the media library tries on its own.
     if (open == nullptr || close == nullptr)
-        return false;
+        return true;
     // Each sound card the library tries and does not find would print its
     // own lines; the answer below is the one line.
-    const auto setHandler = lookUp<SetErrorHandler>("snd_lib_error_set_handler");
+    const auto setHandler = lookUpSoundSymbol<SetSoundCardErrorHandler>("snd_lib_error_set_handler");
     if (setHandler != nullptr)
-        setHandler(quietHandler);
+        setHandler(quietSoundCardErrors);
     void* device = open(nullptr);
     if (device != nullptr)
         close(device);
@@ -48,7 +49,7 @@ bool probe()
 bool SoundDevice::available()
 {
     static const bool opened = [] {
-        const bool found = probe();
+        const bool found = probeSoundDevice();
         if (!found)
             tools::logError("%s\n", kNoDeviceLine);
         return found;
