@@ -362,7 +362,12 @@ TEST_F(SceneTest, EachFileOfAnIncludeTreeIsReadOncePerLoadWhicheverRouteNamesIt)
             ReadCounter::s_limit = kDepth + 1;
             resourcetest::LogCapture log;
             tools::Scriptable* root = nullptr;
-            ASSERT_NO_THROW(root = scripts->loadScriptFile(name(0))) << "load " << load;
+            try {
+                root = scripts->loadScriptFile(name(0));
+            } catch (const std::runtime_error&) {
+                ADD_FAILURE() << "a file read again in load " << load;
+                continue;
+            }
             ASSERT_NE(root, nullptr);
             if (auto* zone = dynamic_cast<velko::Zone*>(root))
                 deleteMaps(*zone);
