@@ -2,6 +2,7 @@
 #define TOOLS_UTILS_INCLUDEGUARD_H
 
 #include <cstddef>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -44,6 +45,11 @@ public:
     // names the file (empty when it cannot be looked at: the reader's read
     // then says why).
     Turn check(const std::string& _path, std::string& _identity) const;
+    // check, with a refusal said in one line on _stream: _itself for a file
+    // that names itself, _tooDeep for a chain too deep (formats of the path,
+    // then kMaxDepth).
+    Turn admit(const std::string& _path, std::string& _identity, FILE* _stream, const char* _itself,
+               const char* _tooDeep) const;
     // Keeps _note for the file read in this load (what it gave, for a later
     // naming of it that is not read again).
     void setNote(const std::string& _identity, const std::string& _note);

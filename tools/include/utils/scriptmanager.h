@@ -68,6 +68,7 @@ public:
     // again finds the object by its name.
     std::string getHeaderReadInLoad(const std::string& _path) const;
     // Same as loadScriptFile on an opened stream; _path names it in records.
+    // The stream is a file of the load: begun by it, or one more under way.
     tools::Scriptable* loadScriptStream(std::istream& _in, const std::string& _path);
 
     // Reads one statement. When the line read begins with "{" and _previous is

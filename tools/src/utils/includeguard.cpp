@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/filesystem.h"
+#include "utils/loghook.h"
 
 namespace tools {
 
@@ -31,6 +32,15 @@ IncludeGuard::Turn IncludeGuard::check(const std::string& _path, std::string& _i
     if (m_read.count(_identity))
         return Turn::ReadAlready;
     return m_reading.size() >= kMaxDepth ? Turn::TooDeep : Turn::Read;
+}
+
+IncludeGuard::Turn IncludeGuard::admit(const std::string& _path, std::string& _identity, FILE* _stream,
+                                       const char* _itself, const char* _tooDeep) const
+{
+    const Turn turn = check(_path, _identity);
+    if (turn == Turn::BeingRead || turn == Turn::TooDeep)
+        logPrint(_stream, turn == Turn::BeingRead ? _itself : _tooDeep, _path.c_str(), kMaxDepth);
+    return turn;
 }
 
 void IncludeGuard::setNote(const std::string& _identity, const std::string& _note)

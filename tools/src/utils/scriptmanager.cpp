@@ -106,21 +106,12 @@ Scriptable* ScriptManager::loadScriptFile(const std::string& _path)
 {
     ReadState& state = readState();
     std::string identity;
-    switch (state.files.check(_path, identity)) {
-    case tools::IncludeGuard::Turn::BeingRead:
-        tools::logError("Error while loading script file %s : it depends on itself, skipped\n", _path.c_str());
+    // A file read already in this load, under any spelling and by any route,
+    // has registered its templates and handed out its object: null, unsaid.
+    if (state.files.admit(_path, identity, stderr, "Error while loading script file %s : it depends on itself, skipped\n",
+                          "Error while loading script file %s : included more than %zu files deep, skipped\n") !=
+        tools::IncludeGuard::Turn::Read)
         return nullptr;
-    case tools::IncludeGuard::Turn::ReadAlready:
-        // Read in this load, under any spelling and by any route: its
-        // templates are registered and its object was handed out.
-        return nullptr;
-    case tools::IncludeGuard::Turn::TooDeep:
-        tools::logError("Error while loading script file %s : included more than %zu files deep, skipped\n",
-                        _path.c_str(), tools::IncludeGuard::kMaxDepth);
-        return nullptr;
-    case tools::IncludeGuard::Turn::Read:
-        break;
-    }
     // Only a regular file read to its end: a device, a folder or a kernel
     // file named as a script would never end.
     std::string text;
@@ -155,6 +146,8 @@ bool ScriptManager::isTypeWord(const std::string& _word) const
 
 Scriptable* ScriptManager::loadScriptStream(std::istream& _in, const std::string& _path)
 {
+    // The stream is one more file of the load: what it names is read once.
+    const tools::IncludeGuard::Reading reading(readState().files, _path, std::string());
     std::string header;
     return readScriptFile(_in, _path, header);
 }

@@ -112,20 +112,12 @@ ResourcePtr DataManager::findOrLoadPage(const std::string& _line, const std::str
 bool DataManager::loadSpriteSheet(const std::string& _path, const std::string& _group)
 {
     std::string identity;
-    switch (m_sheets.check(_path, identity)) {
-    case tools::IncludeGuard::Turn::BeingRead:
-        tools::logWarning("Spritesheet %s names itself as a page, skipped.\n", _path.c_str());
-        return false;
-    case tools::IncludeGuard::Turn::ReadAlready:
-        // Read in this load: its regions are catalogued.
-        return true;
-    case tools::IncludeGuard::Turn::TooDeep:
-        tools::logWarning("Spritesheet %s is named as a page more than %zu sheets deep, skipped.\n", _path.c_str(),
-                          tools::IncludeGuard::kMaxDepth);
-        return false;
-    case tools::IncludeGuard::Turn::Read:
-        break;
-    }
+    // An atlas read already in this load has catalogued its regions.
+    const tools::IncludeGuard::Turn turn =
+        m_sheets.admit(_path, identity, stdout, "Spritesheet %s names itself as a page, skipped.\n",
+                       "Spritesheet %s is named as a page more than %zu sheets deep, skipped.\n");
+    if (turn != tools::IncludeGuard::Turn::Read)
+        return turn == tools::IncludeGuard::Turn::ReadAlready;
     std::string text;
     std::string reason;
     const platform::FileRead read = tools::readTextFile(_path, text, &reason);

@@ -33,20 +33,12 @@ std::string groupAttribute(const TiXmlElement* _element, const std::string& _def
 bool DataManager::loadResourcesConfig(std::string _fileName)
 {
     std::string identity;
-    switch (m_lists.check(_fileName, identity)) {
-    case tools::IncludeGuard::Turn::BeingRead:
-        tools::logWarning("Resource list %s includes itself, skipped.\n", _fileName.c_str());
-        return false;
-    case tools::IncludeGuard::Turn::ReadAlready:
-        // Read in this load: it has declared all it holds.
-        return true;
-    case tools::IncludeGuard::Turn::TooDeep:
-        tools::logWarning("Resource list %s is included more than %zu lists deep, skipped.\n", _fileName.c_str(),
-                          tools::IncludeGuard::kMaxDepth);
-        return false;
-    case tools::IncludeGuard::Turn::Read:
-        break;
-    }
+    // A list read already in this load has declared all it holds.
+    const tools::IncludeGuard::Turn turn =
+        m_lists.admit(_fileName, identity, stdout, "Resource list %s includes itself, skipped.\n",
+                      "Resource list %s is included more than %zu lists deep, skipped.\n");
+    if (turn != tools::IncludeGuard::Turn::Read)
+        return turn == tools::IncludeGuard::Turn::ReadAlready;
     // A list refused by the reader is said here, in one line with its reason.
     TiXmlDocument document;
     std::string refusal;
