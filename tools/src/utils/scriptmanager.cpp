@@ -108,9 +108,11 @@ Scriptable* ScriptManager::loadScriptFile(const std::string& _path)
     std::string identity;
     // A file read already in this load, under any spelling and by any route,
     // has registered its templates and handed out its object: null, unsaid.
-    if (state.files.admit(_path, identity, stderr, "Error while loading script file %s : it depends on itself, skipped\n",
-                          "Error while loading script file %s : included more than %zu files deep, skipped\n") !=
-        tools::IncludeGuard::Turn::Read)
+    const tools::IncludeGuard::Turn turn =
+        state.files.admit(_path, identity, stderr,
+                          "Error while loading script file %s : it depends on itself, skipped\n",
+                          "Error while loading script file %s : included more than %zu files deep, skipped\n");
+    if (turn != tools::IncludeGuard::Turn::Read)
         return nullptr;
     // Only a regular file read to its end: a device, a folder or a kernel
     // file named as a script would never end.
