@@ -503,24 +503,13 @@ std::vector<std::string> DataManager::getImageNames() const
 
 bool DataManager::loadAnimation(const std::string& _path, const std::string& _group)
 {
-    // Read whole: a file that cannot be read to its end is refused.
+    // Read once, whole: a file that cannot be read to its end is refused.
     std::istringstream in;
-    platform::FileRead read = platform::FileRead::Missing;
-    std::string reason;
-    for (const std::string& path : {_path, _path + "/infoAnim"}) {
-        std::string text;
-        read = platform::readWholeFile(path, text, &reason);
-        if (read == platform::FileRead::Read)
-            in.str(std::move(text));
-        if (read != platform::FileRead::Missing)
-            break;
-    }
-    if (read == platform::FileRead::Missing) {
-        tools::logWarning("Unable to load animation %s\n", _path.c_str());
-        return false;
-    }
-    if (read != platform::FileRead::Read) {
-        tools::logWarning("Unable to load animation %s : %s\n", _path.c_str(), reason.c_str());
+    std::string refused;
+    const std::string opened = openAnimationFile(_path, in, refused);
+    if (opened.empty()) {
+        // A refused file's line gives the path read and why.
+        tools::logWarning("Unable to load animation %s\n", (refused.empty() ? _path : refused).c_str());
         return false;
     }
     std::streampos start = in.tellg();
@@ -532,7 +521,7 @@ bool DataManager::loadAnimation(const std::string& _path, const std::string& _gr
     if (first.find("Animation") == std::string::npos)
         return loadAnimationAtlas(in, _path, _group);
 
-    Animation* animation = new Animation(_path);
+    Animation* animation = new Animation(_path, in, opened);
     if (!animation->isLoaded()) {
         delete animation;
         return false;
