@@ -90,12 +90,13 @@ void gameSoundsLoad()
         if (g_slots.effects[i])
             soundDestroy(g_slots.effects[i]);
         g_slots.effects[i] = soundCreateFromBuffer(kEffectSlotKeys[i]);
-        if (!g_slots.effects[i])
+        // Without a sound device no slot has a sound, and the engine said so.
+        if (!g_slots.effects[i] && soundDeviceAvailable())
             tools::logWarning("Sound slot %d: no sound for %s\n", i, kEffectSlotKeys[i]);
     }
     for (int i = 0; i < kMusicSlots; ++i) {
         g_slots.musics[i] = musicGet(kMusicSlotKeys[i]);
-        if (!g_slots.musics[i])
+        if (!g_slots.musics[i] && soundDeviceAvailable())
             tools::logWarning("Music slot %d: no music for %s\n", i, kMusicSlotKeys[i]);
     }
     g_slots.musicVolume = getMusicVolume();

@@ -14,12 +14,16 @@
 #include "velko/core/eventmanager.h"
 #include "velko/core/game.h"
 #include "velko/core/sfmlmanager.h"
+#include "velko_c/sound.h"
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Window/Event.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <iostream>
+#include <sstream>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -91,6 +95,49 @@ TEST_F(GameRunTest, IntroPlaysToTheMainMenu)
     EXPECT_TRUE(musicLoaded);
     EXPECT_GT(menuFrame, 10);
     EXPECT_EQ(introGetVideo(), nullptr);
+}
+
+// Without a sound device (the audio library told to use a driver that does
+// not exist) the game says so once and plays on silently: the intro video
+// and the menu music make no sound and print nothing.
+TEST_F(GameRunTest, WithoutASoundDeviceTheGameSaysSoOnceAndPlaysSilently)
+{
+    if (ownProcess()) {
+        bool introShown = false;
+        bool musicSilent = false;
+        std::vector<Step> s;
+        s.push_back(act([&] { introShown = introGetVideo() != nullptr; }));
+        for (int i = 0; i < 90; ++i)
+            s.push_back(idle());
+        s.push_back(act([] { injectText('x'); }));
+        s.push_back(waitFor(StateMainMenu));
+        for (int i = 0; i < 90; ++i)
+            s.push_back(idle());
+        s.push_back(act([&] { musicSilent = musicGetStatus(musicSlotGet(0)) != 2; }));
+        press(s, sf::Keyboard::Escape);
+        const std::string console = runScript(s, 1000);
+        std::cout << console;
+        EXPECT_TRUE(introShown);
+        EXPECT_TRUE(musicSilent);
+        return;
+    }
+    const std::string output = runInOwnProcess("ALSOFT_DRIVERS=no_such_driver");
+    std::string soundLines;
+    int count = 0;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        std::string lower = line;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char _c) { return std::tolower(_c); });
+        for (const char* word : {"sound", "audio", "openal", "al lib", "alsa"})
+            if (lower.find(word) != std::string::npos && line.find("WithoutASoundDevice") == std::string::npos) {
+                // The first lines are enough to see what went wrong.
+                if (++count <= 20)
+                    soundLines += line + "\n";
+                break;
+            }
+    }
+    EXPECT_LE(count, 2) << soundLines;
+    EXPECT_NE(soundLines.find("No sound device: the game plays on without sound\n"), std::string::npos) << soundLines;
 }
 
 TEST_F(GameRunTest, TypedCharacterSkipsTheIntro)

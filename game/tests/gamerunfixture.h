@@ -391,6 +391,38 @@ protected:
         return console;
     }
 
+    // The running test in a process of its own, told by the environment:
+    // the test's body when ownProcess() holds, otherwise the one that runs it
+    // (with _environment, "NAME=value ...", added) and reads its whole output.
+    static std::string currentTestName()
+    {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        return std::string(test->test_suite_name()) + "." + test->name();
+    }
+    static bool ownProcess()
+    {
+        const char* only = std::getenv("ZMARA_RUN_ONLY");
+        return only != nullptr && currentTestName() == only;
+    }
+    static std::string runInOwnProcess(const std::string& _environment = "")
+    {
+        const std::string name = currentTestName();
+        const std::string command = "ZMARA_RUN_ONLY='" + name + "' " + _environment + " '" +
+                                    std::filesystem::read_symlink("/proc/self/exe").string() + "' --gtest_filter='" +
+                                    name + "' 2>&1";
+        FILE* run = popen(command.c_str(), "r");
+        EXPECT_NE(run, nullptr);
+        std::string output;
+        if (run == nullptr)
+            return output;
+        char buffer[4096];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, run)) > 0;)
+            output.append(buffer, got);
+        pclose(run);
+        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+        return output;
+    }
+
     // Bytes written to the console so far: runScript captures standard
     // output and error to files.
     static long consoleBytes()

@@ -507,9 +507,7 @@ TEST_F(ZcRunTest, LevelLoadsBehindTheLoadingScreenAndItsMenusWork)
 // test, told by the environment), whose whole output is read.
 TEST_F(ZcRunTest, QuittingAfterAVisitLeavesTheAudioLibraryQuiet)
 {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string name = std::string(test->test_suite_name()) + "." + test->name();
-    if (std::getenv("ZMARA_RUN_ONLY") != nullptr && name == std::getenv("ZMARA_RUN_ONLY")) {
+    if (ownProcess()) {
         bool visited = false;
         std::vector<Step> s;
         skipIntro(s);
@@ -521,16 +519,7 @@ TEST_F(ZcRunTest, QuittingAfterAVisitLeavesTheAudioLibraryQuiet)
         EXPECT_TRUE(visited);
         return;
     }
-    const std::string command = "ZMARA_RUN_ONLY='" + name + "' '" + fs::read_symlink("/proc/self/exe").string() +
-                                "' --gtest_filter='" + name + "' 2>&1";
-    FILE* run = popen(command.c_str(), "r");
-    ASSERT_NE(run, nullptr);
-    std::string output;
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, run)) > 0;)
-        output.append(buffer, got);
-    pclose(run);
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    const std::string output = runInOwnProcess();
     EXPECT_EQ(output.find("AL lib"), std::string::npos) << output;
 }
 
@@ -580,6 +569,66 @@ int whiteNear(const sf::Image& _image, int _x, int _y, int _radius)
             count += c.r > 200 && c.g > 200 && c.b > 200 ? 1 : 0;
         }
     return count;
+}
+
+// The second visit in one process: from the first frame that shows the ship
+// (its start picture while it spawns), its label and gauge stand by it, not
+// at the screen's corner where they are made.
+TEST_F(ZcRunTest, TheSecondVisitShowsTheLabelAndGaugeByTheShipFromItsFirstFrame)
+{
+    ShipSeen ship;
+    const velko::Sprite* label = nullptr;
+    const velko::Sprite* gauge = nullptr;
+    bool shipDrawn = false;
+    std::map<const velko::Graphic*, Drawn> firstFrame;
+    std::vector<Step> s;
+    skipIntro(s);
+    enterLevel(s);
+    frames(s, 10);
+    settle(s);
+    press(s, sf::Keyboard::Escape);
+    s.push_back(act([] { moveMouse(1400, 770); }));
+    click(s, 1400, 760);
+    s.push_back(waitFor(StateMainMenu));
+    s.push_back(idle());
+    s.push_back(act([&] {
+        mainMenuExit();
+        changeState(StateZc, zcInit);
+        ship = seenOf(zcShip1, 1);
+        label = zcShip1.labelSprite;
+        gauge = zcShip1.gaugeSprite;
+        m_watch = {label, gauge, zcShip1.shipSprite, zcShip1.spawnSprite};
+        m_drawn.clear();
+    }));
+    s.push_back([&, kept = keepWatched("second_visit_first_frame")] {
+        shipDrawn = m_drawn.count(zcShip1.shipSprite) + m_drawn.count(zcShip1.spawnSprite) > 0;
+        firstFrame = m_drawn;
+        return kept();
+    });
+    s.push_back(idle());
+    runScript(s, 1500);
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(gauge, nullptr);
+    ASSERT_TRUE(shipDrawn) << "the visit's first frame shows the ship";
+    const sf::Image screen = picture("second_visit_first_frame");
+    ASSERT_EQ(screen.getSize(), sf::Vector2u(1920, 1080));
+    struct Case {
+        const char* name;
+        const velko::Sprite* sprite;
+        sf::Vector2f at;
+    };
+    const Case cases[] = {
+        {"label", label, {ship.x - 29.0f, ship.y + 28.0f + ship.z}},
+        {"gauge", gauge, {ship.x - 110.0f, ship.y - 35.0f + ship.z}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(firstFrame.count(c.sprite), 1u);
+        const Drawn& drawn = firstFrame[c.sprite];
+        EXPECT_NEAR(drawn.at.x, c.at.x, 1.0f);
+        EXPECT_NEAR(drawn.at.y, c.at.y, 1.0f);
+        EXPECT_GT(shownShare(screen, drawn), 0.6f);
+    }
 }
 
 TEST_F(ZcRunTest, OneThenTwoShipsFlyOverTheScrollingCanyon)

@@ -278,6 +278,9 @@ void zcShipPlaceSprites(ZcShip& _ship, float _shipDx, float _shipDy, float _dron
     place(_ship.droneSprite2, x + 85.0f, y + 85.0f + z);
     place(_ship.droneShadow1, x - 96.0f, y - 64.0f);
     place(_ship.droneShadow2, x + 85.0f, y + _droneShadow2Dy);
+    // Drawn before the ship's first step: they stand by the ship from its first frame.
+    place(_ship.labelSprite, x - 29.0f, y + 28.0f + z);
+    place(_ship.gaugeSprite, x - 110.0f, y - 35.0f + z);
 }
 
 void zcRestart()

@@ -22,7 +22,7 @@ void zcGameOverMenuClick(int _x, int _y);
 void zcPauseMenuDraw();
 void zcGameOverMenuDraw();
 
-// Places a ship's spawn, ship, shadow, drone and drone-shadow sprites from
+// Places a ship's spawn, ship, shadow, drone, drone-shadow, label and gauge sprites from
 // its position; the ship picture moves by (_shipDx, _shipDy) more.
 void zcShipPlaceSprites(ZcShip& _ship, float _shipDx, float _shipDy, float _droneShadow2Dy);
 

@@ -6,16 +6,27 @@
 
 namespace platform {
 
-std::string checkDisplay()
+DisplayCheck::DisplayCheck()
 {
     const char* name = std::getenv("DISPLAY");
-    if (name == nullptr || *name == '\0')
-        return "No X display for the window: DISPLAY is not set";
-    ::Display* display = ::XOpenDisplay(name);
-    if (display == nullptr)
-        return std::string("No X display for the window: \"") + name + "\" (DISPLAY) does not open";
-    ::XCloseDisplay(display);
-    return std::string();
+    if (name == nullptr || *name == '\0') {
+        m_missing = "No X display for the window: DISPLAY is not set";
+        return;
+    }
+    m_display = ::XOpenDisplay(name);
+    if (m_display == nullptr)
+        m_missing = std::string("No X display for the window: \"") + name + "\" (DISPLAY) does not open";
+}
+
+DisplayCheck::~DisplayCheck()
+{
+    if (m_display != nullptr)
+        ::XCloseDisplay(static_cast<::Display*>(m_display));
+}
+
+std::string checkDisplay()
+{
+    return DisplayCheck().missing();
 }
 
 } // namespace platform

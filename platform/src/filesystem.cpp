@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <string>
 #include <system_error>
@@ -185,10 +186,13 @@ FileRead readWholeFile(const std::string& _path, std::string& _bytes, std::strin
     try {
         if (opened.st_size > 0)
             _bytes.reserve(static_cast<std::size_t>(opened.st_size));
-        char buffer[65536];
+        // On the heap: readers that include files call this deep in their
+        // recursion.
+        constexpr std::size_t kChunk = 65536;
+        const std::unique_ptr<char[]> buffer(new char[kChunk]);
         int interrupted = 0;
         for (;;) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            const ssize_t got = ::read(fd, buffer.get(), kChunk);
             if (got > 0) {
                 // A file grown past the limit since it was looked at.
                 if (_bytes.size() + static_cast<std::size_t>(got) > kWholeFileLimit) {
@@ -196,7 +200,7 @@ FileRead readWholeFile(const std::string& _path, std::string& _bytes, std::strin
                     std::string().swap(_bytes);
                     return fail(FileRead::Refused, _reason, tooLarge());
                 }
-                _bytes.append(buffer, static_cast<std::size_t>(got));
+                _bytes.append(buffer.get(), static_cast<std::size_t>(got));
                 interrupted = 0;
                 continue;
             }

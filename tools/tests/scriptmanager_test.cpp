@@ -805,6 +805,11 @@ TEST_F(ScriptManagerTest, FilesThatCannotBeReadWholeAreRefusedInOneLineAndTheLoa
     fs::resize_file(huge, std::uintmax_t(4) << 40, error);
     if (!error)
         paths.push_back(huge);
+    // Past what a script reader takes (64 MiB), far below what it can read.
+    const std::string large = write("large.txt", "x");
+    fs::resize_file(large, (std::uintmax_t(64) << 20) + 1, error);
+    if (!error)
+        paths.push_back(large);
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         {
@@ -822,4 +827,48 @@ TEST_F(ScriptManagerTest, FilesThatCannotBeReadWholeAreRefusedInOneLineAndTheLoa
         EXPECT_EQ(LogCapture::on(stderr).size(), 1u);
         EXPECT_EQ(object->getDependencies(), std::set<std::string>{path});
     }
+}
+
+TEST_F(ScriptManagerTest, AFileCutBeforeItsFirstBraceSaysSoLikeOneCutInsideABlock)
+{
+    struct Case {
+        const char* text;
+        const char* line; // on standard error, or null
+        int speed;        // of the object returned, -1 for none
+    };
+    const Case cases[] = {
+        {"Node", "Error while loading Node : unexpected end of file\n", -1},
+        {"Node hero\n", "Error while loading Node : unexpected end of file\n", -1},
+        {"Node hero\n\n  // nothing more\n", "Error while loading Node : unexpected end of file\n", -1},
+        {"template Node t", "Error while loading Node : unexpected end of file\n", -1},
+        {"Node a\n{\nspeed 2\n}\nNode b", "Error while loading Node : unexpected end of file\n", 2},
+        {"Node a\n{\nspeed 2\n}\n", nullptr, 2},
+        {"Glow hero\n", nullptr, -1},
+        {"speed 3\n", nullptr, -1},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.text);
+        LogCapture log;
+        Loaded object = load(test.text);
+        EXPECT_EQ(object ? asNode(object.get()).getSpeed() : -1, test.speed);
+        EXPECT_EQ(LogCapture::on(stderr), test.line ? std::vector<std::string>{test.line} : std::vector<std::string>{});
+        manager()->clear();
+    }
+}
+
+TEST_F(ScriptManagerTest, AChainOf20000FilesIsReadSixtyFourDeepAndCutInOneLine)
+{
+    manager()->registerType<ReadCounter>("Counter");
+    constexpr int kFiles = 20000;
+    for (int i = 0; i < kFiles; ++i)
+        std::ofstream(chainFile(m_dir, i), std::ios::binary)
+            << "dependency \"" << chainFile(m_dir, i + 1) << "\"\nCounter\n{\n}\n";
+    ReadCounter::s_reads = 0;
+    LogCapture log;
+    Loaded object(manager()->loadScriptFile(chainFile(m_dir, 0)));
+    ASSERT_TRUE(object);
+    EXPECT_EQ(ReadCounter::s_reads, 64);
+    const std::vector<std::string> expected = {"Error while loading script file " + chainFile(m_dir, 64) +
+                                               " : included more than 64 files deep, skipped\n"};
+    EXPECT_EQ(LogCapture::on(stderr), expected);
 }

@@ -6,8 +6,9 @@
 // action of a cutscene. The seeds are
 // grouped by type word, one folder per word. A text may carry the files it
 // names (maps of a zone): each "//file <name>" line starts one, written to
-// the scratch folder and read as a map file too, and the script's words equal
-// to that name become the file's path. Other relative file names in the text
+// the scratch folder and read as a map file too, and the words of the script
+// and of the files equal to that name (or to "./" and the name) become the
+// file's path. Other relative file names in the text
 // are read from the working directory. Needs a display (images and texts
 // make textures).
 #include <cstdint>
@@ -114,16 +115,28 @@ std::string writeCarriedFiles(const std::string& _input, const std::filesystem::
         }
         at = end;
     }
-    for (const auto& file : files) {
-        if (!isScratchName(file.first))
-            continue;
+    // The carried files name each other too, and "./<name>" is a second
+    // spelling of a file.
+    std::vector<std::pair<std::string, std::string>> kept;
+    for (const auto& file : files)
+        if (isScratchName(file.first))
+            kept.push_back(file);
+    auto makePaths = [&](std::string& _text) {
+        for (const auto& file : kept) {
+            replaceWord(_text, "./" + file.first, (_folder / "." / file.first).string());
+            replaceWord(_text, file.first, (_folder / file.first).string());
+        }
+    };
+    for (auto& file : kept) {
+        makePaths(file.second);
         const std::filesystem::path path = _folder / file.first;
         std::filesystem::create_directories(path.parent_path(), ignored);
         std::ofstream(path, std::ios::binary) << file.second;
-        // The map manager's reload reads a map file this way.
-        velko::Map().loadFromFile(path.string());
-        replaceWord(script, file.first, path.string());
     }
+    for (const auto& file : kept)
+        // The map manager's reload reads a map file this way.
+        velko::Map().loadFromFile((_folder / file.first).string());
+    makePaths(script);
     return script;
 }
 

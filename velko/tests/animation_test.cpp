@@ -310,7 +310,9 @@ TEST_F(AnimationTest, SheetCellsAreCutRowByRowFromTheGrid)
             EXPECT_EQ(frame->getSize().getX(), c.rect5.width);
             EXPECT_EQ(frame->getSize().getY(), c.rect5.height);
         }
-        EXPECT_NE(LogCapture::text().find(c.message), std::string::npos);
+        // Said once for the animation, not once a frame.
+        EXPECT_EQ(tools::countOccurrences(LogCapture::text(), "without its grid"), *c.message ? 1 : 0)
+            << LogCapture::text();
     }
 }
 

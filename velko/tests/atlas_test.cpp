@@ -482,3 +482,66 @@ TEST_F(AtlasTest, EachSheetOfAnIncludeTreeIsReadOncePerLoad)
         }
     }
 }
+
+TEST_F(AtlasTest, AChainOf20000SheetsIsReadSixtyFourDeepAndCutInOneLine)
+{
+    // Each sheet names the next as its page, then cuts a region of its own.
+    constexpr int kSheets = 20000;
+    m_dir.image("p.png", 8, 8);
+    for (int i = 0; i < kSheets; ++i)
+        m_dir.write("s" + std::to_string(i) + ".png.txt",
+                    "s" + std::to_string(i + 1) + ".png.txt\np.png\nr_" + std::to_string(i) + "\n  index: -1\n");
+    LogCapture log;
+    EXPECT_EQ(m_manager->loadImage("x", m_dir.path("s0.png.txt"), nullptr, false, "g"), 1);
+    EXPECT_EQ(LogCapture::text(),
+              "Spritesheet " + m_dir.path("s64.png.txt") + " is named as a page more than 64 sheets deep, skipped.\n");
+    // The page and the regions of the sheets read.
+    EXPECT_EQ(m_manager->getImageCount(), 65u);
+    EXPECT_NE(describeRegion("r_63"), "<none>");
+}
+
+TEST_F(AtlasTest, AtlasFilesLargerThanAReaderTakesAreRefusedInOneLine)
+{
+    // Sparse: past the 64 MiB a reader takes, without taking the disk.
+    for (const char* name : {"big.png.txt", "big"}) {
+        const std::string path = m_dir.write(name, "x");
+        std::filesystem::resize_file(path, (std::uintmax_t(64) << 20) + 1);
+    }
+    LogCapture log;
+    EXPECT_EQ(m_manager->loadImage("x", m_dir.path("big.png.txt"), nullptr, false, "g"), 0);
+    EXPECT_FALSE(m_manager->loadAnimation(m_dir.path("big"), "g"));
+    EXPECT_EQ(LogCapture::text(), "Unable to load spritesheet " + m_dir.path("big.png.txt") +
+                                      " : larger than 64 MiB, too large to be read\nUnable to load animation " +
+                                      m_dir.path("big") + " : larger than 64 MiB, too large to be read\n");
+}
+
+TEST_F(AtlasTest, AnimationAtlasFramesBeforeAnyPageLineAreSkippedInOneLine)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string walk;
+        int lines; // "has no page"
+    };
+    const std::vector<Case> cases = {
+        {"two frames before the page", "walk\n index: 0\nwalk\n index: 1\npage.png\nwalk\n index: 2\n",
+         "walk -1 -1 [ 2:33 ]", 1},
+        {"only frames before any page", "walk\n index: 0\nwalk\n index: 1\n", "<none>", 1},
+        {"the page first", "page.png\nwalk\n index: 0\nwalk\n index: 1\n", "walk -1 -1 [ 0:33 1:33 ]", 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        reset();
+        m_dir.image("page.png", 16, 16);
+        const std::string path = m_dir.write("atlas", test.text);
+        LogCapture log;
+        ASSERT_TRUE(m_manager->loadAnimation(path, "g"));
+        EXPECT_EQ(describeAnimation("walk"), test.walk);
+        EXPECT_EQ(tools::countOccurrences(LogCapture::text(), "has no page"), test.lines) << LogCapture::text();
+        // No frame without its picture.
+        if (Animation* walk = m_manager->getAnimation("walk", "g")) {
+            for (const auto& frame : walk->getFrames())
+                EXPECT_NE(frame.second->getImage().get(), nullptr) << frame.first;
+        }
+    }
+}

@@ -377,3 +377,17 @@ TEST_F(ResourceListTest, NestedListsThatCannotBeReadAreSaidOnceAndTheListGoesOn)
         EXPECT_EQ(LogCapture::text().find("includes itself"), std::string::npos) << LogCapture::text();
     }
 }
+
+TEST_F(ResourceListTest, AChainOf20000ListsIsReadSixtyFourDeepAndCutInOneLine)
+{
+    constexpr int kLists = 20000;
+    auto list = [&](int _i) { return m_dir.path("l" + std::to_string(_i) + ".cfg"); };
+    for (int i = 0; i < kLists; ++i)
+        m_dir.write("l" + std::to_string(i) + ".cfg",
+                    "<resources><resourceFile path=\"" + list(i + 1) + "\"/><audio><sounds><sound name=\"l" +
+                        std::to_string(i) + "\" dir=\"x\"/></sounds></audio></resources>");
+    LogCapture log;
+    EXPECT_TRUE(m_manager->loadResourcesConfig(list(0)));
+    EXPECT_EQ(declarations().size(), 64u);
+    EXPECT_EQ(LogCapture::text(), "Resource list " + list(64) + " is included more than 64 lists deep, skipped.\n");
+}

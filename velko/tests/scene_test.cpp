@@ -2,6 +2,7 @@
 
 #include "particletesthelpers.h"
 #include "resourcetesthelpers.h"
+#include "utils/utils.h"
 #include "worldtesthelpers.h"
 #include "velko/core/mapmanager.h"
 #include "velko/core/sfmlmanager.h"
@@ -14,8 +15,10 @@
 
 #include <SFML/Graphics/Image.hpp>
 
+#include <fstream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 
 namespace {
 
@@ -287,3 +290,94 @@ TEST_F(SceneTest, SceneFileBytesAndNames)
 }
 
 } // namespace
+
+namespace {
+
+// A block that counts the files read that hold it. Past the limit it
+// throws: a tree read once per naming would take minutes.
+class ReadCounter : public tools::Scriptable {
+public:
+    ReadCounter* clone() const override { return new ReadCounter(*this); }
+    std::istream& read(std::istream& _in) override
+    {
+        if (++s_reads > s_limit)
+            throw std::runtime_error("a file read again in its load");
+        ScriptManager::getInstance()->readObjectBody(_in, this);
+        return _in;
+    }
+    static inline int s_reads = 0;
+    static inline int s_limit = 0;
+};
+
+} // namespace
+
+TEST_F(SceneTest, EachFileOfAnIncludeTreeIsReadOncePerLoadWhicheverRouteNamesIt)
+{
+    ScriptManager* scripts = ScriptManager::getInstance();
+    scripts->registerType<ReadCounter>("Counter");
+    velko::DataManager* data = velko::DataManager::getInstance();
+    struct Case {
+        const char* what;
+        // File _i, naming file _i + 1 as _next and as _again (none for the last).
+        std::string (*file)(int _i, const std::string& _next, const std::string& _again);
+        int failedMaps; // "Failed to load map" lines
+    };
+    const Case cases[] = {
+        {"zone map lines",
+         [](int, const std::string& _next, const std::string& _again) {
+             return "Counter\n{\n}\nZone z\n{\n" +
+                    (_next.empty() ? std::string() : "Map 1 " + _next + "\nMap 2 " + _again + "\n") + "}\n";
+         },
+         40},
+        {"AnimationFromFile",
+         [](int _i, const std::string& _next, const std::string& _again) {
+             std::string text = "Counter\n{\n}\n";
+             if (!_next.empty())
+                 text += "Sprite s\n{\nAnimationFromFile " + _next + "\n}\nSprite t\n{\nAnimationFromFile " + _again +
+                         "\n}\n";
+             return text + "Animation a" + std::to_string(_i) + "\n{\n}\n";
+         },
+         0},
+        {"a dependency and a map line",
+         [](int, const std::string& _next, const std::string& _again) {
+             if (_next.empty())
+                 return std::string("Counter\n{\n}\nZone z\n{\n}\n");
+             return "dependency \"" + _next + "\"\nCounter\n{\n}\nZone z\n{\nMap 1 " + _again + "\n}\n";
+         },
+         20},
+    };
+    constexpr int kDepth = 20;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        const std::string dir = "tree" + std::to_string(&test - cases);
+        std::filesystem::create_directories(dir);
+        auto name = [&dir](int _i) { return dir + "/f" + std::to_string(_i) + ".txt"; };
+        for (int i = 0; i <= kDepth; ++i) {
+            const bool last = i == kDepth;
+            std::ofstream(name(i), std::ios::binary)
+                << test.file(i, last ? std::string() : name(i + 1), last ? std::string() : "./" + name(i + 1));
+        }
+        for (int load = 1; load <= 2; ++load) {
+            ReadCounter::s_reads = 0;
+            ReadCounter::s_limit = kDepth + 1;
+            resourcetest::LogCapture log;
+            tools::Scriptable* root = nullptr;
+            try {
+                root = scripts->loadScriptFile(name(0));
+            } catch (const std::runtime_error&) {
+                ADD_FAILURE() << "a file read again in load " << load;
+                continue;
+            }
+            ASSERT_NE(root, nullptr);
+            if (auto* zone = dynamic_cast<velko::Zone*>(root))
+                deleteMaps(*zone);
+            delete root;
+            EXPECT_EQ(ReadCounter::s_reads, kDepth + 1) << "load " << load;
+            EXPECT_EQ(tools::countOccurrences(resourcetest::LogCapture::text(), "Failed to load map"), test.failedMaps);
+        }
+    }
+    // Every animation of the tree was handed to the catalogue, by the first
+    // naming of its file.
+    for (int i = 1; i <= kDepth; ++i)
+        EXPECT_NE(data->getAnimation("a" + std::to_string(i), ""), nullptr) << i;
+}

@@ -813,6 +813,23 @@ TEST_F(SpriteScriptTest, AnimationFromFileWhoseNameIsTakenPlaysTheRegisteredOne)
     EXPECT_EQ(data->getAnimation("walk", ""), registered.animation);
 }
 
+TEST_F(SpriteScriptTest, AnimationFromFileNamedAgainInALoadPlaysTheAnimationReadFirst)
+{
+    // The file is read once in the load; its second naming, under another
+    // spelling, plays what the first gave.
+    std::ofstream(m_dir / "walk.script") << "Animation walk\n{\n}\n";
+    const std::string dir = m_dir.string();
+    const std::string path = (m_dir / "sprites.script").string();
+    std::ofstream(path) << "Sprite s\n{\nAnimationFromFile " << dir << "/walk.script\n}\nSprite t\n{\n"
+                        << "AnimationFromFile " << dir << "/./walk.script\n}\n";
+    std::unique_ptr<tools::Scriptable> object(ScriptManager::getInstance()->loadScriptFile(path));
+    auto* sprite = dynamic_cast<velko::Sprite*>(object.get());
+    ASSERT_NE(sprite, nullptr);
+    velko::Animation* walk = velko::DataManager::getInstance()->getAnimation("walk", "");
+    ASSERT_NE(walk, nullptr);
+    EXPECT_EQ(sprite->getAnimation(), walk);
+}
+
 TEST_F(SpriteScriptTest, AnimationFromFileNeverTakesATemplate)
 {
     // The file's last object is a template, which the script manager keeps.

@@ -136,9 +136,12 @@ protected:
         auto* animation = dynamic_cast<velko::Animation*>(ScriptManager::getInstance()->loadScriptStream(walk, "walk"));
         ASSERT_NE(animation, nullptr);
         ASSERT_TRUE(data->addAnimation("walk", animation));
-        auto* model = new velko::AnimationModel();
-        model->setName("model");
-        ASSERT_TRUE(data->addAnimationModel("model", model));
+        // A model the data manager holds in the group "General", as a
+        // sprite's "AnimationModel" key looks it up.
+        const std::string walker = (m_dir / "walker.model").string();
+        std::ofstream(walker) << "AnimationModel walker\n{\nwalk walk\n}\n";
+        ASSERT_TRUE(data->loadAnimationModel(walker, "General"));
+        ASSERT_NE(data->getAnimationModel("walker", "General"), nullptr);
         m_flyFile = (m_dir / "fly.script").string();
         std::ofstream(m_flyFile) << "Animation fly\n{\nFrames 2\n{\n" << m_pic2 << " -1 -1 -1 50\n"
                                  << m_pic << " -1 -1 -1 50\n}\n}\n";
@@ -245,7 +248,7 @@ protected:
                 "filename " + m_gone,
                 "imageName hull",
                 "animationName walk",
-                "AnimationModel model",
+                "AnimationModel walker",
                 "AnimationFromFile " + m_flyFile,
                 "Sprite anything",
                 "flipX 1",
@@ -399,6 +402,133 @@ TEST_F(SpriteWorkerTest, FramesReadOnTheWorkerHaveImagesOnEveryRoad)
             EXPECT_NE(entry.second->getImage().get(), nullptr) << "frame " << entry.first;
         EXPECT_EQ(animation->getFrameWidth(1), 6);
     }
+}
+
+// Each key of a sprite block, alone in a block, does what the sprite form
+// says, on either thread and in the copy: the comparisons between the
+// threads below would pass a fault both share.
+TEST_F(SpriteWorkerTest, EachKeyAloneDoesWhatTheSpriteFormSays)
+{
+    using Check = std::function<void(const velko::Sprite&)>;
+    auto animation = [](const velko::Sprite& _sprite) {
+        const velko::AnimationCursor* cursor = _sprite.getAnimationCursor();
+        return cursor ? cursor->getAnimationName() : std::string("-");
+    };
+    auto position = [](const velko::Sprite& _sprite) {
+        const sf::Vector2f at = _sprite.sf::Sprite::getPosition();
+        return sf::Vector2f(at.x, at.y);
+    };
+    struct Case {
+        std::string line;
+        Check check;
+    };
+    bool copying = false;
+    const std::string gone = m_gone;
+    const std::string pic = m_pic;
+    const Case cases[] = {
+        {"filename " + m_pic,
+         [&](const velko::Sprite& _s) {
+             ASSERT_NE(_s.getTextureImage(), nullptr);
+             EXPECT_EQ(_s.getTextureImage()->getPath(), pic);
+             EXPECT_EQ(_s.getWidth(), 4);
+             EXPECT_EQ(_s.getHeight(), 4);
+         }},
+        // Not loaded: remembered, nothing shown.
+        {"filename " + m_gone,
+         [&](const velko::Sprite& _s) {
+             EXPECT_EQ(_s.getTexture(), nullptr);
+             EXPECT_EQ(_s.getPendingFile(), gone);
+         }},
+        // The atlas region: its 2 by 2 cell shown, placed at its trim
+        // offset (1, 2) inside the untrimmed frame.
+        {"imageName hull",
+         [](const velko::Sprite& _s) {
+             ASSERT_NE(_s.getRegionImage(), nullptr);
+             EXPECT_EQ(_s.getRegionImage()->getName(), "hull");
+             EXPECT_EQ(_s.getPendingFile(), "hull");
+             EXPECT_EQ(_s.getWidth(), 2);
+             EXPECT_EQ(_s.getHeight(), 2);
+             EXPECT_EQ(_s.getSheetOffset().getX(), 1);
+             EXPECT_EQ(_s.getSheetOffset().getY(), 2);
+         }},
+        // Plays from its first frame (the 4 by 4 picture).
+        {"animationName walk",
+         [&](const velko::Sprite& _s) {
+             EXPECT_EQ(animation(_s), "walk");
+             EXPECT_EQ(_s.getWidth(), 4);
+         }},
+        // The model is kept; nothing plays.
+        {"AnimationModel walker",
+         [&](const velko::Sprite& _s) {
+             ASSERT_NE(_s.getAnimationModel(), nullptr);
+             EXPECT_EQ(_s.getAnimationModel()->getName(), "walker");
+             EXPECT_EQ(animation(_s), "-");
+         }},
+        // The file's animation, registered under its own name, plays from
+        // its first frame (the 6 by 2 picture).
+        {"AnimationFromFile " + m_flyFile,
+         [&](const velko::Sprite& _s) {
+             EXPECT_EQ(animation(_s), "fly");
+             EXPECT_EQ(_s.getWidth(), 6);
+             EXPECT_NE(velko::DataManager::getInstance()->getAnimation("fly", ""), nullptr);
+         }},
+        {"Sprite anything",
+         [&](const velko::Sprite& _s) {
+             EXPECT_EQ(_s.getTexture(), nullptr);
+             EXPECT_EQ(_s.getPendingFile(), "");
+             EXPECT_EQ(animation(_s), "-");
+         }},
+        {"flipX 1",
+         [](const velko::Sprite& _s) {
+             EXPECT_TRUE(_s.isFlippedX());
+             EXPECT_FALSE(_s.isFlippedY());
+         }},
+        {"flipY 1",
+         [](const velko::Sprite& _s) {
+             EXPECT_FALSE(_s.isFlippedX());
+             EXPECT_TRUE(_s.isFlippedY());
+         }},
+        // No animation plays: the frames have no cursor to go to.
+        {"animStartFrame 1", [&](const velko::Sprite& _s) { EXPECT_EQ(_s.getAnimationCursor(), nullptr); }},
+        {"animEndFrame 0", [&](const velko::Sprite& _s) { EXPECT_EQ(_s.getAnimationCursor(), nullptr); }},
+        {"position { x 5 y 6 }",
+         [&](const velko::Sprite& _s) {
+             EXPECT_EQ(position(_s), sf::Vector2f(5, 6));
+             EXPECT_EQ(_s.getScriptPosition().getX(), 5.0f);
+             EXPECT_EQ(_s.getScriptPosition().getY(), 6.0f);
+         }},
+        {"scale { x 2 y 3 }", [](const velko::Sprite& _s) { EXPECT_EQ(_s.getScale(), sf::Vector2f(2, 3)); }},
+        {"origin { x 1 y 2 }", [&](const velko::Sprite& _s) {
+             // A copy does not take the origin.
+             EXPECT_EQ(_s.getOrigin(), copying ? sf::Vector2f(0, 0) : sf::Vector2f(1, 2));
+         }},
+        // No picture: the relative origin is kept, the origin stays at 0.
+        {"relativOrigin { x 0.5 y 0.25 }",
+         [](const velko::Sprite& _s) {
+             EXPECT_EQ(_s.getRelativeOrigin().getX(), 0.5f);
+             EXPECT_EQ(_s.getRelativeOrigin().getY(), 0.25f);
+             EXPECT_EQ(_s.getOrigin(), sf::Vector2f(0, 0));
+         }},
+        {"rotation 30", [](const velko::Sprite& _s) { EXPECT_EQ(_s.getRotation(), 30.0f); }},
+        {"color 1 2 3 4", [](const velko::Sprite& _s) { EXPECT_EQ(_s.getColor(), sf::Color(1, 2, 3, 4)); }},
+        {"blendMode Add", [](const velko::Sprite& _s) { EXPECT_EQ(_s.getBlendMode(), 1); }},
+        {"objectName thing", [](const velko::Sprite& _s) { EXPECT_EQ(_s.getObjectName(), "thing"); }},
+    };
+    // Every key of the list the other tests use has its case here.
+    for (const std::string& key : keyLines())
+        EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases), [&](const Case& _c) { return _c.line == key; }))
+            << key;
+    for (const Case& c : cases)
+        for (bool worker : {false, true}) {
+            SCOPED_TRACE(c.line + (worker ? " (worker)" : " (main)"));
+            Read r = read(block("Sprite", {c.line}), worker);
+            ASSERT_NE(r.sprite, nullptr);
+            copying = false;
+            c.check(*r.sprite);
+            SCOPED_TRACE("copy");
+            copying = true;
+            c.check(*r.copy);
+        }
 }
 
 // Every key alone and on each side of each picture form that waits for the

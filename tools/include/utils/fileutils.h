@@ -1,8 +1,11 @@
 #ifndef TOOLS_UTILS_FILEUTILS_H
 #define TOOLS_UTILS_FILEUTILS_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/filesystem.h"
 
 namespace velko {
 
@@ -48,6 +51,15 @@ bool createDirectoryTree(const std::string& _path);
 int getProcessorCount();
 
 namespace tools {
+
+// The largest text file that a script, atlas or animation reader takes:
+// 64 MiB, far above any data file, and what such a reader holds stays a few
+// times this.
+constexpr std::uint64_t kMaxTextFile = std::uint64_t(64) << 20;
+
+// platform::readWholeFile for a text file a reader parses: one larger than
+// kMaxTextFile is refused (Refused, with its reason) before a byte is read.
+platform::FileRead readTextFile(const std::string& _path, std::string& _text, std::string* _reason = nullptr);
 
 // Whether a library that opens _path itself may be handed it: a regular
 // file, opened without waiting (a fifo, a device, a folder or a file under

@@ -58,8 +58,17 @@ public:
     }
 
     // The object of the last object header at the file's top level, or null.
+    // In one load (from the outermost file read on this thread until it
+    // ends) each file is read once, whichever route names it: a file read
+    // already gives null; so does a file naming itself, or one included more
+    // than tools::IncludeGuard::kMaxDepth files deep (one line each).
     tools::Scriptable* loadScriptFile(const std::string& _path);
+    // The header of the object that _path gave, when this thread's load
+    // under way read it already; empty otherwise. A route naming the file
+    // again finds the object by its name.
+    std::string getHeaderReadInLoad(const std::string& _path) const;
     // Same as loadScriptFile on an opened stream; _path names it in records.
+    // The stream is a file of the load: begun by it, or one more under way.
     tools::Scriptable* loadScriptStream(std::istream& _in, const std::string& _path);
 
     // Reads one statement. When the line read begins with "{" and _previous is
@@ -131,6 +140,12 @@ private:
     // Takes _object as the template _name, or releases it when the name is
     // taken (false).
     bool keepTemplate(const std::string& _name, tools::Scriptable* _object, const std::string& _alias);
+
+    // loadScriptStream, with the header of the object returned in _header.
+    tools::Scriptable* readScriptFile(std::istream& _in, const std::string& _path, std::string& _header);
+    // A file that ends on a header of a known type, before its "{", says so.
+    void reportUnopenedHeader(const std::string& _statement) const;
+    bool isTypeWord(const std::string& _word) const;
 
     // False when the input ended before the closing "}".
     bool readGenericBody(std::istream& _in, tools::Scriptable* _object, std::uintptr_t _handle,

@@ -5,7 +5,9 @@
 #include "utils/loghook.h"
 #include "utils/utils.h"
 
+#include <filesystem>
 #include <map>
+#include <system_error>
 #include <utility>
 
 namespace velko {
@@ -116,6 +118,28 @@ int getProcessorCount()
 }
 
 namespace tools {
+
+platform::FileRead readTextFile(const std::string& _path, std::string& _text, std::string* _reason)
+{
+    const char* tooLarge = "larger than 64 MiB, too large to be read";
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(_path, error);
+    if (!error && size > kMaxTextFile) {
+        _text.clear();
+        if (_reason)
+            *_reason = tooLarge;
+        return platform::FileRead::Refused;
+    }
+    const platform::FileRead read = platform::readWholeFile(_path, _text, _reason);
+    // Grown past the bound since it was looked at.
+    if (read == platform::FileRead::Read && _text.size() > kMaxTextFile) {
+        std::string().swap(_text);
+        if (_reason)
+            *_reason = tooLarge;
+        return platform::FileRead::Refused;
+    }
+    return read;
+}
 
 bool mediaFileOpens(const std::string& _path, const char* _kind)
 {

@@ -1,13 +1,14 @@
 #include "utils/scriptmanager.h"
 
 #include "platform/filesystem.h"
+#include "utils/fileutils.h"
+#include "utils/includeguard.h"
 #include "utils/loghook.h"
 #include "utils/scopeexit.h"
 #include "utils/utils.h"
 
 #include <algorithm>
 #include <sstream>
-#include <set>
 #include <vector>
 
 using tools::Scriptable;
@@ -55,15 +56,13 @@ void headerWords(const std::string& _header, std::string* _words, int _count)
     }
 }
 
-// What one thread's reading has under way: files being loaded, by their
-// identity (to stop dependency cycles), files read in this load, the nesting
-// depth, the line buffer, and whether parseScriptObject consumed a block
-// without making an object.
+// What one thread's reading has under way: the files of its load (each read
+// once, none including itself, the chain bounded), the nesting depth, the
+// line buffer, and whether parseScriptObject consumed a block without making
+// an object.
 struct ReadState {
-    std::set<std::string> loadingFiles;
-    // Files read since the outermost load began, by identity: each is read
-    // once however many files depend on it.
-    std::set<std::string> filesRead;
+    // Each file's note is the header of the object it gave.
+    tools::IncludeGuard files;
     int depth = 0;
     std::string line;
     bool blockSkipped = false;
@@ -106,18 +105,20 @@ void ScriptManager::init() {}
 Scriptable* ScriptManager::loadScriptFile(const std::string& _path)
 {
     ReadState& state = readState();
-    // The file itself, whichever way its path is spelt; a file that cannot
-    // be looked at has none and is said unreadable below.
-    const std::string identity = platform::fileIdentity(_path);
-    if (!identity.empty() && state.loadingFiles.count(identity)) {
-        tools::logError("Error while loading script file %s : it depends on itself, skipped\n", _path.c_str());
+    std::string identity;
+    // A file read already in this load, under any spelling and by any route,
+    // has registered its templates and handed out its object: null, unsaid.
+    const tools::IncludeGuard::Turn turn =
+        state.files.admit(_path, identity, stderr,
+                          "Error while loading script file %s : it depends on itself, skipped\n",
+                          "Error while loading script file %s : included more than %zu files deep, skipped\n");
+    if (turn != tools::IncludeGuard::Turn::Read)
         return nullptr;
-    }
     // Only a regular file read to its end: a device, a folder or a kernel
     // file named as a script would never end.
     std::string text;
     std::string reason;
-    const platform::FileRead read = platform::readWholeFile(_path, text, &reason);
+    const platform::FileRead read = tools::readTextFile(_path, text, &reason);
     if (read == platform::FileRead::Missing) {
         tools::logError("Error while loading script file %s\n", _path.c_str());
         return nullptr;
@@ -126,50 +127,66 @@ Scriptable* ScriptManager::loadScriptFile(const std::string& _path)
         tools::logError("Error while loading script file %s : %s\n", _path.c_str(), reason.c_str());
         return nullptr;
     }
-    // The outermost load forgets, when it ends, the files read under it;
-    // an exception out of a type's read ends it too.
-    const bool outermost = state.loadingFiles.empty();
-    const tools::ScopeExit unmark([&state, &identity, outermost] {
-        state.loadingFiles.erase(identity);
-        if (outermost)
-            state.filesRead.clear();
-    });
-    state.loadingFiles.insert(identity);
-    state.filesRead.insert(identity);
+    const tools::IncludeGuard::Reading reading(state.files, _path, identity);
     std::istringstream in(std::move(text));
-    return loadScriptStream(in, _path);
+    std::string header;
+    Scriptable* result = readScriptFile(in, _path, header);
+    state.files.setNote(identity, header);
+    return result;
+}
+
+std::string ScriptManager::getHeaderReadInLoad(const std::string& _path) const
+{
+    return readState().files.getNote(_path);
+}
+
+bool ScriptManager::isTypeWord(const std::string& _word) const
+{
+    std::shared_lock lock(m_tableMutex);
+    return m_userFactory.find(_word) || m_engineFactory.find(_word) || m_creationCallbacks.count(_word) != 0;
 }
 
 Scriptable* ScriptManager::loadScriptStream(std::istream& _in, const std::string& _path)
 {
+    // The stream is one more file of the load: what it names is read once.
+    const tools::IncludeGuard::Reading reading(readState().files, _path, std::string());
+    std::string header;
+    return readScriptFile(_in, _path, header);
+}
+
+Scriptable* ScriptManager::readScriptFile(std::istream& _in, const std::string& _path, std::string& _header)
+{
     Scriptable* result = nullptr;
     std::string previous;
+    // The last statement that may head an object whose "{" has not come.
+    std::string unopened;
     std::vector<std::string> dependencies;
 
     while (_in.good()) {
         Scriptable* produced = result;
-        std::string statement = readScriptStatement(_in, &produced, previous);
-        if (produced != result) {
+        bool handled = false;
+        std::string statement = readScriptStatement(_in, &produced, previous, &handled);
+        const bool made = produced != result;
+        if (made) {
             // Only the last top-level object is handed out.
             dropObject(result);
             result = produced;
+            _header = previous;
         }
+        // A blank line leaves the header before it waiting.
+        if (made || handled || !statement.empty() || readState().statementSkipped)
+            unopened = statement;
         previous = statement;
 
         std::string::size_type word = statement.find("dependency");
         if (word == std::string::npos)
             word = statement.find("Dependency");
         if (word != std::string::npos) {
+            unopened.clear();
             statement.erase(0, word);
             tools::trim(statement);
             std::string file = dependencyName(statement);
-            // A file read already in this load, under any spelling, has
-            // registered all it declares: it is not read again.
-            const std::string identity = platform::fileIdentity(file);
-            ReadState& state = readState();
-            const bool readAlready = !identity.empty() && state.filesRead.count(identity) &&
-                                     !state.loadingFiles.count(identity);
-            Scriptable* loaded = readAlready ? nullptr : loadScriptFile(file);
+            Scriptable* loaded = loadScriptFile(file);
             dependencies.push_back(file);
             if (loaded) {
                 std::string name = loaded->isTemplate() ? loaded->getHeaderName() : loaded->getTypeName();
@@ -186,11 +203,23 @@ Scriptable* ScriptManager::loadScriptStream(std::istream& _in, const std::string
             m_definitionFiles.emplace(result->getHeaderName(), _path);
         }
     }
+    reportUnopenedHeader(unopened);
 
     if (result)
         for (const std::string& file : dependencies)
             result->addDependency(file);
     return result;
+}
+
+void ScriptManager::reportUnopenedHeader(const std::string& _statement) const
+{
+    // Only a header: the type word, a name, and "template" before them.
+    const bool isTemplate = _statement.find("template") != std::string::npos;
+    std::string words[4];
+    headerWords(_statement, words, 4);
+    const std::string& type = words[isTemplate ? 1 : 0];
+    if (!type.empty() && words[isTemplate ? 3 : 2].empty() && isTypeWord(type))
+        tools::reportUnexpectedEnd(type);
 }
 
 std::string ScriptManager::readScriptStatement(std::istream& _in, Scriptable** _object, const std::string& _previous,

@@ -13,6 +13,12 @@ class SoundSource;
 } // namespace sf
 
 // Statuses: 0 stopped, 1 paused, 2 playing. Times in seconds.
+// Without a sound device (velko::SoundDevice) the constructors give null;
+// every function here takes a null sound or music and does nothing (getters
+// answer 0, false or null).
+// Whether sound can play: found out once, on the first call (one line
+// printed when no device opens).
+bool soundDeviceAvailable();
 sf::Sound* soundCreate();
 // A key naming no buffer gives a sound without one.
 sf::Sound* soundCreateFromBuffer(const char* _key);

@@ -6,7 +6,6 @@
 #include <istream>
 #include <list>
 #include <map>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -14,6 +13,7 @@
 
 #include <SFML/Graphics/Texture.hpp>
 
+#include "utils/includeguard.h"
 #include "velko/resources/resource.h"
 #include "velkp/maths/vector2.h"
 
@@ -193,17 +193,12 @@ private:
     velkp::Vector2<float> m_scale;
     int m_definitionMode;
     std::string m_definitionSuffix;
-    // Resource list files being read, by file identity, against lists that
-    // include each other.
-    std::set<std::string> m_listsBeingRead;
-    // Lists read since the outermost list began: each is read once per load.
-    std::set<std::string> m_listsRead;
-    // Sprite-sheet atlases being read, by file identity, against one naming
-    // itself as a page.
-    std::set<std::string> m_sheetsBeingRead;
-    // Atlases read since the outermost atlas began: a page that is an atlas
-    // read already is not read again.
-    std::set<std::string> m_sheetsRead;
+    // The resource lists of the load under way, against lists that include
+    // each other, twice or too deep.
+    tools::IncludeGuard m_lists;
+    // The sprite-sheet atlases of the load under way: an atlas named as a
+    // page of itself, read already or too deep is not read again.
+    tools::IncludeGuard m_sheets;
     std::vector<std::function<void()>> m_unloaded;
     // Images unloaded and objects deleted since the heap was last given back.
     std::size_t m_unloadedSinceRelease = 0;

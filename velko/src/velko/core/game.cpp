@@ -462,9 +462,12 @@ bool Game::writeDefaultConfig()
 int runGame(Game& _game, const std::string& _configFile, const std::string& _resourceFile)
 {
     // The media library aborts the process when its window finds no display.
-    const std::string missing = platform::checkDisplay();
-    if (!missing.empty()) {
-        tools::logError("%s\n", missing.c_str());
+    // The check's connection stays open until the game is over: a server
+    // that resets when its last client leaves would otherwise go down just
+    // before the window opens its own.
+    const platform::DisplayCheck display;
+    if (!display.missing().empty()) {
+        tools::logError("%s\n", display.missing().c_str());
         return 1;
     }
     try {

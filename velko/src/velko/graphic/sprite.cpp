@@ -16,6 +16,7 @@
 #include "platform/filesystem.h"
 #include "utils/loghook.h"
 #include "utils/scriptmanager.h"
+#include "utils/utils.h"
 #include "velko/graphic/animation/basics/animation.h"
 #include "velko/graphic/animation/basics/animationcursor.h"
 #include "velko/graphic/animation/basics/animationframe.h"
@@ -1148,6 +1149,14 @@ void Sprite::setParameter(const std::string& _key, const std::string& _value)
         m_model = data->getAnimationModel(_value, kGeneral);
     } else if (_key == "AnimationFromFile") {
         ScriptManager* scripts = ScriptManager::getInstance();
+        // A file the load under way read already gave its animation to the
+        // catalogue, under the name in its header: it is not read again.
+        const std::vector<std::string> header = tools::splitString(scripts->getHeaderReadInLoad(_value), " ");
+        if (header.size() >= 2 && header[0] == "Animation") {
+            if (Animation* animation = data->getAnimation(header[1], ""))
+                setAnimation(animation);
+            return;
+        }
         tools::Scriptable* object = scripts->loadScriptFile(_value);
         // A template stays with the script manager.
         Animation* animation = scripts->ownsObject(object) ? nullptr : dynamic_cast<Animation*>(object);

@@ -2,7 +2,7 @@
 
 #include "platform/filesystem.h"
 #include "utils/loghook.h"
-#include "utils/scopeexit.h"
+#include "utils/fileutils.h"
 #include "utils/utils.h"
 #include "velko/graphic/animation/basics/animation.h"
 #include "velko/graphic/animation/basics/spritesheetanimationframe.h"
@@ -111,18 +111,16 @@ ResourcePtr DataManager::findOrLoadPage(const std::string& _line, const std::str
 
 bool DataManager::loadSpriteSheet(const std::string& _path, const std::string& _group)
 {
-    // The file itself, whichever way its path is spelt.
-    const std::string identity = platform::fileIdentity(_path);
-    if (!identity.empty() && m_sheetsBeingRead.count(identity)) {
-        tools::logWarning("Spritesheet %s names itself as a page, skipped.\n", _path.c_str());
-        return false;
-    }
-    // An atlas read already in this load: its regions are catalogued.
-    if (!identity.empty() && m_sheetsRead.count(identity))
-        return true;
+    std::string identity;
+    // An atlas read already in this load has catalogued its regions.
+    const tools::IncludeGuard::Turn turn =
+        m_sheets.admit(_path, identity, stdout, "Spritesheet %s names itself as a page, skipped.\n",
+                       "Spritesheet %s is named as a page more than %zu sheets deep, skipped.\n");
+    if (turn != tools::IncludeGuard::Turn::Read)
+        return turn == tools::IncludeGuard::Turn::ReadAlready;
     std::string text;
     std::string reason;
-    const platform::FileRead read = platform::readWholeFile(_path, text, &reason);
+    const platform::FileRead read = tools::readTextFile(_path, text, &reason);
     if (read != platform::FileRead::Read) {
         if (read == platform::FileRead::Missing)
             tools::logWarning("Unable to load spritesheet %s\n", _path.c_str());
@@ -130,16 +128,7 @@ bool DataManager::loadSpriteSheet(const std::string& _path, const std::string& _
             tools::logWarning("Unable to load spritesheet %s : %s\n", _path.c_str(), reason.c_str());
         return false;
     }
-    // The outermost atlas forgets, when it ends, the atlases read under it;
-    // an exception out of the reading ends it too.
-    const bool outermost = m_sheetsBeingRead.empty();
-    const tools::ScopeExit unmark([this, &identity, outermost] {
-        m_sheetsBeingRead.erase(identity);
-        if (outermost)
-            m_sheetsRead.clear();
-    });
-    m_sheetsBeingRead.insert(identity);
-    m_sheetsRead.insert(identity);
+    const tools::IncludeGuard::Reading reading(m_sheets, _path, identity);
     std::istringstream in(std::move(text));
 
     ResourcePtr page;
@@ -203,6 +192,7 @@ bool DataManager::loadAnimationAtlas(std::istream& _in, const std::string& _path
     float fixedPause = -1.0f;
     std::list<std::string> namesMade;
     bool reportedNoPage = false;
+    bool pageNamed = false;
     // After each index line, whether it made a frame or not.
     auto endRegion = [&]() {
         regionName.clear();
@@ -215,6 +205,7 @@ bool DataManager::loadAnimationAtlas(std::istream& _in, const std::string& _path
     while (_in.good()) {
         tools::readLine(_in, line);
         if (contains(line, "png")) {
+            pageNamed = true;
             bool loaded = false;
             page = findOrLoadPage(line, _path, _group, &loaded);
             if (loaded)
@@ -239,12 +230,17 @@ bool DataManager::loadAnimationAtlas(std::istream& _in, const std::string& _path
                 endRegion();
                 continue;
             }
-            // The frame is kept, without image; said once per atlas.
+            // Said once per atlas. A frame before any page line is skipped;
+            // after a page that failed to load it is kept, without image.
             if (!resourceToImageUnchecked(page) && !reportedNoPage) {
                 reportedNoPage = true;
                 tools::logWarning("Animation atlas %s: frame %d of %s has no page, frames without page have no "
                                   "image.\n",
                                   _path.c_str(), values.index, regionName.c_str());
+            }
+            if (!pageNamed) {
+                endRegion();
+                continue;
             }
             Animation* animation = nullptr;
             auto found = m_anims.find(regionName);

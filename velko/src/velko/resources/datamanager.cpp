@@ -1,5 +1,7 @@
 #include "velko/resources/datamanager.h"
 
+#include "velko/core/sounddevice.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -516,25 +518,13 @@ std::vector<std::string> DataManager::getImageNames() const
 
 bool DataManager::loadAnimation(const std::string& _path, const std::string& _group)
 {
-    // Read whole: a file that cannot be read to its end is refused.
+    // Read once, whole: a file that cannot be read to its end is refused.
     std::istringstream in;
-    platform::FileRead read = platform::FileRead::Missing;
-    std::string reason;
-    for (const std::string& path : {_path, _path + "/infoAnim"}) {
-        std::string text;
-        read = platform::readWholeFile(path, text, &reason);
-        if (read == platform::FileRead::Read)
-            in.str(std::move(text));
-        // An animation folder holds its infoAnim.
-        if (read != platform::FileRead::Missing && !(path == _path && platform::isDirectory(path)))
-            break;
-    }
-    if (read == platform::FileRead::Missing) {
-        tools::logWarning("Unable to load animation %s\n", _path.c_str());
-        return false;
-    }
-    if (read != platform::FileRead::Read) {
-        tools::logWarning("Unable to load animation %s : %s\n", _path.c_str(), reason.c_str());
+    std::string refused;
+    const std::string opened = openAnimationFile(_path, in, refused);
+    if (opened.empty()) {
+        // A refused file's line gives the path read and why.
+        tools::logWarning("Unable to load animation %s\n", (refused.empty() ? _path : refused).c_str());
         return false;
     }
     std::streampos start = in.tellg();
@@ -546,7 +536,7 @@ bool DataManager::loadAnimation(const std::string& _path, const std::string& _gr
     if (first.find("Animation") == std::string::npos)
         return loadAnimationAtlas(in, _path, _group);
 
-    Animation* animation = new Animation(_path);
+    Animation* animation = new Animation(_path, in, opened);
     if (!animation->isLoaded()) {
         delete animation;
         return false;
@@ -672,7 +662,7 @@ AnimationModel* DataManager::getAnimationModel(std::string _name, const std::str
 
 bool DataManager::loadSound(std::string _name, std::string _path, const std::string& _group)
 {
-    if (!tools::mediaFileOpens(_path, "sound"))
+    if (!SoundDevice::available() || !tools::mediaFileOpens(_path, "sound"))
         return false;
     sf::SoundBuffer* sound = new sf::SoundBuffer();
     if (!sound->loadFromFile(_path)) {
@@ -685,7 +675,7 @@ bool DataManager::loadSound(std::string _name, std::string _path, const std::str
 
 bool DataManager::loadMusic(std::string _name, std::string _path, const std::string& _group)
 {
-    if (!tools::mediaFileOpens(_path, "music"))
+    if (!SoundDevice::available() || !tools::mediaFileOpens(_path, "music"))
         return false;
     sf::Music* music = new sf::Music();
     if (!music->openFromFile(_path)) {

@@ -6,7 +6,6 @@
 #include "utils/exception.h"
 #include "utils/fileutils.h"
 #include "utils/loghook.h"
-#include "utils/scopeexit.h"
 #include "utils/utils.h"
 #include "velko/core/xmlfile.h"
 #include "velko/resources/datamanager.h"
@@ -33,16 +32,13 @@ std::string groupAttribute(const TiXmlElement* _element, const std::string& _def
 
 bool DataManager::loadResourcesConfig(std::string _fileName)
 {
-    // The file itself, whichever way its path is spelt; one that cannot be
-    // looked at has none, and is said unreadable rather than included twice.
-    const std::string identity = platform::fileIdentity(_fileName);
-    if (!identity.empty() && m_listsBeingRead.count(identity)) {
-        tools::logWarning("Resource list %s includes itself, skipped.\n", _fileName.c_str());
-        return false;
-    }
+    std::string identity;
     // A list read already in this load has declared all it holds.
-    if (!identity.empty() && m_listsRead.count(identity))
-        return true;
+    const tools::IncludeGuard::Turn turn =
+        m_lists.admit(_fileName, identity, stdout, "Resource list %s includes itself, skipped.\n",
+                      "Resource list %s is included more than %zu lists deep, skipped.\n");
+    if (turn != tools::IncludeGuard::Turn::Read)
+        return turn == tools::IncludeGuard::Turn::ReadAlready;
     // A list refused by the reader is said here, in one line with its reason.
     TiXmlDocument document;
     std::string refusal;
@@ -55,16 +51,7 @@ bool DataManager::loadResourcesConfig(std::string _fileName)
                               refusal.c_str(), platform::currentDirectory().c_str());
         return false;
     }
-    // The outermost list forgets, when it ends, the lists read under it;
-    // an exception out of the reading ends it too.
-    const bool outermost = m_listsBeingRead.empty();
-    const tools::ScopeExit unmark([this, &identity, outermost] {
-        m_listsBeingRead.erase(identity);
-        if (outermost)
-            m_listsRead.clear();
-    });
-    m_listsBeingRead.insert(identity);
-    m_listsRead.insert(identity);
+    const tools::IncludeGuard::Reading reading(m_lists, _fileName, identity);
     bool result = true;
     try {
         TiXmlNode* node = document.FirstChild("resources");

@@ -2,6 +2,8 @@
 
 #include "velko/video/audiointerface.h"
 
+#include "velko/core/sounddevice.h"
+
 namespace SFMLTheora {
 
 AudioInterfaceFactory::AudioInterfaceFactory() : m_current(nullptr) {}
@@ -15,7 +17,8 @@ TheoraAudioInterface* AudioInterfaceFactory::createInstance(TheoraVideoClip* _cl
                                                             int _sampleRate)
 {
     delete m_current;
-    m_current = new AudioInterface(_clip, _channelCount, _sampleRate);
+    // Without a sound device the video plays without its sound.
+    m_current = velko::SoundDevice::available() ? new AudioInterface(_clip, _channelCount, _sampleRate) : nullptr;
     return m_current;
 }
 

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ public:
     Animation();
     // Reads the ".anm" file (or the folder's "infoAnim" file) at _path.
     explicit Animation(const std::string& _path);
+    // Reads the animation file opened as _opened (_path or its folder's
+    // "infoAnim" file) from _in.
+    Animation(const std::string& _path, std::istream& _in, const std::string& _opened);
     Animation(const Animation& _other) = delete;
     Animation& operator=(const Animation& _other) = delete;
     // Deletes every frame in index order.
@@ -41,6 +45,8 @@ public:
     void setParameter(const std::string& _key, const std::string& _value) override;
 
     bool loadAnimationFile(const std::string& _path);
+    // Reads the blocks of an animation file opened as _opened from _in.
+    void readAnimationFile(std::istream& _in, const std::string& _opened);
     // Main thread: the frames a deferring thread read (files named, no
     // image) take their images and sheet cells.
     void loadDeferredFrames();
@@ -117,6 +123,12 @@ private:
 std::istream& parseAnimationBody(std::istream& _in, Animation& _animation);
 // Writes the body without its braces; nothing for an animation without frames.
 std::ostream& writeAnimationBody(std::ostream& _out, const Animation& _animation);
+
+// Reads _path whole, else _path + "/infoAnim", into _in; the path read, or
+// empty. A file that is there but cannot be read to its end (or is larger
+// than tools::kMaxTextFile) leaves its path and why in _refused, for the
+// caller's one line (else it stays empty).
+std::string openAnimationFile(const std::string& _path, std::istringstream& _in, std::string& _refused);
 
 // The name on the first line of an animation file (or of the "infoAnim"
 // file of a folder) when that line holds "Animation"; otherwise empty.

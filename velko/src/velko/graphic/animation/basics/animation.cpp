@@ -33,31 +33,10 @@ bool convert(T& _target, const std::string& _text)
     return true;
 }
 
-// Reads _path whole, else _path + "/infoAnim", into _in; the path read, or
-// empty. A file that is there but cannot be read to its end leaves its path
-// and why in _refused, for the caller's one line (else it stays empty).
-std::string openAnimationFile(const std::string& _path, std::istringstream& _in, std::string& _refused)
-{
-    _refused.clear();
-    for (const std::string& path : {_path, _path + "/infoAnim"}) {
-        std::string text;
-        std::string reason;
-        const platform::FileRead read = platform::readWholeFile(path, text, &reason);
-        if (read == platform::FileRead::Read) {
-            _in.str(std::move(text));
-            return path;
-        }
-        // An animation folder holds its infoAnim.
-        if (read != platform::FileRead::Missing && !(path == _path && platform::isDirectory(path))) {
-            _refused = path + " : " + reason;
-            return std::string();
-        }
-    }
-    return std::string();
-}
-
-// Cuts the sheet cell of _frame from its image and grid.
-void cutSheetCell(SpriteSheetAnimationFrame& _frame, int _index, int _columns, int _rows, const std::string& _name)
+// Cuts the sheet cell of _frame from its image and grid; a sheet without its
+// grid is said once, through _gridSaid.
+void cutSheetCell(SpriteSheetAnimationFrame& _frame, int _index, int _columns, int _rows, const std::string& _name,
+                  bool& _gridSaid)
 {
     const Image* image = resourceToImageUnchecked(_frame.getImage());
     velkp::Vector2<int> position(0, 0);
@@ -68,8 +47,10 @@ void cutSheetCell(SpriteSheetAnimationFrame& _frame, int _index, int _columns, i
     if (!image) {
         tools::logError("Animation %s: frame %i has no sheet image, its cell is empty\n", _name.c_str(), _index);
     } else if (_columns <= 0 || _rows <= 0) {
-        tools::logError("Animation %s: sprite sheet without its grid, frame %i uses the whole image\n",
-                        _name.c_str(), _index);
+        if (!_gridSaid)
+            tools::logError("Animation %s: sprite sheet without its grid, frame %i uses the whole image\n",
+                            _name.c_str(), _index);
+        _gridSaid = true;
     } else {
         const unsigned cellWidth = image->getSize().x / static_cast<unsigned>(_columns);
         const unsigned cellHeight = image->getSize().y / static_cast<unsigned>(_rows);
@@ -85,6 +66,26 @@ void cutSheetCell(SpriteSheetAnimationFrame& _frame, int _index, int _columns, i
 
 } // namespace
 
+std::string openAnimationFile(const std::string& _path, std::istringstream& _in, std::string& _refused)
+{
+    _refused.clear();
+    for (const std::string& path : {_path, _path + "/infoAnim"}) {
+        std::string text;
+        std::string reason;
+        const platform::FileRead read = tools::readTextFile(path, text, &reason);
+        if (read == platform::FileRead::Read) {
+            _in.str(std::move(text));
+            return path;
+        }
+        // An animation folder holds its infoAnim.
+        if (read != platform::FileRead::Missing && !(path == _path && platform::isDirectory(path))) {
+            _refused = path + " : " + reason;
+            return std::string();
+        }
+    }
+    return std::string();
+}
+
 Animation::Animation()
     : m_name("DefaultAnimation"), m_loaded(false), m_frameCount(0), m_loops(-1), m_firstIndex(0),
       m_fixedPause(-1.0f)
@@ -95,6 +96,12 @@ Animation::Animation(const std::string& _path)
     : m_path(_path), m_loaded(false), m_frameCount(0), m_loops(-1), m_firstIndex(0), m_fixedPause(-1.0f)
 {
     loadAnimationFile(_path);
+}
+
+Animation::Animation(const std::string& _path, std::istream& _in, const std::string& _opened)
+    : m_path(_path), m_loaded(false), m_frameCount(0), m_loops(-1), m_firstIndex(0), m_fixedPause(-1.0f)
+{
+    readAnimationFile(_in, _opened);
 }
 
 Animation::~Animation()
@@ -168,11 +175,18 @@ bool Animation::loadAnimationFile(const std::string& _path)
             tools::logError("Error while opening file %s, refused. Unable to load Animation.\n", refused.c_str());
         return false;
     }
-    std::string::size_type slash = opened.rfind('/');
-    if (slash == std::string::npos)
-        slash = opened.rfind('\\');
-    m_directory = slash == std::string::npos ? std::string(".") : opened.substr(0, slash);
+    readAnimationFile(in, opened);
+    return true;
+}
 
+void Animation::readAnimationFile(std::istream& _in, const std::string& _opened)
+{
+    std::string::size_type slash = _opened.rfind('/');
+    if (slash == std::string::npos)
+        slash = _opened.rfind('\\');
+    m_directory = slash == std::string::npos ? std::string(".") : _opened.substr(0, slash);
+
+    std::istream& in = _in;
     std::string word;
     while (readWord(in, word)) {
         if (word != "Animation")
@@ -191,7 +205,6 @@ bool Animation::loadAnimationFile(const std::string& _path)
             tools::logError("missing { after object header, check your script\n");
         }
     }
-    return true;
 }
 
 void Animation::loadDeferredFrames()
@@ -201,6 +214,7 @@ void Animation::loadDeferredFrames()
     std::vector<int> indices;
     indices.swap(m_deferredFrames);
     const std::string& source = m_path.empty() ? m_name : m_path;
+    bool gridSaid = false;
     for (int index : indices) {
         auto found = m_frames.find(index);
         if (found == m_frames.end())
@@ -209,7 +223,7 @@ void Animation::loadDeferredFrames()
         frame->load(frame->getFile(), m_deferredDirectory);
         if (frame->isSheetFrame())
             cutSheetCell(*static_cast<SpriteSheetAnimationFrame*>(frame), index, m_deferredColumns, m_deferredRows,
-                         source);
+                         source, gridSaid);
     }
 }
 
@@ -391,6 +405,7 @@ std::istream& parseAnimationBody(std::istream& _in, Animation& _animation)
     bool listOpen = false;
     float lastPause = 100.0f;
     bool ended = false;
+    bool gridSaid = false;
     std::string word;
     for (;;) {
         if (!readWord(_in, word)) {
@@ -492,7 +507,7 @@ std::istream& parseAnimationBody(std::istream& _in, Animation& _animation)
         frame->setPause(pause);
         frame->setTransparencyColor(red, green, blue);
         if (sheet && !deferring)
-            cutSheetCell(*static_cast<SpriteSheetAnimationFrame*>(frame), next, columns, rows, source);
+            cutSheetCell(*static_cast<SpriteSheetAnimationFrame*>(frame), next, columns, rows, source, gridSaid);
         if (!_animation.m_frames.emplace(next, frame).second) {
             // The frame of that index stays; the image stays registered.
             frame->setImage(ResourcePtr());

@@ -1,0 +1,60 @@
+#include "velko/core/sounddevice.h"
+
+#include "utils/loghook.h"
+
+#include <dlfcn.h>
+
+namespace velko {
+
+namespace {
+
+// The audio library's device calls and the sound system library's error
+// hook, looked up in the process (the media library loads both); missing
+// ones are left out.
+using AlcOpenDevice = void* (*)(const char*);
+using AlcCloseDevice = char (*)(void*);
+using SoundCardErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+using SetSoundCardErrorHandler = int (*)(SoundCardErrorHandler);
+
+void quietSoundCardErrors(const char*, int, const char*, int, const char*, ...) {}
+
+template <typename Function>
+Function lookUpSoundSymbol(const char* _name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, _name));
+}
+
+bool probeSoundDevice()
+{
+    const auto open = lookUpSoundSymbol<AlcOpenDevice>("alcOpenDevice");
+    const auto close = lookUpSoundSymbol<AlcCloseDevice>("alcCloseDevice");
+    // Nothing to ask: the media library tries on its own.
+    if (open == nullptr || close == nullptr)
+        return true;
+    // Each sound card the library tries and does not find would print its
+    // own lines; the answer below is the one line.
+    const auto setHandler = lookUpSoundSymbol<SetSoundCardErrorHandler>("snd_lib_error_set_handler");
+    if (setHandler != nullptr)
+        setHandler(quietSoundCardErrors);
+    void* device = open(nullptr);
+    if (device != nullptr)
+        close(device);
+    if (setHandler != nullptr)
+        setHandler(nullptr);
+    return device != nullptr;
+}
+
+} // namespace
+
+bool SoundDevice::available()
+{
+    static const bool opened = [] {
+        const bool found = probeSoundDevice();
+        if (!found)
+            tools::logError("%s\n", kNoDeviceLine);
+        return found;
+    }();
+    return opened;
+}
+
+} // namespace velko
