@@ -2,7 +2,11 @@
 
 #include "utils/loghook.h"
 
+#include <SFML/Audio/SoundBuffer.hpp>
+#include <SFML/System/Err.hpp>
+
 #include <dlfcn.h>
+#include <optional>
 
 namespace velko {
 
@@ -13,6 +17,7 @@ namespace {
 // ones are left out.
 using AlcOpenDevice = void* (*)(const char*);
 using AlcCloseDevice = char (*)(void*);
+using AlcGetCurrentContext = void* (*)();
 using SoundCardErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
 using SetSoundCardErrorHandler = int (*)(SoundCardErrorHandler);
 
@@ -44,12 +49,30 @@ bool probeSoundDevice()
     return device != nullptr;
 }
 
+// The media library opens its own device with its first audio object and
+// closes it with its last, so a device that opened above may not open for
+// it, now or later. One of its objects, held from here until exit, makes it
+// open its device now, once for the process; without a current context
+// that open failed (its own complaints are not printed).
+bool holdMediaDevice()
+{
+    static std::optional<sf::SoundBuffer> held;
+    std::streambuf* const errors = sf::err().rdbuf(nullptr);
+    held.emplace();
+    const auto current = lookUpSoundSymbol<AlcGetCurrentContext>("alcGetCurrentContext");
+    const bool opened = current == nullptr || current() != nullptr;
+    if (!opened)
+        held.reset();
+    sf::err().rdbuf(errors);
+    return opened;
+}
+
 } // namespace
 
 bool SoundDevice::available()
 {
     static const bool opened = [] {
-        const bool found = probeSoundDevice();
+        const bool found = probeSoundDevice() && holdMediaDevice();
         if (!found)
             tools::logError("%s\n", kNoDeviceLine);
         return found;
