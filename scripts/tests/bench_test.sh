@@ -37,15 +37,7 @@ exec "$@"
 STUB
 chmod +x "$work/bin"/*
 
-failures=0
-check() { # name, expected, actual
-  if [ "$2" != "$3" ]; then
-    echo "FAIL $1:"
-    echo "  expected: $2"
-    echo "  actual:   $3"
-    failures=$((failures + 1))
-  fi
-}
+source "$(dirname "$0")/check.sh"
 
 run() { # names; prints the exit code
   export CALLS="$work/calls"
