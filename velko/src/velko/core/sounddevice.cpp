@@ -29,31 +29,11 @@ Function lookUpSoundSymbol(const char* _name)
     return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, _name));
 }
 
-bool probeSoundDevice()
-{
-    const auto open = lookUpSoundSymbol<AlcOpenDevice>("alcOpenDevice");
-    const auto close = lookUpSoundSymbol<AlcCloseDevice>("alcCloseDevice");
-    // Nothing to ask: the media library tries on its own.
-    if (open == nullptr || close == nullptr)
-        return true;
-    // Each sound card the library tries and does not find would print its
-    // own lines; the answer below is the one line.
-    const auto setHandler = lookUpSoundSymbol<SetSoundCardErrorHandler>("snd_lib_error_set_handler");
-    if (setHandler != nullptr)
-        setHandler(quietSoundCardErrors);
-    void* device = open(nullptr);
-    if (device != nullptr)
-        close(device);
-    if (setHandler != nullptr)
-        setHandler(nullptr);
-    return device != nullptr;
-}
-
 // The media library opens its own device with its first audio object and
-// closes it with its last, so a device that opened above may not open for
-// it, now or later. One of its objects, held from here until exit, makes it
-// open its device now, once for the process; without a current context
-// that open failed (its own complaints are not printed).
+// closes it with its last, so a device that opened for a first look may
+// not open for it, now or later. One of its objects, held from here until
+// exit, makes it open its device now, once for the process; without a
+// current context that open failed (its own complaints are not printed).
 bool holdMediaDevice()
 {
     static std::optional<sf::SoundBuffer> held;
@@ -67,12 +47,33 @@ bool holdMediaDevice()
     return opened;
 }
 
+bool probeSoundDevice()
+{
+    const auto open = lookUpSoundSymbol<AlcOpenDevice>("alcOpenDevice");
+    const auto close = lookUpSoundSymbol<AlcCloseDevice>("alcCloseDevice");
+    // Nothing to ask: the media library tries on its own.
+    if (open == nullptr || close == nullptr)
+        return holdMediaDevice();
+    // Each sound card the library tries and does not find would print its
+    // own lines; the answer below is the one line.
+    const auto setHandler = lookUpSoundSymbol<SetSoundCardErrorHandler>("snd_lib_error_set_handler");
+    if (setHandler != nullptr)
+        setHandler(quietSoundCardErrors);
+    void* device = open(nullptr);
+    if (device != nullptr)
+        close(device);
+    const bool opened = device != nullptr && holdMediaDevice();
+    if (setHandler != nullptr)
+        setHandler(nullptr);
+    return opened;
+}
+
 } // namespace
 
 bool SoundDevice::available()
 {
     static const bool opened = [] {
-        const bool found = probeSoundDevice() && holdMediaDevice();
+        const bool found = probeSoundDevice();
         if (!found)
             tools::logError("%s\n", kNoDeviceLine);
         return found;
