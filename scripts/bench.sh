@@ -34,10 +34,11 @@ else
       data=gamedata
     fi
   done
-  # An unknown name fails here, before anything is built.
+  # A name that is not a benchmark's target (unknown, or another target such
+  # as clean) fails here, before anything is built.
   known=$(cmake --build "$build" --target help)
   for name in "${targets[@]}"; do
-    if ! grep -q "^$name:" <<<"$known"; then
+    if [[ $name != *_bench ]] || ! grep -qxF "$name: phony" <<<"$known"; then
       echo "No benchmark named $name" >&2
       exit 1
     fi

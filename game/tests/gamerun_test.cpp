@@ -98,8 +98,9 @@ TEST_F(GameRunTest, IntroPlaysToTheMainMenu)
 }
 
 // Without a sound device (the audio library told to use a driver that does
-// not exist) the game says so once and plays on silently: the intro video
-// and the menu music make no sound and print nothing.
+// not exist, or its device gone after a first look) the game says so once
+// and plays on silently: the intro video and the menu music make no sound
+// and print nothing.
 TEST_F(GameRunTest, WithoutASoundDeviceTheGameSaysSoOnceAndPlaysSilently)
 {
     if (ownProcess()) {
@@ -121,23 +122,34 @@ TEST_F(GameRunTest, WithoutASoundDeviceTheGameSaysSoOnceAndPlaysSilently)
         EXPECT_TRUE(musicSilent);
         return;
     }
-    const std::string output = runInOwnProcess("ALSOFT_DRIVERS=no_such_driver");
-    std::string soundLines;
-    int count = 0;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) {
-        std::string lower = line;
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char _c) { return std::tolower(_c); });
-        for (const char* word : {"sound", "audio", "openal", "al lib", "alsa"})
-            if (lower.find(word) != std::string::npos && line.find("WithoutASoundDevice") == std::string::npos) {
-                // The first lines are enough to see what went wrong.
-                if (++count <= 20)
-                    soundLines += line + "\n";
-                break;
-            }
+    // No device at all; a device that opens for a first look and then no
+    // more (taken by another program), under the null driver that opens.
+    const char* const environments[] = {
+        "ALSOFT_DRIVERS=no_such_driver",
+        "ALSOFT_DRIVERS=null LD_PRELOAD=" ZMARA_SOUND_DEVICE_ONCE " ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0",
+    };
+    for (const char* environment : environments) {
+        SCOPED_TRACE(environment);
+        const std::string output = runInOwnProcess(environment);
+        std::string soundLines;
+        int count = 0;
+        std::istringstream lines(output);
+        for (std::string line; std::getline(lines, line);) {
+            std::string lower = line;
+            std::transform(lower.begin(), lower.end(), lower.begin(),
+                           [](unsigned char _c) { return std::tolower(_c); });
+            for (const char* word : {"sound", "audio", "openal", "al lib", "alsa"})
+                if (lower.find(word) != std::string::npos && line.find("WithoutASoundDevice") == std::string::npos) {
+                    // The first lines are enough to see what went wrong.
+                    if (++count <= 20)
+                        soundLines += line + "\n";
+                    break;
+                }
+        }
+        EXPECT_LE(count, 2) << soundLines;
+        EXPECT_NE(soundLines.find("No sound device: the game plays on without sound\n"), std::string::npos)
+            << soundLines;
     }
-    EXPECT_LE(count, 2) << soundLines;
-    EXPECT_NE(soundLines.find("No sound device: the game plays on without sound\n"), std::string::npos) << soundLines;
 }
 
 TEST_F(GameRunTest, TypedCharacterSkipsTheIntro)

@@ -34,15 +34,7 @@ exit 0
 STUB
 chmod +x "$work/bin"/*
 
-failures=0
-check() { # name, expected, actual
-  if [ "$2" != "$3" ]; then
-    echo "FAIL $1:"
-    echo "  expected: $2"
-    echo "  actual:   $3"
-    failures=$((failures + 1))
-  fi
-}
+source "$(dirname "$0")/check.sh"
 
 verbs() { # the apt-get verbs and the sleeps, in order
   awk '{ print ($1 == "sleep") ? "sleep" : $4 }' "$work/calls" | tr '\n' ' ' | sed 's/ $//'

@@ -4,10 +4,11 @@
 namespace velko {
 
 // Whether the audio library can open a sound device, found out once per
-// process: the first call opens the default device and closes it again;
-// when none opens it says so in one line, and the engine then makes no
-// sound, music or video sound (the audio library is never called again, so
-// it does not retry). Holds no device and owns nothing.
+// process: the first call opens the default device and closes it again,
+// then has the media library open its own and holds that one until exit;
+// when either does not open it says so in one line, and the engine then
+// makes no sound, music or video sound (the audio library is never called
+// again, so it does not retry).
 class SoundDevice {
 public:
     static bool available();
