@@ -12,6 +12,7 @@
 
 #include <sys/prctl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -268,6 +269,7 @@ TEST_F(PlatformFiles, GuardedRunsLeaveNoProcessAndTouchOnlyTheirFiles)
         SCOPED_TRACE(c.name);
         const std::string started = path(std::string("started ") + c.name);
         std::ofstream(marker) << "kept\n";
+        const std::vector<pid_t> before = childPids();
         std::fflush(nullptr);
         const pid_t test = ::fork();
         if (test == 0) {
@@ -291,9 +293,12 @@ TEST_F(PlatformFiles, GuardedRunsLeaveNoProcessAndTouchOnlyTheirFiles)
         // Every process the test made ends with it, within two seconds.
         std::vector<pid_t> left;
         for (int i = 0; i < 400; ++i) {
-            while (::waitpid(-1, &status, WNOHANG) > 0) {
+            left.clear();
+            for (pid_t pid : childPids()) {
+                const bool made = std::find(before.begin(), before.end(), pid) == before.end();
+                if (made && ::waitpid(pid, &status, WNOHANG) == 0)
+                    left.push_back(pid);
             }
-            left = childPids();
             if (left.empty())
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
