@@ -90,12 +90,13 @@ public:
     void setListLayer(MapLayer* _layer) { m_listLayer = _layer; }
     MapLayer* getListLayer() const { return m_listLayer; }
     // The layer that has the entity in its queued additions, and those that
-    // have it in their queued removals.
-    void setQueuedLayer(MapLayer* _layer) { m_queuedLayer = _layer; }
-    MapLayer* getQueuedLayer() const { return m_queuedLayer; }
+    // have it in their queued removals (any thread).
+    void setQueuedLayer(MapLayer* _layer);
+    MapLayer* getQueuedLayer() const;
     void noteQueuedRemoval(MapLayer* _layer);
     void forgetQueuedRemoval(const MapLayer* _layer);
-    const std::vector<MapLayer*>& getQueuedRemovals() const { return m_removalLayers; }
+    std::vector<MapLayer*> getQueuedRemovals() const;
+    bool hasQueuedRemoval(const MapLayer* _layer) const;
     // Every queued addition and removal of the entity withdrawn.
     void withdrawQueuedChanges();
     // The layer that steps the entity and whose start puts its body in the

@@ -34,6 +34,13 @@ std::mutex& placementMutex()
     return mutex;
 }
 
+// Guards the queued layers of every entity: other threads queue sprites.
+std::mutex& queueMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
 std::vector<Entity*>& placementRequests()
 {
     static std::vector<Entity*> requests;
@@ -77,17 +84,17 @@ Entity::~Entity()
     if (IdentifiableManager* names = IdentifiableManager::findInstance())
         names->unregisterObject(this);
     withdrawQueuedChanges();
-    // Out of the sprites of the layer that files it (it asks for a
-    // placement there, forgotten next).
+    // Out of the layer that files it and the one whose list holds it; each
+    // asks for a placement, forgotten last.
     if (MapLayer* layer = getLayer())
         layer->removeSprite(this);
-    forgetPlacementRequest();
     if (m_listLayer)
         m_listLayer->removeEntity(this);
     delete m_mind;
     removePhysicObject(true);
     if (m_group)
         m_group->forgetEntity(this);
+    forgetPlacementRequest();
 }
 
 Entity* Entity::makeFromSprite(Sprite* _sprite, bool _withBody)
@@ -113,6 +120,11 @@ void Entity::setPhysicObject(velkp::DynamicObject* _body)
         unplaceBody();
         if (member)
             own->releaseMember(previous);
+        // A step in course holds it until its removal runs: deleted before,
+        // the world lets it go.
+        velkp::PhysicManager* world = velkp::PhysicManager::findInstance();
+        if (world && world->isStepping() && worldGroupHolding(*world, previous, previous->getGroupId()))
+            previous->setGrouped(true);
     }
     m_body = markedBody(_body);
     if (member && m_body && !own->holds(m_body))
@@ -139,32 +151,60 @@ void Entity::removePhysicObject(bool _fromWorld)
     if (m_group)
         if (velkp::PhysicGroup* own = m_group->getPhysicGroup())
             own->releaseMember(body);
-    // The world deletes a body it holds (after its step, while one runs).
+    // Out of the world, then deleted (after its step, while one runs, in
+    // order with the world's queued calls: a queued clear lets it go too).
     if (holding && holding->getObject(body->getId()) == body) {
-        world->removeObject(body, m_placedGroup, true);
+        world->removeObject(body, m_placedGroup, false);
+        world->callAfterStep([body] { delete body; });
         return;
     }
     delete body;
 }
 
+void Entity::setQueuedLayer(MapLayer* _layer)
+{
+    std::lock_guard<std::mutex> lock(queueMutex());
+    m_queuedLayer = _layer;
+}
+
+MapLayer* Entity::getQueuedLayer() const
+{
+    std::lock_guard<std::mutex> lock(queueMutex());
+    return m_queuedLayer;
+}
+
 void Entity::noteQueuedRemoval(MapLayer* _layer)
 {
+    std::lock_guard<std::mutex> lock(queueMutex());
     if (std::find(m_removalLayers.begin(), m_removalLayers.end(), _layer) == m_removalLayers.end())
         m_removalLayers.push_back(_layer);
 }
 
 void Entity::forgetQueuedRemoval(const MapLayer* _layer)
 {
+    std::lock_guard<std::mutex> lock(queueMutex());
     m_removalLayers.erase(std::remove(m_removalLayers.begin(), m_removalLayers.end(), _layer), m_removalLayers.end());
+}
+
+std::vector<MapLayer*> Entity::getQueuedRemovals() const
+{
+    std::lock_guard<std::mutex> lock(queueMutex());
+    return m_removalLayers;
+}
+
+bool Entity::hasQueuedRemoval(const MapLayer* _layer) const
+{
+    std::lock_guard<std::mutex> lock(queueMutex());
+    return std::find(m_removalLayers.begin(), m_removalLayers.end(), _layer) != m_removalLayers.end();
 }
 
 void Entity::withdrawQueuedChanges()
 {
-    if (m_queuedLayer)
-        m_queuedLayer->withdrawQueuedAddition(this);
-    const std::vector<MapLayer*> removals = m_removalLayers;
-    for (MapLayer* layer : removals)
+    if (MapLayer* queued = getQueuedLayer())
+        queued->withdrawQueuedAddition(this);
+    for (MapLayer* layer : getQueuedRemovals())
         layer->withdrawQueuedRemoval(this);
+    std::lock_guard<std::mutex> lock(queueMutex());
     m_removalLayers.clear();
 }
 
@@ -215,6 +255,10 @@ void Entity::forgetPlacementRequest()
 
 void Entity::placeBodies()
 {
+    // Never in the middle of a step (a callback that starts or ends a map):
+    // the map manager's frame places them after it.
+    if (const velkp::PhysicManager* world = velkp::PhysicManager::findInstance(); world && world->isStepping())
+        return;
     std::vector<Entity*> asked;
     {
         std::lock_guard<std::mutex> lock(placementMutex());
@@ -247,8 +291,8 @@ void Entity::placeBody()
 {
     // A deferred move into a started layer lands now, whether or not the
     // map manager's frame updates that layer.
-    if (m_queuedLayer && m_queuedLayer->isInitialised())
-        m_queuedLayer->applyPendingChanges();
+    if (MapLayer* queued = getQueuedLayer(); queued && queued->isInitialised())
+        queued->applyPendingChanges();
     if (m_leftGroup) {
         m_leftGroup = false;
         if (m_body && !m_group) {
