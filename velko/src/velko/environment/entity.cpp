@@ -236,9 +236,6 @@ void Entity::unplaceBody()
             world->removeObject(m_body, m_placedGroup, false);
         else
             world->detachObject(m_body);
-        // Still a member of its entity group's physic group, when it is one.
-        const velkp::PhysicGroup* own = m_group ? m_group->getPhysicGroup() : nullptr;
-        m_body->setGrouped(own && own->holds(m_body));
     }
     m_placed = false;
 }
@@ -477,7 +474,7 @@ std::istream& readEntity(std::istream& _in, Entity& _entity)
                 body->read(_in);
                 velkp::DynamicObject* previous = _entity.getPhysicObject();
                 _entity.setPhysicObject(body);
-                if (previous && !previous->isGrouped())
+                if (previous && !previous->isInWorld())
                     delete previous;
             }
         } else if (word != "}") {
