@@ -120,11 +120,6 @@ void Entity::setPhysicObject(velkp::DynamicObject* _body)
         unplaceBody();
         if (member)
             own->releaseMember(previous);
-        // A step in course holds it until its removal runs: deleted before,
-        // the world lets it go.
-        velkp::PhysicManager* world = velkp::PhysicManager::findInstance();
-        if (world && world->isStepping() && worldGroupHolding(*world, previous, previous->getGroupId()))
-            previous->setGrouped(true);
     }
     m_body = markedBody(_body);
     if (member && m_body && !own->holds(m_body))
@@ -280,9 +275,6 @@ void Entity::unplaceBody()
             world->removeObject(m_body, m_placedGroup, false);
         else
             world->detachObject(m_body);
-        // Still a member of its entity group's physic group, when it is one.
-        const velkp::PhysicGroup* own = m_group ? m_group->getPhysicGroup() : nullptr;
-        m_body->setGrouped(own && own->holds(m_body));
     }
     m_placed = false;
 }
@@ -521,7 +513,7 @@ std::istream& readEntity(std::istream& _in, Entity& _entity)
                 body->read(_in);
                 velkp::DynamicObject* previous = _entity.getPhysicObject();
                 _entity.setPhysicObject(body);
-                if (previous && !previous->isGrouped())
+                if (previous && !previous->isInWorld())
                     delete previous;
             }
         } else if (word != "}") {
