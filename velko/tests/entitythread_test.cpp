@@ -1,7 +1,8 @@
-// Another thread queues entities with bodies into started maps and queues
-// others out of them while the main thread runs frames: each queued one
-// lands on its layer with its body in the world once, each removed one is on
-// no layer and out of the world.
+// Another thread queues entities with bodies into started maps (each first
+// into a layer of no map, then where it goes: the last queued addition wins)
+// and queues others out of them while the main thread runs frames: each
+// queued one lands on its layer with its body in the world once, each
+// removed one is on no layer and out of the world.
 #include <gtest/gtest.h>
 
 #include "entitybodyhelpers.h"
@@ -19,7 +20,7 @@ using bodytest::Vec;
 
 TEST(EntityThreadTest, AnotherThreadQueuesEntitiesWhileFramesRun)
 {
-    constexpr std::size_t kEntities = 60;
+    constexpr std::size_t kEntities = 150;
     ThreeMaps w;
     std::array<velko::MapLayer*, 3> layers{};
     for (std::size_t i = 0; i < layers.size(); ++i)
@@ -40,9 +41,11 @@ TEST(EntityThreadTest, AnotherThreadQueuesEntitiesWhileFramesRun)
     w.startAll();
     w.frame(nullptr);
 
+    velko::MapLayer loose;
     std::atomic<bool> done{false};
     std::thread queuer([&] {
         for (std::size_t i = 0; i < kEntities; ++i) {
+            loose.queueAddSprite(arriving[i]);
             layers[i % 3]->queueAddSprite(arriving[i]);
             layers[i % 3]->queueRemoveSprite(leaving[i].get());
             if (i % 5 == 0)

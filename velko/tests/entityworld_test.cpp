@@ -1,14 +1,17 @@
 // Seeded random sequences over three maps at different offsets (the left
-// one with static walls): group members and plain entities, with and
-// without bodies, moved at once or deferred (twice in a frame too),
-// teleported, pushed and sent seeking, their maps started, released and
-// moved, frames run through the map manager with and without drawing the
-// groups.
-// After every frame each entity is on exactly one layer, the world holds one
-// body for it while its map is started and none otherwise, its position is
-// its body's and finite, and a seek left alone reaches its target; a map
-// moved moves the bodies it has in the world with its layers. Every
-// map is deleted at the end.
+// one with static walls, and a member falling onto them): group members,
+// entities of layers' lists and plain entities, with and without bodies,
+// moved at once or deferred (twice in a frame too), teleported (by a
+// cutscene's action too), pushed, sent seeking, deleted, their bodies
+// replaced, their maps started, released and moved, frames run through the
+// map manager with and without drawing the groups.
+// After every frame each entity is on exactly one layer, the one it was last
+// moved to; the world holds one body for it while its map is started and
+// none otherwise, and none of a body it replaced; its position is its
+// body's and finite; a teleported one stands where it was sent, and a seek
+// left alone reaches its target; a map moved moves its bodies and the
+// world's copies of its walls; the falling member rests on a wall. Every
+// map is deleted at the end, the leak checker on.
 //
 // ZMARA_WORLD_SEQUENCES=N runs N sequences (300 by default).
 #include <gtest/gtest.h>
@@ -23,6 +26,7 @@
 #include "velko/resources/datamanager.h"
 #include "velkp/physics/colliderobject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -54,6 +58,17 @@ struct SeekRun {
 class Sequence {
 public:
     Sequence(unsigned _seed, sf::RenderTarget& _target) : m_random(_seed), m_target(_target) {}
+    ~Sequence()
+    {
+        // What no layer owns: entities of lists alone, replaced bodies.
+        for (velko::Entity* entity : m_entities)
+            if (!entity->getLayer() && !entity->getEntityGroup())
+                delete entity;
+        for (velkp::DynamicObject* body : m_oldBodies)
+            delete body;
+    }
+    Sequence(const Sequence&) = delete;
+    Sequence& operator=(const Sequence&) = delete;
 
     // False, with a message, at the first rule broken.
     bool run(std::string& _failure)
@@ -65,6 +80,9 @@ public:
             for (int op = 0; op < ops; ++op)
                 act();
             m_log << "frame" << (frame % 2 ? " drawn\n" : "\n");
+            // The falling member's group meets the walls (the world makes
+            // its group when it takes the body).
+            m_world.world->addInteraction(m_faller->getPhysicObject()->getGroupId(), 1000000, true);
             m_world.frame(frame % 2 ? &m_target : nullptr);
             if (!check(_failure)) {
                 _failure += "\n" + m_log.str();
@@ -102,18 +120,41 @@ private:
             walls->addObject(wall);
         }
         m_world.layerOf(m_world.left())->addPhysicGroup(walls);
+        for (const auto& [id, wall] : walls->getObjects())
+            m_walls.push_back(wall);
+        // Falling at 150 px/s onto the middle wall (top at y 940).
+        m_faller = m_world.member(m_world.left(), Vec(500, 880));
+        m_faller->getPhysicObject()->setLinearVelocity(Vec(0, 150));
         for (velko::Map* map : m_world.maps) {
             const int members = 1 + pick(2);
             for (int i = 0; i < members; ++i)
                 m_entities.push_back(m_world.member(map, pointIn(map)));
             m_entities.push_back(m_world.plain(map, pointIn(map), pick(2) == 0));
+            if (pick(2) == 0) {
+                auto* listed = new velko::Entity();
+                listed->setPhysicObject(ThreeMaps::boxBody(200.0f));
+                m_world.layerOf(map)->addEntity(listed);
+                listed->setPosition(pointIn(map), velko::PositionWorld);
+                m_entities.push_back(listed);
+            }
         }
         for (velko::Map* map : m_world.maps)
             if (pick(4) != 0)
-                map->init();
+                start(map);
     }
 
-    // The map whose layer or group holds _entity, and how many hold it.
+    void start(velko::Map* _map) { _map->init(); }
+
+    // An entity sent somewhere stands there at the next frame.
+    void expectAt(velko::Entity* _entity, const Vec& _to)
+    {
+        if (velkp::DynamicObject* body = _entity->getPhysicObject())
+            body->setLinearVelocity(Vec(0, 0));
+        m_expectAt[_entity] = _to;
+    }
+
+    // The map whose layer, layer's list or group holds _entity, and how many
+    // hold it (a member also in its layer's list counts once).
     velko::Map* homeOf(const velko::Entity* _entity, int& _holders) const
     {
         velko::Map* home = nullptr;
@@ -122,6 +163,11 @@ private:
             for (const velko::MapLayer* layer : map->getLayers()) {
                 for (const auto& [id, sprite] : layer->getSprites())
                     if (sprite == _entity) {
+                        ++_holders;
+                        home = map;
+                    }
+                for (const auto& [id, listed] : layer->getEntities())
+                    if (listed == _entity && !_entity->getEntityGroup()) {
                         ++_holders;
                         home = map;
                     }
@@ -138,6 +184,7 @@ private:
     // What the sequence did to an entity ends the seek it was on.
     void disturb(velko::Entity* _entity)
     {
+        m_expectAt.erase(_entity);
         const auto found = m_seeks.find(_entity);
         if (found == m_seeks.end())
             return;
@@ -149,7 +196,7 @@ private:
     {
         velko::Entity* entity = anyEntity();
         const std::size_t index = indexOf(entity);
-        switch (pick(10)) {
+        switch (pick(11)) {
         case 0:
         case 1: {
             velko::Map* target = anyMap();
@@ -157,6 +204,7 @@ private:
             m_log << "move " << index << " to " << target->getId() << (deferred ? " deferred\n" : "\n");
             disturb(entity);
             m_world.manager->moveToMap(target, entity, 0, deferred, nullptr);
+            m_expectHome[entity] = target;
             break;
         }
         case 2: {
@@ -166,6 +214,7 @@ private:
             disturb(entity);
             m_world.manager->moveToMap(first, entity, 0, true, nullptr);
             m_world.manager->moveToMap(second, entity, 0, true, nullptr);
+            m_expectHome[entity] = second;
             break;
         }
         case 3: {
@@ -176,6 +225,8 @@ private:
             velko::ActionChangeEntityPosition move(entity, to, velko::ActionChangeEntityPosition::World, target, 0);
             move.begin();
             move.update(0.02f);
+            m_expectHome[entity] = target;
+            expectAt(entity, to);
             break;
         }
         case 4: {
@@ -188,7 +239,7 @@ private:
                     disturb(other);
             }
             if (start)
-                map->init();
+                this->start(map);
             else
                 map->deinit();
             break;
@@ -200,6 +251,7 @@ private:
             m_log << "teleport " << index << "\n";
             disturb(entity);
             entity->setPosition(to, velko::PositionWorld);
+            expectAt(entity, to);
             break;
         }
         case 7: {
@@ -213,11 +265,22 @@ private:
                 if (homeOf(other, holders) != map)
                     continue;
                 disturb(other);
-                if (other->getPhysicObject() && other->isBodyPlaced())
+                m_expectAt.erase(other);
+                if (other->getPhysicObject())
                     placed[other] = other->getPhysicObject()->getPosition();
             }
+            std::vector<std::pair<const velkp::PhysicObject*, Vec>> copies;
+            if (map == m_world.left() && map->isInitialised())
+                for (const velkp::PhysicObject* wall : m_walls)
+                    for (const velkp::PhysicObject* copy : m_world.held(wall))
+                        copies.emplace_back(copy, copy->getPosition());
             const Vec to(map->getPosition().x + change.getX(), map->getPosition().y + change.getY());
             map->setPosition(to.getX(), to.getY());
+            if (map == m_world.left())
+                m_fallerLeft = true;
+            for (const auto& [copy, before] : copies)
+                if (m_actFailure.empty() && !near(copy->getPosition(), before + to, 0.05f))
+                    m_actFailure = "a wall's world copy did not move with its map";
             // Each body in the world moves with the layers' contents: by the
             // new position.
             for (const auto& [other, before] : placed)
@@ -225,6 +288,26 @@ private:
                     m_actFailure = "entity " + std::to_string(indexOf(other)) + ": its body did not move with its map";
             break;
         }
+        case 8:
+            if (m_entities.size() > 1 && pick(2) == 0) {
+                m_log << "delete " << index << "\n";
+                disturb(entity);
+                m_expectAt.erase(entity);
+                m_expectHome.erase(entity);
+                m_entities.erase(m_entities.begin() + static_cast<std::ptrdiff_t>(index));
+                if (velko::EntityGroup* group = entity->getEntityGroup())
+                    group->removeEntity(entity);
+                else
+                    delete entity;
+            } else if (velkp::DynamicObject* old = entity->getPhysicObject()) {
+                m_log << "replace the body of " << index << "\n";
+                disturb(entity);
+                const Vec at = entity->getBodyPosition(velko::PositionWorld);
+                entity->setPhysicObject(ThreeMaps::boxBody(200.0f));
+                entity->setPosition(at, velko::PositionWorld);
+                m_oldBodies.push_back(old);
+            }
+            break;
         case 6:
             if (velkp::DynamicObject* body = entity->getPhysicObject()) {
                 m_log << "push " << index << "\n";
@@ -240,6 +323,7 @@ private:
             const Vec from = entity->getPosition(velko::PositionWorld);
             const Vec to = from + Vec(60.0f * std::cos(angle), 60.0f * std::sin(angle));
             m_log << "seek " << index << "\n";
+            m_expectAt.erase(entity);
             if (velkp::DynamicObject* body = entity->getPhysicObject())
                 body->setLinearVelocity(Vec(0, 0));
             auto* seek = new velko::Seek(to, 8.0f, 0.0f);
@@ -255,6 +339,46 @@ private:
         if (!m_actFailure.empty()) {
             _failure = m_actFailure;
             return false;
+        }
+        for (velkp::DynamicObject* old : m_oldBodies)
+            if (!m_world.held(old).empty()) {
+                _failure = "a replaced body is still in the world";
+                return false;
+            }
+        for (velkp::DynamicObject* old : m_oldBodies)
+            delete old;
+        m_oldBodies.clear();
+        // Untouched by the sequence, its map unmoved, the falling member
+        // stays above the middle of the wall below it (the wall's copy in
+        // the world stops it).
+        if (m_world.left()->isInitialised() && !m_fallerLeft) {
+            const float y = m_faller->getPhysicObject()->getPosition().getY();
+            if (y >= 950.0f) {
+                _failure = "the falling member went through the wall: at y " + std::to_string(y);
+                return false;
+            }
+        }
+        for (const auto& [entity, to] : m_expectAt) {
+            int holders = 0;
+            const velko::Map* home = homeOf(entity, holders);
+            const Vec at = entity->getBodyPosition(velko::PositionWorld);
+            const float tolerance = home && home->isInitialised() ? 1.0f : 0.01f;
+            if (!near(at, to, tolerance)) {
+                std::ostringstream where;
+                where << "entity " << indexOf(entity) << ": sent to (" << to.getX() << ", " << to.getY() << "), at ("
+                      << at.getX() << ", " << at.getY() << ")";
+                _failure = where.str();
+                return false;
+            }
+        }
+        m_expectAt.clear();
+        for (const auto& [entity, target] : m_expectHome) {
+            int holders = 0;
+            if (homeOf(entity, holders) != target) {
+                _failure = "entity " + std::to_string(indexOf(entity)) + ": not on the map it was moved to, " +
+                           std::to_string(target->getId());
+                return false;
+            }
         }
         for (std::size_t i = 0; i < m_entities.size(); ++i) {
             velko::Entity* entity = m_entities[i];
@@ -309,6 +433,13 @@ private:
     std::map<velko::Entity*, SeekRun> m_seeks;
     std::ostringstream m_log;
     std::string m_actFailure;
+    std::vector<const velkp::PhysicObject*> m_walls;
+    velko::Entity* m_faller = nullptr;
+    // The falling member's map was moved: its fall is not followed further.
+    bool m_fallerLeft = false;
+    std::map<velko::Entity*, Vec> m_expectAt;
+    std::map<velko::Entity*, velko::Map*> m_expectHome;
+    std::vector<velkp::DynamicObject*> m_oldBodies;
 };
 
 class EntityWorldTest : public ::testing::Test {
@@ -317,7 +448,11 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no display";
-        m_target = openTestRenderTexture();
+        {
+            // The drivers' own allocations are not the entities'.
+            LeakCheckPause pause;
+            m_target = openTestRenderTexture();
+        }
         ASSERT_NE(m_target, nullptr);
         velko::SFMLManager::getInstance()->setFixedFrameStep(0.02f);
         velko::SFMLManager::getInstance()->tick();
@@ -330,7 +465,6 @@ protected:
 
     worldtest::WorldFolder m_folder;
     EngineScripts m_scripts;
-    LeakCheckPause m_pause;
     sf::RenderTexture* m_target = nullptr;
 };
 
