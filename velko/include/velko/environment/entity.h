@@ -74,10 +74,13 @@ public:
     velkp::DynamicObject* getPhysicObject() const { return m_body; }
     // The body the world steps: the entity's own.
     velkp::DynamicObject* bodyInUse() const { return m_body; }
-    // Takes _body; the previous body is neither deleted nor taken out.
+    // Takes _body, which enters the world at the entity's next placement.
+    // The previous body leaves the world (after the step, from a callback)
+    // and its entity group's physic group, and is handed back: not deleted.
     void setPhysicObject(velkp::DynamicObject* _body);
     // With _fromWorld, the body leaves the world and its group and is
-    // deleted; the entity has no body after it in every case.
+    // deleted (after the step while one runs); the entity has no body after
+    // it in every case.
     void removePhysicObject(bool _fromWorld);
 
     void setEntityGroup(EntityGroup* _group) { m_group = _group; }
