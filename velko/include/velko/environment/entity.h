@@ -113,8 +113,8 @@ public:
     // Main thread, outside a world step: the asked placements, in the order
     // asked.
     static void placeBodies();
-    // Whether the world holds the body, put there by its entity.
-    bool isBodyPlaced() const { return m_placed; }
+    // Whether the world holds the body (the world's own mark).
+    bool isBodyPlaced() const;
 
 protected:
     // Drawing never steers nor moves the body: an entity of a map is
@@ -125,7 +125,8 @@ private:
     // The world made to agree with the entity, and the sprite placed on
     // the body once the body holds the entity's world position.
     void placeBody();
-    // Out of the world group where the entity put the body.
+    // Out of the world (the group of its group id, or wherever the world
+    // holds it).
     void unplaceBody();
     void forgetPlacementRequest();
     // Steers from _body's velocity; the steering record's linear part,
@@ -141,9 +142,6 @@ private:
     MapLayer* m_listLayer = nullptr;
     MapLayer* m_queuedLayer = nullptr;
     std::vector<MapLayer*> m_removalLayers;
-    // The world group where the entity put its body, while m_placed.
-    bool m_placed = false;
-    int m_placedGroup = -1;
     // The body holds the entity's world position (set by setPosition or by
     // the world); until then the sprite does, and the body takes it when it
     // enters the world.

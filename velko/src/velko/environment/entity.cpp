@@ -47,11 +47,11 @@ std::vector<Entity*>& placementRequests()
     return requests;
 }
 
-// The world group that holds _object (by pointer): its own group's, or
-// another one's; null when none.
-velkp::PhysicGroup* worldGroupHolding(velkp::PhysicManager& _world, const velkp::PhysicObject* _object, int _groupId)
+// The world group of _object's group id when it holds _object (by
+// pointer); null otherwise.
+velkp::PhysicGroup* ownWorldGroup(velkp::PhysicManager& _world, const velkp::PhysicObject* _object)
 {
-    velkp::PhysicGroup* group = _world.getGroup(_groupId);
+    velkp::PhysicGroup* group = _world.getGroup(_object->getGroupId());
     return group && group->holds(_object) ? group : nullptr;
 }
 
@@ -124,7 +124,6 @@ void Entity::setPhysicObject(velkp::DynamicObject* _body)
     m_body = markedBody(_body);
     if (member && m_body && !own->holds(m_body))
         m_group->addPhysicObject(m_body);
-    m_placed = false;
     m_anchored = false;
     requestPlacement();
 }
@@ -135,9 +134,8 @@ void Entity::removePhysicObject(bool _fromWorld)
         return;
     velkp::DynamicObject* body = m_body;
     velkp::PhysicManager* world = velkp::PhysicManager::findInstance();
-    velkp::PhysicGroup* holding = m_placed && world ? worldGroupHolding(*world, body, m_placedGroup) : nullptr;
+    velkp::PhysicGroup* holding = body->isInWorld() && world ? ownWorldGroup(*world, body) : nullptr;
     m_body = nullptr;
-    m_placed = false;
     m_anchored = false;
     if (!_fromWorld)
         return;
@@ -149,7 +147,7 @@ void Entity::removePhysicObject(bool _fromWorld)
     // Out of the world, then deleted (after its step, while one runs, in
     // order with the world's queued calls: a queued clear lets it go too).
     if (holding && holding->getObject(body->getId()) == body) {
-        world->removeObject(body, m_placedGroup, false);
+        world->removeObject(body, body->getGroupId(), false);
         world->callAfterStep([body] { delete body; });
         return;
     }
@@ -265,18 +263,21 @@ void Entity::placeBodies()
         entity->placeBody();
 }
 
+bool Entity::isBodyPlaced() const
+{
+    return m_body && m_body->isInWorld();
+}
+
 void Entity::unplaceBody()
 {
     velkp::PhysicManager* world = velkp::PhysicManager::findInstance();
-    velkp::PhysicGroup* holding =
-        m_placed && m_body && world ? worldGroupHolding(*world, m_body, m_placedGroup) : nullptr;
-    if (holding) {
-        if (holding->getObject(m_body->getId()) == m_body)
-            world->removeObject(m_body, m_placedGroup, false);
-        else
-            world->detachObject(m_body);
-    }
-    m_placed = false;
+    if (!m_body || !world || !m_body->isInWorld())
+        return;
+    velkp::PhysicGroup* holding = ownWorldGroup(*world, m_body);
+    if (holding && holding->getObject(m_body->getId()) == m_body)
+        world->removeObject(m_body, m_body->getGroupId(), false);
+    else
+        world->detachObject(m_body);
 }
 
 void Entity::placeBody()
@@ -295,22 +296,18 @@ void Entity::placeBody()
         }
     }
     velkp::PhysicManager* world = velkp::PhysicManager::findInstance();
-    if (!m_body || !world) {
-        m_placed = false;
+    if (!m_body || !world)
         return;
-    }
-    // A world group deleted or cleared under it let it go.
-    if (m_placed && !worldGroupHolding(*world, m_body, m_placedGroup))
-        m_placed = false;
+    // The world says whether it holds the body (a group deleted or cleared
+    // under it let it go); held elsewhere than its id's group, it moves.
     const bool wanted = isStarted();
-    if (m_placed && (!wanted || m_placedGroup != m_body->getGroupId()))
+    if (m_body->isInWorld() && (!wanted || !ownWorldGroup(*world, m_body)))
         unplaceBody();
-    if (wanted && !m_placed) {
+    if (wanted && !m_body->isInWorld()) {
         if (!m_anchored)
             m_body->setPosition(getPosition(PositionWorld), true);
         m_anchored = true;
-        m_placed = world->addObject(m_body, m_body->getGroupId(), true);
-        m_placedGroup = m_body->getGroupId();
+        world->addObject(m_body, m_body->getGroupId(), true);
     }
     // The sprite where the body is, in world coordinates.
     if (m_anchored)
