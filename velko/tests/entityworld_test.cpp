@@ -55,11 +55,20 @@ struct SeekRun {
     int framesLeft = 0;
 };
 
+class Sequence;
+
+// The sequence whose collision callback is armed, and the callback's body.
+Sequence* g_sequence = nullptr;
+const velkp::PhysicObject* g_armed = nullptr;
+void onCollision(velkp::PhysicObject* _self, velkp::PhysicObject* _other);
+
 class Sequence {
 public:
     Sequence(unsigned _seed, sf::RenderTarget& _target) : m_random(_seed), m_target(_target) {}
     ~Sequence()
     {
+        g_sequence = nullptr;
+        g_armed = nullptr;
         // What no layer owns: entities of lists alone, replaced bodies.
         for (velko::Entity* entity : m_entities)
             if (!entity->getLayer() && !entity->getEntityGroup())
@@ -196,7 +205,17 @@ private:
     {
         velko::Entity* entity = anyEntity();
         const std::size_t index = indexOf(entity);
-        switch (pick(11)) {
+        switch (pick(14)) {
+        case 11:
+        case 12:
+            arm(entity);
+            break;
+        case 13:
+            if (pick(2) == 0)
+                copyGroup(entity);
+            else
+                writeAndRead();
+            break;
         case 0:
         case 1: {
             velko::Map* target = anyMap();
@@ -291,10 +310,7 @@ private:
         case 8:
             if (m_entities.size() > 1 && pick(2) == 0) {
                 m_log << "delete " << index << "\n";
-                disturb(entity);
-                m_expectAt.erase(entity);
-                m_expectHome.erase(entity);
-                m_entities.erase(m_entities.begin() + static_cast<std::ptrdiff_t>(index));
+                forget(entity);
                 if (velko::EntityGroup* group = entity->getEntityGroup())
                     group->removeEntity(entity);
                 else
@@ -334,8 +350,180 @@ private:
         }
     }
 
+public:
+    // Inside the world's step: what the armed callback does to its entity.
+    void collided(velkp::PhysicObject* _self)
+    {
+        velko::Entity* entity = nullptr;
+        for (velko::Entity* candidate : m_entities)
+            if (candidate->getPhysicObject() == _self)
+                entity = candidate;
+        g_armed = nullptr;
+        _self->setCallback(nullptr);
+        if (!entity)
+            return;
+        const std::size_t index = indexOf(entity);
+        disturb(entity);
+        switch (m_callbackAction) {
+        case 0: {
+            velko::Map* target = anyMap();
+            const bool deferred = pick(2) == 0;
+            m_log << "  callback: move " << index << " to " << target->getId() << (deferred ? " deferred\n" : "\n");
+            m_world.manager->moveToMap(target, entity, 0, deferred, nullptr);
+            m_expectHome[entity] = target;
+            break;
+        }
+        case 1: {
+            int holders = 0;
+            velko::Map* home = homeOf(entity, holders);
+            const Vec to = home ? pointIn(home) : Vec(within(0, 1000), within(0, 1000));
+            m_log << "  callback: teleport " << index << "\n";
+            entity->setPosition(to, velko::PositionWorld);
+            entity->getPhysicObject()->setLinearVelocity(Vec(0, 0));
+            m_expectNear[entity] = to;
+            break;
+        }
+        case 2: {
+            m_log << "  callback: replace the body of " << index << "\n";
+            velkp::DynamicObject* old = entity->getPhysicObject();
+            entity->setPhysicObject(ThreeMaps::boxBody(200.0f));
+            entity->setPosition(old->getPosition(), velko::PositionWorld);
+            m_oldBodies.push_back(old);
+            break;
+        }
+        case 3: {
+            velko::Map* map = anyMap();
+            m_log << "  callback: start and end " << map->getId() << "\n";
+            const bool started = map->isInitialised();
+            for (velko::Entity* other : m_entities) {
+                int holders = 0;
+                if (homeOf(other, holders) == map)
+                    disturb(other);
+            }
+            if (started) {
+                map->deinit();
+                map->init();
+            } else {
+                map->init();
+                map->deinit();
+            }
+            break;
+        }
+        default:
+            if (m_entities.size() > 1) {
+                m_log << "  callback: delete " << index << "\n";
+                forget(entity);
+                if (velko::EntityGroup* group = entity->getEntityGroup())
+                    group->removeEntity(entity);
+                else
+                    delete entity;
+            }
+            break;
+        }
+    }
+
+private:
+    void forget(velko::Entity* _entity)
+    {
+        disturb(_entity);
+        m_expectHome.erase(_entity);
+        m_expectNear.erase(_entity);
+        m_entities.erase(m_entities.begin() + static_cast<std::ptrdiff_t>(indexOf(_entity)));
+    }
+
+    // A wall in the world right in front of _entity's body, which heads into
+    // it; its callback acts at the next step.
+    void arm(velko::Entity* _entity)
+    {
+        velkp::DynamicObject* body = _entity->getPhysicObject();
+        if (g_armed || !body || !_entity->isBodyPlaced())
+            return;
+        m_callbackAction = pick(5);
+        m_log << "arm " << indexOf(_entity) << " (" << m_callbackAction << ")\n";
+        disturb(_entity);
+        auto* wall = new velkp::ColliderObject(new velkp::BoundingConvex(20.0f, 200.0f));
+        wall->setPosition(body->getPosition() + Vec(19, 0), false);
+        m_world.world->addObject(wall, 900, true);
+        m_world.world->addInteraction(body->getGroupId(), 900, true);
+        m_armWall = wall;
+        body->setLinearVelocity(Vec(200, 0));
+        body->setCallback(&onCollision);
+        g_sequence = this;
+        g_armed = body;
+    }
+
+    // A copy of _entity's group (made from a started map's group, or used as
+    // a template) filed into a map: each copied member at its map-local
+    // place in that map.
+    void copyGroup(velko::Entity* _entity)
+    {
+        velko::EntityGroup* group = _entity->getEntityGroup();
+        if (!group || !group->getLayer() || !group->getLayer()->getMap())
+            return;
+        velko::Map* target = anyMap();
+        m_log << "copy the group of " << indexOf(_entity) << " into " << target->getId() << "\n";
+        const velko::Map* source = group->getLayer()->getMap();
+        std::map<std::int32_t, Vec> places;
+        for (const auto& [id, member] : group->getEntities())
+            places[id] = member->getBodyPosition(velko::PositionWorld) -
+                         Vec(source->getPosition().x, source->getPosition().y);
+        auto* made = new velko::EntityGroup(*group);
+        const std::int32_t id = made->getId();
+        // Refused (its physic group's id taken there), it is deleted.
+        m_world.layerOf(target)->addChild("EntityGroup", made);
+        const auto filed = m_world.layerOf(target)->getEntityGroups().find(id);
+        if (filed == m_world.layerOf(target)->getEntityGroups().end())
+            return;
+        const velko::EntityGroup* copy = filed->second;
+        auto place = places.begin();
+        for (const auto& [id, member] : copy->getEntities()) {
+            m_entities.push_back(member);
+            if (place != places.end())
+                expectAt(member, place->second + Vec(target->getPosition().x, target->getPosition().y));
+            ++place;
+        }
+    }
+
+    // A map written and read back into a map of its own, started and ended:
+    // the live entities keep their bodies. (Not the left one: the read
+    // copy's walls would share the world's group and ids with its own.)
+    void writeAndRead()
+    {
+        velko::Map* map = pick(2) == 0 ? m_world.middle() : m_world.right();
+        m_log << "write and read " << map->getId() << "\n";
+        std::ostringstream out;
+        map->writeMap(out);
+        std::istringstream in(out.str());
+        velko::Map again(90);
+        again.readMap(in);
+        again.init();
+        again.deinit();
+    }
+
+public:
     bool check(std::string& _failure)
     {
+        if (m_armWall) {
+            m_world.world->removeObject(m_armWall, 900, true);
+            m_armWall = nullptr;
+        }
+        if (g_armed) {
+            for (velko::Entity* entity : m_entities)
+                if (entity->getPhysicObject() == g_armed)
+                    entity->getPhysicObject()->setCallback(nullptr);
+            g_armed = nullptr;
+        }
+        for (const auto& [entity, to] : m_expectNear) {
+            const Vec at = entity->getBodyPosition(velko::PositionWorld);
+            if (!near(at, to, 6.0f)) {
+                std::ostringstream where;
+                where << "entity " << indexOf(entity) << ": sent from its callback to (" << to.getX() << ", "
+                      << to.getY() << "), at (" << at.getX() << ", " << at.getY() << ")";
+                _failure = where.str();
+                return false;
+            }
+        }
+        m_expectNear.clear();
         if (!m_actFailure.empty()) {
             _failure = m_actFailure;
             return false;
@@ -440,7 +628,16 @@ private:
     std::map<velko::Entity*, Vec> m_expectAt;
     std::map<velko::Entity*, velko::Map*> m_expectHome;
     std::vector<velkp::DynamicObject*> m_oldBodies;
+    std::map<velko::Entity*, Vec> m_expectNear;
+    int m_callbackAction = 0;
+    velkp::PhysicObject* m_armWall = nullptr;
 };
+
+void onCollision(velkp::PhysicObject* _self, velkp::PhysicObject*)
+{
+    if (g_sequence && _self == g_armed)
+        g_sequence->collided(_self);
+}
 
 class EntityWorldTest : public ::testing::Test {
 protected:

@@ -77,6 +77,10 @@ Entity::Entity(const Entity& _other)
       m_body(markedBody(_other.m_body ? _other.m_body->clone() : nullptr)), m_group(nullptr),
       m_speedFactor(_other.m_speedFactor), m_steeringAsForce(false)
 {
+    // Where the source stands: its body's place (its sprite follows at its
+    // next step).
+    if (_other.m_body && _other.m_anchored)
+        Sprite::setPosition(_other.m_body->getPosition(), PositionWorld);
 }
 
 Entity::~Entity()
