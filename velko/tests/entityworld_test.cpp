@@ -91,7 +91,8 @@ public:
             m_log << "frame" << (frame % 2 ? " drawn\n" : "\n");
             // The falling member's group meets the walls (the world makes
             // its group when it takes the body).
-            m_world.world->addInteraction(m_faller->getPhysicObject()->getGroupId(), 1000000, true);
+            if (m_faller)
+                m_world.world->addInteraction(m_faller->getPhysicObject()->getGroupId(), 1000000, true);
             m_world.frame(frame % 2 ? &m_target : nullptr);
             if (!check(_failure)) {
                 _failure += "\n" + m_log.str();
@@ -203,6 +204,9 @@ private:
 
     void act()
     {
+        // Every entity may have gone with a deleted map.
+        if (m_entities.empty())
+            return;
         velko::Entity* entity = anyEntity();
         const std::size_t index = indexOf(entity);
         switch (pick(14)) {
@@ -211,10 +215,12 @@ private:
             arm(entity);
             break;
         case 13:
-            if (pick(2) == 0)
+            if (pick(3) == 0)
                 copyGroup(entity);
-            else
+            else if (pick(2) == 0)
                 writeAndRead();
+            else
+                deleteMap();
             break;
         case 0:
         case 1: {
@@ -484,6 +490,55 @@ private:
         }
     }
 
+    // The left or the right map ended, unregistered and deleted with what
+    // it owns, and an empty one put in its place. The entities of its
+    // lists outlive it, out of the world.
+    void deleteMap()
+    {
+        const std::size_t slot = pick(2) == 0 ? 0 : 2;
+        velko::Map* map = m_world.maps[slot];
+        m_log << "delete map " << map->getId() << "\n";
+        for (velko::Map* each : m_world.maps)
+            for (velko::MapLayer* layer : each->getLayers())
+                layer->applyPendingChanges();
+        std::vector<velko::Entity*> listed;
+        const std::vector<velko::Entity*> entities = m_entities;
+        for (velko::Entity* entity : entities) {
+            int holders = 0;
+            if (homeOf(entity, holders) != map)
+                continue;
+            forget(entity);
+            if (!entity->getLayer() && !entity->getEntityGroup())
+                listed.push_back(entity);
+        }
+        if (slot == 0) {
+            m_faller = nullptr;
+            m_walls.clear();
+        }
+        const std::int32_t id = map->getId();
+        const sf::Vector2f at = map->getPosition();
+        map->deinit();
+        m_world.manager->unregisterMap(map);
+        delete map;
+        auto* fresh = new velko::Map(id);
+        fresh->setName("m" + std::to_string(id));
+        fresh->setSize(1000, 1000);
+        fresh->setPosition(at.x, at.y);
+        fresh->getLayer(0, true);
+        m_world.manager->registerMap(fresh);
+        m_world.maps[slot] = fresh;
+        // A frame without a current map: the next one takes the new map
+        // among the frame's maps.
+        m_world.manager->setCurrentMap(nullptr);
+        m_world.frame(nullptr);
+        m_world.manager->setCurrentMap(m_world.middle());
+        for (velko::Entity* entity : listed) {
+            if (entity->getPhysicObject() && !m_world.held(entity->getPhysicObject()).empty() && m_actFailure.empty())
+                m_actFailure = "an entity of a deleted map's list keeps its body in the world";
+            delete entity;
+        }
+    }
+
     // A map written and read back into a map of its own, started and ended:
     // the live entities keep their bodies. (Not the left one: the read
     // copy's walls would share the world's group and ids with its own.)
@@ -539,7 +594,7 @@ public:
         // Untouched by the sequence, its map unmoved, the falling member
         // stays above the middle of the wall below it (the wall's copy in
         // the world stops it).
-        if (m_world.left()->isInitialised() && !m_fallerLeft) {
+        if (m_faller && m_world.left()->isInitialised() && !m_fallerLeft) {
             const float y = m_faller->getPhysicObject()->getPosition().getY();
             if (y >= 950.0f) {
                 _failure = "the falling member went through the wall: at y " + std::to_string(y);
@@ -562,9 +617,11 @@ public:
         m_expectAt.clear();
         for (const auto& [entity, target] : m_expectHome) {
             int holders = 0;
-            if (homeOf(entity, holders) != target) {
+            const velko::Map* home = homeOf(entity, holders);
+            if (home != target) {
                 _failure = "entity " + std::to_string(indexOf(entity)) + ": not on the map it was moved to, " +
-                           std::to_string(target->getId());
+                           std::to_string(target->getId()) + ", but on " + (home ? std::to_string(home->getId()) : "none") +
+                           " (" + std::to_string(holders) + " layers)";
                 return false;
             }
         }

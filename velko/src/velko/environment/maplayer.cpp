@@ -574,6 +574,7 @@ void MapLayer::applyPendingRemovals()
         std::lock_guard<std::mutex> lock(m_removalsMutex);
         removals.swap(m_pendingRemovals);
     }
+    bool landsHere = false;
     for (std::map<std::int32_t, Sprite*>::value_type& entry : removals) {
         if (Entity* entity = dynamic_cast<Entity*>(entry.second)) {
             // Withdrawn since (landed here again from a nested landing).
@@ -588,11 +589,18 @@ void MapLayer::applyPendingRemovals()
         removeSprite(entry.second);
         entry.second->setPosition(world, PositionWorld);
         // A deferred move lands whole: into the layer it joins as it
-        // leaves this one, whether or not that layer is updated this frame.
+        // leaves this one (this one too, once its removals are out),
+        // whether or not that layer is updated this frame.
         if (entity)
-            if (MapLayer* joined = entity->getQueuedLayer(); joined && joined != this)
-                joined->applyPendingAdditions();
+            if (MapLayer* joined = entity->getQueuedLayer()) {
+                if (joined != this)
+                    joined->applyPendingAdditions();
+                else
+                    landsHere = true;
+            }
     }
+    if (landsHere)
+        applyPendingAdditions();
 }
 
 void MapLayer::applyPendingAdditions()
