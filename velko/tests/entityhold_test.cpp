@@ -257,6 +257,24 @@ const std::vector<Case>& cases()
                  EXPECT_EQ(_w.held(entities[i]->getPhysicObject()).size(), 1u);
              }
          }},
+        {"a deferred move into its own layer outside the frame lands when another move takes its removal out",
+         [](ThreeMaps& _w) {
+             // The right map is neither started nor in the frame.
+             _w.middle()->setNeighbourId(velko::MapLeft, -1);
+             _w.middle()->setNeighbourId(velko::MapRight, -1);
+             velko::Entity* staying = _w.plain(_w.right(), Vec(4100, 700), true);
+             velko::Entity* leaving = _w.plain(_w.right(), Vec(4200, 700), true);
+             _w.left()->init();
+             frames(_w, 1);
+             _w.manager->moveToMap(_w.right(), staying, 0, true, nullptr);
+             _w.manager->moveToMap(_w.left(), leaving, 0, true, nullptr);
+             frames(_w, 2);
+             EXPECT_EQ(homeMap(_w, leaving), _w.left());
+             EXPECT_EQ(homeMap(_w, staying), _w.right());
+             EXPECT_EQ(_w.layersHolding(staying), 1);
+             if (!staying->getLayer())
+                 delete staying;
+         }},
         {"a started map moved takes its walls' world copies with its bodies",
          [](ThreeMaps& _w) {
              auto* walls = new velkp::PhysicGroup(1000000);
