@@ -305,7 +305,8 @@ private:
                 m_fallerLeft = true;
             for (const auto& [copy, before] : copies)
                 if (m_actFailure.empty() && !near(copy->getPosition(), before + to, 0.05f))
-                    m_actFailure = "a wall's world copy did not move with its map";
+                    m_actFailure = "a wall's world copy did not move with its map (" + std::to_string(copies.size()) +
+                                   " copies of " + std::to_string(m_walls.size()) + " walls)";
             // Each body in the world moves with the layers' contents: by the
             // new position.
             for (const auto& [other, before] : placed)
