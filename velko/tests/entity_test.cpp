@@ -173,7 +173,7 @@ TEST_F(EntityTest, EntitiesOutliveTheGroupsThatHoldTheirBodies)
     velkp::PhysicGroup* worldGroup = world->makeGroup(3);
     worldGroup->addObject(first->getPhysicObject());
     world->deleteGroup(worldGroup);
-    EXPECT_FALSE(first->getPhysicObject()->isGrouped());
+    EXPECT_FALSE(first->getPhysicObject()->isInWorld());
     world->update(0.02f);
     delete first;
 
@@ -194,7 +194,7 @@ TEST_F(EntityTest, EntitiesOutliveTheGroupsThatHoldTheirBodies)
         layer.addEntityGroup(&group);
         layer.addPhysicGroup(group.getPhysicGroup());
     }
-    EXPECT_FALSE(third->getPhysicObject()->isGrouped());
+    EXPECT_FALSE(third->getPhysicObject()->isInWorld());
     delete third;
     EXPECT_TRUE(group.getEntities().empty());
 

@@ -43,7 +43,11 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no display";
-        m_target = openTestRenderTexture();
+        {
+            // The drivers' own allocations are not the entities'.
+            LeakCheckPause pause;
+            m_target = openTestRenderTexture();
+        }
         ASSERT_NE(m_target, nullptr);
         velko::SFMLManager::getInstance()->setFixedFrameStep(0.02f);
         velko::SFMLManager::getInstance()->tick();
@@ -59,7 +63,6 @@ protected:
 
     worldtest::WorldFolder m_folder;
     EngineScripts m_scripts;
-    LeakCheckPause m_pause;
     sf::RenderTexture* m_target = nullptr;
 };
 
@@ -619,6 +622,13 @@ TEST_F(EntityBodyTest, OneBodyPerEntityWhenMapsGoMoveOrAreCopied)
              EXPECT_TRUE(near(read[0]->getPosition(velko::PositionWorld), body, 0.01f));
              EXPECT_TRUE(near(body, Vec(2350, 120), 0.01f))
                  << "body (" << body.getX() << ", " << body.getY() << ")\n" << out.str();
+             // Its id is the middle map's: the manager's table keeps the
+             // middle one, so it goes here.
+             if (_w.manager->getMap(again->getId()) != again) {
+                 _w.manager->unregisterMap(again);
+                 again->deinit();
+                 delete again;
+             }
          }},
     };
     for (const Case& c : cases) {

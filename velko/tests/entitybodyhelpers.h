@@ -50,8 +50,15 @@ public:
     }
     ~ThreeMaps()
     {
+        // The maps the manager does not hold (put in place of one) go too.
+        std::vector<velko::Map*> loose;
+        for (velko::Map* map : maps)
+            if (map && !manager->holdsMap(map))
+                loose.push_back(map);
         velko::IdentifiableManager::release();
         velko::MapManager::destroyInstance();
+        for (velko::Map* map : loose)
+            delete map;
         velkp::PhysicManager::destroyInstance();
     }
     ThreeMaps(const ThreeMaps&) = delete;

@@ -39,7 +39,6 @@ protected:
 
     worldtest::WorldFolder m_folder;
     EngineScripts m_scripts;
-    LeakCheckPause m_pause;
 };
 
 // What the walker's callback does, once.

@@ -1,14 +1,17 @@
 // Seeded random sequences over three maps at different offsets (the left
-// one with static walls): group members and plain entities, with and
-// without bodies, moved at once or deferred (twice in a frame too),
-// teleported, pushed and sent seeking, their maps started, released and
-// moved, frames run through the map manager with and without drawing the
-// groups.
-// After every frame each entity is on exactly one layer, the world holds one
-// body for it while its map is started and none otherwise, its position is
-// its body's and finite, and a seek left alone reaches its target; a map
-// moved moves the bodies it has in the world with its layers. Every
-// map is deleted at the end.
+// one with static walls, and a member falling onto them): group members,
+// entities of layers' lists and plain entities, with and without bodies,
+// moved at once or deferred (twice in a frame too), teleported (by a
+// cutscene's action too), pushed, sent seeking, deleted, their bodies
+// replaced, their maps started, released and moved, frames run through the
+// map manager with and without drawing the groups.
+// After every frame each entity is on exactly one layer, the one it was last
+// moved to; the world holds one body for it while its map is started and
+// none otherwise, and none of a body it replaced; its position is its
+// body's and finite; a teleported one stands where it was sent, and a seek
+// left alone reaches its target; a map moved moves its bodies and the
+// world's copies of its walls; the falling member rests on a wall. Every
+// map is deleted at the end, the leak checker on.
 //
 // ZMARA_WORLD_SEQUENCES=N runs N sequences (300 by default).
 #include <gtest/gtest.h>
@@ -23,6 +26,7 @@
 #include "velko/resources/datamanager.h"
 #include "velkp/physics/colliderobject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -51,9 +55,29 @@ struct SeekRun {
     int framesLeft = 0;
 };
 
+class Sequence;
+
+// The sequence whose collision callback is armed, and the callback's body.
+Sequence* g_sequence = nullptr;
+const velkp::PhysicObject* g_armed = nullptr;
+void onCollision(velkp::PhysicObject* _self, velkp::PhysicObject* _other);
+
 class Sequence {
 public:
     Sequence(unsigned _seed, sf::RenderTarget& _target) : m_random(_seed), m_target(_target) {}
+    ~Sequence()
+    {
+        g_sequence = nullptr;
+        g_armed = nullptr;
+        // What no layer owns: entities of lists alone, replaced bodies.
+        for (velko::Entity* entity : m_entities)
+            if (!entity->getLayer() && !entity->getEntityGroup())
+                delete entity;
+        for (velkp::DynamicObject* body : m_oldBodies)
+            delete body;
+    }
+    Sequence(const Sequence&) = delete;
+    Sequence& operator=(const Sequence&) = delete;
 
     // False, with a message, at the first rule broken.
     bool run(std::string& _failure)
@@ -65,6 +89,10 @@ public:
             for (int op = 0; op < ops; ++op)
                 act();
             m_log << "frame" << (frame % 2 ? " drawn\n" : "\n");
+            // The falling member's group meets the walls (the world makes
+            // its group when it takes the body).
+            if (m_faller)
+                m_world.world->addInteraction(m_faller->getPhysicObject()->getGroupId(), 1000000, true);
             m_world.frame(frame % 2 ? &m_target : nullptr);
             if (!check(_failure)) {
                 _failure += "\n" + m_log.str();
@@ -102,18 +130,41 @@ private:
             walls->addObject(wall);
         }
         m_world.layerOf(m_world.left())->addPhysicGroup(walls);
+        for (const auto& [id, wall] : walls->getObjects())
+            m_walls.push_back(wall);
+        // Falling at 150 px/s onto the middle wall (top at y 940).
+        m_faller = m_world.member(m_world.left(), Vec(500, 880));
+        m_faller->getPhysicObject()->setLinearVelocity(Vec(0, 150));
         for (velko::Map* map : m_world.maps) {
             const int members = 1 + pick(2);
             for (int i = 0; i < members; ++i)
                 m_entities.push_back(m_world.member(map, pointIn(map)));
             m_entities.push_back(m_world.plain(map, pointIn(map), pick(2) == 0));
+            if (pick(2) == 0) {
+                auto* listed = new velko::Entity();
+                listed->setPhysicObject(ThreeMaps::boxBody(200.0f));
+                m_world.layerOf(map)->addEntity(listed);
+                listed->setPosition(pointIn(map), velko::PositionWorld);
+                m_entities.push_back(listed);
+            }
         }
         for (velko::Map* map : m_world.maps)
             if (pick(4) != 0)
-                map->init();
+                start(map);
     }
 
-    // The map whose layer or group holds _entity, and how many hold it.
+    void start(velko::Map* _map) { _map->init(); }
+
+    // An entity sent somewhere stands there at the next frame.
+    void expectAt(velko::Entity* _entity, const Vec& _to)
+    {
+        if (velkp::DynamicObject* body = _entity->getPhysicObject())
+            body->setLinearVelocity(Vec(0, 0));
+        m_expectAt[_entity] = _to;
+    }
+
+    // The map whose layer, layer's list or group holds _entity, and how many
+    // hold it (a member also in its layer's list counts once).
     velko::Map* homeOf(const velko::Entity* _entity, int& _holders) const
     {
         velko::Map* home = nullptr;
@@ -122,6 +173,11 @@ private:
             for (const velko::MapLayer* layer : map->getLayers()) {
                 for (const auto& [id, sprite] : layer->getSprites())
                     if (sprite == _entity) {
+                        ++_holders;
+                        home = map;
+                    }
+                for (const auto& [id, listed] : layer->getEntities())
+                    if (listed == _entity && !_entity->getEntityGroup()) {
                         ++_holders;
                         home = map;
                     }
@@ -138,6 +194,7 @@ private:
     // What the sequence did to an entity ends the seek it was on.
     void disturb(velko::Entity* _entity)
     {
+        m_expectAt.erase(_entity);
         const auto found = m_seeks.find(_entity);
         if (found == m_seeks.end())
             return;
@@ -147,9 +204,24 @@ private:
 
     void act()
     {
+        // Every entity may have gone with a deleted map.
+        if (m_entities.empty())
+            return;
         velko::Entity* entity = anyEntity();
         const std::size_t index = indexOf(entity);
-        switch (pick(10)) {
+        switch (pick(14)) {
+        case 11:
+        case 12:
+            arm(entity);
+            break;
+        case 13:
+            if (pick(3) == 0)
+                copyGroup(entity);
+            else if (pick(2) == 0)
+                writeAndRead();
+            else
+                deleteMap();
+            break;
         case 0:
         case 1: {
             velko::Map* target = anyMap();
@@ -157,6 +229,7 @@ private:
             m_log << "move " << index << " to " << target->getId() << (deferred ? " deferred\n" : "\n");
             disturb(entity);
             m_world.manager->moveToMap(target, entity, 0, deferred, nullptr);
+            m_expectHome[entity] = target;
             break;
         }
         case 2: {
@@ -166,6 +239,7 @@ private:
             disturb(entity);
             m_world.manager->moveToMap(first, entity, 0, true, nullptr);
             m_world.manager->moveToMap(second, entity, 0, true, nullptr);
+            m_expectHome[entity] = second;
             break;
         }
         case 3: {
@@ -176,6 +250,8 @@ private:
             velko::ActionChangeEntityPosition move(entity, to, velko::ActionChangeEntityPosition::World, target, 0);
             move.begin();
             move.update(0.02f);
+            m_expectHome[entity] = target;
+            expectAt(entity, to);
             break;
         }
         case 4: {
@@ -188,7 +264,7 @@ private:
                     disturb(other);
             }
             if (start)
-                map->init();
+                this->start(map);
             else
                 map->deinit();
             break;
@@ -200,6 +276,7 @@ private:
             m_log << "teleport " << index << "\n";
             disturb(entity);
             entity->setPosition(to, velko::PositionWorld);
+            expectAt(entity, to);
             break;
         }
         case 7: {
@@ -213,11 +290,23 @@ private:
                 if (homeOf(other, holders) != map)
                     continue;
                 disturb(other);
-                if (other->getPhysicObject() && other->isBodyPlaced())
+                m_expectAt.erase(other);
+                if (other->getPhysicObject())
                     placed[other] = other->getPhysicObject()->getPosition();
             }
+            std::vector<std::pair<const velkp::PhysicObject*, Vec>> copies;
+            if (map == m_world.left() && map->isInitialised())
+                for (const velkp::PhysicObject* wall : m_walls)
+                    for (const velkp::PhysicObject* copy : m_world.held(wall))
+                        copies.emplace_back(copy, copy->getPosition());
             const Vec to(map->getPosition().x + change.getX(), map->getPosition().y + change.getY());
             map->setPosition(to.getX(), to.getY());
+            if (map == m_world.left())
+                m_fallerLeft = true;
+            for (const auto& [copy, before] : copies)
+                if (m_actFailure.empty() && !near(copy->getPosition(), before + to, 0.05f))
+                    m_actFailure = "a wall's world copy did not move with its map (" + std::to_string(copies.size()) +
+                                   " copies of " + std::to_string(m_walls.size()) + " walls)";
             // Each body in the world moves with the layers' contents: by the
             // new position.
             for (const auto& [other, before] : placed)
@@ -225,6 +314,23 @@ private:
                     m_actFailure = "entity " + std::to_string(indexOf(other)) + ": its body did not move with its map";
             break;
         }
+        case 8:
+            if (m_entities.size() > 1 && pick(2) == 0) {
+                m_log << "delete " << index << "\n";
+                forget(entity);
+                if (velko::EntityGroup* group = entity->getEntityGroup())
+                    group->removeEntity(entity);
+                else
+                    delete entity;
+            } else if (velkp::DynamicObject* old = entity->getPhysicObject()) {
+                m_log << "replace the body of " << index << "\n";
+                disturb(entity);
+                const Vec at = entity->getBodyPosition(velko::PositionWorld);
+                entity->setPhysicObject(ThreeMaps::boxBody(200.0f));
+                entity->setPosition(at, velko::PositionWorld);
+                m_oldBodies.push_back(old);
+            }
+            break;
         case 6:
             if (velkp::DynamicObject* body = entity->getPhysicObject()) {
                 m_log << "push " << index << "\n";
@@ -240,6 +346,7 @@ private:
             const Vec from = entity->getPosition(velko::PositionWorld);
             const Vec to = from + Vec(60.0f * std::cos(angle), 60.0f * std::sin(angle));
             m_log << "seek " << index << "\n";
+            m_expectAt.erase(entity);
             if (velkp::DynamicObject* body = entity->getPhysicObject())
                 body->setLinearVelocity(Vec(0, 0));
             auto* seek = new velko::Seek(to, 8.0f, 0.0f);
@@ -250,11 +357,274 @@ private:
         }
     }
 
+public:
+    // Inside the world's step: what the armed callback does to its entity.
+    void collided(velkp::PhysicObject* _self)
+    {
+        velko::Entity* entity = nullptr;
+        for (velko::Entity* candidate : m_entities)
+            if (candidate->getPhysicObject() == _self)
+                entity = candidate;
+        g_armed = nullptr;
+        _self->setCallback(nullptr);
+        if (!entity)
+            return;
+        const std::size_t index = indexOf(entity);
+        disturb(entity);
+        switch (m_callbackAction) {
+        case 0: {
+            velko::Map* target = anyMap();
+            const bool deferred = pick(2) == 0;
+            m_log << "  callback: move " << index << " to " << target->getId() << (deferred ? " deferred\n" : "\n");
+            m_world.manager->moveToMap(target, entity, 0, deferred, nullptr);
+            m_expectHome[entity] = target;
+            break;
+        }
+        case 1: {
+            int holders = 0;
+            velko::Map* home = homeOf(entity, holders);
+            const Vec to = home ? pointIn(home) : Vec(within(0, 1000), within(0, 1000));
+            m_log << "  callback: teleport " << index << "\n";
+            entity->setPosition(to, velko::PositionWorld);
+            entity->getPhysicObject()->setLinearVelocity(Vec(0, 0));
+            m_expectNear[entity] = to;
+            break;
+        }
+        case 2: {
+            m_log << "  callback: replace the body of " << index << "\n";
+            velkp::DynamicObject* old = entity->getPhysicObject();
+            entity->setPhysicObject(ThreeMaps::boxBody(200.0f));
+            entity->setPosition(old->getPosition(), velko::PositionWorld);
+            m_oldBodies.push_back(old);
+            break;
+        }
+        case 3: {
+            velko::Map* map = anyMap();
+            m_log << "  callback: start and end " << map->getId() << "\n";
+            const bool started = map->isInitialised();
+            for (velko::Entity* other : m_entities) {
+                int holders = 0;
+                if (homeOf(other, holders) == map)
+                    disturb(other);
+            }
+            if (started) {
+                map->deinit();
+                map->init();
+            } else {
+                map->init();
+                map->deinit();
+            }
+            break;
+        }
+        default:
+            if (m_entities.size() > 1) {
+                m_log << "  callback: delete " << index << "\n";
+                forget(entity);
+                if (velko::EntityGroup* group = entity->getEntityGroup())
+                    group->removeEntity(entity);
+                else
+                    delete entity;
+            }
+            break;
+        }
+    }
+
+private:
+    void forget(velko::Entity* _entity)
+    {
+        disturb(_entity);
+        m_expectHome.erase(_entity);
+        m_expectNear.erase(_entity);
+        m_entities.erase(m_entities.begin() + static_cast<std::ptrdiff_t>(indexOf(_entity)));
+    }
+
+    // A wall in the world right in front of _entity's body, which heads into
+    // it; its callback acts at the next step.
+    void arm(velko::Entity* _entity)
+    {
+        velkp::DynamicObject* body = _entity->getPhysicObject();
+        if (g_armed || !body || !_entity->isBodyPlaced())
+            return;
+        m_callbackAction = pick(5);
+        m_log << "arm " << indexOf(_entity) << " (" << m_callbackAction << ")\n";
+        disturb(_entity);
+        auto* wall = new velkp::ColliderObject(new velkp::BoundingConvex(20.0f, 200.0f));
+        wall->setPosition(body->getPosition() + Vec(19, 0), false);
+        m_world.world->addObject(wall, 900, true);
+        m_world.world->addInteraction(body->getGroupId(), 900, true);
+        m_armWall = wall;
+        body->setLinearVelocity(Vec(200, 0));
+        body->setCallback(&onCollision);
+        g_sequence = this;
+        g_armed = body;
+    }
+
+    // A copy of _entity's group (made from a started map's group, or used as
+    // a template) filed into a map: each copied member at its map-local
+    // place in that map.
+    void copyGroup(velko::Entity* _entity)
+    {
+        velko::EntityGroup* group = _entity->getEntityGroup();
+        if (!group || !group->getLayer() || !group->getLayer()->getMap())
+            return;
+        velko::Map* target = anyMap();
+        m_log << "copy the group of " << indexOf(_entity) << " into " << target->getId() << "\n";
+        const velko::Map* source = group->getLayer()->getMap();
+        std::map<std::int32_t, Vec> places;
+        for (const auto& [id, member] : group->getEntities())
+            places[id] = member->getBodyPosition(velko::PositionWorld) -
+                         Vec(source->getPosition().x, source->getPosition().y);
+        auto* made = new velko::EntityGroup(*group);
+        const std::int32_t id = made->getId();
+        // Refused (its physic group's id taken there), it is deleted.
+        m_world.layerOf(target)->addChild("EntityGroup", made);
+        const auto filed = m_world.layerOf(target)->getEntityGroups().find(id);
+        if (filed == m_world.layerOf(target)->getEntityGroups().end())
+            return;
+        const velko::EntityGroup* copy = filed->second;
+        auto place = places.begin();
+        for (const auto& [id, member] : copy->getEntities()) {
+            m_entities.push_back(member);
+            if (place != places.end())
+                expectAt(member, place->second + Vec(target->getPosition().x, target->getPosition().y));
+            ++place;
+        }
+    }
+
+    // The left or the right map ended, unregistered and deleted with what
+    // it owns, and an empty one put in its place. The entities of its
+    // lists outlive it, out of the world.
+    void deleteMap()
+    {
+        const std::size_t slot = pick(2) == 0 ? 0 : 2;
+        velko::Map* map = m_world.maps[slot];
+        m_log << "delete map " << map->getId() << "\n";
+        for (velko::Map* each : m_world.maps)
+            for (velko::MapLayer* layer : each->getLayers())
+                layer->applyPendingChanges();
+        std::vector<velko::Entity*> listed;
+        const std::vector<velko::Entity*> entities = m_entities;
+        for (velko::Entity* entity : entities) {
+            int holders = 0;
+            if (homeOf(entity, holders) != map)
+                continue;
+            forget(entity);
+            if (!entity->getLayer() && !entity->getEntityGroup())
+                listed.push_back(entity);
+        }
+        if (slot == 0) {
+            m_faller = nullptr;
+            m_walls.clear();
+        }
+        const std::int32_t id = map->getId();
+        const sf::Vector2f at = map->getPosition();
+        map->deinit();
+        m_world.manager->unregisterMap(map);
+        delete map;
+        auto* fresh = new velko::Map(id);
+        fresh->setName("m" + std::to_string(id));
+        fresh->setSize(1000, 1000);
+        fresh->setPosition(at.x, at.y);
+        fresh->getLayer(0, true);
+        m_world.manager->registerMap(fresh);
+        m_world.maps[slot] = fresh;
+        // A frame without a current map: the next one takes the new map
+        // among the frame's maps.
+        m_world.manager->setCurrentMap(nullptr);
+        m_world.frame(nullptr);
+        m_world.manager->setCurrentMap(m_world.middle());
+        for (velko::Entity* entity : listed) {
+            if (entity->getPhysicObject() && !m_world.held(entity->getPhysicObject()).empty() && m_actFailure.empty())
+                m_actFailure = "an entity of a deleted map's list keeps its body in the world";
+            delete entity;
+        }
+    }
+
+    // A map written and read back into a map of its own, started and ended:
+    // the live entities keep their bodies. (Not the left one: the read
+    // copy's walls would share the world's group and ids with its own.)
+    void writeAndRead()
+    {
+        velko::Map* map = pick(2) == 0 ? m_world.middle() : m_world.right();
+        m_log << "write and read " << map->getId() << "\n";
+        std::ostringstream out;
+        map->writeMap(out);
+        std::istringstream in(out.str());
+        velko::Map again(90);
+        again.readMap(in);
+        again.init();
+        again.deinit();
+    }
+
+public:
     bool check(std::string& _failure)
     {
+        if (m_armWall) {
+            m_world.world->removeObject(m_armWall, 900, true);
+            m_armWall = nullptr;
+        }
+        if (g_armed) {
+            for (velko::Entity* entity : m_entities)
+                if (entity->getPhysicObject() == g_armed)
+                    entity->getPhysicObject()->setCallback(nullptr);
+            g_armed = nullptr;
+        }
+        for (const auto& [entity, to] : m_expectNear) {
+            const Vec at = entity->getBodyPosition(velko::PositionWorld);
+            if (!near(at, to, 6.0f)) {
+                std::ostringstream where;
+                where << "entity " << indexOf(entity) << ": sent from its callback to (" << to.getX() << ", "
+                      << to.getY() << "), at (" << at.getX() << ", " << at.getY() << ")";
+                _failure = where.str();
+                return false;
+            }
+        }
+        m_expectNear.clear();
         if (!m_actFailure.empty()) {
             _failure = m_actFailure;
             return false;
+        }
+        for (velkp::DynamicObject* old : m_oldBodies)
+            if (!m_world.held(old).empty()) {
+                _failure = "a replaced body is still in the world";
+                return false;
+            }
+        for (velkp::DynamicObject* old : m_oldBodies)
+            delete old;
+        m_oldBodies.clear();
+        // Untouched by the sequence, its map unmoved, the falling member
+        // stays above the middle of the wall below it (the wall's copy in
+        // the world stops it).
+        if (m_faller && m_world.left()->isInitialised() && !m_fallerLeft) {
+            const float y = m_faller->getPhysicObject()->getPosition().getY();
+            if (y >= 950.0f) {
+                _failure = "the falling member went through the wall: at y " + std::to_string(y);
+                return false;
+            }
+        }
+        for (const auto& [entity, to] : m_expectAt) {
+            int holders = 0;
+            const velko::Map* home = homeOf(entity, holders);
+            const Vec at = entity->getBodyPosition(velko::PositionWorld);
+            const float tolerance = home && home->isInitialised() ? 1.0f : 0.01f;
+            if (!near(at, to, tolerance)) {
+                std::ostringstream where;
+                where << "entity " << indexOf(entity) << ": sent to (" << to.getX() << ", " << to.getY() << "), at ("
+                      << at.getX() << ", " << at.getY() << ")";
+                _failure = where.str();
+                return false;
+            }
+        }
+        m_expectAt.clear();
+        for (const auto& [entity, target] : m_expectHome) {
+            int holders = 0;
+            const velko::Map* home = homeOf(entity, holders);
+            if (home != target) {
+                _failure = "entity " + std::to_string(indexOf(entity)) + ": not on the map it was moved to, " +
+                           std::to_string(target->getId()) + ", but on " + (home ? std::to_string(home->getId()) : "none") +
+                           " (" + std::to_string(holders) + " layers)";
+                return false;
+            }
         }
         for (std::size_t i = 0; i < m_entities.size(); ++i) {
             velko::Entity* entity = m_entities[i];
@@ -309,7 +679,23 @@ private:
     std::map<velko::Entity*, SeekRun> m_seeks;
     std::ostringstream m_log;
     std::string m_actFailure;
+    std::vector<const velkp::PhysicObject*> m_walls;
+    velko::Entity* m_faller = nullptr;
+    // The falling member's map was moved: its fall is not followed further.
+    bool m_fallerLeft = false;
+    std::map<velko::Entity*, Vec> m_expectAt;
+    std::map<velko::Entity*, velko::Map*> m_expectHome;
+    std::vector<velkp::DynamicObject*> m_oldBodies;
+    std::map<velko::Entity*, Vec> m_expectNear;
+    int m_callbackAction = 0;
+    velkp::PhysicObject* m_armWall = nullptr;
 };
+
+void onCollision(velkp::PhysicObject* _self, velkp::PhysicObject*)
+{
+    if (g_sequence && _self == g_armed)
+        g_sequence->collided(_self);
+}
 
 class EntityWorldTest : public ::testing::Test {
 protected:
@@ -317,7 +703,11 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no display";
-        m_target = openTestRenderTexture();
+        {
+            // The drivers' own allocations are not the entities'.
+            LeakCheckPause pause;
+            m_target = openTestRenderTexture();
+        }
         ASSERT_NE(m_target, nullptr);
         velko::SFMLManager::getInstance()->setFixedFrameStep(0.02f);
         velko::SFMLManager::getInstance()->tick();
@@ -330,7 +720,6 @@ protected:
 
     worldtest::WorldFolder m_folder;
     EngineScripts m_scripts;
-    LeakCheckPause m_pause;
     sf::RenderTexture* m_target = nullptr;
 };
 

@@ -267,7 +267,7 @@ TEST_F(ParticleManagerTest, PhysicalizedParticlesFollowTheirBodies)
         ASSERT_EQ(plain.system.getParticleCount(), 1u);
         const velkp::PhysicObject* body = plain.system.getParticle(0)->getPhysicObject();
         ASSERT_NE(body, nullptr);
-        EXPECT_FALSE(body->isGrouped());
+        EXPECT_FALSE(body->isInWorld());
         EXPECT_FALSE(body->hasOutsideOwner());
         EXPECT_EQ(velkp::PhysicManager::getInstance()->getGroup(3), nullptr);
         plain.system.update(dt);

@@ -7,6 +7,8 @@
 #include "worldtesthelpers.h"
 #include "velko/core/mapmanager.h"
 #include "velko/core/sfmlmanager.h"
+#include "velko/environment/entity.h"
+#include "velko/environment/entitygroup.h"
 #include "velko/environment/map.h"
 #include "velko/environment/maplayer.h"
 #include "velko/graphic/sprite.h"
@@ -163,6 +165,12 @@ TEST(WorldFrame, ASteadyUpdateOfNineMapsAllocatesNothing)
     }
     CountedSprite* watched = countedSprite(texture);
     grid[0]->getLayer(2, false)->addSprite(watched, true);
+    // Entities a layer steps itself: one of its entity list, one of a group.
+    velko::Entity* listed = new velko::Entity();
+    grid[4]->getLayer(1, false)->addEntity(listed);
+    velko::EntityGroup* group = new velko::EntityGroup();
+    group->addEntity(new velko::Entity());
+    grid[4]->getLayer(1, false)->addChild("EntityGroup", group);
     for (velko::Map* map : grid)
         map->init();
     manager->setDirectionFlags(1 | 2 | 4);
@@ -196,6 +204,7 @@ TEST(WorldFrame, ASteadyUpdateOfNineMapsAllocatesNothing)
 
     manager->clear();
     velko::MapManager::destroyInstance();
+    delete listed;
     closeTestWindow();
 }
 

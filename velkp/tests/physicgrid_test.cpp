@@ -339,7 +339,7 @@ TEST_F(PhysicGridTest, OutsideOwnedMembersAreReleasedNotDeleted)
         group->addObject(new Counted());
         c.release(world, group);
         EXPECT_EQ(Counted::deleted, 1);
-        EXPECT_FALSE(owned->isGrouped());
+        EXPECT_FALSE(owned->isInWorld());
         EXPECT_EQ(world->getGroup(1), nullptr);
         world->update(0.01f);
         delete owned;

@@ -46,7 +46,8 @@ TEST_F(PhysicGroupTest, MembershipKeepsOneKeyPerMember)
     EXPECT_TRUE(group.addObject(first));
     EXPECT_TRUE(group.addObject(fifth));
     EXPECT_EQ(first->getId(), 1);
-    EXPECT_TRUE(first->isGrouped());
+    EXPECT_TRUE(group.holds(first));
+    EXPECT_FALSE(first->isInWorld());
     EXPECT_EQ(first->getGroupId(), 2);
 
     // A taken id: the largest + 1; the gap stays free.
@@ -69,7 +70,7 @@ TEST_F(PhysicGroupTest, MembershipKeepsOneKeyPerMember)
 
     // Released without deletion: alive, out, unmarked, group id kept.
     EXPECT_TRUE(group.removeObject(fifth, false));
-    EXPECT_FALSE(fifth->isGrouped());
+    EXPECT_FALSE(group.holds(fifth));
     EXPECT_EQ(fifth->getGroupId(), 3);
     EXPECT_EQ(group.getObject(5), nullptr);
     EXPECT_FALSE(group.removeObject(fifth, false));
@@ -99,6 +100,69 @@ TEST_F(PhysicGroupTest, MembershipKeepsOneKeyPerMember)
 
 // With the largest id taken, a newcomer gets the first gap from the
 // smallest key, or the key below it: no id runs past the largest int.
+// A body is marked in the world exactly while a group the world holds holds
+// it, whichever way the group or the body comes and goes; a group the world
+// does not hold marks nothing.
+TEST_F(PhysicGroupTest, InWorldMarksFollowTheWorldsGroups)
+{
+    velkp::PhysicManager* world = velkp::PhysicManager::getInstance();
+    auto layer = std::make_unique<PhysicGroup>(7);
+    Counted* shared = new Counted(1);
+    Counted* other = new Counted(2);
+    layer->addObject(shared);
+    layer->addObject(other);
+    EXPECT_FALSE(layer->isInWorld());
+    EXPECT_FALSE(shared->isInWorld());
+
+    // Taken by the world: the group and its members.
+    ASSERT_TRUE(world->addGroup(layer.get()));
+    EXPECT_TRUE(layer->isInWorld());
+    EXPECT_TRUE(shared->isInWorld());
+    Counted* joined = new Counted(3);
+    layer->addObject(joined);
+    EXPECT_TRUE(joined->isInWorld());
+    EXPECT_TRUE(layer->releaseMember(joined));
+    EXPECT_FALSE(joined->isInWorld());
+    delete joined;
+
+    // Handed back: nothing of it is in the world; the caller keeps it.
+    world->removeGroup(7);
+    EXPECT_FALSE(layer->isInWorld());
+    EXPECT_FALSE(shared->isInWorld());
+    EXPECT_FALSE(other->isInWorld());
+
+    // Held by a world group and by a group outside it: only the world
+    // group's edits change the mark.
+    PhysicGroup* made = world->makeGroup(8);
+    EXPECT_TRUE(made->isInWorld());
+    made->addObject(shared);
+    EXPECT_TRUE(shared->isInWorld());
+    EXPECT_TRUE(layer->releaseMember(shared));
+    EXPECT_TRUE(shared->isInWorld());
+    EXPECT_TRUE(made->removeObject(shared, false));
+    EXPECT_FALSE(shared->isInWorld());
+
+    // Deleted while in the world: its world group lets it go.
+    made->addObject(shared);
+    delete shared;
+    EXPECT_EQ(made->getObjectCount(), 0);
+
+    // A merged copy is the world's; the source stays outside.
+    world->mergeGroups({{7, layer.get()}});
+    ASSERT_NE(world->getGroup(7), nullptr);
+    EXPECT_TRUE(world->getGroup(7)->isInWorld());
+    EXPECT_TRUE(world->getGroup(7)->getObject(2)->isInWorld());
+    EXPECT_FALSE(other->isInWorld());
+
+    // A body its owner keeps leaves the world with its group.
+    Counted* kept = new Counted(4);
+    kept->setOutsideOwner(true);
+    made->addObject(kept);
+    world->deleteGroup(made);
+    EXPECT_FALSE(kept->isInWorld());
+    delete kept;
+}
+
 TEST_F(PhysicGroupTest, FreeKeysNeverRunPastTheLargestInt)
 {
     const int top = 2147483647;
@@ -177,7 +241,7 @@ TEST_F(PhysicGroupTest, CopiesKeepTheSourceKeysAndLiveOnTheirOwn)
     ASSERT_NE(clone, nullptr);
     EXPECT_NE(clone, body);
     EXPECT_NE(clone->getId(), bodyKey);
-    EXPECT_FALSE(clone->isGrouped());
+    EXPECT_FALSE(clone->isInWorld());
     EXPECT_EQ(clone->getGroupId(), 4);
     EXPECT_EQ(clone->getPosition().getY(), 20.0f);
 

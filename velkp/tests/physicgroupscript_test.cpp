@@ -83,7 +83,8 @@ TEST_F(PhysicGroupScriptTest, FullBlockReadsEveryKey)
         keys.push_back(entry.first);
         EXPECT_EQ(entry.second->getId(), entry.first);
         EXPECT_EQ(entry.second->getGroupId(), 4);
-        EXPECT_TRUE(entry.second->isGrouped());
+        // A group the world does not hold marks nothing.
+        EXPECT_FALSE(entry.second->isInWorld());
     }
     EXPECT_EQ(keys, (std::vector<int>{11, 12, 13, 14}));
     EXPECT_EQ(group->getObject(11)->getBoundingKind(), 2);

@@ -169,15 +169,16 @@ TEST_F(PhysicWorldTest, GroupsByTakenAndFreeIds)
 
 TEST_F(PhysicWorldTest, QueuesApplyAtTheNextStep)
 {
-    // Two objects with one id: the second is refused and keeps no mark.
+    // Two objects with one id: the second is refused; neither is in the
+    // world before the step.
     Counted* first = new Counted(40);
     first->setGroupId(1);
     auto refused = std::make_unique<Counted>(40);
     refused->setGroupId(1);
     EXPECT_TRUE(world->queueAddObject(first));
     EXPECT_FALSE(world->queueAddObject(refused.get()));
-    EXPECT_TRUE(first->isGrouped());
-    EXPECT_FALSE(refused->isGrouped());
+    EXPECT_FALSE(first->isInWorld());
+    EXPECT_FALSE(refused->isInWorld());
 
     // Removal, then removal with deletion: removed and deleted.
     PhysicGroup* two = world->makeGroup(2);
@@ -202,14 +203,15 @@ TEST_F(PhysicWorldTest, QueuesApplyAtTheNextStep)
     world->update(0.00005f);
     ASSERT_NE(world->getGroup(1), nullptr);
     EXPECT_EQ(world->getGroup(1)->getObject(40), first);
+    EXPECT_TRUE(first->isInWorld());
+    EXPECT_FALSE(refused->isInWorld());
     EXPECT_EQ(world->getGroup(1)->getObjectCount(), 1);
     EXPECT_EQ(two->getObjectCount(), 0);
     EXPECT_EQ(Counted::deleted, 3);
 
-    // Deleted while grouped: exactly itself leaves, not a member with its id.
+    // Deleted outside the world: a member with its id stays.
     auto twin = std::make_unique<Counted>(40);
     twin->setGroupId(1);
-    twin->setGrouped(true);
     twin.reset();
     EXPECT_EQ(world->getGroup(1)->getObject(40), first);
     delete first;
@@ -227,7 +229,7 @@ TEST_F(PhysicWorldTest, ClearDropsTheQueuesAndDeletesTheGroups)
     world->clear();
     EXPECT_EQ(world->getGroups().size(), 0u);
     EXPECT_EQ(Counted::deleted, 2);
-    EXPECT_FALSE(waiting->isGrouped());
+    EXPECT_FALSE(waiting->isInWorld());
     world->update(0.1f);
     EXPECT_EQ(world->getObjectCount(), 0);
 }
@@ -256,7 +258,7 @@ TEST_F(PhysicWorldTest, MergeAndRemoveGroupObjects)
     world->removeGroupObjects({{1, &layerOne}, {5, &layerTwo}});
     EXPECT_EQ(registered->getObjectCount(), 2);
     EXPECT_EQ(registered->getObject(3), nullptr);
-    EXPECT_FALSE(three->isGrouped());
+    EXPECT_FALSE(three->isInWorld());
     EXPECT_EQ(world->getGroup(2)->getObjectCount(), 1);
     EXPECT_EQ(Counted::deleted, 0);
     delete three;

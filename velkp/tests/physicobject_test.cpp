@@ -187,7 +187,6 @@ TEST_F(PhysicObjectTest, CopiesTakeNewIdsAndTheirOwnShapes)
     source.setIntervalSize(2);
     source.setResponseDisabled(true);
     source.setFromSvg(true);
-    source.setGrouped(true);
     source.setListener(&listener);
     source.setCallback([](PhysicObject*, PhysicObject*) { ++called; });
     source.setOccluderMode(2);
@@ -196,13 +195,12 @@ TEST_F(PhysicObjectTest, CopiesTakeNewIdsAndTheirOwnShapes)
     source.setObjectName("floor");
 
     std::unique_ptr<ColliderObject> copy(source.clone());
-    source.setGrouped(false);
     source.setPosition(Vector2<float>(50, 50), false);
     source.setNoCollisionNormal(Vector2<float>(1, 0));
     EXPECT_NE(copy->getId(), source.getId());
     EXPECT_EQ(copy->getGroupId(), 3);
     EXPECT_FALSE(copy->isActive());
-    EXPECT_FALSE(copy->isGrouped());
+    EXPECT_FALSE(copy->isInWorld());
     EXPECT_TRUE(copy->isResponseDisabled());
     EXPECT_TRUE(copy->isFromSvg());
     EXPECT_EQ(copy->getIntervalSize(), 2.0f);

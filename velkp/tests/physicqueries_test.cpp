@@ -153,7 +153,7 @@ TEST_F(PhysicQueriesTest, TouchesAndRestrictedDetection)
     DynamicObject orphan;
     orphan.setGroupId(8);
     world->addToOwnGroup(&orphan);
-    EXPECT_FALSE(orphan.isGrouped());
+    EXPECT_FALSE(orphan.isInWorld());
 }
 
 TEST_F(PhysicQueriesTest, SplitLaunchSpreadsAroundTheVelocity)

@@ -75,7 +75,7 @@ TEST(PhysicQueueTest, ThreadsQueueWhileTheWorldApplies)
             EXPECT_EQ(group->getObject(object->getId()), object);
             ++kept;
         } else if (fate == Fate::Released) {
-            EXPECT_FALSE(objects[static_cast<std::size_t>(i)]->isGrouped());
+            EXPECT_FALSE(objects[static_cast<std::size_t>(i)]->isInWorld());
             delete objects[static_cast<std::size_t>(i)];
         }
     }

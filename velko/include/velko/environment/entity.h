@@ -74,10 +74,13 @@ public:
     velkp::DynamicObject* getPhysicObject() const { return m_body; }
     // The body the world steps: the entity's own.
     velkp::DynamicObject* bodyInUse() const { return m_body; }
-    // Takes _body; the previous body is neither deleted nor taken out.
+    // Takes _body, which enters the world at the entity's next placement.
+    // The previous body leaves the world (after the step, from a callback)
+    // and its entity group's physic group, and is handed back: not deleted.
     void setPhysicObject(velkp::DynamicObject* _body);
     // With _fromWorld, the body leaves the world and its group and is
-    // deleted; the entity has no body after it in every case.
+    // deleted (after the step while one runs); the entity has no body after
+    // it in every case.
     void removePhysicObject(bool _fromWorld);
 
     void setEntityGroup(EntityGroup* _group) { m_group = _group; }
@@ -90,12 +93,13 @@ public:
     void setListLayer(MapLayer* _layer) { m_listLayer = _layer; }
     MapLayer* getListLayer() const { return m_listLayer; }
     // The layer that has the entity in its queued additions, and those that
-    // have it in their queued removals.
-    void setQueuedLayer(MapLayer* _layer) { m_queuedLayer = _layer; }
-    MapLayer* getQueuedLayer() const { return m_queuedLayer; }
+    // have it in their queued removals (any thread).
+    void setQueuedLayer(MapLayer* _layer);
+    MapLayer* getQueuedLayer() const;
     void noteQueuedRemoval(MapLayer* _layer);
     void forgetQueuedRemoval(const MapLayer* _layer);
-    const std::vector<MapLayer*>& getQueuedRemovals() const { return m_removalLayers; }
+    std::vector<MapLayer*> getQueuedRemovals() const;
+    bool hasQueuedRemoval(const MapLayer* _layer) const;
     // Every queued addition and removal of the entity withdrawn.
     void withdrawQueuedChanges();
     // The layer that steps the entity and whose start puts its body in the
@@ -109,8 +113,8 @@ public:
     // Main thread, outside a world step: the asked placements, in the order
     // asked.
     static void placeBodies();
-    // Whether the world holds the body, put there by its entity.
-    bool isBodyPlaced() const { return m_placed; }
+    // Whether the world holds the body (the world's own mark).
+    bool isBodyPlaced() const;
 
 protected:
     // Drawing never steers nor moves the body: an entity of a map is
@@ -121,7 +125,8 @@ private:
     // The world made to agree with the entity, and the sprite placed on
     // the body once the body holds the entity's world position.
     void placeBody();
-    // Out of the world group where the entity put the body.
+    // Out of the world (the group of its group id, or wherever the world
+    // holds it).
     void unplaceBody();
     void forgetPlacementRequest();
     // Steers from _body's velocity; the steering record's linear part,
@@ -137,9 +142,6 @@ private:
     MapLayer* m_listLayer = nullptr;
     MapLayer* m_queuedLayer = nullptr;
     std::vector<MapLayer*> m_removalLayers;
-    // The world group where the entity put its body, while m_placed.
-    bool m_placed = false;
-    int m_placedGroup = -1;
     // The body holds the entity's world position (set by setPosition or by
     // the world); until then the sprite does, and the body takes it when it
     // enters the world.

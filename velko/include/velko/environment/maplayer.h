@@ -208,6 +208,8 @@ private:
     std::vector<EntityGroup*> m_readGroups;
     ParticleSystemMap m_particleSystems;
     EntityMap m_entities;
+    // The entities update steps, kept to allocate nothing in a steady frame.
+    std::vector<Entity*> m_stepping;
     std::map<std::int32_t, Sprite*> m_pendingAdditions;
     std::mutex m_additionsMutex;
     std::map<std::int32_t, Sprite*> m_pendingRemovals;

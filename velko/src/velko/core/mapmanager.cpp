@@ -145,10 +145,16 @@ void MapManager::unregisterMap(std::int32_t _id)
         m_currentMap = nullptr;
     if (m_previousMap == map)
         m_previousMap = nullptr;
+    if (m_seenMap == map)
+        m_seenMap = nullptr;
     m_maps.erase(found);
     const MapNameTable::iterator named = m_mapsByName.find(map->getName());
     if (named != m_mapsByName.end() && named->second == map)
         m_mapsByName.erase(named);
+    // Nor drawn nor streamed: its caller may delete it.
+    m_activeMaps.erase(std::remove(m_activeMaps.begin(), m_activeMaps.end(), map), m_activeMaps.end());
+    for (auto it = m_streamingTable.begin(); it != m_streamingTable.end();)
+        it = it->second.map == map ? m_streamingTable.erase(it) : std::next(it);
 }
 
 void MapManager::unregisterMap(const Map* _map)
@@ -659,6 +665,12 @@ void MapManager::drawActiveLayers()
             ++seen;
         }
     }
+    // A started map outside the frame steps too: the world steps its bodies.
+    if (m_running)
+        for (const MapTable::value_type& entry : m_maps)
+            if (entry.second->isInitialised() &&
+                std::find(m_activeMaps.begin(), m_activeMaps.end(), entry.second) == m_activeMaps.end())
+                entry.second->updateLayers();
     if (!same || seen != m_drawnLayers.size())
         rebuildDrawOrder();
     sf::RenderTexture* target = SFMLManager::getInstance()->getRenderTexture();

@@ -34,17 +34,24 @@ std::mutex& placementMutex()
     return mutex;
 }
 
+// Guards the queued layers of every entity: other threads queue sprites.
+std::mutex& queueMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
 std::vector<Entity*>& placementRequests()
 {
     static std::vector<Entity*> requests;
     return requests;
 }
 
-// The world group that holds _object (by pointer): its own group's, or
-// another one's; null when none.
-velkp::PhysicGroup* worldGroupHolding(velkp::PhysicManager& _world, const velkp::PhysicObject* _object, int _groupId)
+// The world group of _object's group id when it holds _object (by
+// pointer); null otherwise.
+velkp::PhysicGroup* ownWorldGroup(velkp::PhysicManager& _world, const velkp::PhysicObject* _object)
 {
-    velkp::PhysicGroup* group = _world.getGroup(_groupId);
+    velkp::PhysicGroup* group = _world.getGroup(_object->getGroupId());
     return group && group->holds(_object) ? group : nullptr;
 }
 
@@ -70,6 +77,10 @@ Entity::Entity(const Entity& _other)
       m_body(markedBody(_other.m_body ? _other.m_body->clone() : nullptr)), m_group(nullptr),
       m_speedFactor(_other.m_speedFactor), m_steeringAsForce(false)
 {
+    // Where the source stands: its body's place (its sprite follows at its
+    // next step).
+    if (_other.m_body && _other.m_anchored)
+        Sprite::setPosition(_other.m_body->getPosition(), PositionWorld);
 }
 
 Entity::~Entity()
@@ -77,17 +88,17 @@ Entity::~Entity()
     if (IdentifiableManager* names = IdentifiableManager::findInstance())
         names->unregisterObject(this);
     withdrawQueuedChanges();
-    // Out of the sprites of the layer that files it (it asks for a
-    // placement there, forgotten next).
+    // Out of the layer that files it and the one whose list holds it; each
+    // asks for a placement, forgotten last.
     if (MapLayer* layer = getLayer())
         layer->removeSprite(this);
-    forgetPlacementRequest();
     if (m_listLayer)
         m_listLayer->removeEntity(this);
     delete m_mind;
     removePhysicObject(true);
     if (m_group)
         m_group->forgetEntity(this);
+    forgetPlacementRequest();
 }
 
 Entity* Entity::makeFromSprite(Sprite* _sprite, bool _withBody)
@@ -117,7 +128,6 @@ void Entity::setPhysicObject(velkp::DynamicObject* _body)
     m_body = markedBody(_body);
     if (member && m_body && !own->holds(m_body))
         m_group->addPhysicObject(m_body);
-    m_placed = false;
     m_anchored = false;
     requestPlacement();
 }
@@ -128,9 +138,8 @@ void Entity::removePhysicObject(bool _fromWorld)
         return;
     velkp::DynamicObject* body = m_body;
     velkp::PhysicManager* world = velkp::PhysicManager::findInstance();
-    velkp::PhysicGroup* holding = m_placed && world ? worldGroupHolding(*world, body, m_placedGroup) : nullptr;
+    velkp::PhysicGroup* holding = body->isInWorld() && world ? ownWorldGroup(*world, body) : nullptr;
     m_body = nullptr;
-    m_placed = false;
     m_anchored = false;
     if (!_fromWorld)
         return;
@@ -139,32 +148,60 @@ void Entity::removePhysicObject(bool _fromWorld)
     if (m_group)
         if (velkp::PhysicGroup* own = m_group->getPhysicGroup())
             own->releaseMember(body);
-    // The world deletes a body it holds (after its step, while one runs).
+    // Out of the world, then deleted (after its step, while one runs, in
+    // order with the world's queued calls: a queued clear lets it go too).
     if (holding && holding->getObject(body->getId()) == body) {
-        world->removeObject(body, m_placedGroup, true);
+        world->removeObject(body, body->getGroupId(), false);
+        world->callAfterStep([body] { delete body; });
         return;
     }
     delete body;
 }
 
+void Entity::setQueuedLayer(MapLayer* _layer)
+{
+    std::lock_guard<std::mutex> lock(queueMutex());
+    m_queuedLayer = _layer;
+}
+
+MapLayer* Entity::getQueuedLayer() const
+{
+    std::lock_guard<std::mutex> lock(queueMutex());
+    return m_queuedLayer;
+}
+
 void Entity::noteQueuedRemoval(MapLayer* _layer)
 {
+    std::lock_guard<std::mutex> lock(queueMutex());
     if (std::find(m_removalLayers.begin(), m_removalLayers.end(), _layer) == m_removalLayers.end())
         m_removalLayers.push_back(_layer);
 }
 
 void Entity::forgetQueuedRemoval(const MapLayer* _layer)
 {
+    std::lock_guard<std::mutex> lock(queueMutex());
     m_removalLayers.erase(std::remove(m_removalLayers.begin(), m_removalLayers.end(), _layer), m_removalLayers.end());
+}
+
+std::vector<MapLayer*> Entity::getQueuedRemovals() const
+{
+    std::lock_guard<std::mutex> lock(queueMutex());
+    return m_removalLayers;
+}
+
+bool Entity::hasQueuedRemoval(const MapLayer* _layer) const
+{
+    std::lock_guard<std::mutex> lock(queueMutex());
+    return std::find(m_removalLayers.begin(), m_removalLayers.end(), _layer) != m_removalLayers.end();
 }
 
 void Entity::withdrawQueuedChanges()
 {
-    if (m_queuedLayer)
-        m_queuedLayer->withdrawQueuedAddition(this);
-    const std::vector<MapLayer*> removals = m_removalLayers;
-    for (MapLayer* layer : removals)
+    if (MapLayer* queued = getQueuedLayer())
+        queued->withdrawQueuedAddition(this);
+    for (MapLayer* layer : getQueuedRemovals())
         layer->withdrawQueuedRemoval(this);
+    std::lock_guard<std::mutex> lock(queueMutex());
     m_removalLayers.clear();
 }
 
@@ -215,6 +252,10 @@ void Entity::forgetPlacementRequest()
 
 void Entity::placeBodies()
 {
+    // Never in the middle of a step (a callback that starts or ends a map):
+    // the map manager's frame places them after it.
+    if (const velkp::PhysicManager* world = velkp::PhysicManager::findInstance(); world && world->isStepping())
+        return;
     std::vector<Entity*> asked;
     {
         std::lock_guard<std::mutex> lock(placementMutex());
@@ -226,29 +267,29 @@ void Entity::placeBodies()
         entity->placeBody();
 }
 
+bool Entity::isBodyPlaced() const
+{
+    return m_body && m_body->isInWorld();
+}
+
 void Entity::unplaceBody()
 {
     velkp::PhysicManager* world = velkp::PhysicManager::findInstance();
-    velkp::PhysicGroup* holding =
-        m_placed && m_body && world ? worldGroupHolding(*world, m_body, m_placedGroup) : nullptr;
-    if (holding) {
-        if (holding->getObject(m_body->getId()) == m_body)
-            world->removeObject(m_body, m_placedGroup, false);
-        else
-            world->detachObject(m_body);
-        // Still a member of its entity group's physic group, when it is one.
-        const velkp::PhysicGroup* own = m_group ? m_group->getPhysicGroup() : nullptr;
-        m_body->setGrouped(own && own->holds(m_body));
-    }
-    m_placed = false;
+    if (!m_body || !world || !m_body->isInWorld())
+        return;
+    velkp::PhysicGroup* holding = ownWorldGroup(*world, m_body);
+    if (holding && holding->getObject(m_body->getId()) == m_body)
+        world->removeObject(m_body, m_body->getGroupId(), false);
+    else
+        world->detachObject(m_body);
 }
 
 void Entity::placeBody()
 {
     // A deferred move into a started layer lands now, whether or not the
     // map manager's frame updates that layer.
-    if (m_queuedLayer && m_queuedLayer->isInitialised())
-        m_queuedLayer->applyPendingChanges();
+    if (MapLayer* queued = getQueuedLayer(); queued && queued->isInitialised())
+        queued->applyPendingChanges();
     if (m_leftGroup) {
         m_leftGroup = false;
         if (m_body && !m_group) {
@@ -259,22 +300,18 @@ void Entity::placeBody()
         }
     }
     velkp::PhysicManager* world = velkp::PhysicManager::findInstance();
-    if (!m_body || !world) {
-        m_placed = false;
+    if (!m_body || !world)
         return;
-    }
-    // A world group deleted or cleared under it let it go.
-    if (m_placed && !worldGroupHolding(*world, m_body, m_placedGroup))
-        m_placed = false;
+    // The world says whether it holds the body (a group deleted or cleared
+    // under it let it go); held elsewhere than its id's group, it moves.
     const bool wanted = isStarted();
-    if (m_placed && (!wanted || m_placedGroup != m_body->getGroupId()))
+    if (m_body->isInWorld() && (!wanted || !ownWorldGroup(*world, m_body)))
         unplaceBody();
-    if (wanted && !m_placed) {
+    if (wanted && !m_body->isInWorld()) {
         if (!m_anchored)
             m_body->setPosition(getPosition(PositionWorld), true);
         m_anchored = true;
-        m_placed = world->addObject(m_body, m_body->getGroupId(), true);
-        m_placedGroup = m_body->getGroupId();
+        world->addObject(m_body, m_body->getGroupId(), true);
     }
     // The sprite where the body is, in world coordinates.
     if (m_anchored)
@@ -477,7 +514,7 @@ std::istream& readEntity(std::istream& _in, Entity& _entity)
                 body->read(_in);
                 velkp::DynamicObject* previous = _entity.getPhysicObject();
                 _entity.setPhysicObject(body);
-                if (previous && !previous->isGrouped())
+                if (previous && !previous->isInWorld())
                     delete previous;
             }
         } else if (word != "}") {

@@ -151,8 +151,8 @@ bool EntityGroup::releaseEntity(Entity* _entity)
     // The physic group is the layer's, never the world's: a step in course
     // does not see it.
     if (velkp::DynamicObject* body = _entity->getPhysicObject())
-        if (m_physicGroup && m_physicGroup->releaseMember(body))
-            body->setGrouped(_entity->isBodyPlaced());
+        if (m_physicGroup)
+            m_physicGroup->releaseMember(body);
     _entity->leaveEntityGroup();
     return true;
 }

@@ -334,7 +334,10 @@ void Map::reset()
 
 void Map::draw(sf::RenderTarget& _target, sf::RenderStates _states) const
 {
-    const_cast<Map*>(this)->updateLayers();
+    // A running map manager steps the layers in its own frame.
+    const MapManager* manager = MapManager::findInstance();
+    if (!manager || !manager->isRunning())
+        const_cast<Map*>(this)->updateLayers();
     _states.transform *= getTransform();
     for (MapLayer* layer : m_layers)
         _target.draw(*layer, _states);
@@ -662,8 +665,27 @@ void Map::setPosition(float _x, float _y)
     // The layers' contents move by the new position itself, once the map
     // is there: an entity whose body is in the world is placed against it.
     sf::Transformable::setPosition(_x, _y);
+    const velkp::Vector2<float> offset(_x, _y);
     for (MapLayer* layer : m_layers)
-        layer->move(velkp::Vector2<float>(_x, _y));
+        layer->move(offset);
+    if (!m_initialised)
+        return;
+    // The world's copies of the layers' objects move with them.
+    velkp::PhysicManager* world = velkp::PhysicManager::findInstance();
+    if (!world)
+        return;
+    for (MapLayer* layer : m_layers)
+        for (const MapLayer::PhysicGroupMap::value_type& group : layer->getPhysicGroups())
+            for (const auto& object : group.second->getObjects()) {
+                if (object.second->hasOutsideOwner())
+                    continue;
+                const velkp::PhysicGroup* held = world->getGroup(object.second->getGroupId());
+                if (!held)
+                    continue;
+                velkp::PhysicObject* copy = held->getObject(object.second->getId());
+                if (copy && copy->getSourceObject() == object.second)
+                    copy->translate(offset);
+            }
 }
 
 void Map::setTrackedEntity(Entity* _entity, std::int32_t _layerIndex, bool _inMapCoordinates)

@@ -253,8 +253,12 @@ void MapLayer::addEntityGroup(EntityGroup* _group)
     if (!_group)
         return;
     m_entityGroups[_group->getId()] = _group;
+    // An entity of a map (a copy of a map's group) keeps its place in its
+    // map's coordinates; the others are moved by the map's offset.
     if (m_map)
-        _group->moveEntities(positionOf(m_map) + positionOf(this));
+        for (const EntityGroup::EntityMap::value_type& member : _group->getEntities())
+            if (!member.second->getParent())
+                member.second->move(positionOf(m_map) + positionOf(this));
     _group->setEntitiesParent(m_map);
     _group->setLayer(this);
 }
@@ -477,11 +481,11 @@ void MapLayer::setPhysicGroups(const PhysicGroupMap& _groups)
 
 void MapLayer::move(const velkp::Vector2<float>& _offset)
 {
-    // An entity whose body is in the world moves its body (and its sprite
-    // with it); a body of the physic groups moves with its group.
+    // An entity with a body moves its body (and its sprite with it), in the
+    // world or not; a body of the physic groups moves with its group.
     auto moveBody = [this, &_offset](Entity* _entity) {
         const velkp::PhysicObject* body = _entity->getPhysicObject();
-        if (!body || !_entity->isBodyPlaced())
+        if (!body)
             return false;
         for (const PhysicGroupMap::value_type& entry : m_physicGroups)
             if (entry.second->holds(body))
@@ -570,9 +574,14 @@ void MapLayer::applyPendingRemovals()
         std::lock_guard<std::mutex> lock(m_removalsMutex);
         removals.swap(m_pendingRemovals);
     }
+    bool landsHere = false;
     for (std::map<std::int32_t, Sprite*>::value_type& entry : removals) {
-        if (Entity* entity = dynamic_cast<Entity*>(entry.second))
+        if (Entity* entity = dynamic_cast<Entity*>(entry.second)) {
+            // Withdrawn since (landed here again from a nested landing).
+            if (!entity->hasQueuedRemoval(this))
+                continue;
             entity->forgetQueuedRemoval(this);
+        }
         // An entity keeps its body's place.
         const Entity* entity = dynamic_cast<const Entity*>(entry.second);
         const velkp::Vector2<float> world =
@@ -580,11 +589,18 @@ void MapLayer::applyPendingRemovals()
         removeSprite(entry.second);
         entry.second->setPosition(world, PositionWorld);
         // A deferred move lands whole: into the layer it joins as it
-        // leaves this one, whether or not that layer is updated this frame.
+        // leaves this one (this one too, once its removals are out),
+        // whether or not that layer is updated this frame.
         if (entity)
-            if (MapLayer* joined = entity->getQueuedLayer(); joined && joined != this)
-                joined->applyPendingAdditions();
+            if (MapLayer* joined = entity->getQueuedLayer()) {
+                if (joined != this)
+                    joined->applyPendingAdditions();
+                else
+                    landsHere = true;
+            }
     }
+    if (landsHere)
+        applyPendingAdditions();
 }
 
 void MapLayer::applyPendingAdditions()
@@ -603,6 +619,10 @@ void MapLayer::applyPendingAdditions()
             const std::vector<MapLayer*> leaving = entity->getQueuedRemovals();
             for (MapLayer* layer : leaving)
                 layer->applyPendingRemovals();
+            // Still filed here (its removal is being applied outside): it
+            // stays.
+            if (entity->getLayer() == this)
+                withdrawQueuedRemoval(entity);
         }
         addSprite(entry.second, false);
         if (m_initialised)
@@ -725,19 +745,21 @@ void MapLayer::update()
         if (!takeOutRequested(m_shapes, it, m_initialised))
             ++it;
     // Entities of the entity list and of the groups step here, not as they
-    // are drawn, while the map manager runs, as the layer's graphics do; a
-    // copy of each list, as a step may move an entity.
+    // are drawn, while the map manager runs, once each (a member is its
+    // group's); from a kept list, as a step may move an entity.
     const MapManager* manager = MapManager::findInstance();
     if (m_initialised && (!manager || manager->isRunning())) {
-        std::vector<Entity*> entities;
+        m_stepping.clear();
         for (EntityMap::value_type& entry : m_entities)
-            entities.push_back(entry.second);
+            if (!entry.second->getEntityGroup() || !entry.second->getEntityGroup()->getLayer())
+                m_stepping.push_back(entry.second);
         for (EntityGroupMap::value_type& entry : m_entityGroups)
             for (const EntityGroup::EntityMap::value_type& member : entry.second->getEntities())
-                entities.push_back(member.second);
-        for (Entity* entity : entities)
+                m_stepping.push_back(member.second);
+        for (Entity* entity : m_stepping)
             if (!entity->getLayer() && entity->getHomeLayer() == this)
                 entity->step();
+        m_stepping.clear();
     }
     for (TextMap::iterator it = m_texts.begin(); it != m_texts.end();) {
         if (takeOutRequested(m_texts, it, m_initialised))
@@ -977,8 +999,15 @@ std::ostream& MapLayer::write(std::ostream& _out) const
         entry.second->write(_out);
     for (const TextMap::value_type& entry : m_texts)
         entry.second->write(_out);
-    for (const PhysicGroupMap::value_type& entry : m_physicGroups)
-        entry.second->write(_out);
+    // An entity group writes nothing: its bodies would come back as objects
+    // of no entity.
+    for (const PhysicGroupMap::value_type& entry : m_physicGroups) {
+        const bool bodies = std::any_of(m_entityGroups.begin(), m_entityGroups.end(), [&entry](const auto& _group) {
+            return _group.second->getPhysicGroup() == entry.second;
+        });
+        if (!bodies)
+            entry.second->write(_out);
+    }
     for (const ParticleSystemMap::value_type& entry : m_particleSystems)
         entry.second->write(_out);
     writeUnknownParameters(_out, 3);

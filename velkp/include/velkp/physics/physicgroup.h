@@ -95,7 +95,16 @@ public:
 
     const std::vector<std::string>& getSvgSources() const { return m_svgSources; }
 
+    // True while the world holds the group (set by the world alone). Only
+    // such a group marks its members as in the world and lists them in the
+    // world's grid.
+    bool isInWorld() const { return m_inWorld; }
+
 private:
+    friend class PhysicManager;
+    // The world takes (true) or hands back (false) the group: every member
+    // is marked so.
+    void setInWorld(bool _inWorld);
     void erase(ObjectMap::iterator _entry);
     bool readInteractions(std::istream& _in);
     bool readObjects(std::istream& _in);
@@ -113,6 +122,7 @@ private:
     int m_id;
     bool m_selfTesting;
     bool m_selfColliding;
+    bool m_inWorld = false;
     std::vector<std::string> m_svgSources;
 };
 

@@ -256,8 +256,6 @@ private:
     // narrow the corner.
     Vector2<float> cornerPush(const PhysicObject* _mover, const PhysicObject* _wall, const Vector2<float>& _push,
                               const Stop& _stop) const;
-    // Whether some group holds the object (by pointer).
-    bool isHeld(const PhysicObject* _object) const;
     // Whether the group is one of the world's (by pointer).
     bool isRegistered(const PhysicGroup* _group) const;
     // The groups addGroup queued in the running step.

@@ -38,7 +38,9 @@ public:
     // membership, no grid cell.
     PhysicObject(const PhysicObject& _other);
     PhysicObject& operator=(const PhysicObject&) = delete;
-    // Leaves its group in the world, frees the sensors that follow it.
+    // Leaves its group when that is one of the world's (a member of another
+    // group is released by that group's owner first); frees the sensors that
+    // follow it.
     ~PhysicObject() override;
 
     PhysicObject* clone() const override = 0;
@@ -123,8 +125,9 @@ public:
     void setGroupId(int _groupId) { m_groupId = _groupId; }
     // Stores the group id and adds the object to that group of the world.
     void joinGroup(int _groupId);
-    bool isGrouped() const { return m_grouped; }
-    void setGrouped(bool _grouped) { m_grouped = _grouped; }
+    // True while a group the world holds holds the object (marked only by
+    // such a group and by the world when it takes or hands back a group).
+    bool isInWorld() const { return m_inWorld; }
 
     bool getStaticFlag() const { return m_static; }
     bool isResponseDisabled() const { return m_responseDisabled; }
@@ -185,6 +188,7 @@ protected:
 
 private:
     friend class Sensor;
+    friend class PhysicGroup;
     friend class PhysicManager;
     struct Initial {};
     PhysicObject(Initial, int _id);
@@ -210,7 +214,7 @@ private:
     bool m_static;
     bool m_responseDisabled;
     bool m_fromSvg;
-    bool m_grouped;
+    bool m_inWorld = false;
     Vector2<float> m_separation;
     CollisionCallback m_callback;
     int m_occluderMode;

@@ -35,7 +35,8 @@ PhysicGroup::~PhysicGroup()
     // A member with an outside owner is released: its owner deletes it.
     for (ObjectMap::value_type& entry : objects) {
         entry.second->setGroupId(-1);
-        entry.second->setGrouped(false);
+        if (m_inWorld)
+            entry.second->m_inWorld = false;
         if (!entry.second->hasOutsideOwner())
             delete entry.second;
     }
@@ -67,24 +68,31 @@ bool PhysicGroup::addObject(PhysicObject* _object)
     int id = _object->getId();
     if (m_objects.count(id) != 0) {
         id = takeFreeKey();
-        _object->setGrouped(true);
         _object->setId(id);
-    } else {
-        _object->setGrouped(true);
     }
     m_objects[id] = _object;
     m_keys[_object] = id;
     _object->setGroupId(m_id);
-    // Only a group of the world lists its members in the world's grid (a
-    // map layer's own group does not).
-    PhysicManager* world = PhysicManager::getInstance();
-    if (world->getGroup(m_id) == this)
-        world->insertInGrid(_object);
+    // Only a group of the world marks its members and lists them in the
+    // world's grid (a map layer's own group does not).
+    if (m_inWorld) {
+        _object->m_inWorld = true;
+        PhysicManager::getInstance()->insertInGrid(_object);
+    }
     return true;
+}
+
+void PhysicGroup::setInWorld(bool _inWorld)
+{
+    m_inWorld = _inWorld;
+    for (ObjectMap::value_type& entry : m_objects)
+        entry.second->m_inWorld = _inWorld;
 }
 
 void PhysicGroup::erase(ObjectMap::iterator _entry)
 {
+    if (m_inWorld)
+        _entry->second->m_inWorld = false;
     m_keys.erase(_entry->second);
     m_objects.erase(_entry);
 }
@@ -102,7 +110,6 @@ bool PhysicGroup::removeObject(PhysicObject* _object, bool _delete)
         entry = m_objects.find(key->second);
     }
     PhysicObject* member = entry->second;
-    member->setGrouped(false);
     erase(entry);
     if (_delete) {
         member->setGroupId(-1);
@@ -117,7 +124,6 @@ bool PhysicGroup::releaseMember(PhysicObject* _object)
     if (key == m_keys.end())
         return false;
     erase(m_objects.find(key->second));
-    _object->setGrouped(false);
     return true;
 }
 

@@ -82,16 +82,18 @@ PhysicManager::~PhysicManager()
     destroyGrid();
     GroupMap groups;
     groups.swap(m_groups);
-    for (GroupMap::value_type& entry : groups)
+    for (GroupMap::value_type& entry : groups) {
+        entry.second->setInWorld(false);
         delete entry.second;
+    }
     // The deleted groups took their registered members out of the registry;
-    // an object that another group holds (a map layer's) or an outside owner
-    // keeps is theirs to delete.
+    // an object that carries a group's id (a map layer's group holds it) or
+    // that an outside owner keeps is theirs to delete.
     std::map<int, PhysicObject*> registry;
     registry.swap(m_registry);
     for (std::map<int, PhysicObject*>::value_type& entry : registry) {
         entry.second->setRegistered(false);
-        if (!entry.second->isGrouped() && !entry.second->hasOutsideOwner())
+        if (entry.second->getGroupId() == -1 && !entry.second->hasOutsideOwner())
             delete entry.second;
     }
 }
@@ -113,6 +115,7 @@ PhysicGroup* PhysicManager::makeGroup(int _id)
         return nullptr;
     PhysicGroup* group = new PhysicGroup(_id);
     m_groups[_id] = group;
+    group->setInWorld(true);
     return group;
 }
 
@@ -150,6 +153,7 @@ bool PhysicManager::addGroupNow(PhysicGroup* _group)
     if (m_groups.count(_group->getId()) != 0)
         return false;
     m_groups[_group->getId()] = _group;
+    _group->setInWorld(true);
     if (m_useGrid)
         for (const PhysicGroup::ObjectMap::value_type& entry : _group->getObjects())
             insertInGrid(entry.second);
@@ -181,6 +185,7 @@ void PhysicManager::removeGroup(int _id)
         return;
     for (const PhysicGroup::ObjectMap::value_type& entry : found->second->getObjects())
         removeFromGrid(entry.second);
+    found->second->setInWorld(false);
     m_groups.erase(found);
 }
 
@@ -215,6 +220,7 @@ void PhysicManager::deleteGroup(PhysicGroup* _group)
     PhysicGroup* registered = found->second;
     m_groups.erase(found);
     releaseOutsideOwned(registered);
+    registered->setInWorld(false);
     delete registered;
 }
 
@@ -230,6 +236,7 @@ bool PhysicManager::deleteAllGroups()
     groups.swap(m_groups);
     for (GroupMap::value_type& entry : groups) {
         releaseOutsideOwned(entry.second);
+        entry.second->setInWorld(false);
         delete entry.second;
     }
     return true;
@@ -259,6 +266,7 @@ void PhysicManager::mergeGroups(const GroupMap& _groups)
             // Listed in the grid as addGroup lists a group's members.
             PhysicGroup* copy = new PhysicGroup(*entry.second);
             m_groups[entry.first] = copy;
+            copy->setInWorld(true);
             if (m_useGrid)
                 for (const PhysicGroup::ObjectMap::value_type& member : copy->getObjects())
                     insertInGrid(member.second);
@@ -389,14 +397,7 @@ bool PhysicManager::queueAddObject(PhysicObject* _object)
     if (!_object)
         return false;
     ScopedMutexLock lock(&m_additionsMutex);
-    const bool wasGrouped = _object->isGrouped();
-    _object->setGrouped(true);
-    const bool inserted = m_pendingAdditions.emplace(_object->getId(), _object).second;
-    // A refused object keeps the mark it had: its destructor must not take
-    // another object out of a group.
-    if (!inserted)
-        _object->setGrouped(wasGrouped);
-    return inserted;
+    return m_pendingAdditions.emplace(_object->getId(), _object).second;
 }
 
 bool PhysicManager::queueRemoveObject(PhysicObject* _object, bool _delete)
@@ -460,20 +461,17 @@ void PhysicManager::applyPendingRemovals()
         if (copy) {
             // A copy queued under the object's id (a map's copy of its own
             // object) had not reached the world yet: it goes in its place.
-            copy->setGrouped(false);
             if (remove)
                 delete copy;
             continue;
         }
-        // Withdrawn, it is in no queue any more.
-        if (withdrawn)
-            object->setGrouped(false);
         if (removeObject(object, object->getGroupId(), remove))
             continue;
-        // Nobody else will delete an object that no group holds; one that a
-        // group still holds (a world group, or a group of its own owner such
-        // as a map layer's) is never deleted here.
-        if (remove && !isHeld(object) && !object->isGrouped())
+        // Nobody else will delete an object that no group holds: one the
+        // queue held, or one without a group id. One that a group still holds
+        // (a world group, or a group of its own owner such as a map layer's,
+        // whose id it carries) is never deleted here.
+        if (remove && !object->isInWorld() && (withdrawn || object->getGroupId() == -1))
             delete object;
     }
     // Removals whose queued object was deleted before they ran: the member
@@ -497,7 +495,6 @@ void PhysicManager::applyPendingRemovals()
             }
         }
         if (copy) {
-            copy->setGrouped(false);
             if (removal.erase)
                 delete copy;
             continue;
@@ -529,14 +526,6 @@ void PhysicManager::applyPendingAdditions()
         addObject(entry.second, entry.second->getGroupId(), true);
 }
 
-bool PhysicManager::isHeld(const PhysicObject* _object) const
-{
-    for (const GroupMap::value_type& entry : m_groups)
-        if (entry.second->holds(_object))
-            return true;
-    return false;
-}
-
 bool PhysicManager::isInWorld(const PhysicObject* _object) const
 {
     const PhysicGroup* group = _object ? getGroup(_object->getGroupId()) : nullptr;
@@ -553,8 +542,6 @@ void PhysicManager::clear()
     deleteAllGroups();
     ScopedMutexLock removals(&m_removalsMutex);
     ScopedMutexLock additions(&m_additionsMutex);
-    for (std::map<int, PhysicObject*>::value_type& entry : m_pendingAdditions)
-        entry.second->setGrouped(false);
     m_pendingAdditions.clear();
     m_pendingRemovals.clear();
     m_memberRemovals.clear();

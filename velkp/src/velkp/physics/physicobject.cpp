@@ -39,7 +39,7 @@ PhysicObject::PhysicObject(int _id) : PhysicObject(Initial(), takeId(_id))
 PhysicObject::PhysicObject(Initial, int _id)
     : m_id(_id), m_groupId(-1), m_gridCell(-1, -1), m_previousGridCell(-1, -1), m_active(true), m_listener(nullptr),
       m_sourceObject(nullptr), m_intervalSize(0.0f), m_intervalCenter(0.0f), m_static(true),
-      m_responseDisabled(false), m_fromSvg(false), m_grouped(false), m_callback(nullptr), m_occluderMode(0)
+      m_responseDisabled(false), m_fromSvg(false), m_callback(nullptr), m_occluderMode(0)
 {
     setTypeName("PhysicObject");
 }
@@ -51,7 +51,7 @@ PhysicObject::PhysicObject(const PhysicObject& _other)
       m_noCollisionNormal(_other.m_noCollisionNormal ? new Vector2<float>(*_other.m_noCollisionNormal) : nullptr),
       m_sourceObject(_other.m_sourceObject), m_intervalSize(_other.m_intervalSize),
       m_intervalCenter(_other.m_intervalCenter), m_static(_other.m_static),
-      m_responseDisabled(_other.m_responseDisabled), m_fromSvg(_other.m_fromSvg), m_grouped(false),
+      m_responseDisabled(_other.m_responseDisabled), m_fromSvg(_other.m_fromSvg),
       m_callback(_other.m_callback), m_occluderMode(_other.m_occluderMode)
 {
     setTypeName("PhysicObject");
@@ -67,14 +67,14 @@ PhysicObject::~PhysicObject()
     // registry; only a world that exists is asked.
     if (PhysicManager* world = PhysicManager::findInstance()) {
         world->forgetObject(this);
-        if (m_grouped)
+        if (m_inWorld)
             world->detachObject(this);
         else
             world->removeFromGrid(this);
         if (m_registered)
             world->unregisterObject(this);
     }
-    m_grouped = false;
+    m_inWorld = false;
     std::vector<Sensor*> followers;
     followers.swap(m_followers);
     for (Sensor* sensor : followers)
