@@ -408,8 +408,6 @@ private:
         bool erase = false;
     };
     std::map<int, MemberRemoval> m_memberRemovals;
-    // The group id of each queued removal's object when it was queued.
-    std::map<int, int> m_removalGroups;
     std::map<int, PhysicObject*> m_gridObjects;
     std::list<PhysicObject*> m_gridEntries;
     // Root clusters by [column][row].

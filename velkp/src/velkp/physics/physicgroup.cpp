@@ -32,12 +32,15 @@ PhysicGroup::~PhysicGroup()
     ObjectMap objects;
     objects.swap(m_objects);
     m_keys.clear();
-    // A member with an outside owner is released: its owner deletes it.
+    // A member with an outside owner is released: its owner deletes it. A
+    // deleted member keeps its group id: its destructor names the world's
+    // member of that id in a removal queued for it.
     for (ObjectMap::value_type& entry : objects) {
-        entry.second->setGroupId(-1);
         if (m_inWorld)
             entry.second->m_inWorld = false;
-        if (!entry.second->hasOutsideOwner())
+        if (entry.second->hasOutsideOwner())
+            entry.second->setGroupId(-1);
+        else
             delete entry.second;
     }
 }

@@ -405,10 +405,10 @@ bool PhysicManager::queueRemoveObject(PhysicObject* _object, bool _delete)
     if (!_object)
         return false;
     ScopedMutexLock lock(&m_removalsMutex);
+    // Nothing of the object but its id is read here: the stepping thread
+    // may be adding it to a group.
     std::pair<std::map<int, std::pair<PhysicObject*, bool>>::iterator, bool> entry =
         m_pendingRemovals.emplace(_object->getId(), std::make_pair(_object, _delete));
-    if (entry.second)
-        m_removalGroups[_object->getId()] = _object->getGroupId();
     if (!entry.second && _delete)
         entry.first->second.second = true;
     return true;
@@ -444,7 +444,6 @@ void PhysicManager::applyPendingRemovals()
             std::map<int, std::pair<PhysicObject*, bool>>::iterator entry = m_pendingRemovals.begin();
             object = entry->second.first;
             remove = entry->second.second;
-            m_removalGroups.erase(entry->first);
             m_pendingRemovals.erase(entry);
             // The addition is withdrawn first: the removal may delete the
             // object.
@@ -545,7 +544,6 @@ void PhysicManager::clear()
     m_pendingAdditions.clear();
     m_pendingRemovals.clear();
     m_memberRemovals.clear();
-    m_removalGroups.clear();
 }
 
 PhysicObject* PhysicManager::getObjectAt(const Vector2<float>& _point, int _groupId) const

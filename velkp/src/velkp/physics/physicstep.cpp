@@ -239,18 +239,13 @@ void PhysicManager::forgetObject(const PhysicObject* _object)
                 continue;
             }
             // Queued for a world member it names by id (a map's object for
-            // the world's copy): the removal stays, for that member.
-            // Its group id as queued: a group being deleted clears it first.
-            auto queuedIn = m_removalGroups.find(it->first);
-            const int groupId = _object->getGroupId() != -1 || queuedIn == m_removalGroups.end()
-                                    ? _object->getGroupId()
-                                    : queuedIn->second;
+            // the world's copy): the removal stays, for that member. A group
+            // deleting its members leaves them their group id.
+            const int groupId = _object->getGroupId();
             const PhysicGroup* group = getGroup(groupId);
             PhysicObject* member = group ? group->getObject(it->first) : nullptr;
             if (member && member != _object)
                 m_memberRemovals[it->first] = MemberRemoval{groupId, member, it->second.second};
-            if (queuedIn != m_removalGroups.end())
-                m_removalGroups.erase(queuedIn);
             it = m_pendingRemovals.erase(it);
         }
         for (auto it = m_memberRemovals.begin(); it != m_memberRemovals.end();)
