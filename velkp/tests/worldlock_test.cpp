@@ -423,10 +423,16 @@ private:
                 asked.members.push_back(body);
             }
             const PhysicGroup* before = m_world->getGroup(kLateMovers);
-            if (!m_world->addGroup(late))
-                fail("addGroup refused during the step");
+            // An id taken now is refused now, as between steps: the caller
+            // keeps the group.
+            if (m_world->addGroup(late) != (before == nullptr))
+                fail("addGroup during the step did not answer whether its id was free");
             if (m_world->getGroup(kLateMovers) != before)
                 fail("addGroup took effect during the step");
+            if (before) {
+                delete late;
+                break;
+            }
             asked.added = late;
             m_asked.push_back(asked);
             // The same group again (two callbacks that each add it): the

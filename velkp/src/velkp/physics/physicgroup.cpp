@@ -28,6 +28,11 @@ PhysicGroup::PhysicGroup(const PhysicGroup& _other)
 
 PhysicGroup::~PhysicGroup()
 {
+    if (m_inWorld) {
+        PhysicManager* world = PhysicManager::findInstance();
+        if (world && world->isStepping())
+            PhysicManager::stopOnDeletion("a physics group of the world was deleted with delete");
+    }
     m_interactingGroups.clear();
     ObjectMap objects;
     objects.swap(m_objects);
@@ -68,6 +73,18 @@ bool PhysicGroup::addObject(PhysicObject* _object)
         return false;
     if (holds(_object))
         return true;
+    if (m_inWorld) {
+        // One world group holds a body at a time.
+        if (_object->isInWorld())
+            return false;
+        // While the world steps, its walks keep their members: the change
+        // waits for the step to end.
+        PhysicManager* world = PhysicManager::getInstance();
+        if (world->isStepping()) {
+            world->queueAfterStep([this, _object] { addObject(_object); }, {_object, this});
+            return true;
+        }
+    }
     int id = _object->getId();
     if (m_objects.count(id) != 0) {
         id = takeFreeKey();
@@ -113,6 +130,13 @@ bool PhysicGroup::removeObject(PhysicObject* _object, bool _delete)
         entry = m_objects.find(key->second);
     }
     PhysicObject* member = entry->second;
+    if (m_inWorld) {
+        PhysicManager* world = PhysicManager::getInstance();
+        if (world->isStepping()) {
+            world->queueAfterStep([this, member, _delete] { removeObject(member, _delete); }, {member, this});
+            return true;
+        }
+    }
     erase(entry);
     if (_delete) {
         member->setGroupId(-1);
@@ -126,6 +150,13 @@ bool PhysicGroup::releaseMember(PhysicObject* _object)
     std::unordered_map<const PhysicObject*, int>::const_iterator key = m_keys.find(_object);
     if (key == m_keys.end())
         return false;
+    if (m_inWorld) {
+        PhysicManager* world = PhysicManager::getInstance();
+        if (world->isStepping()) {
+            world->queueAfterStep([this, _object] { releaseMember(_object); }, {_object, this});
+            return true;
+        }
+    }
     erase(m_objects.find(key->second));
     return true;
 }

@@ -126,23 +126,22 @@ bool PhysicManager::addGroup(PhysicGroup* _group)
     if (isStepping()) {
         // A group the world holds, or has queued already, is left as it is:
         // the world takes a group only once.
-        if (isRegistered(_group) ||
-            std::find(m_queuedGroups.begin(), m_queuedGroups.end(), _group) != m_queuedGroups.end())
+        if (isRegistered(_group) || isQueued(_group))
             return true;
-        m_queuedGroups.push_back(_group);
-        queueAfterStep([this, _group] {
-            std::vector<PhysicGroup*>::iterator queued =
-                std::find(m_queuedGroups.begin(), m_queuedGroups.end(), _group);
-            if (queued != m_queuedGroups.end())
-                m_queuedGroups.erase(queued);
-            // A group the world holds already stays as it is.
-            if (isRegistered(_group) || addGroupNow(_group))
-                return;
-            tools::logWarning(
-                "Warning : a physics group added during a step found its id %d taken; it is deleted.\n",
-                _group->getId());
-            delete _group;
-        });
+        // A taken id is refused now, as between steps: the caller keeps it.
+        if (m_groups.count(_group->getId()) != 0)
+            return false;
+        queueAfterStep(
+            [this, _group] {
+                // A group the world holds already stays as it is.
+                if (isRegistered(_group) || addGroupNow(_group))
+                    return;
+                tools::logWarning(
+                    "Warning : a physics group added during a step found its id %d taken; it is deleted.\n",
+                    _group->getId());
+                delete _group;
+            },
+            {_group});
         return true;
     }
     return addGroupNow(_group);
@@ -186,6 +185,7 @@ void PhysicManager::removeGroup(int _id)
     for (const PhysicGroup::ObjectMap::value_type& entry : found->second->getObjects())
         removeFromGrid(entry.second);
     found->second->setInWorld(false);
+    cancelNamed(found->second);
     m_groups.erase(found);
 }
 
@@ -221,6 +221,7 @@ void PhysicManager::deleteGroup(PhysicGroup* _group)
     m_groups.erase(found);
     releaseOutsideOwned(registered);
     registered->setInWorld(false);
+    cancelNamed(registered);
     delete registered;
 }
 
@@ -237,6 +238,7 @@ bool PhysicManager::deleteAllGroups()
     for (GroupMap::value_type& entry : groups) {
         releaseOutsideOwned(entry.second);
         entry.second->setInWorld(false);
+        cancelNamed(entry.second);
         delete entry.second;
     }
     return true;
@@ -379,10 +381,12 @@ bool PhysicManager::removeObject(PhysicObject* _object, int _groupId, bool _dele
 
 void PhysicManager::detachObject(PhysicObject* _object)
 {
-    if (isStepping())
-        tools::logWarning("Warning : a physics object of the world was deleted during a step; removeObject with "
-                          "deletion waits for the step to end.\n");
     removeFromGrid(_object);
+    // No body's contact names it any more (looked up between steps).
+    for (const GroupMap::value_type& group : m_groups)
+        for (const PhysicGroup::ObjectMap::value_type& entry : group.second->getObjects())
+            if (entry.second != _object)
+                entry.second->removeContact(_object);
     PhysicGroup* group = getGroup(_object->getGroupId());
     if (!group || !group->releaseMember(_object)) {
         for (GroupMap::value_type& entry : m_groups)
@@ -499,13 +503,14 @@ void PhysicManager::applyPendingRemovals()
             continue;
         }
         PhysicGroup* group = getGroup(removal.groupId);
-        if (!group || group->getObject(id) != removal.member)
+        PhysicObject* member = group ? group->getObject(id) : nullptr;
+        if (!member)
             continue;
-        removeFromGrid(removal.member);
-        group->releaseMember(removal.member);
+        removeFromGrid(member);
+        group->releaseMember(member);
         if (removal.erase) {
-            removal.member->setGroupId(-1);
-            delete removal.member;
+            member->setGroupId(-1);
+            delete member;
         }
     }
 }
