@@ -110,8 +110,8 @@ public:
     // registry (with a warning), deleted with the world.
     bool addObject(PhysicObject* _object, int _groupId, bool _makeGroup);
     bool removeObject(PhysicObject* _object, int _groupId, bool _delete);
-    // Forgets an object that is being deleted: out of the grid, its group
-    // and the other bodies' contacts, by pointer.
+    // Forgets an object that is being deleted: out of the grid and its
+    // group, by pointer.
     void detachObject(PhysicObject* _object);
 
     // Any thread.
@@ -243,8 +243,8 @@ private:
     friend class PhysicObject;
     // Forgets every pending addition or removal that names an object being
     // deleted (under their mutexes, from any thread) and, on the stepping
-    // thread, every record, queued call and grid list entry that names it
-    // (its destructor calls it).
+    // thread, every record, queued call, grid list entry and other body's
+    // contact that names it (its destructor calls it).
     void forgetObject(const PhysicObject* _object);
     void forgetQueued(const PhysicObject* _object);
     bool onSteppingThread() const { return std::this_thread::get_id() == m_stepThread.load(); }

@@ -382,11 +382,6 @@ bool PhysicManager::removeObject(PhysicObject* _object, int _groupId, bool _dele
 void PhysicManager::detachObject(PhysicObject* _object)
 {
     removeFromGrid(_object);
-    // No body's contact names it any more (looked up between steps).
-    for (const GroupMap::value_type& group : m_groups)
-        for (const PhysicGroup::ObjectMap::value_type& entry : group.second->getObjects())
-            if (entry.second != _object)
-                entry.second->removeContact(_object);
     PhysicGroup* group = getGroup(_object->getGroupId());
     if (!group || !group->releaseMember(_object)) {
         for (GroupMap::value_type& entry : m_groups)

@@ -289,6 +289,11 @@ void PhysicManager::forgetObject(const PhysicObject* _object)
     forgetIn(m_gridExtraObjects);
     m_gridEntries.remove(const_cast<PhysicObject*>(_object));
     removeFromGrid(const_cast<PhysicObject*>(_object));
+    // No body's contact names it any more (looked up between steps).
+    forEachObject([_object](PhysicObject* _other) {
+        if (_other != _object && _other->getContactCount() > 0)
+            _other->removeContact(_object);
+    });
 }
 
 void PhysicManager::forgetQueued(const PhysicObject* _object)
