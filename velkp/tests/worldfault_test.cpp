@@ -313,12 +313,13 @@ const Case kCases[] = {
      [] {
          Scene scene;
          scene.addBall(0, 0, Vector2<float>(10, 0));
-         ColliderObject* first = scene.addZone(0, 0, 40);
-         ColliderObject* second = scene.addZone(5, 0, 40);
-         (void)first;
-         g_heard = [&](PhysicObject*, PhysicObject*) {
+         scene.addBall(0, 12, Vector2<float>(10, 0));
+         scene.addZone(0, 0, 40);
+         scene.addZone(5, 0, 40);
+         // The zone being told, which the detection's walk stands on.
+         g_heard = [&](PhysicObject* _self, PhysicObject* _other) {
              g_heard = nullptr;
-             scene.zones->removeObject(second, true);
+             scene.zones->removeObject(scene.zones->holds(_self) ? _self : _other, true);
          };
          scene.world->update(0.1f);
          if (scene.zones->getObjectCount() != 1)
