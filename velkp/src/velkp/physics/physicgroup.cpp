@@ -111,8 +111,11 @@ void PhysicGroup::setInWorld(bool _inWorld)
 
 void PhysicGroup::erase(ObjectMap::iterator _entry)
 {
-    if (m_inWorld)
+    // A member that leaves a world group leaves the world's grid with it.
+    if (m_inWorld) {
         _entry->second->m_inWorld = false;
+        PhysicManager::getInstance()->removeFromGrid(_entry->second);
+    }
     m_keys.erase(_entry->second);
     m_objects.erase(_entry);
 }

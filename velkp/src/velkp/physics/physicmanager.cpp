@@ -48,6 +48,12 @@ void PhysicManager::destroyInstance()
         s_instance->m_destroyAfterQueue = true;
         return;
     }
+    // What waits in the queue (a call threw after the last step) is carried
+    // out first: the objects it adds are the world's to delete.
+    if (s_instance) {
+        s_instance->m_destroyAfterQueue = true;
+        s_instance->runAfterStep();
+    }
     delete s_instance;
     s_instance = nullptr;
 }
