@@ -283,7 +283,33 @@ private:
         ColliderObject* floor = new ColliderObject(new BoundingConvex(100.0f, 20.0f));
         floor->setPosition(Vector2<float>(150.0f, kFloorTop + 10.0f), false);
         walls->addObject(floor);
+        // A 20 px box 3 px into a ledge whose top is at y = 100, with a
+        // round post over its top right corner, 4.34 px into the box: the
+        // first step pushes it out of both.
+        m_ledge = new ColliderObject(new BoundingConvex(200.0f, 40.0f));
+        m_ledge->setPosition(Vector2<float>(150.0f, 120.0f), false);
+        walls->addObject(m_ledge);
+        m_post = new ColliderObject();
+        m_post->setBoundingShape(new BoundingCircle(10.0f));
+        m_post->setPosition(Vector2<float>(164.0f, 79.0f), false);
+        walls->addObject(m_post);
+        m_wedged = new DynamicObject(new BoundingConvex(20.0f, 20.0f));
+        m_wedged->setMaxSpeed(100.0f);
+        m_wedged->setPosition(Vector2<float>(150.0f, 93.0f), false);
+        m_wedged->setBouncingCoef(0.0f);
+        balls->addObject(m_wedged);
         m_probesGone = false;
+    }
+
+    // Whether the body is more than half a pixel inside the wall: still
+    // overlapping once moved half a pixel straight away from it.
+    static bool deepIn(PhysicObject* _body, PhysicObject* _wall, const Vector2<float>& _away)
+    {
+        velkp::BoundingShape* shape = _body->getBoundingShape();
+        shape->move(_away * 0.5f);
+        const bool inside = PhysicManager::shapesOverlap(shape, _wall->getBoundingShape());
+        shape->move(_away * -0.5f);
+        return inside;
     }
 
     // The thrown ball never passes the wall's face and is sent back; the
@@ -298,6 +324,12 @@ private:
             fail("a ball thrown at a wall went into it, to x = " + std::to_string(thrown.getX()));
         if (dropped.getY() > kFloorTop - 5.0f + 0.5f)
             fail("a ball dropped on a floor went into it, to y = " + std::to_string(dropped.getY()));
+        if (m_stepIndex > 0) {
+            Vector2<float> fromPost = m_wedged->getPosition() - m_post->getPosition();
+            fromPost.normalize();
+            if (deepIn(m_wedged, m_post, fromPost) || deepIn(m_wedged, m_ledge, Vector2<float>(0.0f, -1.0f)))
+                fail("a box between a ledge and a round post stays inside them");
+        }
         if (m_stepIndex + 1 < kSteps)
             return;
         if (!(m_thrown->getLinearVelocity().getX() < -100.0f))
@@ -337,8 +369,9 @@ private:
     void step()
     {
         switchGrid();
-        if (!m_probesGone)
+        if (!m_probesGone) {
             m_dropped->applyForce(Vector2<float>(0.0f, 600.0f));
+        }
         // Some bodies are pushed down, as by their weight.
         if (PhysicGroup* movers = m_world->getGroup(kMovers))
             for (const auto& member : movers->getObjects())
@@ -986,6 +1019,9 @@ private:
     std::map<PhysicObject*, Vector2<float>> m_startPositions;
     std::vector<Asked> m_lastAsked;
     DynamicObject* m_thrown = nullptr;
+    DynamicObject* m_wedged = nullptr;
+    ColliderObject* m_post = nullptr;
+    ColliderObject* m_ledge = nullptr;
     DynamicObject* m_dropped = nullptr;
     bool m_probesGone = true;
     static constexpr float kWallFace = -120.0f;
