@@ -99,13 +99,12 @@ public:
     bool addInteraction(int _groupId, int _otherGroupId, bool _collide);
     bool removeInteraction(int _groupId, int _otherGroupId);
 
-    // The stepping thread (the one that updates the world; at first the
-    // one that made it). Only it reads or writes the world's lists and its
+    // The stepping thread (the one that updates the world; at first the one
+    // that made it). Only it reads or writes the world's lists and its
     // objects' world state; other threads use the queueing calls, and delete
     // only objects the world does not hold. While a step runs, the group and
-    // object calls here are
-    // queued and answer true, except addObject for a group that does not
-    // exist without the make-group flag (false at once). A queued addObject
+    // object calls here are queued and answer true, except addObject for a
+    // group that does not exist without the make-group flag (false at once). A queued addObject
     // whose group has gone by the time it runs leaves the object in the
     // registry (with a warning), deleted with the world.
     bool addObject(PhysicObject* _object, int _groupId, bool _makeGroup);
