@@ -1,8 +1,14 @@
-// Issue 94: generated worlds of static walls and moving bodies whose collision
-// callbacks make random calls that change the world while it steps. After
-// every step: no static object moved, every position is finite, the step
-// answered at most the records it began with, the queued calls took effect
-// after the step and in order, and the same seed gives the same state.
+// Generated worlds of static walls, moving bodies, zones and sensors whose
+// collision callbacks make random calls that change the world while it
+// steps: calls of the world and straight edits of its groups, step passes
+// (refused), exceptions thrown by callbacks and by queued calls. After every
+// step: no static object moved, every position is finite, the step answered
+// at most the records it began with and only pairs that could touch, the
+// queued calls took effect after the step and in order (those after a call
+// that threw, after the next step), no contact names a deleted object, a
+// ball thrown at a wall is sent back and a ball dropped on a floor rests on
+// it, and the same seed gives the same state. Between steps the grid comes
+// and goes.
 //
 // ZMARA_PHYSICS_SEQUENCES asks for more sequences than the default 300,
 // ZMARA_PHYSICS_SEED for another first seed (each sequence i uses seed + i).
@@ -13,6 +19,7 @@
 #include "velkp/physics/colliderobject.h"
 #include "velkp/physics/dynamicobject.h"
 #include "velkp/physics/physicgroup.h"
+#include "velkp/physics/sensor.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 #include <map>
 #include <random>
 #include <set>
@@ -36,6 +44,7 @@ using velkp::DynamicObject;
 using velkp::PhysicGroup;
 using velkp::PhysicManager;
 using velkp::PhysicObject;
+using velkp::Sensor;
 using velkp::SIntersection;
 using velkp::Vector2;
 
@@ -47,6 +56,9 @@ constexpr int kWalls = 1;     // static walls, self-testing off
 constexpr int kMovers = 2;    // moving bodies, self-colliding, against the walls
 constexpr int kLateMovers = 3;  // moving bodies against both; deleted and added again by callbacks
 constexpr int kZones = 4;     // static zones told of the movers they overlap, without collision
+constexpr int kSensors = 5;   // sensors that follow movers, told of the movers they meet
+constexpr int kProbeBalls = 11;  // a ball thrown at a wall and a ball dropped on a floor, apart from the rest
+constexpr int kProbeWalls = 12;
 constexpr const char* kRefused = "refused while the physics world steps";
 
 int fromEnvironment(const char* _name, int _default)
@@ -75,7 +87,7 @@ private:
 // A call a callback made while the world stepped, for the model to carry out
 // after the step in the same order.
 struct Asked {
-    enum Kind { Record, Detect, DeleteRecords, Add, Remove, DeleteGroup, AddGroup, Clear, Destroy } kind;
+    enum Kind { Record, Detect, DeleteRecords, Add, AddDirect, Remove, DeleteGroup, AddGroup, Clear, Destroy, Throw } kind;
     PhysicObject* a = nullptr;
     PhysicObject* b = nullptr;
     int group = 0;
@@ -84,6 +96,12 @@ struct Asked {
     PhysicGroup* added = nullptr;             // the group added
     bool makeGroup = true;                    // of an added object
     bool deleteAfter = false;                 // a removed object the test deletes right after the step
+    PhysicGroup* edited = nullptr;            // the group edited straight (AddDirect)
+};
+
+// What a callback or a queued call of the generator throws.
+struct Thrown : std::runtime_error {
+    Thrown() : std::runtime_error("thrown by the test") {}
 };
 
 class Sequence {
@@ -215,12 +233,126 @@ private:
             movers->addObject(makeMover());
         for (int i = m_draw.below(4); i > 0; --i)
             late->addObject(makeMover());
+        // Sensors that follow movers and meet the others.
+        PhysicGroup* sensors = m_world->makeGroup(kSensors);
+        sensors->addInteractingGroup(kMovers, false);
+        for (int i = m_draw.below(3); i > 0; --i) {
+            const auto& members = movers->getObjects();
+            auto parent = std::next(members.begin(), m_draw.below(static_cast<int>(members.size())));
+            Sensor* sensor = new Sensor(new BoundingCircle(m_draw.uniform(8.0f, 30.0f)), parent->second,
+                                        Vector2<float>(m_draw.uniform(-10.0f, 10.0f), 0.0f));
+            sensor->setCallback(&heard);
+            sensors->addObject(sensor);
+        }
+        buildProbes();
         m_model.clear();
+        m_groupObjects.clear();
         for (const auto& group : m_world->getGroups())
             for (const auto& member : group.second->getObjects())
                 m_model[group.first].insert(member.second);
-        for (const int id : {kWalls, kMovers, kLateMovers, kZones})
+        for (const int id : {kWalls, kMovers, kLateMovers, kZones, kSensors}) {
             m_model[id];
+            m_groupObjects[id] = m_world->getGroup(id);
+        }
+    }
+
+    // A ball thrown at a thick wall (both bouncing fully) and a ball pushed
+    // down onto a floor, in groups of their own that meet nothing else.
+    void buildProbes()
+    {
+        PhysicGroup* balls = m_world->makeGroup(kProbeBalls);
+        PhysicGroup* walls = m_world->makeGroup(kProbeWalls);
+        balls->addInteractingGroup(kProbeWalls, true);
+        m_thrown = new DynamicObject();
+        m_thrown->setBoundingShape(new BoundingCircle(5.0f));
+        m_thrown->setMaxSpeed(600.0f);
+        m_thrown->setPosition(Vector2<float>(-150.0f, -150.0f), false);
+        m_thrown->setLinearVelocity(Vector2<float>(300.0f, 0.0f));
+        m_thrown->setBouncingCoef(1.0f);
+        balls->addObject(m_thrown);
+        ColliderObject* wall = new ColliderObject(new BoundingConvex(20.0f, 100.0f));
+        wall->setPosition(Vector2<float>(kWallFace + 10.0f, -150.0f), false);
+        wall->setBouncingCoef(1.0f);
+        walls->addObject(wall);
+        m_dropped = new DynamicObject();
+        m_dropped->setBoundingShape(new BoundingCircle(5.0f));
+        m_dropped->setMaxSpeed(600.0f);
+        m_dropped->setPosition(Vector2<float>(150.0f, kFloorTop - 20.0f), false);
+        m_dropped->setLinearVelocity(Vector2<float>(0.0f, 200.0f));
+        balls->addObject(m_dropped);
+        ColliderObject* floor = new ColliderObject(new BoundingConvex(100.0f, 20.0f));
+        floor->setPosition(Vector2<float>(150.0f, kFloorTop + 10.0f), false);
+        walls->addObject(floor);
+        // A 20 px box 3 px into a ledge whose top is at y = 100, with a
+        // round post over its top right corner, 4.34 px into the box: the
+        // first step pushes it out of both.
+        m_ledge = new ColliderObject(new BoundingConvex(200.0f, 40.0f));
+        m_ledge->setPosition(Vector2<float>(150.0f, 120.0f), false);
+        walls->addObject(m_ledge);
+        m_post = new ColliderObject();
+        m_post->setBoundingShape(new BoundingCircle(10.0f));
+        m_post->setPosition(Vector2<float>(164.0f, 79.0f), false);
+        walls->addObject(m_post);
+        m_wedged = new DynamicObject(new BoundingConvex(20.0f, 20.0f));
+        m_wedged->setMaxSpeed(100.0f);
+        m_wedged->setPosition(Vector2<float>(150.0f, 93.0f), false);
+        m_wedged->setBouncingCoef(0.0f);
+        balls->addObject(m_wedged);
+        m_probesGone = false;
+    }
+
+    // Whether the body is more than half a pixel inside the wall: still
+    // overlapping once moved half a pixel straight away from it.
+    static bool deepIn(PhysicObject* _body, PhysicObject* _wall, const Vector2<float>& _away)
+    {
+        velkp::BoundingShape* shape = _body->getBoundingShape();
+        shape->move(_away * 0.5f);
+        const bool inside = PhysicManager::shapesOverlap(shape, _wall->getBoundingShape());
+        shape->move(_away * -0.5f);
+        return inside;
+    }
+
+    // The thrown ball never passes the wall's face and is sent back; the
+    // dropped ball never goes through the floor and ends at rest on it.
+    void checkProbes()
+    {
+        if (m_probesGone)
+            return;
+        const Vector2<float> thrown = m_thrown->getPosition();
+        const Vector2<float> dropped = m_dropped->getPosition();
+        if (thrown.getX() > kWallFace - 5.0f + 0.5f)
+            fail("a ball thrown at a wall went into it, to x = " + std::to_string(thrown.getX()));
+        if (dropped.getY() > kFloorTop - 5.0f + 0.5f)
+            fail("a ball dropped on a floor went into it, to y = " + std::to_string(dropped.getY()));
+        if (m_stepIndex > 0) {
+            Vector2<float> fromPost = m_wedged->getPosition() - m_post->getPosition();
+            fromPost.normalize();
+            if (deepIn(m_wedged, m_post, fromPost) || deepIn(m_wedged, m_ledge, Vector2<float>(0.0f, -1.0f)))
+                fail("a box between a ledge and a round post stays inside them");
+        }
+        if (m_stepIndex + 1 < kSteps)
+            return;
+        if (!(m_thrown->getLinearVelocity().getX() < -100.0f))
+            fail("a ball thrown at a wall was not sent back by it");
+        if (std::fabs(dropped.getY() - (kFloorTop - 5.0f)) > 0.5f)
+            fail("a ball dropped on a floor does not rest on it: y = " + std::to_string(dropped.getY()));
+    }
+
+    // Between steps, now and then: the grid goes (group-by-group detection
+    // takes over), or comes with every body of the world listed in it.
+    void switchGrid()
+    {
+        if (!m_draw.chance(0.1f))
+            return;
+        if (m_world->isUsingGrid()) {
+            m_world->destroyGrid();
+            m_world->setUseGrid(false);
+            return;
+        }
+        m_world->setGrid(Vector2<float>(48.0f, 48.0f), Vector2<int>(8, 8));
+        for (const auto& group : m_world->getGroups())
+            for (const auto& member : group.second->getObjects())
+                m_world->insertInGrid(member.second);
     }
 
     // Every object the model has in the world, groups and ids ascending.
@@ -228,33 +360,78 @@ private:
     {
         std::vector<PhysicObject*> objects;
         for (const auto& group : m_world->getGroups())
-            for (const auto& member : group.second->getObjects())
-                objects.push_back(member.second);
+            if (group.first != kProbeBalls && group.first != kProbeWalls)
+                for (const auto& member : group.second->getObjects())
+                    objects.push_back(member.second);
         return objects;
     }
 
     void step()
     {
+        switchGrid();
+        if (!m_probesGone) {
+            m_dropped->applyForce(Vector2<float>(0.0f, 600.0f));
+        }
         // Some bodies are pushed down, as by their weight.
         if (PhysicGroup* movers = m_world->getGroup(kMovers))
             for (const auto& member : movers->getObjects())
                 if (m_draw.chance(0.3f))
                     member.second->applyForce(Vector2<float>(0.0f, 600.0f));
         m_statics.clear();
-        for (PhysicObject* object : inWorld())
-            if (object->isStatic())
+        m_startPositions.clear();
+        for (PhysicObject* object : inWorld()) {
+            m_startPositions[object] = object->getPosition();
+            if (object->isStatic() && object->getType() != 4)
                 m_statics.emplace_back(object, object->getPosition());
-        m_asked.clear();
+        }
+        // What the last step's queue did not carry out (a call threw) comes
+        // first.
+        m_asked.swap(m_carried);
+        m_carried.clear();
+        m_waitingAsked = m_expected;
+        m_waitingUnknown = m_unknownRecords;
         m_notices.clear();
         m_calls = 0;
         m_refusals = 0;
+        m_callbackThrew = false;
         const int warnings = physicstest::LogCapture::count(kRefused);
         m_stepping = true;
-        m_world->update(kStep);
+        bool threw = false;
+        try {
+            m_world->update(kStep);
+        } catch (const Thrown&) {
+            threw = true;
+        }
         m_stepping = false;
+        m_inCall = false;
         if (physicstest::LogCapture::count(kRefused) - warnings != m_refusals)
             fail("a refused call did not warn once");
         checkAnswers();
+        if (threw && m_callbackThrew) {
+            // The step ended there: its records went, the queue waits for
+            // the next step, and the world goes on.
+            m_carried = m_asked;
+            m_asked.clear();
+            m_expected.clear();
+            m_unknownRecords = false;
+            checkStatics({});
+            checkMembers();
+            if (!m_world->getIntersections().empty())
+                fail("records stayed after a callback threw");
+            checkProbes();
+            return;
+        }
+        if (threw != std::any_of(m_asked.begin(), m_asked.end(),
+                                 [](const Asked& _asked) { return _asked.kind == Asked::Throw; }))
+            fail("a call queued after the step threw, and update's caller was not told, or the other way round");
+        if (threw) {
+            // The queue stopped at the call that threw: the calls after it
+            // wait for the next step.
+            auto thrower = std::find_if(m_asked.begin(), m_asked.end(),
+                                        [](const Asked& _asked) { return _asked.kind == Asked::Throw; });
+            m_carried.assign(std::next(thrower), m_asked.end());
+            m_asked.erase(thrower, m_asked.end());
+        }
         const std::set<PhysicObject*> deleted = carryOut();
         if (m_destroyed) {
             // Its queue ran first: the world went once it was done.
@@ -274,6 +451,12 @@ private:
         checkStatics(deleted);
         checkMembers();
         checkRecords();
+        checkProbes();
+        // No body's contact names an object deleted in the step.
+        for (PhysicObject* object : inWorld())
+            for (PhysicObject* gone : deleted)
+                if (object->hasContact(gone))
+                    fail("a contact names an object deleted in the step");
     }
 
     static void heard(PhysicObject* _self, PhysicObject* _other)
@@ -290,10 +473,15 @@ private:
         if (!m_stepping || m_inCall || !m_world->isStepping())
             return;
         const std::size_t waiting = m_world->getIntersections().size();
-        // A zone's notices come while the step detects.
-        const bool zone = _self->getGroupId() == kZones || _other->getGroupId() == kZones;
-        if (!zone)
+        // A zone's or a sensor's notices come while the step detects.
+        auto detected = [](const PhysicObject* _object) {
+            return _object->getGroupId() == kZones || _object->getGroupId() == kSensors;
+        };
+        const bool zone = detected(_self) || detected(_other);
+        if (!zone) {
             m_notices.push_back(waiting);
+            checkTouching(_self, _other);
+        }
         if (m_calls >= 6 || !m_draw.chance(0.5f))
             return;
         ++m_calls;
@@ -301,6 +489,37 @@ private:
         m_inCall = true;
         act(_self, _other, waiting);
         m_inCall = false;
+    }
+
+    // A record the step answers is a pair that touches within the step:
+    // where the step began, its bounding circles were within what the two
+    // can cover in a step. Not so for a record a callback made in the last
+    // step (any pair).
+    void checkTouching(PhysicObject* _a, PhysicObject* _b)
+    {
+        if (m_waitingUnknown)
+            return;
+        for (const auto& asked : m_waitingAsked)
+            if ((asked.first == _a && asked.second == _b) || (asked.first == _b && asked.second == _a))
+                return;
+        const velkp::BoundingShape* shapeA = _a->getBoundingShape();
+        const velkp::BoundingShape* shapeB = _b->getBoundingShape();
+        if (!shapeA || !shapeB)
+            return;
+        auto start = [this](PhysicObject* _object) {
+            auto found = m_startPositions.find(_object);
+            return found == m_startPositions.end() ? _object->getPosition() : found->second;
+        };
+        const float reach = shapeA->getRadius() + shapeB->getRadius() +
+                            (_a->getMaxSpeed() + _b->getMaxSpeed()) * kStep + 1.0f;
+        const float apart = (start(_a) - start(_b)).length();
+        if (apart > reach) {
+            std::ostringstream out;
+            out << "the step answered a record of a pair that does not touch: " << apart << " apart, reach " << reach
+                << ", kinds " << _a->getBoundingKind() << _b->getBoundingKind() << ", groups " << _a->getGroupId()
+                << ' ' << _b->getGroupId() << ", static " << _a->isStatic() << _b->isStatic();
+            fail(out.str());
+        }
     }
 
     void act(PhysicObject* _self, PhysicObject* _other, std::size_t _waiting)
@@ -313,7 +532,7 @@ private:
             if (m_world->getIntersections().size() != _waiting)
                 fail(std::string(_call) + " changed the running step's records");
         };
-        switch (m_draw.below(15)) {
+        switch (m_draw.below(22)) {
         case 0: {
             PhysicObject* a = any();
             PhysicObject* b = any();
@@ -393,8 +612,10 @@ private:
         case 11: {
             // Queued for removal by pointer and taken out, then deleted by
             // the test right after the step: the next step must not meet it.
+            // Its queued removal runs before the next step whatever this
+            // step's queue does: not in a step whose queue may wait.
             if (std::any_of(m_asked.begin(), m_asked.end(), [](const Asked& _asked) {
-                    return _asked.kind == Asked::Clear || _asked.kind == Asked::Destroy;
+                    return _asked.kind == Asked::Clear || _asked.kind == Asked::Destroy || _asked.kind == Asked::Throw;
                 }))
                 break;
             PhysicObject* object = any();
@@ -423,10 +644,16 @@ private:
                 asked.members.push_back(body);
             }
             const PhysicGroup* before = m_world->getGroup(kLateMovers);
-            if (!m_world->addGroup(late))
-                fail("addGroup refused during the step");
+            // An id taken now is refused now, as between steps: the caller
+            // keeps the group.
+            if (m_world->addGroup(late) != (before == nullptr))
+                fail("addGroup during the step did not answer whether its id was free");
             if (m_world->getGroup(kLateMovers) != before)
                 fail("addGroup took effect during the step");
+            if (before) {
+                delete late;
+                break;
+            }
             asked.added = late;
             m_asked.push_back(asked);
             // The same group again (two callbacks that each add it): the
@@ -446,7 +673,7 @@ private:
             break;
         case 13:
             // Rarely, a call after the step that clears or ends the world.
-            if (m_draw.chance(0.2f)) {
+            if (m_draw.chance(0.2f) && !asked(Asked::Throw)) {
                 const bool end = m_draw.chance(0.3f);
                 m_world->callAfterStep([end] {
                     if (end)
@@ -457,12 +684,96 @@ private:
                 m_asked.push_back(Asked{end ? Asked::Destroy : Asked::Clear});
             }
             break;
+        case 14:
+        case 15: {
+            // A group of the world edited straight: the change waits for the
+            // step to end, as the world's own calls do.
+            const int id = m_draw.chance(0.5f) ? kMovers : kLateMovers;
+            PhysicGroup* group = m_world->getGroup(id);
+            if (!group || group->getObjectCount() == 0)
+                break;
+            const auto& members = group->getObjects();
+            PhysicObject* object =
+                std::next(members.begin(), m_draw.below(static_cast<int>(members.size())))->second;
+            const int how = m_draw.below(3);
+            if (how == 0) {
+                PhysicObject* body = makeMover();
+                if (!group->addObject(body))
+                    fail("a world group refused a new body during the step");
+                if (group->holds(body))
+                    fail("a world group edited during the step took a body at once");
+                Asked added{Asked::AddDirect, body, nullptr, id};
+                added.edited = group;
+                m_asked.push_back(added);
+                break;
+            }
+            const bool erase = how == 1;
+            const bool answer = erase ? group->removeObject(object, true) : group->releaseMember(object);
+            if (!answer || !group->holds(object))
+                fail("a world group edited during the step let a member go at once");
+            m_asked.push_back(Asked{Asked::Remove, object, nullptr, id, erase});
+            break;
+        }
+        case 16: {
+            // The step's own passes, from a callback: refused.
+            switch (m_draw.below(8)) {
+            case 0:
+                m_world->update(kStep);
+                break;
+            case 1:
+                m_world->detectPairs(kStep);
+                break;
+            case 2:
+                m_world->detectWithGrid(kStep);
+                break;
+            case 3:
+                m_world->resolveIntersections(kStep);
+                break;
+            case 4:
+                m_world->moveAll(kStep);
+                break;
+            case 5:
+                m_world->advanceAll(kStep);
+                break;
+            case 6:
+                m_world->resetContacts();
+                break;
+            default:
+                m_world->integrate(kStep);
+                break;
+            }
+            ++m_refusals;
+            unchanged("a step pass");
+            break;
+        }
+        case 17:
+            // A callback throws: the exception reaches update's caller.
+            if (m_draw.chance(0.3f) && !std::any_of(m_asked.begin(), m_asked.end(), [](const Asked& _asked) {
+                    return _asked.deleteAfter;
+                })) {
+                m_inCall = false;
+                m_callbackThrew = true;
+                throw Thrown();
+            }
+            break;
+        case 18:
+            // A call queued after the step throws.
+            if (m_draw.chance(0.3f) && !asked(Asked::Destroy) && !asked(Asked::Throw)) {
+                m_world->callAfterStep([] { throw Thrown(); });
+                m_asked.push_back(Asked{Asked::Throw});
+            }
+            break;
         default:
             if (m_world->makeGroup(7))
                 fail("makeGroup made a group during the step");
             ++m_refusals;
             break;
         }
+    }
+
+    bool asked(Asked::Kind _kind) const
+    {
+        return std::any_of(m_asked.begin(), m_asked.end(), [_kind](const Asked& _asked) { return _asked.kind == _kind; });
     }
 
     // Each answer takes its record out of the list and nothing adds one: the
@@ -489,11 +800,13 @@ private:
     // the objects deleted on the way.
     std::set<PhysicObject*> carryOut()
     {
+        m_lastAsked = m_asked;
         std::set<PhysicObject*> deleted;
         auto drop = [&](int _group) {
             for (PhysicObject* member : m_model[_group])
                 deleted.insert(member);
             m_model.erase(_group);
+            m_groupObjects.erase(_group);
         };
         m_expected.clear();
         m_unknownRecords = false;
@@ -514,6 +827,16 @@ private:
                     m_model[asked.group].insert(asked.a);
                 else
                     m_kept.push_back(asked.a);
+                break;
+            case Asked::AddDirect:
+                // The edited group takes it when the world still holds that
+                // group; otherwise the body is the caller's again.
+                if (m_groupObjects.count(asked.group) && m_groupObjects[asked.group] == asked.edited)
+                    m_model[asked.group].insert(asked.a);
+                else
+                    m_orphans.push_back(asked.a);
+                break;
+            case Asked::Throw:
                 break;
             case Asked::Remove:
                 if (deleted.count(asked.a) || !m_model.count(asked.group) || !m_model[asked.group].erase(asked.a))
@@ -539,6 +862,7 @@ private:
                         deleted.insert(member);
                 } else {
                     m_model[asked.group].insert(asked.members.begin(), asked.members.end());
+                    m_groupObjects[asked.group] = asked.added;
                 }
                 break;
             case Asked::Clear: {
@@ -549,6 +873,7 @@ private:
                     drop(id);
                 m_expected.clear();
                 m_unknownRecords = false;
+                m_probesGone = true;
                 break;
             }
             case Asked::Destroy:
@@ -592,7 +917,7 @@ private:
             if (!std::isfinite(at.getX()) || !std::isfinite(at.getY()))
                 fail("a position is not finite");
         }
-        for (const int id : {kWalls, kMovers, kLateMovers, kZones}) {
+        for (const int id : {kWalls, kMovers, kLateMovers, kZones, kSensors}) {
             PhysicGroup* group = m_world->getGroup(id);
             if (!m_model.count(id)) {
                 if (group)
@@ -603,11 +928,19 @@ private:
                 fail("a group is missing");
                 continue;
             }
+            // The group the world made for an addition is the model's now.
+            m_groupObjects[id] = group;
             std::set<PhysicObject*> held;
             for (const auto& member : group->getObjects())
                 held.insert(member.second);
-            if (held != m_model[id])
-                fail("group " + std::to_string(id) + " does not hold what the calls asked, in their order");
+            if (held != m_model[id]) {
+                std::ostringstream out;
+                out << "group " << id << " does not hold what the calls asked, in their order (asked";
+                for (const Asked& asked : m_lastAsked)
+                    out << ' ' << asked.kind << (asked.erase ? "e" : "") << '@' << asked.group;
+                out << "; held " << held.size() << ", expected " << m_model[id].size() << ")";
+                fail(out.str());
+            }
         }
     }
 
@@ -674,6 +1007,25 @@ private:
     std::vector<PhysicObject*> m_deleteNow;
     std::vector<PhysicObject*> m_kept;
     bool m_destroyed = false;
+    // The world group each id names in the model.
+    std::map<int, PhysicGroup*> m_groupObjects;
+    // Asked in a step whose queue stopped at a call that threw (or whose
+    // callback threw): carried out after the next step.
+    std::vector<Asked> m_carried;
+    bool m_callbackThrew = false;
+    // The records callbacks made in the last step, waiting at this one's start.
+    std::vector<std::pair<PhysicObject*, PhysicObject*>> m_waitingAsked;
+    bool m_waitingUnknown = false;
+    std::map<PhysicObject*, Vector2<float>> m_startPositions;
+    std::vector<Asked> m_lastAsked;
+    DynamicObject* m_thrown = nullptr;
+    DynamicObject* m_wedged = nullptr;
+    ColliderObject* m_post = nullptr;
+    ColliderObject* m_ledge = nullptr;
+    DynamicObject* m_dropped = nullptr;
+    bool m_probesGone = true;
+    static constexpr float kWallFace = -120.0f;
+    static constexpr float kFloorTop = -160.0f;
 };
 
 class WorldLockTest : public physicstest::PhysicsTest {};

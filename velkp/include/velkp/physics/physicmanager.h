@@ -7,11 +7,13 @@
 #include "utils/mutex.h"
 
 #include <array>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <list>
 #include <map>
 #include <memory>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -33,12 +35,18 @@ class PhysicObject;
 // deletion.
 // The world is locked while it steps (update, and detection or resolution
 // called on their own): what a collision callback asks that changes the
-// records, objects or groups is queued and carried out once the step has
-// ended, in the order asked, and records made so are answered by the next
-// step. Calls whose answer cannot wait (makeGroup, takeEarliestIntersection,
-// removeIntersection, update, destroyInstance) and the step's own passes
-// called from a callback (resolveIntersections, advanceAll, moveAll) are
-// refused then with one warning, the world left as it was.
+// records, objects or groups is one entry of one queue, named by the objects
+// it touches (a deleted object takes its entries with it), carried out once
+// the step has ended, in the order asked; records made so are answered by
+// the next step, once (a pair its detection finds again is answered by the
+// detection's record). Calls whose answer cannot wait (makeGroup,
+// takeEarliestIntersection, removeIntersection, destroyInstance) and the
+// step's own passes called from a callback (update, detection, resolution,
+// the passes over every object) are refused then with one warning, the world
+// left as it was. What a callback or a queued call throws reaches the caller
+// of update with the world unlocked: the step's records go, its bodies stay
+// where it left them, queued calls not yet carried out wait for the next
+// step.
 class PhysicManager {
 public:
     typedef std::map<int, PhysicGroup*> GroupMap;
@@ -70,9 +78,10 @@ public:
     // A new empty group; null when the id is taken (or a step runs).
     PhysicGroup* makeGroup(int _id);
     // Takes the group under its id; false (the caller keeps it) when taken.
-    // While a step runs it is taken at once and registered after the step
-    // (deleted with a warning when another group holds its id by then); a
-    // group the world holds already, or queued already, is left as it is.
+    // While a step runs, a free id takes it at once and registers it after
+    // the step (deleted with a warning when another group holds its id by
+    // then); a group the world holds already, or queued already, is left as
+    // it is.
     bool addGroup(PhysicGroup* _group);
     PhysicGroup* getGroup(int _id) const;
     const GroupMap& getGroups() const { return m_groups; }
@@ -90,7 +99,11 @@ public:
     bool addInteraction(int _groupId, int _otherGroupId, bool _collide);
     bool removeInteraction(int _groupId, int _otherGroupId);
 
-    // Main thread. While a step runs, the group and object calls here are
+    // The stepping thread (the one that updates the world; at first the
+    // one that made it). Only it reads or writes the world's lists and its
+    // objects' world state; other threads use the queueing calls, and delete
+    // only objects the world does not hold. While a step runs, the group and
+    // object calls here are
     // queued and answer true, except addObject for a group that does not
     // exist without the make-group flag (false at once). A queued addObject
     // whose group has gone by the time it runs leaves the object in the
@@ -100,10 +113,6 @@ public:
     // Forgets an object that is being deleted: out of the grid and its
     // group, by pointer.
     void detachObject(PhysicObject* _object);
-    // Forgets every record, queued call, pending addition or removal and
-    // grid list entry that names an object being deleted, by pointer,
-    // whether it is grouped or not (its destructor calls it).
-    void forgetObject(const PhysicObject* _object);
 
     // Any thread.
     bool queueAddObject(PhysicObject* _object);
@@ -230,6 +239,18 @@ public:
     static constexpr float MaxStep = 0.125f;
 
 private:
+    friend class PhysicGroup;
+    friend class PhysicObject;
+    // Forgets every pending addition or removal that names an object being
+    // deleted (under their mutexes, from any thread) and, on the stepping
+    // thread, every record, queued call, grid list entry and other body's
+    // contact that names it (its destructor calls it).
+    void forgetObject(const PhysicObject* _object);
+    void forgetQueued(const PhysicObject* _object);
+    bool onSteppingThread() const { return std::this_thread::get_id() == m_stepThread.load(); }
+    // Writes what was deleted and how to do it instead, then aborts.
+    [[noreturn]] static void stopOnDeletion(const char* _what);
+    std::atomic<std::thread::id> m_stepThread{std::this_thread::get_id()};
     PhysicManager();
     virtual ~PhysicManager();
     PhysicManager(const PhysicManager&) = delete;
@@ -258,8 +279,6 @@ private:
                               const Stop& _stop) const;
     // Whether the group is one of the world's (by pointer).
     bool isRegistered(const PhysicGroup* _group) const;
-    // The groups addGroup queued in the running step.
-    std::vector<PhysicGroup*> m_queuedGroups;
     // Takes the members with an outside owner out of the group and the grid.
     void releaseOutsideOwned(PhysicGroup* _group);
     bool isGridCell(const Vector2<int>& _cell) const;
@@ -299,53 +318,33 @@ private:
     };
     std::vector<Candidate> m_candidates;
     unsigned m_detectionPass = 0;
-    // The world lock: steps (and detections or resolutions) under way, and
-    // whether the records being made are the running detection's own.
+    // The world lock: steps (and detections or resolutions) under way.
+    // Unlocking carries out nothing: the queue runs once the lock is gone,
+    // never from a destructor, so that what a queued call throws reaches the
+    // caller.
     int m_stepDepth = 0;
-    bool m_ownRecords = false;
-    // Holds the world locked while it lives; the last one out carries out
-    // what the step queued.
     class StepLock {
     public:
-        explicit StepLock(PhysicManager& _world) : m_world(_world), m_ownRecords(_world.m_ownRecords)
-        {
-            if (m_world.m_stepDepth++ == 0)
-                m_world.m_ownRecords = false;
-        }
-        ~StepLock()
-        {
-            m_world.m_ownRecords = m_ownRecords;
-            if (--m_world.m_stepDepth == 0)
-                m_world.runAfterStep();
-        }
+        explicit StepLock(PhysicManager& _world) : m_world(_world) { ++m_world.m_stepDepth; }
+        ~StepLock() { --m_world.m_stepDepth; }
         StepLock(const StepLock&) = delete;
         StepLock& operator=(const StepLock&) = delete;
 
     private:
         PhysicManager& m_world;
-        bool m_ownRecords;
     };
-    // While a callback runs, the records it makes are not the detection's.
-    class CallbackScope {
-    public:
-        explicit CallbackScope(PhysicManager& _world) : m_world(_world), m_ownRecords(_world.m_ownRecords)
-        {
-            m_world.m_ownRecords = false;
-        }
-        ~CallbackScope() { m_world.m_ownRecords = m_ownRecords; }
-        CallbackScope(const CallbackScope&) = delete;
-        CallbackScope& operator=(const CallbackScope&) = delete;
-
-    private:
-        PhysicManager& m_world;
-        bool m_ownRecords;
-    };
-    // A call queued while a step runs, with the objects and records it
-    // names (a deleted one cancels it).
+    // A call queued while a step runs, with the objects and groups it
+    // names (a deleted object cancels it).
     struct AfterStep {
         std::function<void()> call;
         std::vector<const void*> names;
     };
+    bool isQueued(const void* _name) const;
+    // The step's passes without the lock and the queue.
+    void stepLocked(float _dt);
+    void scanGroups(float _dt);
+    void scanGrid(float _dt);
+    void answerRecords(float _dt);
     std::deque<AfterStep> m_afterStep;
     // Runs of the queue under way, and whether a queued call asked for the
     // world's end (carried out once the queue has run).
@@ -353,8 +352,7 @@ private:
     bool m_destroyAfterQueue = false;
     void queueAfterStep(std::function<void()> _call, std::vector<const void*> _names = {});
     void runAfterStep();
-    // Records made in a step, waiting for it to end.
-    std::vector<std::unique_ptr<SIntersection>> m_laterRecords;
+    void runQueue();
     void cancelNamed(const void* _name);
     // Pairs a callback's detection would have told at once (touching
     // without collision), told after the step's queued calls; those found
@@ -371,7 +369,8 @@ private:
     // the call clears them.
     SIntersection* m_answering = nullptr;
     std::vector<std::array<PhysicObject*, 2>> m_told;
-    // Whether a callback is being told (the step's own passes refuse it).
+    // Whether a callback is being told: the step's own passes refuse it, and
+    // what it records waits for the next step.
     bool isTelling() const { return !m_told.empty(); }
     // Tells both objects of a pair (onContact, then notifyCollision, A first).
     void tellPair(PhysicObject* _objectA, PhysicObject* _objectB, int _contactInfo, int _notifyInfo);
@@ -399,17 +398,14 @@ private:
     std::map<int, PhysicObject*> m_pendingAdditions;
     tools::Mutex m_removalsMutex;
     std::map<int, std::pair<PhysicObject*, bool>> m_pendingRemovals;
-    // Removals whose queued object was deleted before the step, kept for
-    // the world member stored under its id in its group (guarded by
-    // m_removalsMutex).
+    // Removals whose queued object (outside the world) was deleted before
+    // the step, kept for the world member stored under its id in its group
+    // (guarded by m_removalsMutex).
     struct MemberRemoval {
         int groupId = -1;
-        PhysicObject* member = nullptr;
         bool erase = false;
     };
     std::map<int, MemberRemoval> m_memberRemovals;
-    // The group id of each queued removal's object when it was queued.
-    std::map<int, int> m_removalGroups;
     std::map<int, PhysicObject*> m_gridObjects;
     std::list<PhysicObject*> m_gridEntries;
     // Root clusters by [column][row].

@@ -296,11 +296,21 @@ void PhysicManager::testAsScanned(PhysicObject* _object, PhysicObject* _other, f
 
 bool PhysicManager::detectWithGrid(float _dt)
 {
-    // On its own it locks the world like a step; its records are its own.
-    const bool alone = !isStepping();
-    StepLock lock(*this);
-    if (alone)
-        m_ownRecords = true;
+    // From a callback it would walk the candidates the running one walks.
+    if (isTelling()) {
+        refuseInStep("detectWithGrid");
+        return true;
+    }
+    {
+        StepLock lock(*this);
+        scanGrid(_dt);
+    }
+    runAfterStep();
+    return true;
+}
+
+void PhysicManager::scanGrid(float _dt)
+{
     // Each pair is tested as group-by-group detection tests it, however many
     // cells the two share: the grid only narrows the search. A moving pair
     // is met from the side of the larger reach at least, once.
@@ -360,7 +370,6 @@ bool PhysicManager::detectWithGrid(float _dt)
             }
         }
     }
-    return true;
 }
 
 } // namespace velkp

@@ -28,16 +28,24 @@ PhysicGroup::PhysicGroup(const PhysicGroup& _other)
 
 PhysicGroup::~PhysicGroup()
 {
+    if (m_inWorld) {
+        PhysicManager* world = PhysicManager::findInstance();
+        if (world && world->isStepping())
+            PhysicManager::stopOnDeletion("a physics group of the world was deleted with delete");
+    }
     m_interactingGroups.clear();
     ObjectMap objects;
     objects.swap(m_objects);
     m_keys.clear();
-    // A member with an outside owner is released: its owner deletes it.
+    // A member with an outside owner is released: its owner deletes it. A
+    // deleted member keeps its group id: its destructor names the world's
+    // member of that id in a removal queued for it.
     for (ObjectMap::value_type& entry : objects) {
-        entry.second->setGroupId(-1);
         if (m_inWorld)
             entry.second->m_inWorld = false;
-        if (!entry.second->hasOutsideOwner())
+        if (entry.second->hasOutsideOwner())
+            entry.second->setGroupId(-1);
+        else
             delete entry.second;
     }
 }
@@ -65,6 +73,18 @@ bool PhysicGroup::addObject(PhysicObject* _object)
         return false;
     if (holds(_object))
         return true;
+    if (m_inWorld) {
+        // One world group holds a body at a time.
+        if (_object->isInWorld())
+            return false;
+        // While the world steps, its walks keep their members: the change
+        // waits for the step to end.
+        PhysicManager* world = PhysicManager::getInstance();
+        if (world->isStepping()) {
+            world->queueAfterStep([this, _object] { addObject(_object); }, {_object, this});
+            return true;
+        }
+    }
     int id = _object->getId();
     if (m_objects.count(id) != 0) {
         id = takeFreeKey();
@@ -91,8 +111,11 @@ void PhysicGroup::setInWorld(bool _inWorld)
 
 void PhysicGroup::erase(ObjectMap::iterator _entry)
 {
-    if (m_inWorld)
+    // A member that leaves a world group leaves the world's grid with it.
+    if (m_inWorld) {
         _entry->second->m_inWorld = false;
+        PhysicManager::getInstance()->removeFromGrid(_entry->second);
+    }
     m_keys.erase(_entry->second);
     m_objects.erase(_entry);
 }
@@ -110,6 +133,13 @@ bool PhysicGroup::removeObject(PhysicObject* _object, bool _delete)
         entry = m_objects.find(key->second);
     }
     PhysicObject* member = entry->second;
+    if (m_inWorld) {
+        PhysicManager* world = PhysicManager::getInstance();
+        if (world->isStepping()) {
+            world->queueAfterStep([this, member, _delete] { removeObject(member, _delete); }, {member, this});
+            return true;
+        }
+    }
     erase(entry);
     if (_delete) {
         member->setGroupId(-1);
@@ -123,6 +153,13 @@ bool PhysicGroup::releaseMember(PhysicObject* _object)
     std::unordered_map<const PhysicObject*, int>::const_iterator key = m_keys.find(_object);
     if (key == m_keys.end())
         return false;
+    if (m_inWorld) {
+        PhysicManager* world = PhysicManager::getInstance();
+        if (world->isStepping()) {
+            world->queueAfterStep([this, _object] { releaseMember(_object); }, {_object, this});
+            return true;
+        }
+    }
     erase(m_objects.find(key->second));
     return true;
 }

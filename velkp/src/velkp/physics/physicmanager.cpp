@@ -48,6 +48,12 @@ void PhysicManager::destroyInstance()
         s_instance->m_destroyAfterQueue = true;
         return;
     }
+    // What waits in the queue (a call threw after the last step) is carried
+    // out first: the objects it adds are the world's to delete.
+    if (s_instance) {
+        s_instance->m_destroyAfterQueue = true;
+        s_instance->runAfterStep();
+    }
     delete s_instance;
     s_instance = nullptr;
 }
@@ -126,23 +132,22 @@ bool PhysicManager::addGroup(PhysicGroup* _group)
     if (isStepping()) {
         // A group the world holds, or has queued already, is left as it is:
         // the world takes a group only once.
-        if (isRegistered(_group) ||
-            std::find(m_queuedGroups.begin(), m_queuedGroups.end(), _group) != m_queuedGroups.end())
+        if (isRegistered(_group) || isQueued(_group))
             return true;
-        m_queuedGroups.push_back(_group);
-        queueAfterStep([this, _group] {
-            std::vector<PhysicGroup*>::iterator queued =
-                std::find(m_queuedGroups.begin(), m_queuedGroups.end(), _group);
-            if (queued != m_queuedGroups.end())
-                m_queuedGroups.erase(queued);
-            // A group the world holds already stays as it is.
-            if (isRegistered(_group) || addGroupNow(_group))
-                return;
-            tools::logWarning(
-                "Warning : a physics group added during a step found its id %d taken; it is deleted.\n",
-                _group->getId());
-            delete _group;
-        });
+        // A taken id is refused now, as between steps: the caller keeps it.
+        if (m_groups.count(_group->getId()) != 0)
+            return false;
+        queueAfterStep(
+            [this, _group] {
+                // A group the world holds already stays as it is.
+                if (isRegistered(_group) || addGroupNow(_group))
+                    return;
+                tools::logWarning(
+                    "Warning : a physics group added during a step found its id %d taken; it is deleted.\n",
+                    _group->getId());
+                delete _group;
+            },
+            {_group});
         return true;
     }
     return addGroupNow(_group);
@@ -186,6 +191,7 @@ void PhysicManager::removeGroup(int _id)
     for (const PhysicGroup::ObjectMap::value_type& entry : found->second->getObjects())
         removeFromGrid(entry.second);
     found->second->setInWorld(false);
+    cancelNamed(found->second);
     m_groups.erase(found);
 }
 
@@ -221,6 +227,7 @@ void PhysicManager::deleteGroup(PhysicGroup* _group)
     m_groups.erase(found);
     releaseOutsideOwned(registered);
     registered->setInWorld(false);
+    cancelNamed(registered);
     delete registered;
 }
 
@@ -237,6 +244,7 @@ bool PhysicManager::deleteAllGroups()
     for (GroupMap::value_type& entry : groups) {
         releaseOutsideOwned(entry.second);
         entry.second->setInWorld(false);
+        cancelNamed(entry.second);
         delete entry.second;
     }
     return true;
@@ -379,9 +387,6 @@ bool PhysicManager::removeObject(PhysicObject* _object, int _groupId, bool _dele
 
 void PhysicManager::detachObject(PhysicObject* _object)
 {
-    if (isStepping())
-        tools::logWarning("Warning : a physics object of the world was deleted during a step; removeObject with "
-                          "deletion waits for the step to end.\n");
     removeFromGrid(_object);
     PhysicGroup* group = getGroup(_object->getGroupId());
     if (!group || !group->releaseMember(_object)) {
@@ -405,10 +410,10 @@ bool PhysicManager::queueRemoveObject(PhysicObject* _object, bool _delete)
     if (!_object)
         return false;
     ScopedMutexLock lock(&m_removalsMutex);
+    // Nothing of the object but its id is read here: the stepping thread
+    // may be adding it to a group.
     std::pair<std::map<int, std::pair<PhysicObject*, bool>>::iterator, bool> entry =
         m_pendingRemovals.emplace(_object->getId(), std::make_pair(_object, _delete));
-    if (entry.second)
-        m_removalGroups[_object->getId()] = _object->getGroupId();
     if (!entry.second && _delete)
         entry.first->second.second = true;
     return true;
@@ -444,7 +449,6 @@ void PhysicManager::applyPendingRemovals()
             std::map<int, std::pair<PhysicObject*, bool>>::iterator entry = m_pendingRemovals.begin();
             object = entry->second.first;
             remove = entry->second.second;
-            m_removalGroups.erase(entry->first);
             m_pendingRemovals.erase(entry);
             // The addition is withdrawn first: the removal may delete the
             // object.
@@ -500,13 +504,14 @@ void PhysicManager::applyPendingRemovals()
             continue;
         }
         PhysicGroup* group = getGroup(removal.groupId);
-        if (!group || group->getObject(id) != removal.member)
+        PhysicObject* member = group ? group->getObject(id) : nullptr;
+        if (!member)
             continue;
-        removeFromGrid(removal.member);
-        group->releaseMember(removal.member);
+        removeFromGrid(member);
+        group->releaseMember(member);
         if (removal.erase) {
-            removal.member->setGroupId(-1);
-            delete removal.member;
+            member->setGroupId(-1);
+            delete member;
         }
     }
 }
@@ -545,7 +550,6 @@ void PhysicManager::clear()
     m_pendingAdditions.clear();
     m_pendingRemovals.clear();
     m_memberRemovals.clear();
-    m_removalGroups.clear();
 }
 
 PhysicObject* PhysicManager::getObjectAt(const Vector2<float>& _point, int _groupId) const

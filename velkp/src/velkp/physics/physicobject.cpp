@@ -64,13 +64,15 @@ PhysicObject::~PhysicObject()
     for (DeletionObserver* observer : observers)
         observer->onObjectDeleted(this);
     // Exactly this object leaves its group, every grid cell and the
-    // registry; only a world that exists is asked.
+    // registry; only a world that exists is asked. An object the world does
+    // not hold leaves its queues only (any thread may delete it); the grid,
+    // the records and the registry are the stepping thread's.
     if (PhysicManager* world = PhysicManager::findInstance()) {
+        if (m_inWorld && world->isStepping())
+            PhysicManager::stopOnDeletion("a physics object of the world was deleted with delete");
         world->forgetObject(this);
         if (m_inWorld)
             world->detachObject(this);
-        else
-            world->removeFromGrid(this);
         if (m_registered)
             world->unregisterObject(this);
     }

@@ -7,6 +7,8 @@
 #include "velkp/physics/physicgroup.h"
 #include "velkp/physics/physicobject.h"
 
+#include "utils/loghook.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -70,36 +72,38 @@ bool PhysicManager::detectPairsExcept(const std::vector<std::pair<PhysicObject*,
         return _a != _b && _a->isActive() && _b->isActive() && !(_a->isStatic() && _b->isStatic()) &&
                involvesAny(_a, _b) && isPairAbsent(_a, _b) && isSweptNear(_a, _b, _dt);
     };
-    // On its own it locks the world like a step, its records its own; from
-    // a callback of a step they wait for the next one.
-    const bool alone = !isStepping();
-    StepLock lock(*this);
-    if (alone)
-        m_ownRecords = true;
+    // It locks the world like a step; from a callback its records and what
+    // it tells wait for the step to end.
     bool result = false;
-    std::vector<std::pair<int, int>> handled;
-    for (GroupMap::value_type& first : m_groups) {
-        PhysicGroup* group = first.second;
-        const PhysicGroup::ObjectMap& objects = group->getObjects();
-        if (group->isSelfTesting())
-            for (auto a = objects.begin(); a != objects.end(); ++a)
-                for (auto b = std::next(a); b != objects.end(); ++b)
-                    if (wanted(a->second, b->second))
-                        testPair(a->second, b->second, _dt, group->isSelfColliding(), true);
-        for (GroupMap::value_type& second : m_groups) {
-            if (!group->isInteractingWith(second.first))
-                continue;
-            if (std::find(handled.begin(), handled.end(), std::make_pair(first.first, second.first)) != handled.end() ||
-                std::find(handled.begin(), handled.end(), std::make_pair(second.first, first.first)) != handled.end())
-                continue;
-            const bool collide = group->isCollidingWith(second.first);
-            for (const auto& a : objects)
-                for (const auto& b : second.second->getObjects())
-                    if (wanted(a.second, b.second) && testPair(a.second, b.second, _dt, collide, true))
-                        result = true;
-            handled.emplace_back(first.first, second.first);
+    {
+        StepLock lock(*this);
+        std::vector<std::pair<int, int>> handled;
+        for (GroupMap::value_type& first : m_groups) {
+            PhysicGroup* group = first.second;
+            const PhysicGroup::ObjectMap& objects = group->getObjects();
+            if (group->isSelfTesting())
+                for (auto a = objects.begin(); a != objects.end(); ++a)
+                    for (auto b = std::next(a); b != objects.end(); ++b)
+                        if (wanted(a->second, b->second))
+                            testPair(a->second, b->second, _dt, group->isSelfColliding(), true);
+            for (GroupMap::value_type& second : m_groups) {
+                if (!group->isInteractingWith(second.first))
+                    continue;
+                if (std::find(handled.begin(), handled.end(), std::make_pair(first.first, second.first)) !=
+                        handled.end() ||
+                    std::find(handled.begin(), handled.end(), std::make_pair(second.first, first.first)) !=
+                        handled.end())
+                    continue;
+                const bool collide = group->isCollidingWith(second.first);
+                for (const auto& a : objects)
+                    for (const auto& b : second.second->getObjects())
+                        if (wanted(a.second, b.second) && testPair(a.second, b.second, _dt, collide, true))
+                            result = true;
+                handled.emplace_back(first.first, second.first);
+            }
         }
     }
+    runAfterStep();
     return result;
 }
 
@@ -168,7 +172,20 @@ void PhysicManager::addToOwnGroup(PhysicObject* _object)
     if (!_object)
         return;
     if (isStepping()) {
-        queueAfterStep([this, _object] { addToOwnGroup(_object); }, {_object});
+        queueAfterStep(
+            [this, _object] {
+                if (getGroup(_object->getGroupId())) {
+                    addToOwnGroup(_object);
+                    return;
+                }
+                // Its group went earlier in the queue: the world keeps it.
+                tools::logWarning("Warning : physics group %d went before a body queued for it during a step could "
+                                  "join it; the world keeps the body outside its groups.\n",
+                                  _object->getGroupId());
+                _object->setGroupId(-1);
+                registerObject(_object);
+            },
+            {_object});
         return;
     }
     if (PhysicGroup* group = getGroup(_object->getGroupId()))

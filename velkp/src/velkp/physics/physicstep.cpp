@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -56,6 +58,11 @@ void PhysicManager::forEachObject(Action _action)
 
 void PhysicManager::update(float _dt)
 {
+    if (isStepping() || isTelling()) {
+        refuseInStep("update");
+        return;
+    }
+    m_stepThread.store(std::this_thread::get_id());
     if (_dt > MaxStep)
         _dt = MaxStep;
     if (m_paused) {
@@ -65,14 +72,23 @@ void PhysicManager::update(float _dt)
         }
         return;
     }
-    if (isStepping()) {
-        refuseInStep("update");
-        return;
-    }
     applyPendingChanges();
     if (!(_dt > 0.0001f))
         return;
-    StepLock lock(*this);
+    try {
+        StepLock lock(*this);
+        stepLocked(_dt);
+    } catch (...) {
+        // What a callback throws ends the step: its records go, the bodies
+        // stay where it left them, the queue waits for the next step.
+        dropIntersections();
+        throw;
+    }
+    runAfterStep();
+}
+
+void PhysicManager::stepLocked(float _dt)
+{
     applyGravity();
     integrate(_dt);
     resetContacts();
@@ -83,18 +99,34 @@ void PhysicManager::update(float _dt)
                                              return !isInWorld(_record->objectA) || !isInWorld(_record->objectB);
                                          }),
                           m_intersections.end());
-    m_ownRecords = true;
+    const std::size_t carried = m_intersections.size();
     if (m_useGrid)
-        detectWithGrid(_dt);
+        scanGrid(_dt);
     else
-        detectPairs(_dt);
-    m_ownRecords = false;
+        scanGroups(_dt);
+    // A pair the detection found again is answered once, by its own record.
+    if (carried > 0) {
+        auto foundAgain = [this, carried](const std::unique_ptr<SIntersection>& _record) {
+            for (std::size_t i = carried; i < m_intersections.size(); ++i) {
+                const SIntersection& own = *m_intersections[i];
+                if ((own.objectA == _record->objectA && own.objectB == _record->objectB) ||
+                    (own.objectA == _record->objectB && own.objectB == _record->objectA))
+                    return true;
+            }
+            return false;
+        };
+        std::vector<std::unique_ptr<SIntersection>> kept;
+        for (std::size_t i = 0; i < m_intersections.size(); ++i)
+            if (i >= carried || !foundAgain(m_intersections[i]))
+                kept.push_back(std::move(m_intersections[i]));
+        m_intersections.swap(kept);
+    }
     if (m_intersections.empty()) {
         m_nearStatics.clear();
         m_nearStaticsSorted = true;
         moveAll(_dt);
     } else {
-        resolveIntersections(_dt);
+        answerRecords(_dt);
         endStep();
     }
 }
@@ -114,14 +146,40 @@ void PhysicManager::queueAfterStep(std::function<void()> _call, std::vector<cons
     m_afterStep.push_back(AfterStep{std::move(_call), std::move(_names)});
 }
 
+bool PhysicManager::isQueued(const void* _name) const
+{
+    for (const AfterStep& entry : m_afterStep)
+        if (std::find(entry.names.begin(), entry.names.end(), _name) != entry.names.end())
+            return true;
+    return false;
+}
+
 void PhysicManager::runAfterStep()
 {
     // A call may queue more (a deletion's observers); each is carried out
     // once, in order, the world unlocked. A step or detection started by a
-    // call leaves what it queues to this loop.
-    if (m_queueRuns > 0)
+    // call leaves what it queues to this loop. A call that throws ends the
+    // run; the calls after it wait for the next one.
+    if (isStepping() || m_queueRuns > 0)
         return;
     ++m_queueRuns;
+    try {
+        runQueue();
+    } catch (...) {
+        --m_queueRuns;
+        m_dueTells.clear();
+        throw;
+    }
+    --m_queueRuns;
+    // Asked by a call of the queue: nothing of the world is used after this.
+    if (m_destroyAfterQueue && s_instance == this) {
+        delete this;
+        s_instance = nullptr;
+    }
+}
+
+void PhysicManager::runQueue()
+{
     bool told = false;
     do {
         while (!m_afterStep.empty()) {
@@ -144,12 +202,6 @@ void PhysicManager::runAfterStep()
         }
         m_dueTells.clear();
     } while (!m_afterStep.empty());
-    --m_queueRuns;
-    // Asked by a call of the queue: nothing of the world is used after this.
-    if (m_destroyAfterQueue && s_instance == this) {
-        delete this;
-        s_instance = nullptr;
-    }
 }
 
 void PhysicManager::cancelNamed(const void* _name)
@@ -162,6 +214,18 @@ void PhysicManager::cancelNamed(const void* _name)
     }
 }
 
+void PhysicManager::stopOnDeletion(const char* _what)
+{
+    // The step holds pointers to it in its walks, records and contacts:
+    // going on would read freed memory.
+    std::fprintf(stderr,
+                 "Fatal : %s while the physics world steps (from a collision callback); use "
+                 "PhysicManager::removeObject with deletion or deleteGroup, which wait for the step to end.\n",
+                 _what);
+    std::fflush(stderr);
+    std::abort();
+}
+
 void PhysicManager::refuseInStep(const char* _call)
 {
     tools::logWarning("Warning : %s is refused while the physics world steps; the world is left as it was.\n", _call);
@@ -170,6 +234,9 @@ void PhysicManager::refuseInStep(const char* _call)
 void PhysicManager::forgetObject(const PhysicObject* _object)
 {
     if (!_object)
+        return;
+    forgetQueued(_object);
+    if (!onSteppingThread())
         return;
     auto names = [_object](const std::unique_ptr<SIntersection>& _record) {
         return _record->objectA == _object || _record->objectB == _object;
@@ -195,14 +262,6 @@ void PhysicManager::forgetObject(const PhysicObject* _object)
         for (PhysicObject*& told : pair)
             if (told == _object)
                 told = nullptr;
-    for (auto it = m_laterRecords.begin(); it != m_laterRecords.end();) {
-        if (names(*it)) {
-            cancelNamed(it->get());
-            it = m_laterRecords.erase(it);
-        } else {
-            ++it;
-        }
-    }
     cancelNamed(_object);
     m_laterTells.erase(std::remove_if(m_laterTells.begin(), m_laterTells.end(),
                                       [_object](const LaterTell& _tell) {
@@ -229,8 +288,19 @@ void PhysicManager::forgetObject(const PhysicObject* _object)
     forgetIn(m_gridObjects);
     forgetIn(m_gridExtraObjects);
     m_gridEntries.remove(const_cast<PhysicObject*>(_object));
-    // Out of both queues whatever its grouped mark (a group being deleted
-    // clears it first), by pointer, under their mutexes.
+    removeFromGrid(const_cast<PhysicObject*>(_object));
+    // No body's contact names it any more (looked up between steps).
+    forEachObject([_object](PhysicObject* _other) {
+        if (_other != _object && _other->getContactCount() > 0)
+            _other->removeContact(_object);
+    });
+}
+
+void PhysicManager::forgetQueued(const PhysicObject* _object)
+{
+    // Out of both queues, by pointer, under their mutexes; nothing of the
+    // world but the queues is read (any thread may delete an object the
+    // world does not hold).
     {
         ScopedMutexLock removals(&m_removalsMutex);
         for (auto it = m_pendingRemovals.begin(); it != m_pendingRemovals.end();) {
@@ -239,34 +309,30 @@ void PhysicManager::forgetObject(const PhysicObject* _object)
                 continue;
             }
             // Queued for a world member it names by id (a map's object for
-            // the world's copy): the removal stays, for that member.
-            // Its group id as queued: a group being deleted clears it first.
-            auto queuedIn = m_removalGroups.find(it->first);
-            const int groupId = _object->getGroupId() != -1 || queuedIn == m_removalGroups.end()
-                                    ? _object->getGroupId()
-                                    : queuedIn->second;
-            const PhysicGroup* group = getGroup(groupId);
-            PhysicObject* member = group ? group->getObject(it->first) : nullptr;
-            if (member && member != _object)
-                m_memberRemovals[it->first] = MemberRemoval{groupId, member, it->second.second};
-            if (queuedIn != m_removalGroups.end())
-                m_removalGroups.erase(queuedIn);
+            // the world's copy): the removal stays, for that member, found
+            // when the removals run. A group deleting its members leaves
+            // them their group id.
+            if (!_object->isInWorld())
+                m_memberRemovals[it->first] = MemberRemoval{_object->getGroupId(), it->second.second};
             it = m_pendingRemovals.erase(it);
         }
-        for (auto it = m_memberRemovals.begin(); it != m_memberRemovals.end();)
-            it = it->second.member == _object ? m_memberRemovals.erase(it) : std::next(it);
     }
     ScopedMutexLock additions(&m_additionsMutex);
-    forgetIn(m_pendingAdditions);
+    for (auto it = m_pendingAdditions.begin(); it != m_pendingAdditions.end();)
+        it = it->second == _object ? m_pendingAdditions.erase(it) : std::next(it);
 }
 
 void PhysicManager::tellPair(PhysicObject* _objectA, PhysicObject* _objectB, int _contactInfo, int _notifyInfo)
 {
     // A pair told inside another's call (a callback that detects) goes on
-    // top of it; a deletion clears the pair wherever it stands.
-    CallbackScope scope(*this);
+    // top of it; a deletion clears the pair wherever it stands. Popped
+    // however the call ends.
     const std::size_t at = m_told.size();
     m_told.push_back({_objectA, _objectB});
+    struct Pop {
+        std::vector<std::array<PhysicObject*, 2>>& told;
+        ~Pop() { told.pop_back(); }
+    } pop{m_told};
     auto both = [this, at] { return m_told[at][0] && m_told[at][1]; };
     if (both())
         m_told[at][0]->onContact(m_told[at][1], _contactInfo);
@@ -276,11 +342,14 @@ void PhysicManager::tellPair(PhysicObject* _objectA, PhysicObject* _objectB, int
         m_told[at][1]->onContact(m_told[at][0], _contactInfo);
     if (both())
         m_told[at][1]->notifyCollision(m_told[at][0], _notifyInfo);
-    m_told.pop_back();
 }
 
 void PhysicManager::applyGravity()
 {
+    if (isTelling()) {
+        refuseInStep("applyGravity");
+        return;
+    }
     forEachObject([this](PhysicObject* _object) {
         if (_object->isActive() && _object->appliesGravity() && !_object->isGravityApplied())
             _object->applyGravity(m_gravity, m_gravityScale);
@@ -289,6 +358,10 @@ void PhysicManager::applyGravity()
 
 void PhysicManager::integrate(float _dt)
 {
+    if (isTelling()) {
+        refuseInStep("integrate");
+        return;
+    }
     forEachObject([_dt](PhysicObject* _object) {
         if (_object->isActive())
             _object->integrate(_dt);
@@ -297,6 +370,10 @@ void PhysicManager::integrate(float _dt)
 
 void PhysicManager::resetContacts()
 {
+    if (isTelling()) {
+        refuseInStep("resetContacts");
+        return;
+    }
     forEachObject([](PhysicObject* _object) {
         _object->clearContacts();
         _object->setSupportNormal(Vector2<float>());
@@ -306,6 +383,10 @@ void PhysicManager::resetContacts()
 
 void PhysicManager::endStep()
 {
+    if (isTelling()) {
+        refuseInStep("endStep");
+        return;
+    }
     forEachObject([](PhysicObject* _object) { _object->endStep(); });
 }
 
@@ -372,11 +453,21 @@ void PhysicManager::noteNear(PhysicObject* _objectA, PhysicObject* _objectB, boo
 
 bool PhysicManager::detectPairs(float _dt)
 {
-    // On its own it locks the world like a step; its records are its own.
-    const bool alone = !isStepping();
-    StepLock lock(*this);
-    if (alone)
-        m_ownRecords = true;
+    if (isTelling()) {
+        refuseInStep("detectPairs");
+        return true;
+    }
+    // On its own it locks the world like a step.
+    {
+        StepLock lock(*this);
+        scanGroups(_dt);
+    }
+    runAfterStep();
+    return true;
+}
+
+void PhysicManager::scanGroups(float _dt)
+{
     m_nearStatics.clear();
     m_nearStaticsSorted = true;
     // Two static objects never meet: each static member is paired with the
@@ -458,7 +549,6 @@ bool PhysicManager::detectPairs(float _dt)
             tested.emplace_back(firstId, secondId);
         }
     }
-    return true;
 }
 
 bool PhysicManager::isSweptNear(PhysicObject* _objectA, PhysicObject* _objectB, float _dt) const
@@ -589,7 +679,7 @@ bool PhysicManager::testPair(PhysicObject* _objectA, PhysicObject* _objectB, flo
             // Asked by a callback (a detection of its own): told once the
             // step has ended, as its records join the list then, so that
             // callbacks that detect cannot tell each other without end.
-            if (isStepping() && !m_ownRecords)
+            if (isTelling())
                 m_laterTells.push_back(LaterTell{_objectA, _objectB, info});
             else
                 tellPair(_objectA, _objectB, info, 0);
@@ -624,25 +714,15 @@ void PhysicManager::recordIntersection(PhysicObject* _objectA, PhysicObject* _ob
     record->separation = _separation;
     record->contactPoint = _contactPoint;
     record->info = _info;
-    if (!isStepping() || m_ownRecords) {
+    if (!isTelling()) {
         m_intersections.push_back(std::move(record));
         return;
     }
     // Made by a callback: it joins the list when the step has ended, for
-    // the next step.
-    SIntersection* later = record.get();
-    m_laterRecords.push_back(std::move(record));
-    queueAfterStep(
-        [this, later] {
-            for (auto it = m_laterRecords.begin(); it != m_laterRecords.end(); ++it) {
-                if (it->get() == later) {
-                    m_intersections.push_back(std::move(*it));
-                    m_laterRecords.erase(it);
-                    return;
-                }
-            }
-        },
-        {_objectA, _objectB, later});
+    // the next step; a deletion of either object drops it.
+    std::shared_ptr<SIntersection> later(std::move(record));
+    queueAfterStep([this, later] { m_intersections.push_back(std::make_unique<SIntersection>(*later)); },
+                   {_objectA, _objectB});
 }
 
 std::unique_ptr<SIntersection> PhysicManager::takeEarliestIntersection()
@@ -698,6 +778,7 @@ void PhysicManager::dropIntersections()
     m_answered.clear();
     m_madeAt.clear();
     m_recordsOf.clear();
+    m_answering = nullptr;
     // The objects met in detection may go before the next step.
     m_nearStatics.clear();
     m_nearStaticsSorted = true;
@@ -727,7 +808,18 @@ void PhysicManager::resolveIntersections(float _dt)
         refuseInStep("resolveIntersections");
         return;
     }
-    StepLock lock(*this);
+    try {
+        StepLock lock(*this);
+        answerRecords(_dt);
+    } catch (...) {
+        dropIntersections();
+        throw;
+    }
+    runAfterStep();
+}
+
+void PhysicManager::answerRecords(float _dt)
+{
     // Nothing adds records while they are answered (what callbacks record
     // waits for the next step), so the loop ends; no body goes back in time.
     float remaining = std::isfinite(_dt) ? std::max(_dt, 0.0f) : 0.0f;
