@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -33,8 +34,18 @@ struct GuardedRun {
     }
 };
 
+// Makes the calling child end with its parent _parent (a test killed or
+// crashed leaves no child behind).
+inline void endWithParent(pid_t _parent)
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != _parent)
+        ::_exit(3);
+}
+
 // Runs _call once in a forked child with its output captured; a child
-// still running after _limit seconds is killed.
+// still running after _limit seconds is killed. The child never returns
+// into the test: an exception ends it as a failed run.
 template <typename Call>
 GuardedRun runGuardedOnce(Call& _call, double _limit)
 {
@@ -45,12 +56,18 @@ GuardedRun runGuardedOnce(Call& _call, double _limit)
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
         return run;
+    const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child == 0) {
+        endWithParent(parent);
         ::close(pipeEnds[0]);
         ::dup2(pipeEnds[1], STDOUT_FILENO);
         ::dup2(pipeEnds[1], STDERR_FILENO);
-        _call();
+        try {
+            _call();
+        } catch (...) {
+            ::_exit(2);
+        }
         std::fflush(nullptr);
         std::cout.flush();
         std::cerr.flush();
@@ -175,8 +192,10 @@ private:
             return;
         }
         std::fflush(nullptr);
+        const pid_t parent = ::getpid();
         m_leaseHolder = ::fork();
         if (m_leaseHolder == 0) {
+            endWithParent(parent);
             ::close(answer[0]);
             std::signal(SIGIO, SIG_IGN);
             const int fd = ::open(path("leased").c_str(), O_RDONLY);

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -18,6 +21,7 @@
 #include <vector>
 #include <future>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 #include <unistd.h>
 
@@ -29,10 +33,10 @@ class PlatformFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_root = fs::temp_directory_path() /
-                 ("zmara_platform_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(m_root);
-        fs::create_directories(m_root);
+        // A folder of this run's own: another checkout's tests may run beside.
+        std::string pattern = (fs::temp_directory_path() / "zmara_platform_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_root = pattern;
     }
     void TearDown() override { fs::remove_all(m_root); }
     std::string path(const std::string& _name) const { return (m_root / _name).string(); }
@@ -211,6 +215,107 @@ TEST_F(PlatformFiles, WhatIsNotARegularFileIsRefusedWithoutWaiting)
     }
 }
 
+namespace {
+
+// The pids of this process's children, from the kernel's list.
+std::vector<pid_t> childPids()
+{
+    std::vector<pid_t> pids;
+    for (const fs::directory_entry& task : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream list(task.path() / "children");
+        pid_t pid = 0;
+        while (list >> pid)
+            pids.push_back(pid);
+    }
+    return pids;
+}
+
+} // namespace
+
+TEST_F(PlatformFiles, GuardedRunsLeaveNoProcessAndTouchOnlyTheirFiles)
+{
+    // Orphans of this test come back to it, to be counted.
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const std::string marker = path("marker");
+    struct Case {
+        const char* name;
+        // In a process of its own, standing for a test; _started is made
+        // once its guarded call is under way.
+        void (*test)(const fs::path& _folder, const std::string& _started);
+        bool killed; // the test process is killed once the call began
+    };
+    const Case cases[] = {
+        {"a call that throws",
+         [](const fs::path&, const std::string& _started) {
+             testsupport::runGuarded([&] {
+                 std::ofstream(_started) << "1";
+                 throw std::runtime_error("refused");
+             });
+         },
+         false},
+        {"a test killed while its call waits on a fifo",
+         [](const fs::path& _folder, const std::string& _started) {
+             testsupport::HostileFiles files(_folder / "hostile");
+             testsupport::runGuarded(
+                 [&] {
+                     std::ofstream(_started) << "1";
+                     std::ifstream(files.path("fifo")).get();
+                 },
+                 60.0);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string started = path(std::string("started ") + c.name);
+        std::ofstream(marker) << "kept\n";
+        const std::vector<pid_t> before = childPids();
+        std::fflush(nullptr);
+        const pid_t test = ::fork();
+        if (test == 0) {
+            // As a test's failure and clean-up would, on an exception.
+            try {
+                c.test(m_root, started);
+            } catch (...) {
+                fs::remove(marker);
+            }
+            ::_exit(0);
+        }
+        ASSERT_GT(test, 0);
+        if (c.killed) {
+            for (int i = 0; i < 2000 && !fs::exists(started); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            EXPECT_TRUE(fs::exists(started));
+            ::kill(test, SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(test, &status, 0), test);
+        // Every process the test made ends with it, within two seconds.
+        std::vector<pid_t> left;
+        for (int i = 0; i < 400; ++i) {
+            left.clear();
+            for (pid_t pid : childPids()) {
+                const bool made = std::find(before.begin(), before.end(), pid) == before.end();
+                if (made && ::waitpid(pid, &status, WNOHANG) == 0)
+                    left.push_back(pid);
+            }
+            if (left.empty())
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(left.empty()) << left.size() << " processes outlived their test";
+        for (pid_t pid : left) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        // A call's end never runs the test's own code, which would clean up
+        // its folder.
+        EXPECT_TRUE(fs::exists(marker));
+        EXPECT_TRUE(fs::exists(started));
+    }
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
 TEST_F(PlatformFiles, AtomicWriteReplacesWholeFilesAndLeavesNoTemporary)
 {
     const std::string target = path("save.bin");
@@ -381,9 +486,9 @@ TEST(PlatformBrowser, SpawnKeepsTheChildsOutputAndReportsHowItEnded)
 
 TEST(PlatformBrowser, SpawnPassesTheArgumentAsOneWord)
 {
-    auto dir = fs::temp_directory_path() / "zmara_spawn_test";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    std::string pattern = (fs::temp_directory_path() / "zmara_spawn_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
     const std::string marker = (dir / "a b;c").string();
     // "touch" would create two files if the argument were split by a shell.
     ASSERT_TRUE(platform::spawnDetached("touch", marker));

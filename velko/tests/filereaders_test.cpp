@@ -22,6 +22,7 @@
 #include <iostream>
 #include <vector>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <unistd.h>
@@ -179,6 +180,32 @@ TEST_F(FileReaders, WhatIsNotARegularFileIsSaidInOneLineAndRefusedAtOnce)
             EXPECT_FALSE(outcome.read);
             EXPECT_EQ(std::count(outcome.said.begin(), outcome.said.end(), '\n'), reader.lines) << outcome.said;
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FileReaders, TextFilesPastWhatATextReaderTakesAreRefusedInOneLine)
+{
+    // Sparse: past the 64 MiB a text reader takes, without taking the disk.
+    const std::string big = (m_root / "big").string();
+    std::ofstream(big) << "x";
+    std::filesystem::resize_file(big, (std::uintmax_t(64) << 20) + 1);
+    const std::vector<std::string> textReaders = {"map",    "world map",         "animation model", "animation",
+                                                  "sprite sheet", "script", "script reindented", "XML file",
+                                                  "resource list"};
+    for (const Reader& reader : kReaders) {
+        if (std::find(textReaders.begin(), textReaders.end(), reader.name) == textReaders.end())
+            continue;
+        SCOPED_TRACE(reader.name);
+        const testsupport::GuardedRun run = testsupport::runGuarded(
+            [&] { std::printf("@@read %d\n", reader.read(big) ? 1 : 0); }, 60.0);
+        ASSERT_TRUE(run.ended) << run.said;
+        EXPECT_NE(run.said.find("@@read 0\n"), std::string::npos) << run.said;
+        EXPECT_NE(run.said.find("larger than 64 MiB"), std::string::npos) << run.said;
+        EXPECT_EQ(run.lines(), reader.lines + 1) << run.said;
     }
 }
 

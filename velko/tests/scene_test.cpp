@@ -95,6 +95,7 @@ TEST_F(SceneTest, ZoneMapLines)
         const char* line;
         std::vector<std::string> paths;
         const char* message;
+        const char* before = ""; // statements before the zone
     };
     const Case cases[] = {
         {"Map 3 maps/map1.map", {"maps/map1.map"}, ""},
@@ -105,12 +106,17 @@ TEST_F(SceneTest, ZoneMapLines)
         {"Map 1 colour.txt", {}, "Failed to load map \"colour.txt\""},
         // A group's entities go with it (LeakSanitizer).
         {"Map 1 group.txt", {}, "Failed to load map \"group.txt\""},
+        // A map file read as a dependency gives its map to the first line
+        // naming it, under any spelling, and only to that one.
+        {"Map 3 ./maps/map1.map", {"./maps/map1.map"}, "", "dependency maps/map1.map\n"},
+        {"Map 3 maps/map1.map\nMap 4 ./maps/map1.map", {"maps/map1.map"},
+         "Failed to load map \"./maps/map1.map\"", "dependency maps/map1.map\n"},
     };
     std::ofstream("colour.txt") << "Color\n{\nr 1\n}\n";
     std::ofstream("group.txt") << "EntityGroup 1\n{\nEntity 1\n{\n}\nEntity 2\n{\n}\n}\n";
     for (const Case& c : cases) {
         log.text().clear();
-        std::unique_ptr<velko::Zone> zone = loadScriptText<velko::Zone>(std::string("Zone\n{\n") + c.line + "\n}\n");
+        std::unique_ptr<velko::Zone> zone = loadScriptText<velko::Zone>(c.before + std::string("Zone\n{\n") + c.line + "\n}\n");
         ASSERT_TRUE(zone) << c.line;
         EXPECT_EQ(mapPaths(*zone), c.paths) << c.line;
         if (*c.message) {

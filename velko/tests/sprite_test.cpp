@@ -816,18 +816,31 @@ TEST_F(SpriteScriptTest, AnimationFromFileWhoseNameIsTakenPlaysTheRegisteredOne)
 TEST_F(SpriteScriptTest, AnimationFromFileNamedAgainInALoadPlaysTheAnimationReadFirst)
 {
     // The file is read once in the load; its second naming, under another
-    // spelling, plays what the first gave.
-    std::ofstream(m_dir / "walk.script") << "Animation walk\n{\n}\n";
+    // spelling, plays what the first gave, whether the first kept the
+    // animation or, as a dependency, only read the file.
+    struct Case {
+        const char* what;
+        const char* first; // the naming before the sprite's, with the path after it
+    };
+    const Case cases[] = {{"another sprite's AnimationFromFile", "Sprite s\n{\nAnimationFromFile "},
+                          {"a dependency", "dependency "}};
     const std::string dir = m_dir.string();
-    const std::string path = (m_dir / "sprites.script").string();
-    std::ofstream(path) << "Sprite s\n{\nAnimationFromFile " << dir << "/walk.script\n}\nSprite t\n{\n"
-                        << "AnimationFromFile " << dir << "/./walk.script\n}\n";
-    std::unique_ptr<tools::Scriptable> object(ScriptManager::getInstance()->loadScriptFile(path));
-    auto* sprite = dynamic_cast<velko::Sprite*>(object.get());
-    ASSERT_NE(sprite, nullptr);
-    velko::Animation* walk = velko::DataManager::getInstance()->getAnimation("walk", "");
-    ASSERT_NE(walk, nullptr);
-    EXPECT_EQ(sprite->getAnimation(), walk);
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "walk" + std::to_string(index);
+        const std::string animation = name + ".script";
+        const std::string path = (m_dir / ("sprites" + std::to_string(index++) + ".script")).string();
+        std::ofstream(m_dir / animation) << "Animation " << name << "\n{\n}\n";
+        std::ofstream(path) << c.first << dir << "/" << animation << (c.first[0] == 'S' ? "\n}\n" : "\n")
+                            << "Sprite t\n{\nAnimationFromFile " << dir << "/./" << animation << "\n}\n";
+        std::unique_ptr<tools::Scriptable> object(ScriptManager::getInstance()->loadScriptFile(path));
+        auto* sprite = dynamic_cast<velko::Sprite*>(object.get());
+        ASSERT_NE(sprite, nullptr);
+        velko::Animation* walk = velko::DataManager::getInstance()->getAnimation(name, "");
+        ASSERT_NE(walk, nullptr);
+        EXPECT_EQ(sprite->getAnimation(), walk);
+    }
 }
 
 TEST_F(SpriteScriptTest, AnimationFromFileNeverTakesATemplate)

@@ -793,7 +793,11 @@ TEST_F(WorldBounceTest, ABallBouncesBetweenFloorAndCeilingForManyFrames)
                 EXPECT_NEAR(speed, 200.0f, 10.0f);
                 EXPECT_GE(bounces, 20);
             } else {
-                EXPECT_GE(bounces, 3);
+                // Each bounce halves the speed: 42 px at 200 px/s, then 84 px
+                // at 100, 50 and 25 px/s end 6.09 s in; the fourth bounce
+                // leaves 12.5 px/s, too slow to cross again before 10 s.
+                EXPECT_EQ(bounces, 4);
+                EXPECT_NEAR(speed, 12.5f, 0.5f);
             }
         }
     }
@@ -846,8 +850,7 @@ namespace {
 
 // Head-on pairs with a bouncing coefficient of 1: two equal balls swap
 // their velocities; a ball thrown at a round static post comes back at the
-// same speed; a box dropped on a tilted slab keeps its speed. Over 300
-// frames, the energy stays.
+// same speed. Over 300 frames, the energy stays.
 TEST_F(WorldBounceTest, ElasticPairsKeepTheirEnergy)
 {
     makeGroups();

@@ -52,9 +52,9 @@ int getProcessorCount();
 
 namespace tools {
 
-// The largest text file that a script, atlas or animation reader takes:
-// 64 MiB, far above any data file, and what such a reader holds stays a few
-// times this.
+// The largest text file that a reader of text takes (scripts, maps, world
+// maps, atlases, animations and their models, XML files): 64 MiB, far above
+// any data file, and what such a reader holds stays a few times this.
 constexpr std::uint64_t kMaxTextFile = std::uint64_t(64) << 20;
 
 // platform::readWholeFile for a text file a reader parses: one larger than

@@ -61,7 +61,9 @@ public:
     // In one load (from the outermost file read on this thread until it
     // ends) each file is read once, whichever route names it: a file read
     // already gives null; so does a file naming itself, or one included more
-    // than tools::IncludeGuard::kMaxDepth files deep (one line each).
+    // than tools::IncludeGuard::kMaxDepth files deep (one line each). The
+    // object of a file read as a dependency, which the dependency lets go,
+    // is handed to the first later naming instead, until the load ends.
     tools::Scriptable* loadScriptFile(const std::string& _path);
     // The header of the object that _path gave, when this thread's load
     // under way read it already; empty otherwise. A route naming the file
@@ -141,6 +143,9 @@ private:
     // taken (false).
     bool keepTemplate(const std::string& _name, tools::Scriptable* _object, const std::string& _alias);
 
+    // Drops the objects no naming took when the outermost file of the load
+    // ends (_outermost).
+    void endLoad(bool _outermost);
     // loadScriptStream, with the header of the object returned in _header.
     tools::Scriptable* readScriptFile(std::istream& _in, const std::string& _path, std::string& _header);
     // A file that ends on a header of a known type, before its "{", says so.

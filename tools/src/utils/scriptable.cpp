@@ -1,6 +1,7 @@
 #include "utils/scriptable.h"
 
 #include "platform/filesystem.h"
+#include "utils/fileutils.h"
 #include "utils/loghook.h"
 #include "utils/scriptmanager.h"
 #include "utils/utils.h"
@@ -234,7 +235,7 @@ bool Scriptable::reindentScriptFile(const std::string& _path) const
     {
         std::string bytes;
         std::string reason;
-        const platform::FileRead read = platform::readWholeFile(_path, bytes, &reason);
+        const platform::FileRead read = tools::readTextFile(_path, bytes, &reason);
         if (read == platform::FileRead::Missing) {
             logWarning("unable to open file \"%s\"\n", _path.c_str());
             return false;

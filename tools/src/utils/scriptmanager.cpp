@@ -8,6 +8,7 @@
 #include "utils/utils.h"
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -70,6 +71,9 @@ struct ReadState {
     bool statementSkipped = false;
     // Blocks skipped for their depth.
     int depthCuts = 0;
+    // By file identity, the objects of files read as dependencies, which no
+    // naming has taken yet.
+    std::map<std::string, Scriptable*> letGo;
 };
 
 ReadState& readState()
@@ -112,6 +116,15 @@ Scriptable* ScriptManager::loadScriptFile(const std::string& _path)
         state.files.admit(_path, identity, stderr,
                           "Error while loading script file %s : it depends on itself, skipped\n",
                           "Error while loading script file %s : included more than %zu files deep, skipped\n");
+    if (turn == tools::IncludeGuard::Turn::ReadAlready) {
+        // Unless a dependency read it and let its object go: that is taken.
+        auto found = state.letGo.find(identity);
+        if (found == state.letGo.end())
+            return nullptr;
+        Scriptable* object = found->second;
+        state.letGo.erase(found);
+        return object;
+    }
     if (turn != tools::IncludeGuard::Turn::Read)
         return nullptr;
     // Only a regular file read to its end: a device, a folder or a kernel
@@ -127,6 +140,7 @@ Scriptable* ScriptManager::loadScriptFile(const std::string& _path)
         tools::logError("Error while loading script file %s : %s\n", _path.c_str(), reason.c_str());
         return nullptr;
     }
+    const tools::ScopeExit end([this, outermost = state.files.getDepth() == 0] { endLoad(outermost); });
     const tools::IncludeGuard::Reading reading(state.files, _path, identity);
     std::istringstream in(std::move(text));
     std::string header;
@@ -149,9 +163,20 @@ bool ScriptManager::isTypeWord(const std::string& _word) const
 Scriptable* ScriptManager::loadScriptStream(std::istream& _in, const std::string& _path)
 {
     // The stream is one more file of the load: what it names is read once.
+    const tools::ScopeExit end([this, outermost = readState().files.getDepth() == 0] { endLoad(outermost); });
     const tools::IncludeGuard::Reading reading(readState().files, _path, std::string());
     std::string header;
     return readScriptFile(_in, _path, header);
+}
+
+void ScriptManager::endLoad(bool _outermost)
+{
+    if (!_outermost)
+        return;
+    std::map<std::string, Scriptable*> letGo;
+    letGo.swap(readState().letGo);
+    for (auto& entry : letGo)
+        dropObject(entry.second);
 }
 
 Scriptable* ScriptManager::readScriptFile(std::istream& _in, const std::string& _path, std::string& _header)
@@ -194,7 +219,10 @@ Scriptable* ScriptManager::readScriptFile(std::istream& _in, const std::string& 
                     std::unique_lock lock(m_tableMutex);
                     m_definitionFiles.emplace(name, file);
                 }
-                dropObject(loaded);
+                // Kept for a later naming of the file that takes its object.
+                const std::string identity = ownsObject(loaded) ? std::string() : platform::fileIdentity(file);
+                if (identity.empty() || !readState().letGo.emplace(identity, loaded).second)
+                    dropObject(loaded);
             }
         }
 

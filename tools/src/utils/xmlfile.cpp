@@ -6,6 +6,7 @@
 #include <tinyxml.h>
 
 #include "platform/filesystem.h"
+#include "utils/fileutils.h"
 #include "utils/loghook.h"
 
 namespace tools {
@@ -245,7 +246,7 @@ bool loadXmlFile(TiXmlDocument& _document, const std::string& _path, std::string
     // may never end; a read error is said and the caller goes on.
     std::string text;
     std::string reason;
-    const platform::FileRead read = platform::readWholeFile(_path, text, &reason);
+    const platform::FileRead read = tools::readTextFile(_path, text, &reason);
     if (read == platform::FileRead::Missing)
         return false;
     if (read != platform::FileRead::Read)

@@ -1,6 +1,7 @@
 #include "velko/environment/map.h"
 
 #include "platform/filesystem.h"
+#include "utils/fileutils.h"
 #include "utils/loghook.h"
 #include "utils/scriptmanager.h"
 #include "utils/utils.h"
@@ -908,7 +909,7 @@ bool Map::loadFromFile(const std::string& _path)
     // Read whole first: only a regular file, opened without waiting.
     std::string text;
     std::string reason;
-    const platform::FileRead read = platform::readWholeFile(_path, text, &reason);
+    const platform::FileRead read = tools::readTextFile(_path, text, &reason);
     if (read != platform::FileRead::Read) {
         if (read != platform::FileRead::Missing)
             tools::logWarning("Unable to load map file %s : %s\n", _path.c_str(), reason.c_str());

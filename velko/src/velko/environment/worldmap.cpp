@@ -1,6 +1,7 @@
 #include "velko/environment/worldmap.h"
 
 #include "platform/filesystem.h"
+#include "utils/fileutils.h"
 #include "utils/loghook.h"
 #include "utils/scriptmanager.h"
 #include "utils/utils.h"
@@ -63,7 +64,7 @@ bool WorldMap::load(const std::string& _file)
     // Read whole first: only a regular file, opened without waiting.
     std::string text;
     std::string reason;
-    const platform::FileRead read = platform::readWholeFile(_file, text, &reason);
+    const platform::FileRead read = tools::readTextFile(_file, text, &reason);
     if (read == platform::FileRead::Missing) {
         tools::logWarning(" Error while loading file : %s\n", _file.c_str());
         return false;

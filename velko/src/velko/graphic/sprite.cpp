@@ -1150,12 +1150,14 @@ void Sprite::setParameter(const std::string& _key, const std::string& _value)
     } else if (_key == "AnimationFromFile") {
         ScriptManager* scripts = ScriptManager::getInstance();
         // A file the load under way read already gave its animation to the
-        // catalogue, under the name in its header: it is not read again.
+        // catalogue, under the name in its header, unless it was read as a
+        // dependency: then the script manager hands its animation over.
         const std::vector<std::string> header = tools::splitString(scripts->getHeaderReadInLoad(_value), " ");
         if (header.size() >= 2 && header[0] == "Animation") {
-            if (Animation* animation = data->getAnimation(header[1], ""))
+            if (Animation* animation = data->getAnimation(header[1], "")) {
                 setAnimation(animation);
-            return;
+                return;
+            }
         }
         tools::Scriptable* object = scripts->loadScriptFile(_value);
         // A template stays with the script manager.

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/filesystem.h"
+#include "utils/fileutils.h"
 #include "utils/loghook.h"
 #include "utils/utils.h"
 #include "velko/graphic/animation/basics/animation.h"
@@ -81,7 +82,7 @@ bool AnimationModel::loadAnimationModelFile(const std::string& _path)
     // Read whole first: only a regular file, opened without waiting.
     std::string text;
     std::string reason;
-    const platform::FileRead read = platform::readWholeFile(_path, text, &reason);
+    const platform::FileRead read = tools::readTextFile(_path, text, &reason);
     if (read != platform::FileRead::Read) {
         if (read != platform::FileRead::Missing)
             tools::logWarning("Unable to load animation model %s : %s\n", _path.c_str(), reason.c_str());
