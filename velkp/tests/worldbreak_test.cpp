@@ -12,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 using velkp::BoundingCircle;
 using velkp::BoundingConvex;
@@ -182,5 +185,55 @@ TEST_P(WorldBreakTest, TheWorldStillAnswers)
 
 INSTANTIATE_TEST_SUITE_P(Cases, WorldBreakTest,
                          ::testing::Range(0, static_cast<int>(sizeof kCases / sizeof kCases[0])));
+
+} // namespace
+
+namespace {
+
+// A map's object names a world member by id: a second thread queues its
+// removal (without deletion), then deletes its own object, which the world
+// never held, while the main thread steps and applies the queues.
+TEST(WorldBreakThreadTest, AnObjectQueuedForRemovalIsDeletedByItsThread)
+{
+    constexpr int kObjects = 400;
+    PhysicManager* world = PhysicManager::getInstance();
+    world->update(0.0f);
+    PhysicGroup* members = world->makeGroup(3);
+    for (int i = 0; i < kObjects; ++i) {
+        ColliderObject* member = new ColliderObject(new BoundingConvex(4, 4));
+        member->setPosition(Vector2<float>(static_cast<float>(i * 10), 0), false);
+        members->addObject(member);
+    }
+    std::vector<int> ids;
+    std::vector<PhysicObject*> held;
+    for (const auto& entry : members->getObjects()) {
+        ids.push_back(entry.first);
+        held.push_back(entry.second);
+    }
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+        for (int id : ids) {
+            ColliderObject* copy = new ColliderObject(new BoundingConvex(4, 4));
+            copy->setId(id);
+            copy->setGroupId(3);
+            world->queueRemoveObject(copy, false);
+            std::this_thread::yield();
+            delete copy;
+        }
+        done.store(true);
+    });
+    while (!done.load())
+        world->update(1.0f / 60.0f);
+    other.join();
+    world->update(1.0f / 60.0f);
+    // Every member its copy named has left the group.
+    EXPECT_EQ(members->getObjectCount(), 0);
+    // Taken out without deletion: they are the caller's again.
+    for (PhysicObject* member : held)
+        if (!members->holds(member))
+            delete member;
+    PhysicManager::destroyInstance();
+    ScriptManager::destroyInstance();
+}
 
 } // namespace
