@@ -165,6 +165,39 @@ const Case kCases[] = {
              return "the ball is at y " + std::to_string(y) + ", not resting on the floor (85)";
          return std::string();
      }},
+    {"a ball taken out of the world keeps no contact with a wall deleted afterwards",
+     [] {
+         Scene scene(false);
+         DynamicObject* mover = scene.addBall(0, 0, Vector2<float>(200, 0));
+         ColliderObject* target = scene.addWall(20, 0, 10, 100);
+         scene.steps(1);
+         if (!mover->hasContact(target))
+             return std::string("the ball never touched the wall");
+         scene.world->removeObject(mover, 1, false);
+         scene.world->removeObject(target, 2, true);
+         const std::size_t named = mover->getContactsWithGroup(2).size();
+         delete mover;
+         if (named != 0)
+             return std::string("the ball's contacts still name the deleted wall");
+         return std::string();
+     }},
+    {"a group handed back keeps no contact with a wall deleted afterwards",
+     [] {
+         Scene scene(false);
+         DynamicObject* mover = scene.addBall(0, 0, Vector2<float>(200, 0));
+         ColliderObject* target = scene.addWall(20, 0, 10, 100);
+         scene.steps(1);
+         if (!mover->hasContact(target))
+             return std::string("the ball never touched the wall");
+         PhysicGroup* balls = scene.balls;
+         scene.world->removeGroup(1);
+         scene.world->removeObject(target, 2, true);
+         const std::size_t named = mover->getContactsWithGroup(2).size();
+         delete balls;
+         if (named != 0)
+             return std::string("the ball's contacts still name the deleted wall");
+         return std::string();
+     }},
 };
 
 class WorldBreakTest : public physicstest::PhysicsTest, public ::testing::WithParamInterface<int> {

@@ -105,8 +105,13 @@ bool PhysicGroup::addObject(PhysicObject* _object)
 void PhysicGroup::setInWorld(bool _inWorld)
 {
     m_inWorld = _inWorld;
-    for (ObjectMap::value_type& entry : m_objects)
+    // Contacts are the world's step state: one out of the world would keep
+    // naming objects that the world may delete.
+    for (ObjectMap::value_type& entry : m_objects) {
         entry.second->m_inWorld = _inWorld;
+        if (!_inWorld)
+            entry.second->clearContacts();
+    }
 }
 
 void PhysicGroup::erase(ObjectMap::iterator _entry)
@@ -114,6 +119,7 @@ void PhysicGroup::erase(ObjectMap::iterator _entry)
     // A member that leaves a world group leaves the world's grid with it.
     if (m_inWorld) {
         _entry->second->m_inWorld = false;
+        _entry->second->clearContacts();
         PhysicManager::getInstance()->removeFromGrid(_entry->second);
     }
     m_keys.erase(_entry->second);
