@@ -198,6 +198,23 @@ const Case kCases[] = {
              return std::string("the ball's contacts still name the deleted wall");
          return std::string();
      }},
+    {"a wall group handed back and deleted on another thread leaves nothing behind in the world",
+     [] {
+         Scene scene(false);
+         DynamicObject* mover = scene.addBall(0, 0, Vector2<float>(200, 0));
+         ColliderObject* target = scene.addWall(20, 0, 10, 100);
+         scene.steps(1);
+         if (!mover->hasContact(target))
+             return std::string("the ball never touched the wall");
+         PhysicGroup* walls = scene.walls;
+         scene.world->removeGroup(2);
+         // The world no longer holds it: any thread may delete it.
+         std::thread([walls] { delete walls; }).join();
+         if (!mover->getContactsWithGroup(2).empty())
+             return std::string("the ball's contacts still name the deleted wall");
+         scene.steps(3);
+         return std::string();
+     }},
 };
 
 class WorldBreakTest : public physicstest::PhysicsTest, public ::testing::WithParamInterface<int> {

@@ -112,9 +112,12 @@ void PhysicGroup::setInWorld(bool _inWorld)
         if (!_inWorld)
             entry.second->clearContacts();
     }
+    if (!_inWorld)
+        if (PhysicManager* world = PhysicManager::findInstance())
+            world->forgetOutsideWorld();
 }
 
-void PhysicGroup::erase(ObjectMap::iterator _entry)
+void PhysicGroup::erase(ObjectMap::iterator _entry, bool _forget)
 {
     // A member that leaves a world group leaves the world's grid with it.
     if (m_inWorld) {
@@ -124,6 +127,8 @@ void PhysicGroup::erase(ObjectMap::iterator _entry)
     }
     m_keys.erase(_entry->second);
     m_objects.erase(_entry);
+    if (m_inWorld && _forget)
+        PhysicManager::getInstance()->forgetOutsideWorld();
 }
 
 bool PhysicGroup::removeObject(PhysicObject* _object, bool _delete)
@@ -146,7 +151,7 @@ bool PhysicGroup::removeObject(PhysicObject* _object, bool _delete)
             return true;
         }
     }
-    erase(entry);
+    erase(entry, !_delete);
     if (_delete) {
         member->setGroupId(-1);
         delete member;
