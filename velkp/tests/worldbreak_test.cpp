@@ -215,6 +215,36 @@ const Case kCases[] = {
          scene.steps(3);
          return std::string();
      }},
+    {"a world group deleted with delete between steps leaves the world; its balls fly on",
+     [] {
+         Scene scene(true);
+         DynamicObject* mover = scene.addBall(0, 0, Vector2<float>(200, 0));
+         ColliderObject* owned = scene.addWall(20, 40, 10, 10);
+         owned->setOutsideOwner(true);
+         scene.addWall(40, 0, 10, 100);
+         delete scene.walls;
+         if (scene.world->getGroup(2))
+             return std::string("the world still lists the deleted group");
+         // Released to its owner, which may delete it on any thread.
+         std::thread([owned] { delete owned; }).join();
+         scene.steps(4);
+         const float x = mover->getPosition().getX();
+         if (x < 39.0f || x > 41.0f)
+             return "the ball is at x " + std::to_string(x) + ", not 40 (four steps of 0.05 s at 200 px/s)";
+         return std::string();
+     }},
+    {"a world wall deleted with delete between steps: the ball flies on",
+     [] {
+         Scene scene(true);
+         DynamicObject* mover = scene.addBall(0, 0, Vector2<float>(200, 0));
+         delete scene.addWall(40, 0, 10, 100);
+         scene.steps(4);
+         const float x = mover->getPosition().getX();
+         if (x < 39.0f || x > 41.0f || scene.walls->getObjectCount() != 0)
+             return "the ball is at x " + std::to_string(x) + ", not 40, walls " +
+                    std::to_string(scene.walls->getObjectCount());
+         return std::string();
+     }},
 };
 
 class WorldBreakTest : public physicstest::PhysicsTest, public ::testing::WithParamInterface<int> {

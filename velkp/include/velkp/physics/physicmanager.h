@@ -251,6 +251,10 @@ private:
     // world (its thread may delete it unseen); between steps, on the
     // stepping thread.
     void forgetOutsideWorld();
+    // Takes a world group being deleted with delete between steps out of
+    // the world (its destructor calls it): the members with an outside
+    // owner are released, its queued calls go.
+    void forgetGroup(const PhysicGroup* _group);
     bool onSteppingThread() const { return std::this_thread::get_id() == m_stepThread.load(); }
     // Writes what was deleted and how to do it instead, then aborts.
     [[noreturn]] static void stopOnDeletion(const char* _what);

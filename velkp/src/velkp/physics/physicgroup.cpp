@@ -32,6 +32,10 @@ PhysicGroup::~PhysicGroup()
         PhysicManager* world = PhysicManager::findInstance();
         if (world && world->isStepping())
             PhysicManager::stopOnDeletion("a physics group of the world was deleted with delete");
+        // Between steps it leaves the world first, as a deleted member
+        // leaves its group.
+        if (world)
+            world->forgetGroup(this);
     }
     m_interactingGroups.clear();
     ObjectMap objects;

@@ -315,6 +315,18 @@ void PhysicManager::forgetOutsideWorld()
     });
 }
 
+void PhysicManager::forgetGroup(const PhysicGroup* _group)
+{
+    for (GroupMap::iterator it = m_groups.begin(); it != m_groups.end(); ++it) {
+        if (it->second == _group) {
+            releaseOutsideOwned(it->second);
+            m_groups.erase(it);
+            break;
+        }
+    }
+    cancelNamed(_group);
+}
+
 void PhysicManager::forgetQueued(const PhysicObject* _object)
 {
     // Out of both queues, by pointer, under their mutexes; nothing of the
