@@ -105,7 +105,9 @@ private:
     // The world takes (true) or hands back (false) the group: every member
     // is marked so.
     void setInWorld(bool _inWorld);
-    void erase(ObjectMap::iterator _entry);
+    // _forget: the world's bodies forget their contacts with it (a deleted
+    // member's own deletion does that).
+    void erase(ObjectMap::iterator _entry, bool _forget = true);
     bool readInteractions(std::istream& _in);
     bool readObjects(std::istream& _in);
     void reportEnd() const;

@@ -246,6 +246,14 @@ private:
     // contact that names it (its destructor calls it).
     void forgetObject(const PhysicObject* _object);
     void forgetQueued(const PhysicObject* _object);
+    // Drops the world bodies' contacts that name an object no longer in the
+    // world (its thread may delete it unseen); between steps, on the
+    // stepping thread.
+    void forgetOutsideWorld();
+    // Takes a world group being deleted with delete between steps out of
+    // the world (its destructor calls it): the members with an outside
+    // owner are released, its queued calls go.
+    void forgetGroup(const PhysicGroup* _group);
     bool onSteppingThread() const { return std::this_thread::get_id() == m_stepThread.load(); }
     // Writes what was deleted and how to do it instead, then aborts.
     [[noreturn]] static void stopOnDeletion(const char* _what);

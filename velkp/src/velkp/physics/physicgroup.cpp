@@ -32,6 +32,10 @@ PhysicGroup::~PhysicGroup()
         PhysicManager* world = PhysicManager::findInstance();
         if (world && world->isStepping())
             PhysicManager::stopOnDeletion("a physics group of the world was deleted with delete");
+        // Between steps it leaves the world first, as a deleted member
+        // leaves its group.
+        if (world)
+            world->forgetGroup(this);
     }
     m_interactingGroups.clear();
     ObjectMap objects;
@@ -105,19 +109,30 @@ bool PhysicGroup::addObject(PhysicObject* _object)
 void PhysicGroup::setInWorld(bool _inWorld)
 {
     m_inWorld = _inWorld;
-    for (ObjectMap::value_type& entry : m_objects)
+    // Contacts are the world's step state: one out of the world would keep
+    // naming objects that the world may delete.
+    for (ObjectMap::value_type& entry : m_objects) {
         entry.second->m_inWorld = _inWorld;
+        if (!_inWorld)
+            entry.second->clearContacts();
+    }
+    if (!_inWorld)
+        if (PhysicManager* world = PhysicManager::findInstance())
+            world->forgetOutsideWorld();
 }
 
-void PhysicGroup::erase(ObjectMap::iterator _entry)
+void PhysicGroup::erase(ObjectMap::iterator _entry, bool _forget)
 {
     // A member that leaves a world group leaves the world's grid with it.
     if (m_inWorld) {
         _entry->second->m_inWorld = false;
+        _entry->second->clearContacts();
         PhysicManager::getInstance()->removeFromGrid(_entry->second);
     }
     m_keys.erase(_entry->second);
     m_objects.erase(_entry);
+    if (m_inWorld && _forget)
+        PhysicManager::getInstance()->forgetOutsideWorld();
 }
 
 bool PhysicGroup::removeObject(PhysicObject* _object, bool _delete)
@@ -140,7 +155,7 @@ bool PhysicGroup::removeObject(PhysicObject* _object, bool _delete)
             return true;
         }
     }
-    erase(entry);
+    erase(entry, !_delete);
     if (_delete) {
         member->setGroupId(-1);
         delete member;

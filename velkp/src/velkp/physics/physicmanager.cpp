@@ -442,6 +442,7 @@ void PhysicManager::applyPendingRemovals()
         bool remove = false;
         bool withdrawn = false;
         PhysicObject* copy = nullptr;
+        bool byId = false;
         {
             ScopedMutexLock removals(&m_removalsMutex);
             if (m_pendingRemovals.empty())
@@ -449,11 +450,12 @@ void PhysicManager::applyPendingRemovals()
             std::map<int, std::pair<PhysicObject*, bool>>::iterator entry = m_pendingRemovals.begin();
             object = entry->second.first;
             remove = entry->second.second;
+            const int id = entry->first;
             m_pendingRemovals.erase(entry);
             // The addition is withdrawn first: the removal may delete the
             // object.
             ScopedMutexLock additions(&m_additionsMutex);
-            std::map<int, PhysicObject*>::iterator queued = m_pendingAdditions.find(object->getId());
+            std::map<int, PhysicObject*>::iterator queued = m_pendingAdditions.find(id);
             if (queued != m_pendingAdditions.end()) {
                 if (queued->second == object)
                     withdrawn = true;
@@ -461,7 +463,19 @@ void PhysicManager::applyPendingRemovals()
                     copy = queued->second;
                 m_pendingAdditions.erase(queued);
             }
+            // An object the world does not hold and will not delete stays
+            // its own thread's, which may delete it once the mutex is
+            // released: the removal names the member of its id, as when
+            // it is deleted first.
+            if (!copy && !object->isInWorld() && !(remove && (withdrawn || object->getGroupId() == -1))) {
+                MemberRemoval& removal = m_memberRemovals[id];
+                removal.groupId = object->getGroupId();
+                removal.erase = removal.erase || remove;
+                byId = true;
+            }
         }
+        if (byId)
+            continue;
         if (copy) {
             // A copy queued under the object's id (a map's copy of its own
             // object) had not reached the world yet: it goes in its place.

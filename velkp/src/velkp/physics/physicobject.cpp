@@ -314,6 +314,15 @@ void PhysicObject::updateGridCell()
     const Vector2<float> position = getPosition();
     if (!std::isfinite(position.getX()) || !std::isfinite(position.getY()))
         return;
+    // A static object is met only from the moving ones' side: it is listed
+    // again in every cell its shape now overlaps, not only in its centre's.
+    const bool relisted = isStatic() && world->isInWorld(this);
+    if (relisted) {
+        const Vector2<int> before = m_gridCell;
+        world->removeFromGrid(this);
+        world->insertInGrid(this);
+        m_gridCell = before;
+    }
     const float x = std::trunc((size.getX() * (count.getX() / 2.0f) + position.getX()) / size.getX());
     const float y = std::trunc((size.getY() * (count.getY() / 2.0f) + position.getY()) / size.getY());
     if (!(0.0f <= x && x < static_cast<float>(count.getX()) && 0.0f <= y && y < static_cast<float>(count.getY())))
@@ -322,7 +331,7 @@ void PhysicObject::updateGridCell()
     if (cell.getX() != m_gridCell.getX() || cell.getY() != m_gridCell.getY()) {
         // The cell is kept for every object (a query may start from it); only
         // objects of the world are listed in the grid.
-        if (world->isInWorld(this))
+        if (!relisted && world->isInWorld(this))
             world->moveInGrid(cell, this);
         m_previousGridCell = m_gridCell;
         m_gridCell = cell;

@@ -296,6 +296,37 @@ void PhysicManager::forgetObject(const PhysicObject* _object)
     });
 }
 
+void PhysicManager::forgetOutsideWorld()
+{
+    if (isStepping())
+        return;
+    auto outside = [](const PhysicObject* _object) { return _object && !_object->isInWorld(); };
+    m_nearStatics.erase(std::remove_if(m_nearStatics.begin(), m_nearStatics.end(),
+                                       [&outside](const std::pair<const PhysicObject*, const PhysicObject*>& _entry) {
+                                           return outside(_entry.first) || outside(_entry.second);
+                                       }),
+                        m_nearStatics.end());
+    forEachObject([&outside](PhysicObject* _object) {
+        for (int i = _object->getContactCount() - 1; i >= 0; --i) {
+            const PhysicObject* other = _object->getContact(i).other;
+            if (outside(other))
+                _object->removeContact(other);
+        }
+    });
+}
+
+void PhysicManager::forgetGroup(const PhysicGroup* _group)
+{
+    for (GroupMap::iterator it = m_groups.begin(); it != m_groups.end(); ++it) {
+        if (it->second == _group) {
+            releaseOutsideOwned(it->second);
+            m_groups.erase(it);
+            break;
+        }
+    }
+    cancelNamed(_group);
+}
+
 void PhysicManager::forgetQueued(const PhysicObject* _object)
 {
     // Out of both queues, by pointer, under their mutexes; nothing of the
