@@ -373,6 +373,28 @@ const std::vector<Case>& cases()
              const Vec body = copied->getPhysicObject()->getPosition();
              EXPECT_TRUE(near(body, Vec(4100, 700), 0.01f)) << "(" << body.getX() << ", " << body.getY() << ")";
          }},
+        {"a followed entity deleted is read by no map's next frame",
+         [](ThreeMaps& _w) {
+             // Followed by the current map, then by the map it was taken to
+             // while the map it left names it still.
+             for (bool moved : {false, true}) {
+                 velko::Entity* followed = _w.plain(_w.middle(), Vec(2100, 100), true);
+                 _w.startAll();
+                 _w.middle()->setTrackedEntity(followed, 0, true);
+                 frames(_w, 1);
+                 if (moved) {
+                     _w.manager->moveToMap(_w.right(), nullptr, 0, false, nullptr);
+                     frames(_w, 1);
+                     ASSERT_EQ(homeMap(_w, followed), _w.right());
+                     EXPECT_EQ(_w.right()->getTrackedEntity(), followed);
+                     _w.manager->setCurrentMap(_w.middle());
+                 }
+                 delete followed;
+                 for (velko::Map* map : _w.maps)
+                     EXPECT_EQ(map->getTrackedEntity(), nullptr);
+                 frames(_w, 2);
+             }
+         }},
     };
     return table;
 }
