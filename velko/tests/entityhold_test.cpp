@@ -153,11 +153,17 @@ const std::vector<Case>& cases()
          }},
         {"a body replaced from its collision callback and deleted by the caller is not stepped",
          [](ThreeMaps& _w) {
-             velko::Entity* walker = runIntoWall(_w, [](velko::Entity* _e) {
+             // The world has the handed-back body until its step ends: the
+             // caller deletes it then (deleting it in the callback stops
+             // the program).
+             velko::Entity* walker = runIntoWall(_w, [&_w](velko::Entity* _e) {
                  velkp::DynamicObject* old = _e->getPhysicObject();
                  _e->setPhysicObject(new CountedBody());
                  _e->getEntityGroup()->getPhysicGroup()->releaseMember(old);
-                 delete old;
+                 _w.world->callAfterStep([old] {
+                     EXPECT_FALSE(old->isInWorld());
+                     delete old;
+                 });
              });
              ASSERT_EQ(g_plan.calls, 1);
              frames(_w, 3);
