@@ -401,6 +401,32 @@ const std::vector<Case>& cases()
                  frames(_w, 2);
              }
          }},
+        {"an entity queued into a layer after it landed in another is filed by the last one alone",
+         [](ThreeMaps& _w) {
+             // Another thread may queue it twice while a frame lands the
+             // first addition between the two.
+             auto* entity = new velko::Entity();
+             entity->setPhysicObject(new CountedBody());
+             entity->setPosition(Vec(100, 100), velko::PositionWorld);
+             _w.startAll();
+             frames(_w, 1);
+             _w.layerOf(_w.left())->queueAddSprite(entity);
+             frames(_w, 1);
+             _w.layerOf(_w.right())->queueAddSprite(entity);
+             frames(_w, 2);
+             EXPECT_EQ(_w.layersHolding(entity), 1);
+             EXPECT_EQ(homeMap(_w, entity), _w.right());
+             EXPECT_TRUE(near(entity->getPosition(velko::PositionWorld), entity->getPhysicObject()->getPosition(),
+                              0.01f));
+             // The layer it left deletes it not.
+             velko::Map* left = _w.left();
+             _w.manager->unregisterMap(left);
+             left->deinit();
+             delete left;
+             _w.maps[0] = nullptr;
+             frames(_w, 2);
+             EXPECT_EQ(_w.held(entity->getPhysicObject()).size(), 1u);
+         }},
     };
     return table;
 }

@@ -215,9 +215,18 @@ bool MapLayer::fileGraphic(std::map<std::int32_t, T*>& _map, T* _graphic, bool _
 
 bool MapLayer::addSprite(Sprite* _sprite, bool _inMapCoordinates)
 {
+    // One layer files an entity: one filed elsewhere (queued here after it
+    // landed there) leaves that layer first, where its body is.
+    Entity* moved = dynamic_cast<Entity*>(_sprite);
+    if (MapLayer* other = moved ? moved->getLayer() : nullptr;
+        other && other != this && m_sprites.count(lowId(moved->getId())) == 0) {
+        const velkp::Vector2<float> world = moved->getBodyPosition(PositionWorld);
+        other->removeSprite(moved);
+        moved->setPosition(world, PositionWorld);
+    }
     if (!fileGraphic(m_sprites, _sprite, !_inMapCoordinates, -positionOf(m_map)))
         return false;
-    if (Entity* entity = dynamic_cast<Entity*>(_sprite)) {
+    if (Entity* entity = moved) {
         // Filed again after its removal was queued here: it stays.
         withdrawQueuedRemoval(entity);
         entity->requestPlacement();
