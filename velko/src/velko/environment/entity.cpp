@@ -90,8 +90,9 @@ Entity::~Entity()
     if (IdentifiableManager* names = IdentifiableManager::findInstance())
         names->unregisterObject(this);
     withdrawQueuedChanges();
-    // No map follows it any more (one it left may still name it).
-    if (MapManager* maps = MapManager::findInstance())
+    // No map follows it any more (one it left may still name it); one
+    // read on the map worker was never followed.
+    if (MapManager* maps = MapManager::findInstance(); maps && !DataManager::isDeferringThread())
         maps->forgetEntity(this);
     if (Map* map = getLayer() ? getLayer()->getMap() : nullptr; map && map->getTrackedEntity() == this)
         map->setTrackedEntity(nullptr, map->getTrackedLayerIndex(), true);
