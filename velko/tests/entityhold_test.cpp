@@ -427,6 +427,36 @@ const std::vector<Case>& cases()
              frames(_w, 2);
              EXPECT_EQ(_w.held(entity->getPhysicObject()).size(), 1u);
          }},
+        {"an entity deleted by another entity's step is not stepped after it",
+         [](ThreeMaps& _w) {
+             // The killer is of the layer's list and steps first; its
+             // victims: an entity of the list and a member of a group.
+             struct Killer : velko::Entity {
+                 std::vector<velko::Entity*> victims;
+                 void updateAnimation() override
+                 {
+                     for (velko::Entity* victim : victims)
+                         if (velko::EntityGroup* group = victim->getEntityGroup())
+                             group->removeEntity(victim);
+                         else
+                             delete victim;
+                     victims.clear();
+                     velko::Entity::updateAnimation();
+                 }
+             };
+             auto* killer = new Killer();
+             _w.layerOf(_w.middle())->addEntity(killer);
+             auto* listed = new velko::Entity();
+             listed->setPhysicObject(new CountedBody());
+             _w.layerOf(_w.middle())->addEntity(listed);
+             velko::Entity* member = _w.member(_w.middle(), Vec(2100, 100));
+             killer->victims = {listed, member};
+             _w.startAll();
+             frames(_w, 3);
+             EXPECT_TRUE(killer->victims.empty());
+             EXPECT_EQ(g_liveBodies, 0);
+             delete killer;
+         }},
     };
     return table;
 }

@@ -761,13 +761,14 @@ void MapLayer::update()
         m_stepping.clear();
         for (EntityMap::value_type& entry : m_entities)
             if (!entry.second->getEntityGroup() || !entry.second->getEntityGroup()->getLayer())
-                m_stepping.push_back(entry.second);
+                m_stepping.push_back({entry.second, entry.first, true, 0});
         for (EntityGroupMap::value_type& entry : m_entityGroups)
             for (const EntityGroup::EntityMap::value_type& member : entry.second->getEntities())
-                m_stepping.push_back(member.second);
-        for (Entity* entity : m_stepping)
-            if (!entity->getLayer() && entity->getHomeLayer() == this)
-                entity->step();
+                m_stepping.push_back({member.second, member.first, false, entry.first});
+        for (const SteppingEntity& stepping : m_stepping)
+            if (isStillStepped(stepping) && !stepping.entity->getLayer() &&
+                stepping.entity->getHomeLayer() == this)
+                stepping.entity->step();
         m_stepping.clear();
     }
     for (TextMap::iterator it = m_texts.begin(); it != m_texts.end();) {
@@ -779,6 +780,20 @@ void MapLayer::update()
     }
     applyPendingChanges();
     Entity::placeBodies();
+}
+
+bool MapLayer::isStillStepped(const SteppingEntity& _stepping) const
+{
+    if (_stepping.listed) {
+        const EntityMap::const_iterator found = m_entities.find(_stepping.key);
+        return found != m_entities.end() && found->second == _stepping.entity;
+    }
+    const EntityGroupMap::const_iterator group = m_entityGroups.find(_stepping.group);
+    if (group == m_entityGroups.end())
+        return false;
+    const EntityGroup::EntityMap& members = group->second->getEntities();
+    const EntityGroup::EntityMap::const_iterator found = members.find(_stepping.key);
+    return found != members.end() && found->second == _stepping.entity;
 }
 
 // Drawing.
