@@ -457,6 +457,35 @@ const std::vector<Case>& cases()
              EXPECT_EQ(g_liveBodies, 0);
              delete killer;
          }},
+        {"a started map deleted, ended first or not, from a callback or not, takes its walls out of the world",
+         [](ThreeMaps& _w) {
+             for (int road = 0; road < 3; ++road) {
+                 SCOPED_TRACE(road);
+                 auto* walls = new velkp::PhysicGroup(1000000 + road);
+                 auto* floor = new velkp::ColliderObject(new velkp::BoundingConvex(400.0f, 20.0f));
+                 floor->setPosition(Vec(200, 900), false);
+                 walls->addObject(floor);
+                 velko::Map* map = new velko::Map(10 + road);
+                 map->getLayer(0, true)->addPhysicGroup(walls);
+                 map->init();
+                 frames(_w, 2);
+                 ASSERT_EQ(_w.held(floor).size(), 1u);
+                 if (road == 0) {
+                     map->deinit();
+                     delete map;
+                 } else if (road == 1) {
+                     delete map;
+                 } else {
+                     runIntoWall(_w, [map](velko::Entity*) {
+                         g_plan.entity = nullptr;
+                         map->deinit();
+                         delete map;
+                     });
+                 }
+                 frames(_w, 2);
+                 EXPECT_TRUE(_w.held(floor).empty());
+             }
+         }},
     };
     return table;
 }
