@@ -486,6 +486,22 @@ const std::vector<Case>& cases()
                  EXPECT_TRUE(_w.held(floor).empty());
              }
          }},
+        {"a started layer taken out of its map and deleted takes its walls out of the world",
+         [](ThreeMaps& _w) {
+             auto* walls = new velkp::PhysicGroup(1000000);
+             auto* floor = new velkp::ColliderObject(new velkp::BoundingConvex(400.0f, 20.0f));
+             floor->setPosition(Vec(200, 900), false);
+             walls->addObject(floor);
+             velko::MapLayer* layer = _w.middle()->getLayer(1, true);
+             layer->addPhysicGroup(walls);
+             _w.startAll();
+             frames(_w, 2);
+             ASSERT_EQ(_w.held(floor).size(), 1u);
+             _w.middle()->removeLayer(layer);
+             delete layer;
+             frames(_w, 2);
+             EXPECT_TRUE(_w.held(floor).empty());
+         }},
     };
     return table;
 }

@@ -104,6 +104,13 @@ MapLayer::MapLayer(const MapLayer& _other)
 
 MapLayer::~MapLayer()
 {
+    // Still started (taken out of a started map): the world's copies of
+    // its walls go with it, as its map's end would take them.
+    if (velkp::PhysicManager* world = velkp::PhysicManager::findInstance(); world && m_initialised)
+        for (const PhysicGroupMap::value_type& group : m_physicGroups)
+            for (const auto& object : group.second->getObjects())
+                if (!object.second->hasOutsideOwner())
+                    world->queueRemoveObject(object.second, true);
     applyPendingChanges();
     delete m_background;
     m_background = nullptr;
