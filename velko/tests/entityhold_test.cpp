@@ -153,11 +153,17 @@ const std::vector<Case>& cases()
          }},
         {"a body replaced from its collision callback and deleted by the caller is not stepped",
          [](ThreeMaps& _w) {
-             velko::Entity* walker = runIntoWall(_w, [](velko::Entity* _e) {
+             // The world has the handed-back body until its step ends: the
+             // caller deletes it then (deleting it in the callback stops
+             // the program).
+             velko::Entity* walker = runIntoWall(_w, [&_w](velko::Entity* _e) {
                  velkp::DynamicObject* old = _e->getPhysicObject();
                  _e->setPhysicObject(new CountedBody());
                  _e->getEntityGroup()->getPhysicGroup()->releaseMember(old);
-                 delete old;
+                 _w.world->callAfterStep([old] {
+                     EXPECT_FALSE(old->isInWorld());
+                     delete old;
+                 });
              });
              ASSERT_EQ(g_plan.calls, 1);
              frames(_w, 3);
@@ -372,6 +378,129 @@ const std::vector<Case>& cases()
              ASSERT_EQ(_w.held(copied->getPhysicObject()).size(), 1u);
              const Vec body = copied->getPhysicObject()->getPosition();
              EXPECT_TRUE(near(body, Vec(4100, 700), 0.01f)) << "(" << body.getX() << ", " << body.getY() << ")";
+         }},
+        {"a followed entity deleted is read by no map's next frame",
+         [](ThreeMaps& _w) {
+             // Followed by the current map, then by the map it was taken to
+             // while the map it left names it still.
+             for (bool moved : {false, true}) {
+                 velko::Entity* followed = _w.plain(_w.middle(), Vec(2100, 100), true);
+                 _w.startAll();
+                 _w.middle()->setTrackedEntity(followed, 0, true);
+                 frames(_w, 1);
+                 if (moved) {
+                     _w.manager->moveToMap(_w.right(), nullptr, 0, false, nullptr);
+                     frames(_w, 1);
+                     ASSERT_EQ(homeMap(_w, followed), _w.right());
+                     EXPECT_EQ(_w.right()->getTrackedEntity(), followed);
+                     _w.manager->setCurrentMap(_w.middle());
+                 }
+                 delete followed;
+                 for (velko::Map* map : _w.maps)
+                     EXPECT_EQ(map->getTrackedEntity(), nullptr);
+                 frames(_w, 2);
+             }
+         }},
+        {"an entity queued into a layer after it landed in another is filed by the last one alone",
+         [](ThreeMaps& _w) {
+             // Another thread may queue it twice while a frame lands the
+             // first addition between the two.
+             auto* entity = new velko::Entity();
+             entity->setPhysicObject(new CountedBody());
+             entity->setPosition(Vec(100, 100), velko::PositionWorld);
+             _w.startAll();
+             frames(_w, 1);
+             _w.layerOf(_w.left())->queueAddSprite(entity);
+             frames(_w, 1);
+             _w.layerOf(_w.right())->queueAddSprite(entity);
+             frames(_w, 2);
+             EXPECT_EQ(_w.layersHolding(entity), 1);
+             EXPECT_EQ(homeMap(_w, entity), _w.right());
+             EXPECT_TRUE(near(entity->getPosition(velko::PositionWorld), entity->getPhysicObject()->getPosition(),
+                              0.01f));
+             // The layer it left deletes it not.
+             velko::Map* left = _w.left();
+             _w.manager->unregisterMap(left);
+             left->deinit();
+             delete left;
+             _w.maps[0] = nullptr;
+             frames(_w, 2);
+             EXPECT_EQ(_w.held(entity->getPhysicObject()).size(), 1u);
+         }},
+        {"an entity deleted by another entity's step is not stepped after it",
+         [](ThreeMaps& _w) {
+             // The killer is of the layer's list and steps first; its
+             // victims: an entity of the list and a member of a group.
+             struct Killer : velko::Entity {
+                 std::vector<velko::Entity*> victims;
+                 void updateAnimation() override
+                 {
+                     for (velko::Entity* victim : victims)
+                         if (velko::EntityGroup* group = victim->getEntityGroup())
+                             group->removeEntity(victim);
+                         else
+                             delete victim;
+                     victims.clear();
+                     velko::Entity::updateAnimation();
+                 }
+             };
+             auto* killer = new Killer();
+             _w.layerOf(_w.middle())->addEntity(killer);
+             auto* listed = new velko::Entity();
+             listed->setPhysicObject(new CountedBody());
+             _w.layerOf(_w.middle())->addEntity(listed);
+             velko::Entity* member = _w.member(_w.middle(), Vec(2100, 100));
+             killer->victims = {listed, member};
+             _w.startAll();
+             frames(_w, 3);
+             EXPECT_TRUE(killer->victims.empty());
+             EXPECT_EQ(g_liveBodies, 0);
+             delete killer;
+         }},
+        {"a started map deleted, ended first or not, from a callback or not, takes its walls out of the world",
+         [](ThreeMaps& _w) {
+             for (int road = 0; road < 3; ++road) {
+                 SCOPED_TRACE(road);
+                 auto* walls = new velkp::PhysicGroup(1000000 + road);
+                 auto* floor = new velkp::ColliderObject(new velkp::BoundingConvex(400.0f, 20.0f));
+                 floor->setPosition(Vec(200, 900), false);
+                 walls->addObject(floor);
+                 velko::Map* map = new velko::Map(10 + road);
+                 map->getLayer(0, true)->addPhysicGroup(walls);
+                 map->init();
+                 frames(_w, 2);
+                 ASSERT_EQ(_w.held(floor).size(), 1u);
+                 if (road == 0) {
+                     map->deinit();
+                     delete map;
+                 } else if (road == 1) {
+                     delete map;
+                 } else {
+                     runIntoWall(_w, [map](velko::Entity*) {
+                         g_plan.entity = nullptr;
+                         map->deinit();
+                         delete map;
+                     });
+                 }
+                 frames(_w, 2);
+                 EXPECT_TRUE(_w.held(floor).empty());
+             }
+         }},
+        {"a started layer taken out of its map and deleted takes its walls out of the world",
+         [](ThreeMaps& _w) {
+             auto* walls = new velkp::PhysicGroup(1000000);
+             auto* floor = new velkp::ColliderObject(new velkp::BoundingConvex(400.0f, 20.0f));
+             floor->setPosition(Vec(200, 900), false);
+             walls->addObject(floor);
+             velko::MapLayer* layer = _w.middle()->getLayer(1, true);
+             layer->addPhysicGroup(walls);
+             _w.startAll();
+             frames(_w, 2);
+             ASSERT_EQ(_w.held(floor).size(), 1u);
+             _w.middle()->removeLayer(layer);
+             delete layer;
+             frames(_w, 2);
+             EXPECT_TRUE(_w.held(floor).empty());
          }},
     };
     return table;

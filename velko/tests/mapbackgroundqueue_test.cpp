@@ -29,6 +29,7 @@
 #include "velkp/physics/physicmanager.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -860,6 +861,69 @@ TEST_F(MapWorkerTest, EntitiesReadOnTheWorkerAreNotPlacedByTheMainThreadMeanwhil
         std::size_t placed = 0;
         for (const auto& [groupId, group] : world->getGroups())
             placed += group->getObjects().size();
+        EXPECT_EQ(placed, static_cast<std::size_t>(2 * kPerMap));
+        map->deinit();
+        world->applyPendingChanges();
+    }
+    velko::IdentifiableManager::release();
+}
+
+// Maps whose second group takes the first one's id read on the worker (the
+// worker deletes that group with its entities) while the main thread runs
+// the map manager's frames over maps that change: each map keeps its first
+// group, whose bodies all enter the world when it starts.
+TEST_F(MapWorkerTest, GroupsOfATakenIdGoOnTheWorkerWhileFramesRun)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    velkp::PhysicManager* world = velkp::PhysicManager::getInstance();
+    velko::IdentifiableManager::getInstance();
+    MapManager* manager = MapManager::getInstance();
+    std::array<velko::Map*, 2> shown{};
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        shown[i] = new velko::Map(static_cast<std::int32_t>(50 + i));
+        shown[i]->setName("shown" + std::to_string(i));
+        shown[i]->getLayer(0, true);
+        manager->registerMap(shown[i]);
+    }
+    shown[0]->setNeighbourId(velko::MapRight, 51);
+    manager->setDirectionFlags(1);
+    const int kPerMap = 4;
+    const std::int32_t kMaps = 8;
+    std::set<std::int32_t> ids;
+    for (std::int32_t n = 1; n <= kMaps; ++n) {
+        const std::string path = "maps/twice" + std::to_string(n) + ".map";
+        std::string text = entityMapText("twice" + std::to_string(n), kPerMap);
+        const std::string::size_type group = text.find("EntityGroup 77");
+        // The group ends where the plain entities begin.
+        const std::string::size_type end = text.find("}\nEntity\n{", group) + 2;
+        text.insert(end, text.substr(group, end - group));
+        std::ofstream(path) << text;
+        ASSERT_GT(queue->pushRequest(request(MapRequest::Load, n, nullptr, path)), 0);
+        ids.insert(n);
+    }
+    manager->startBackgroundLoading();
+    int frame = 0;
+    std::map<std::int32_t, MapResponse> responses = serve(ids, [&] {
+        manager->setCurrentMap(shown[static_cast<std::size_t>(++frame % 2)]);
+        manager->update();
+    });
+    manager->stopBackgroundLoading();
+    ASSERT_EQ(responses.size(), static_cast<std::size_t>(kMaps));
+    for (auto& [id, response] : responses) {
+        std::unique_ptr<velko::Map> map(response.map);
+        ASSERT_NE(map, nullptr) << id;
+        const velko::MapLayer* layer = map->getLayers()[0];
+        ASSERT_EQ(layer->getEntityGroups().size(), 1u) << id;
+        EXPECT_EQ(layer->getEntityGroups().begin()->second->getEntities().size(), static_cast<std::size_t>(kPerMap));
+        if (id != 1)
+            continue;
+        map->init();
+        velko::Entity::placeBodies();
+        world->applyPendingChanges();
+        std::size_t placed = 0;
+        for (const auto& [groupId, held] : world->getGroups())
+            placed += held->getObjects().size();
         EXPECT_EQ(placed, static_cast<std::size_t>(2 * kPerMap));
         map->deinit();
         world->applyPendingChanges();

@@ -94,6 +94,9 @@ public:
     void addBackgroundFlags(std::int32_t _flags) { m_backgroundFlags |= _flags; }
     bool hasBackgroundFlag(std::int32_t _mask) const { return (m_backgroundFlags & _mask) != 0; }
     void setParallaxTarget(Entity* _entity);
+    // An entity being deleted: no map known here tracks it any more, and
+    // the parallax follows none.
+    void forgetEntity(const Entity* _entity);
     void setParallaxTargetPosition(const velkp::Vector2<float>& _position) { m_parallaxTargetPosition = _position; }
     // Neighbourhood levels and kinds (1 horizontal, 2 vertical, 4 diagonal)
     // of the active maps and of streaming.

@@ -77,6 +77,8 @@ public:
     // Takes _body, which enters the world at the entity's next placement.
     // The previous body leaves the world (after the step, from a callback)
     // and its entity group's physic group, and is handed back: not deleted.
+    // From a callback it is the world's until the step ends: delete it then
+    // (PhysicManager::callAfterStep), not in the callback.
     void setPhysicObject(velkp::DynamicObject* _body);
     // With _fromWorld, the body leaves the world and its group and is
     // deleted (after the step while one runs); the entity has no body after

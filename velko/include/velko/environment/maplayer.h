@@ -208,8 +208,17 @@ private:
     std::vector<EntityGroup*> m_readGroups;
     ParticleSystemMap m_particleSystems;
     EntityMap m_entities;
-    // The entities update steps, kept to allocate nothing in a steady frame.
-    std::vector<Entity*> m_stepping;
+    // The entities update steps, kept to allocate nothing in a steady frame,
+    // with their keys in the entity list or in a group (by the group's id):
+    // one that a step took out or deleted is found gone, not read.
+    struct SteppingEntity {
+        Entity* entity;
+        std::int32_t key;
+        bool listed;
+        std::int32_t group;
+    };
+    bool isStillStepped(const SteppingEntity& _stepping) const;
+    std::vector<SteppingEntity> m_stepping;
     std::map<std::int32_t, Sprite*> m_pendingAdditions;
     std::mutex m_additionsMutex;
     std::map<std::int32_t, Sprite*> m_pendingRemovals;

@@ -101,6 +101,8 @@ MapManager::~MapManager()
     const std::vector<Map*> maps = ownedMaps();
     m_maps.clear();
     m_mapsByName.clear();
+    // An entity deleted with its map reads none of the maps gone before.
+    forgetCurrentMaps();
     // The world's copies of their objects go first.
     bool released = false;
     for (Map* map : maps) {
@@ -948,6 +950,7 @@ void MapManager::clear()
     const std::vector<Map*> maps = ownedMaps();
     m_maps.clear();
     m_mapsByName.clear();
+    forgetCurrentMaps();
     for (Map* map : maps) {
         if (map->isInitialised()) {
             map->deinit();
@@ -958,7 +961,6 @@ void MapManager::clear()
     for (SceneTable::value_type& entry : m_scenes)
         delete entry.second;
     m_scenes.clear();
-    forgetCurrentMaps();
 }
 
 void MapManager::forgetCurrentMaps()
@@ -987,6 +989,22 @@ void MapManager::setParallaxTarget(Entity* _entity)
 {
     m_parallaxTarget = _entity;
     m_parallaxTargetPosition = _entity ? _entity->getBodyPosition(PositionWorld) : velkp::Vector2<float>();
+}
+
+void MapManager::forgetEntity(const Entity* _entity)
+{
+    auto forget = [_entity](Map* _map) {
+        if (_map && _map->getTrackedEntity() == _entity)
+            _map->setTrackedEntity(nullptr, _map->getTrackedLayerIndex(), true);
+    };
+    for (const MapTable::value_type& entry : m_maps)
+        forget(entry.second);
+    forget(m_currentMap);
+    forget(m_previousMap);
+    for (Map* map : m_activeMaps)
+        forget(map);
+    if (m_parallaxTarget == _entity)
+        m_parallaxTarget = nullptr;
 }
 
 std::vector<std::int32_t> MapManager::expandDirections(std::int32_t _mask) const

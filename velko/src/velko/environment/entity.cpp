@@ -3,8 +3,10 @@
 #include "utils/loghook.h"
 #include "velko/ai/mind.h"
 #include "velko/core/identifiablemanager.h"
+#include "velko/core/mapmanager.h"
 #include "velko/core/sfmlmanager.h"
 #include "velko/environment/entitygroup.h"
+#include "velko/environment/map.h"
 #include "velko/environment/maplayer.h"
 #include "velko/resources/datamanager.h"
 #include "velkp/physics/dynamicobject.h"
@@ -88,6 +90,12 @@ Entity::~Entity()
     if (IdentifiableManager* names = IdentifiableManager::findInstance())
         names->unregisterObject(this);
     withdrawQueuedChanges();
+    // No map follows it any more (one it left may still name it); one
+    // read on the map worker was never followed.
+    if (MapManager* maps = MapManager::findInstance(); maps && !DataManager::isDeferringThread())
+        maps->forgetEntity(this);
+    if (Map* map = getLayer() ? getLayer()->getMap() : nullptr; map && map->getTrackedEntity() == this)
+        map->setTrackedEntity(nullptr, map->getTrackedLayerIndex(), true);
     // Out of the layer that files it and the one whose list holds it; each
     // asks for a placement, forgotten last.
     if (MapLayer* layer = getLayer())

@@ -251,6 +251,9 @@ Map::Map(const Map& _other)
 
 Map::~Map()
 {
+    // Started, it ends first: the world's copies of its walls go with it.
+    if (m_initialised && velkp::PhysicManager::findInstance())
+        Map::deinit();
     for (MapLayer* layer : m_layers)
         delete layer;
     m_layers.clear();

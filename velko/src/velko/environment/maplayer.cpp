@@ -104,6 +104,13 @@ MapLayer::MapLayer(const MapLayer& _other)
 
 MapLayer::~MapLayer()
 {
+    // Still started (taken out of a started map): the world's copies of
+    // its walls go with it, as its map's end would take them.
+    if (velkp::PhysicManager* world = velkp::PhysicManager::findInstance(); world && m_initialised)
+        for (const PhysicGroupMap::value_type& group : m_physicGroups)
+            for (const auto& object : group.second->getObjects())
+                if (!object.second->hasOutsideOwner())
+                    world->queueRemoveObject(object.second, true);
     applyPendingChanges();
     delete m_background;
     m_background = nullptr;
@@ -215,9 +222,18 @@ bool MapLayer::fileGraphic(std::map<std::int32_t, T*>& _map, T* _graphic, bool _
 
 bool MapLayer::addSprite(Sprite* _sprite, bool _inMapCoordinates)
 {
+    // One layer files an entity: one filed elsewhere (queued here after it
+    // landed there) leaves that layer first, where its body is.
+    Entity* moved = dynamic_cast<Entity*>(_sprite);
+    if (MapLayer* other = moved ? moved->getLayer() : nullptr;
+        other && other != this && m_sprites.count(lowId(moved->getId())) == 0) {
+        const velkp::Vector2<float> world = moved->getBodyPosition(PositionWorld);
+        other->removeSprite(moved);
+        moved->setPosition(world, PositionWorld);
+    }
     if (!fileGraphic(m_sprites, _sprite, !_inMapCoordinates, -positionOf(m_map)))
         return false;
-    if (Entity* entity = dynamic_cast<Entity*>(_sprite)) {
+    if (Entity* entity = moved) {
         // Filed again after its removal was queued here: it stays.
         withdrawQueuedRemoval(entity);
         entity->requestPlacement();
@@ -752,13 +768,14 @@ void MapLayer::update()
         m_stepping.clear();
         for (EntityMap::value_type& entry : m_entities)
             if (!entry.second->getEntityGroup() || !entry.second->getEntityGroup()->getLayer())
-                m_stepping.push_back(entry.second);
+                m_stepping.push_back({entry.second, entry.first, true, 0});
         for (EntityGroupMap::value_type& entry : m_entityGroups)
             for (const EntityGroup::EntityMap::value_type& member : entry.second->getEntities())
-                m_stepping.push_back(member.second);
-        for (Entity* entity : m_stepping)
-            if (!entity->getLayer() && entity->getHomeLayer() == this)
-                entity->step();
+                m_stepping.push_back({member.second, member.first, false, entry.first});
+        for (const SteppingEntity& stepping : m_stepping)
+            if (isStillStepped(stepping) && !stepping.entity->getLayer() &&
+                stepping.entity->getHomeLayer() == this)
+                stepping.entity->step();
         m_stepping.clear();
     }
     for (TextMap::iterator it = m_texts.begin(); it != m_texts.end();) {
@@ -770,6 +787,20 @@ void MapLayer::update()
     }
     applyPendingChanges();
     Entity::placeBodies();
+}
+
+bool MapLayer::isStillStepped(const SteppingEntity& _stepping) const
+{
+    if (_stepping.listed) {
+        const EntityMap::const_iterator found = m_entities.find(_stepping.key);
+        return found != m_entities.end() && found->second == _stepping.entity;
+    }
+    const EntityGroupMap::const_iterator group = m_entityGroups.find(_stepping.group);
+    if (group == m_entityGroups.end())
+        return false;
+    const EntityGroup::EntityMap& members = group->second->getEntities();
+    const EntityGroup::EntityMap::const_iterator found = members.find(_stepping.key);
+    return found != members.end() && found->second == _stepping.entity;
 }
 
 // Drawing.
