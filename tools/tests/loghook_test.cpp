@@ -7,6 +7,9 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 using namespace tools;
 
@@ -87,7 +90,9 @@ TEST(LogStream, WritesTextAndAddresses)
 
 TEST(LogStream, ClosesAFileButNotTheConsole)
 {
-    const std::string path = (std::filesystem::temp_directory_path() / "zmara_logstream_test.txt").string();
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("zmara_logstream_test_" + std::to_string(::getpid()) + ".txt"))
+                                 .string();
     std::ofstream file(path);
     ASSERT_TRUE(file.is_open());
     {

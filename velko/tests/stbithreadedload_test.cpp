@@ -678,7 +678,8 @@ TEST(PngThrottledLoad, ThrottlesAtChunksBlocksScanlinesPassesAndRows)
 
 TEST(PngThrottledLoad, ReadsFilesAndRefusesOtherFormats)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velko_png_load_test";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("velko_png_load_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const Bytes file = encodeVariant(kVariants[4], 17, 6, true, -1, 2);
     const std::string png = (dir / "image.png").string();
@@ -721,7 +722,8 @@ TEST(PngThrottledLoad, ReadsFilesAndRefusesOtherFormats)
 
 TEST(PngThrottledLoad, YieldsToTheTimersThrottle)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velko_png_timer_test";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("velko_png_timer_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "small.png").string();
     const Bytes file = encode(makeImage(2, 2, 0)); // 3 chunks, 1 block, 2 scanlines
@@ -810,7 +812,8 @@ TEST(PngThrottledLoad, EachDecodeOnAThreadStartsAfresh)
     const Bytes truncated(large.begin(), large.begin() + std::ptrdiff_t(large.size() / 2));
     const Bytes* order[] = {&large, &damaged, &small, &truncated, &interlaced, &large, &small, &damaged, &interlaced};
 
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velko_png_afresh_test";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("velko_png_afresh_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     int index = 0;
     for (const Bytes* file : order) {
