@@ -486,6 +486,46 @@ const std::vector<Case>& cases()
                  EXPECT_TRUE(_w.held(floor).empty());
              }
          }},
+        {"a started map ended, started and ended again before the world's queue runs keeps one copy of each wall",
+         [](ThreeMaps& _w) {
+             // Ended, started and ended from code, then from a collision
+             // callback (ended and started there, ended after the step);
+             // started again, each wall has one copy at its place.
+             for (int road = 0; road < 2; ++road) {
+                 SCOPED_TRACE(road);
+                 auto* walls = new velkp::PhysicGroup(1000000 + road);
+                 auto* floor = new velkp::ColliderObject(new velkp::BoundingConvex(400.0f, 20.0f));
+                 floor->setPosition(Vec(200, 900), false);
+                 walls->addObject(floor);
+                 velko::Map* map = new velko::Map(10 + road);
+                 map->getLayer(0, true)->addPhysicGroup(walls);
+                 map->init();
+                 frames(_w, 2);
+                 ASSERT_EQ(_w.held(floor).size(), 1u);
+                 if (road == 0) {
+                     map->deinit();
+                     map->init();
+                 } else {
+                     runIntoWall(_w, [map](velko::Entity*) {
+                         g_plan.entity = nullptr;
+                         map->deinit();
+                         map->init();
+                     });
+                     ASSERT_EQ(g_plan.calls, 1);
+                 }
+                 map->deinit();
+                 frames(_w, 2);
+                 EXPECT_TRUE(_w.held(floor).empty());
+                 map->init();
+                 frames(_w, 2);
+                 const auto copies = _w.held(floor);
+                 ASSERT_EQ(copies.size(), 1u);
+                 EXPECT_TRUE(near(copies[0]->getPosition(), Vec(200, 900), 0.01f));
+                 map->deinit();
+                 frames(_w, 1);
+                 delete map;
+             }
+         }},
         {"a started layer taken out of its map and deleted takes its walls out of the world",
          [](ThreeMaps& _w) {
              auto* walls = new velkp::PhysicGroup(1000000);

@@ -13,7 +13,8 @@
 // world's copies of its walls; the falling member rests on a wall. Every
 // map is deleted at the end, the leak checker on.
 //
-// ZMARA_WORLD_SEQUENCES=N runs N sequences (300 by default).
+// ZMARA_WORLD_SEQUENCES=N runs N sequences (300 by default), from seed 0 or
+// ZMARA_WORLD_FIRST_SEED.
 #include <gtest/gtest.h>
 
 #include "drawtesthelpers.h"
@@ -46,6 +47,14 @@ int sequenceCount()
     const char* asked = std::getenv("ZMARA_WORLD_SEQUENCES");
     const int count = asked ? std::atoi(asked) : 0;
     return count > 0 ? count : 300;
+}
+
+// ZMARA_WORLD_FIRST_SEED=S starts at seed S (to run a failing seed again).
+int firstSeed()
+{
+    const char* asked = std::getenv("ZMARA_WORLD_FIRST_SEED");
+    const int seed = asked ? std::atoi(asked) : 0;
+    return seed > 0 ? seed : 0;
 }
 
 // A seek sent and left alone: it must be reached within its frames.
@@ -726,7 +735,7 @@ protected:
 TEST_F(EntityWorldTest, RandomSequencesKeepOneBodyPerEntity)
 {
     const int count = sequenceCount();
-    for (int seed = 0; seed < count; ++seed) {
+    for (int seed = firstSeed(); seed < firstSeed() + count; ++seed) {
         std::string failure;
         bool held = false;
         {
