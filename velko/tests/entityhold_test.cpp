@@ -526,6 +526,35 @@ const std::vector<Case>& cases()
                  delete map;
              }
          }},
+        {"a map read back from another's file, started and ended, leaves the other's walls in the world",
+         [](ThreeMaps& _w) {
+             // Its walls carry the same group and object ids.
+             auto* walls = new velkp::PhysicGroup(1000000);
+             auto* floor = new velkp::ColliderObject(new velkp::BoundingConvex(400.0f, 20.0f));
+             floor->setPosition(Vec(200, 900), false);
+             walls->addObject(floor);
+             _w.layerOf(_w.left())->addPhysicGroup(walls);
+             _w.startAll();
+             frames(_w, 2);
+             ASSERT_EQ(_w.held(floor).size(), 1u);
+             std::ostringstream out;
+             _w.left()->writeMap(out);
+             std::istringstream in(out.str());
+             auto* again = new velko::Map(7);
+             again->readMap(in);
+             const velkp::PhysicGroup* read = again->getLayer(0, true)->getPhysicGroup(1000000);
+             ASSERT_NE(read, nullptr);
+             ASSERT_EQ(read->getObjectCount(), 1);
+             const velkp::PhysicObject* readFloor = read->getObjects().begin()->second;
+             again->init();
+             frames(_w, 2);
+             EXPECT_EQ(_w.held(readFloor).size(), 1u);
+             again->deinit();
+             frames(_w, 2);
+             EXPECT_TRUE(_w.held(readFloor).empty());
+             EXPECT_EQ(_w.held(floor).size(), 1u);
+             delete again;
+         }},
         {"a started layer taken out of its map and deleted takes its walls out of the world",
          [](ThreeMaps& _w) {
              auto* walls = new velkp::PhysicGroup(1000000);

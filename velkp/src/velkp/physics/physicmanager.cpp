@@ -489,6 +489,7 @@ void PhysicManager::applyPendingRemovals()
                 MemberRemoval& removal = m_memberRemovals[id];
                 removal.groupId = object->getGroupId();
                 removal.erase = removal.erase || remove;
+                removal.source = object;
                 byId = true;
             }
         }
@@ -518,6 +519,17 @@ void PhysicManager::applyPendingRemovals()
         }
         PhysicGroup* group = getGroup(removal.groupId);
         PhysicObject* member = group ? group->getObject(id) : nullptr;
+        // A copy of another object under the id (a map read from another's
+        // file shares its ids; the group gave the later copy a free id): the
+        // removed object's own copy goes.
+        if (member && member->getSourceObject() && member->getSourceObject() != removal.source) {
+            member = nullptr;
+            for (const PhysicGroup::ObjectMap::value_type& entry : group->getObjects())
+                if (entry.second->getSourceObject() == removal.source) {
+                    member = entry.second;
+                    break;
+                }
+        }
         if (!member)
             continue;
         removeFromGrid(member);
