@@ -20,26 +20,7 @@ namespace {
 using bodytest::ThreeMaps;
 using bodytest::Vec;
 
-class EntityCallbackTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no display";
-        velko::SFMLManager::getInstance()->setFixedFrameStep(0.02f);
-        velko::SFMLManager::getInstance()->tick();
-    }
-    void TearDown() override
-    {
-        velko::IdentifiableManager::release();
-        velko::MapManager::destroyInstance();
-        velkp::PhysicManager::destroyInstance();
-        velko::DataManager::releaseInstance();
-    }
-
-    worldtest::WorldFolder m_folder;
-    EngineScripts m_scripts;
-};
+using EntityCallbackTest = bodytest::EntityFixture;
 
 // What the walker's callback does, once.
 velko::Entity* g_walker = nullptr;

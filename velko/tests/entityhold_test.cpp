@@ -101,21 +101,18 @@ velko::Map* homeMap(const ThreeMaps& _w, const velko::Entity* _entity)
     return nullptr;
 }
 
-class EntityHoldTest : public ::testing::Test {
+class EntityHoldTest : public bodytest::EntityFixture {
 protected:
     void SetUp() override
     {
-        velko::SFMLManager::getInstance()->setFixedFrameStep(0.02f);
-        velko::SFMLManager::getInstance()->tick();
+        bodytest::EntityFixture::SetUp();
         g_liveBodies = 0;
     }
     void TearDown() override
     {
         g_plan = CallbackPlan();
-        velko::DataManager::releaseInstance();
+        bodytest::EntityFixture::TearDown();
     }
-
-    worldtest::WorldFolder m_folder;
 };
 
 struct Case {

@@ -715,31 +715,7 @@ void onCollision(velkp::PhysicObject* _self, velkp::PhysicObject*)
         g_sequence->collided(_self);
 }
 
-class EntityWorldTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no display";
-        {
-            // The drivers' own allocations are not the entities'.
-            LeakCheckPause pause;
-            m_target = openTestRenderTexture();
-        }
-        ASSERT_NE(m_target, nullptr);
-        velko::SFMLManager::getInstance()->setFixedFrameStep(0.02f);
-        velko::SFMLManager::getInstance()->tick();
-    }
-    void TearDown() override
-    {
-        closeTestWindow();
-        velko::DataManager::releaseInstance();
-    }
-
-    worldtest::WorldFolder m_folder;
-    EngineScripts m_scripts;
-    sf::RenderTexture* m_target = nullptr;
-};
+using EntityWorldTest = bodytest::EntityFixture;
 
 TEST_F(EntityWorldTest, RandomSequencesKeepOneBodyPerEntity)
 {
