@@ -4,7 +4,8 @@
 // moved at once or deferred (twice in a frame too), teleported (by a
 // cutscene's action too), pushed, sent seeking, deleted, their bodies
 // replaced, their maps started, released and moved, frames run through the
-// map manager with and without drawing the groups.
+// map manager with and without drawing the groups. (Another thread queueing
+// entities is entitythread_test, in the ThreadSanitizer list.)
 // After every frame each entity is on exactly one layer, the one it was last
 // moved to; the world holds one body for it while its map is started and
 // none otherwise, and none of a body it replaced; its position is its
