@@ -37,34 +37,7 @@ std::unique_ptr<velko::Cutscene> playing(const std::string& _body)
 }
 
 // A window for the frames that draw the entity groups; fixed frames of 20 ms.
-class EntityBodyTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no display";
-        {
-            // The drivers' own allocations are not the entities'.
-            LeakCheckPause pause;
-            m_target = openTestRenderTexture();
-        }
-        ASSERT_NE(m_target, nullptr);
-        velko::SFMLManager::getInstance()->setFixedFrameStep(0.02f);
-        velko::SFMLManager::getInstance()->tick();
-    }
-    void TearDown() override
-    {
-        velko::IdentifiableManager::release();
-        velko::MapManager::destroyInstance();
-        velkp::PhysicManager::destroyInstance();
-        closeTestWindow();
-        velko::DataManager::releaseInstance();
-    }
-
-    worldtest::WorldFolder m_folder;
-    EngineScripts m_scripts;
-    sf::RenderTexture* m_target = nullptr;
-};
+using EntityBodyTest = bodytest::EntityFixture;
 
 // What a collision callback does: the entity it moves and where.
 struct CallbackMove {

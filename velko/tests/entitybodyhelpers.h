@@ -1,8 +1,12 @@
 #ifndef VELKO_TESTS_ENTITYBODYHELPERS_H
 #define VELKO_TESTS_ENTITYBODYHELPERS_H
 
+#include "drawtesthelpers.h"
+#include "particletesthelpers.h"
+#include "worldtesthelpers.h"
 #include "velko/core/identifiablemanager.h"
 #include "velko/core/mapmanager.h"
+#include "velko/core/sfmlmanager.h"
 #include "velko/environment/entity.h"
 #include "velko/environment/entitygroup.h"
 #include "velko/environment/map.h"
@@ -11,11 +15,15 @@
 #include "velkp/physics/dynamicobject.h"
 #include "velkp/physics/physicgroup.h"
 #include "velkp/physics/physicmanager.h"
+#include "velko/resources/datamanager.h"
+
+#include <gtest/gtest.h>
 
 #include <SFML/Graphics/RenderTarget.hpp>
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -142,6 +150,39 @@ public:
     velkp::PhysicManager* world = nullptr;
     velko::MapManager* manager = nullptr;
     std::array<velko::Map*, 3> maps{};
+};
+
+// The setting of the entity tests: the window's render texture (opened
+// with the leak checker paused, skipped without a display), a fixed frame
+// step, private folders and the engine's scripts. The managers a test left
+// go after it, the window last but the data manager.
+class EntityFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no display";
+        {
+            // The drivers' own allocations are not the entities'.
+            LeakCheckPause pause;
+            m_target = openTestRenderTexture();
+        }
+        ASSERT_NE(m_target, nullptr);
+        velko::SFMLManager::getInstance()->setFixedFrameStep(0.02f);
+        velko::SFMLManager::getInstance()->tick();
+    }
+    void TearDown() override
+    {
+        velko::IdentifiableManager::release();
+        velko::MapManager::destroyInstance();
+        velkp::PhysicManager::destroyInstance();
+        closeTestWindow();
+        velko::DataManager::releaseInstance();
+    }
+
+    worldtest::WorldFolder m_folder;
+    EngineScripts m_scripts;
+    sf::RenderTexture* m_target = nullptr;
 };
 
 inline bool near(const Vec& _a, const Vec& _b, float _tolerance)

@@ -20,26 +20,7 @@ namespace {
 using bodytest::ThreeMaps;
 using bodytest::Vec;
 
-class EntityCallbackTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no display";
-        velko::SFMLManager::getInstance()->setFixedFrameStep(0.02f);
-        velko::SFMLManager::getInstance()->tick();
-    }
-    void TearDown() override
-    {
-        velko::IdentifiableManager::release();
-        velko::MapManager::destroyInstance();
-        velkp::PhysicManager::destroyInstance();
-        velko::DataManager::releaseInstance();
-    }
-
-    worldtest::WorldFolder m_folder;
-    EngineScripts m_scripts;
-};
+using EntityCallbackTest = bodytest::EntityFixture;
 
 // What the walker's callback does, once.
 velko::Entity* g_walker = nullptr;
@@ -76,6 +57,20 @@ velko::Entity* walkerOntoWalls(ThreeMaps& _w)
     }
     _w.world->addInteraction(walker->getPhysicObject()->getGroupId(), 900, true);
     return walker;
+}
+
+// Entities the three maps' layers hold: sprites, list entities and group
+// members (one in two of them counts twice).
+std::size_t entitiesOnLayers(const ThreeMaps& _w)
+{
+    std::size_t count = 0;
+    for (const velko::Map* map : _w.maps)
+        for (const velko::MapLayer* layer : map->getLayers()) {
+            count += layer->getSprites().size() + layer->getEntities().size();
+            for (const auto& [id, group] : layer->getEntityGroups())
+                count += group->getEntities().size();
+        }
+    return count;
 }
 
 TEST_F(EntityCallbackTest, ACallbackDeletesMovesOrUnloadsItsEntity)
@@ -135,9 +130,10 @@ TEST_F(EntityCallbackTest, ACallbackDeletesMovesOrUnloadsItsEntity)
             g_walker = walker;
             for (int frame = 0; frame < 5; ++frame)
                 w.frame(nullptr);
-            if (!c.walkerLives) {
-                EXPECT_EQ(walker, nullptr);
-            } else {
+            // The two walls and the walker's body while it is placed.
+            EXPECT_EQ(w.world->getObjectCount(), 2 + (c.bodyInWorld ? 1 : 0));
+            EXPECT_EQ(entitiesOnLayers(w), c.walkerLives ? 1u : 0u);
+            if (c.walkerLives) {
                 ASSERT_TRUE(walker);
                 if (c.endsIn) {
                     EXPECT_EQ(walker->getLayer(), w.layerOf((w.*c.endsIn)()));
@@ -167,10 +163,14 @@ TEST_F(EntityCallbackTest, AMemberMovedThenDeletedBetweenFrames)
         w.frame(nullptr);
     w.manager->moveToMap(w.right(), walker, 0, false, nullptr);
     EXPECT_EQ(w.layersHolding(walker), 1);
+    EXPECT_EQ(entitiesOnLayers(w), 1u);
+    EXPECT_EQ(w.world->getObjectCount(), 3);
     delete walker;
     for (int frame = 0; frame < 5; ++frame)
         w.frame(nullptr);
-    EXPECT_EQ(w.layersHolding(walker), 0);
+    // No layer holds it, and the world holds the two walls alone.
+    EXPECT_EQ(entitiesOnLayers(w), 0u);
+    EXPECT_EQ(w.world->getObjectCount(), 2);
 }
 
 // A map with a static wall, unloaded from a collision callback (or between

@@ -101,21 +101,18 @@ velko::Map* homeMap(const ThreeMaps& _w, const velko::Entity* _entity)
     return nullptr;
 }
 
-class EntityHoldTest : public ::testing::Test {
+class EntityHoldTest : public bodytest::EntityFixture {
 protected:
     void SetUp() override
     {
-        velko::SFMLManager::getInstance()->setFixedFrameStep(0.02f);
-        velko::SFMLManager::getInstance()->tick();
+        bodytest::EntityFixture::SetUp();
         g_liveBodies = 0;
     }
     void TearDown() override
     {
         g_plan = CallbackPlan();
-        velko::DataManager::releaseInstance();
+        bodytest::EntityFixture::TearDown();
     }
-
-    worldtest::WorldFolder m_folder;
 };
 
 struct Case {
@@ -485,6 +482,75 @@ const std::vector<Case>& cases()
                  frames(_w, 2);
                  EXPECT_TRUE(_w.held(floor).empty());
              }
+         }},
+        {"a started map ended, started and ended again before the world's queue runs keeps one copy of each wall",
+         [](ThreeMaps& _w) {
+             // Ended, started and ended from code, then from a collision
+             // callback (ended and started there, ended after the step);
+             // started again, each wall has one copy at its place.
+             for (int road = 0; road < 2; ++road) {
+                 SCOPED_TRACE(road);
+                 auto* walls = new velkp::PhysicGroup(1000000 + road);
+                 auto* floor = new velkp::ColliderObject(new velkp::BoundingConvex(400.0f, 20.0f));
+                 floor->setPosition(Vec(200, 900), false);
+                 walls->addObject(floor);
+                 velko::Map* map = new velko::Map(10 + road);
+                 map->getLayer(0, true)->addPhysicGroup(walls);
+                 map->init();
+                 frames(_w, 2);
+                 ASSERT_EQ(_w.held(floor).size(), 1u);
+                 if (road == 0) {
+                     map->deinit();
+                     map->init();
+                 } else {
+                     runIntoWall(_w, [map](velko::Entity*) {
+                         g_plan.entity = nullptr;
+                         map->deinit();
+                         map->init();
+                     });
+                     ASSERT_EQ(g_plan.calls, 1);
+                 }
+                 map->deinit();
+                 frames(_w, 2);
+                 EXPECT_TRUE(_w.held(floor).empty());
+                 map->init();
+                 frames(_w, 2);
+                 const auto copies = _w.held(floor);
+                 ASSERT_EQ(copies.size(), 1u);
+                 EXPECT_TRUE(near(copies[0]->getPosition(), Vec(200, 900), 0.01f));
+                 map->deinit();
+                 frames(_w, 1);
+                 delete map;
+             }
+         }},
+        {"a map read back from another's file, started and ended, leaves the other's walls in the world",
+         [](ThreeMaps& _w) {
+             // Its walls carry the same group and object ids.
+             auto* walls = new velkp::PhysicGroup(1000000);
+             auto* floor = new velkp::ColliderObject(new velkp::BoundingConvex(400.0f, 20.0f));
+             floor->setPosition(Vec(200, 900), false);
+             walls->addObject(floor);
+             _w.layerOf(_w.left())->addPhysicGroup(walls);
+             _w.startAll();
+             frames(_w, 2);
+             ASSERT_EQ(_w.held(floor).size(), 1u);
+             std::ostringstream out;
+             _w.left()->writeMap(out);
+             std::istringstream in(out.str());
+             auto* again = new velko::Map(7);
+             again->readMap(in);
+             const velkp::PhysicGroup* read = again->getLayer(0, true)->getPhysicGroup(1000000);
+             ASSERT_NE(read, nullptr);
+             ASSERT_EQ(read->getObjectCount(), 1);
+             const velkp::PhysicObject* readFloor = read->getObjects().begin()->second;
+             again->init();
+             frames(_w, 2);
+             EXPECT_EQ(_w.held(readFloor).size(), 1u);
+             again->deinit();
+             frames(_w, 2);
+             EXPECT_TRUE(_w.held(readFloor).empty());
+             EXPECT_EQ(_w.held(floor).size(), 1u);
+             delete again;
          }},
         {"a started layer taken out of its map and deleted takes its walls out of the world",
          [](ThreeMaps& _w) {

@@ -4,7 +4,8 @@
 // moved at once or deferred (twice in a frame too), teleported (by a
 // cutscene's action too), pushed, sent seeking, deleted, their bodies
 // replaced, their maps started, released and moved, frames run through the
-// map manager with and without drawing the groups.
+// map manager with and without drawing the groups. (Another thread queueing
+// entities is entitythread_test, in the ThreadSanitizer list.)
 // After every frame each entity is on exactly one layer, the one it was last
 // moved to; the world holds one body for it while its map is started and
 // none otherwise, and none of a body it replaced; its position is its
@@ -13,7 +14,8 @@
 // world's copies of its walls; the falling member rests on a wall. Every
 // map is deleted at the end, the leak checker on.
 //
-// ZMARA_WORLD_SEQUENCES=N runs N sequences (300 by default).
+// ZMARA_WORLD_SEQUENCES=N runs N sequences (300 by default), from seed 0 or
+// ZMARA_WORLD_FIRST_SEED.
 #include <gtest/gtest.h>
 
 #include "drawtesthelpers.h"
@@ -46,6 +48,14 @@ int sequenceCount()
     const char* asked = std::getenv("ZMARA_WORLD_SEQUENCES");
     const int count = asked ? std::atoi(asked) : 0;
     return count > 0 ? count : 300;
+}
+
+// ZMARA_WORLD_FIRST_SEED=S starts at seed S (to run a failing seed again).
+int firstSeed()
+{
+    const char* asked = std::getenv("ZMARA_WORLD_FIRST_SEED");
+    const int seed = asked ? std::atoi(asked) : 0;
+    return seed > 0 ? seed : 0;
 }
 
 // A seek sent and left alone: it must be reached within its frames.
@@ -560,6 +570,15 @@ public:
     bool check(std::string& _failure)
     {
         if (m_armWall) {
+            // A body sent into the armed wall (20 by 200, bodies 16 by 16)
+            // is pushed out of it by the step: where it stands is the
+            // collision's to say.
+            const Vec wall = m_armWall->getPosition();
+            const auto inWall = [&wall](const Vec& _to) {
+                return std::fabs(_to.getX() - wall.getX()) < 20.0f && std::fabs(_to.getY() - wall.getY()) < 110.0f;
+            };
+            std::erase_if(m_expectAt, [&inWall](const auto& _entry) { return inWall(_entry.second); });
+            std::erase_if(m_expectNear, [&inWall](const auto& _entry) { return inWall(_entry.second); });
             m_world.world->removeObject(m_armWall, 900, true);
             m_armWall = nullptr;
         }
@@ -697,36 +716,12 @@ void onCollision(velkp::PhysicObject* _self, velkp::PhysicObject*)
         g_sequence->collided(_self);
 }
 
-class EntityWorldTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no display";
-        {
-            // The drivers' own allocations are not the entities'.
-            LeakCheckPause pause;
-            m_target = openTestRenderTexture();
-        }
-        ASSERT_NE(m_target, nullptr);
-        velko::SFMLManager::getInstance()->setFixedFrameStep(0.02f);
-        velko::SFMLManager::getInstance()->tick();
-    }
-    void TearDown() override
-    {
-        closeTestWindow();
-        velko::DataManager::releaseInstance();
-    }
-
-    worldtest::WorldFolder m_folder;
-    EngineScripts m_scripts;
-    sf::RenderTexture* m_target = nullptr;
-};
+using EntityWorldTest = bodytest::EntityFixture;
 
 TEST_F(EntityWorldTest, RandomSequencesKeepOneBodyPerEntity)
 {
     const int count = sequenceCount();
-    for (int seed = 0; seed < count; ++seed) {
+    for (int seed = firstSeed(); seed < firstSeed() + count; ++seed) {
         std::string failure;
         bool held = false;
         {

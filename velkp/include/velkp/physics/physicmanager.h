@@ -411,6 +411,9 @@ private:
     struct MemberRemoval {
         int groupId = -1;
         bool erase = false;
+        // The queued object, compared only: the world's copy of it is the
+        // member taken when another object's copy holds the id.
+        const void* source = nullptr;
     };
     std::map<int, MemberRemoval> m_memberRemovals;
     std::map<int, PhysicObject*> m_gridObjects;

@@ -409,13 +409,33 @@ bool PhysicManager::queueRemoveObject(PhysicObject* _object, bool _delete)
 {
     if (!_object)
         return false;
-    ScopedMutexLock lock(&m_removalsMutex);
-    // Nothing of the object but its id is read here: the stepping thread
-    // may be adding it to a group.
-    std::pair<std::map<int, std::pair<PhysicObject*, bool>>::iterator, bool> entry =
-        m_pendingRemovals.emplace(_object->getId(), std::make_pair(_object, _delete));
-    if (!entry.second && _delete)
-        entry.first->second.second = true;
+    PhysicObject* cancelled = nullptr;
+    {
+        ScopedMutexLock lock(&m_removalsMutex);
+        // Nothing of the object but its id is read here: the stepping thread
+        // may be adding it to a group.
+        const int id = _object->getId();
+        {
+            // A copy made of it and queued since (a map started again): the
+            // two cancel out, and a removal queued before the copy stays.
+            ScopedMutexLock additions(&m_additionsMutex);
+            std::map<int, PhysicObject*>::iterator queued = m_pendingAdditions.find(id);
+            if (queued != m_pendingAdditions.end() && queued->second != _object &&
+                queued->second->getSourceObject() == _object) {
+                cancelled = queued->second;
+                m_pendingAdditions.erase(queued);
+            }
+        }
+        std::map<int, std::pair<PhysicObject*, bool>>::iterator pending = m_pendingRemovals.find(id);
+        if (pending != m_pendingRemovals.end()) {
+            if (_delete)
+                pending->second.second = true;
+        } else if (!cancelled) {
+            m_pendingRemovals.emplace(id, std::make_pair(_object, _delete));
+        }
+    }
+    if (cancelled && _delete)
+        delete cancelled;
     return true;
 }
 
@@ -441,7 +461,6 @@ void PhysicManager::applyPendingRemovals()
         PhysicObject* object = nullptr;
         bool remove = false;
         bool withdrawn = false;
-        PhysicObject* copy = nullptr;
         bool byId = false;
         {
             ScopedMutexLock removals(&m_removalsMutex);
@@ -453,36 +472,29 @@ void PhysicManager::applyPendingRemovals()
             const int id = entry->first;
             m_pendingRemovals.erase(entry);
             // The addition is withdrawn first: the removal may delete the
-            // object.
+            // object. Another object queued under its id came after the
+            // removal (a copy queued before it went with the removal's
+            // queueing): it joins once the removal has run.
             ScopedMutexLock additions(&m_additionsMutex);
             std::map<int, PhysicObject*>::iterator queued = m_pendingAdditions.find(id);
-            if (queued != m_pendingAdditions.end()) {
-                if (queued->second == object)
-                    withdrawn = true;
-                else
-                    copy = queued->second;
+            if (queued != m_pendingAdditions.end() && queued->second == object) {
+                withdrawn = true;
                 m_pendingAdditions.erase(queued);
             }
             // An object the world does not hold and will not delete stays
             // its own thread's, which may delete it once the mutex is
             // released: the removal names the member of its id, as when
             // it is deleted first.
-            if (!copy && !object->isInWorld() && !(remove && (withdrawn || object->getGroupId() == -1))) {
+            if (!object->isInWorld() && !(remove && (withdrawn || object->getGroupId() == -1))) {
                 MemberRemoval& removal = m_memberRemovals[id];
                 removal.groupId = object->getGroupId();
                 removal.erase = removal.erase || remove;
+                removal.source = object;
                 byId = true;
             }
         }
         if (byId)
             continue;
-        if (copy) {
-            // A copy queued under the object's id (a map's copy of its own
-            // object) had not reached the world yet: it goes in its place.
-            if (remove)
-                delete copy;
-            continue;
-        }
         if (removeObject(object, object->getGroupId(), remove))
             continue;
         // Nobody else will delete an object that no group holds: one the
@@ -497,7 +509,6 @@ void PhysicManager::applyPendingRemovals()
     for (;;) {
         int id = 0;
         MemberRemoval removal;
-        PhysicObject* copy = nullptr;
         {
             ScopedMutexLock removals(&m_removalsMutex);
             if (m_memberRemovals.empty())
@@ -505,20 +516,20 @@ void PhysicManager::applyPendingRemovals()
             id = m_memberRemovals.begin()->first;
             removal = m_memberRemovals.begin()->second;
             m_memberRemovals.erase(m_memberRemovals.begin());
-            ScopedMutexLock additions(&m_additionsMutex);
-            std::map<int, PhysicObject*>::iterator queued = m_pendingAdditions.find(id);
-            if (queued != m_pendingAdditions.end()) {
-                copy = queued->second;
-                m_pendingAdditions.erase(queued);
-            }
-        }
-        if (copy) {
-            if (removal.erase)
-                delete copy;
-            continue;
         }
         PhysicGroup* group = getGroup(removal.groupId);
         PhysicObject* member = group ? group->getObject(id) : nullptr;
+        // A copy of another object under the id (a map read from another's
+        // file shares its ids; the group gave the later copy a free id): the
+        // removed object's own copy goes.
+        if (member && member->getSourceObject() && member->getSourceObject() != removal.source) {
+            member = nullptr;
+            for (const PhysicGroup::ObjectMap::value_type& entry : group->getObjects())
+                if (entry.second->getSourceObject() == removal.source) {
+                    member = entry.second;
+                    break;
+                }
+        }
         if (!member)
             continue;
         removeFromGrid(member);

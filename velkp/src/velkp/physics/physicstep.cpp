@@ -344,7 +344,7 @@ void PhysicManager::forgetQueued(const PhysicObject* _object)
             // when the removals run. A group deleting its members leaves
             // them their group id.
             if (!_object->isInWorld())
-                m_memberRemovals[it->first] = MemberRemoval{_object->getGroupId(), it->second.second};
+                m_memberRemovals[it->first] = MemberRemoval{_object->getGroupId(), it->second.second, _object};
             it = m_pendingRemovals.erase(it);
         }
     }
