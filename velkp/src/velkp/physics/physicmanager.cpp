@@ -412,10 +412,10 @@ bool PhysicManager::queueRemoveObject(PhysicObject* _object, bool _delete)
     ScopedMutexLock lock(&m_removalsMutex);
     // Nothing of the object but its id is read here: the stepping thread
     // may be adding it to a group.
-    std::pair<std::map<int, std::pair<PhysicObject*, bool>>::iterator, bool> entry =
-        m_pendingRemovals.emplace(_object->getId(), std::make_pair(_object, _delete));
+    std::pair<RemovalMap::iterator, bool> entry =
+        m_pendingRemovals.emplace(std::make_pair(false, _object->getId()), Removal{_object, _delete, -1});
     if (!entry.second && _delete)
-        entry.first->second.second = true;
+        entry.first->second.erase = true;
     return true;
 }
 
@@ -438,26 +438,26 @@ void PhysicManager::applyPendingRemovals()
     // One entry at a time, the mutex released while it is carried out: a
     // deleted object takes itself out of both queues under their mutexes.
     for (;;) {
-        PhysicObject* object = nullptr;
-        bool remove = false;
+        Removal removal;
+        bool byId = false;
         bool withdrawn = false;
         PhysicObject* copy = nullptr;
-        bool byId = false;
+        int id = 0;
         {
             ScopedMutexLock removals(&m_removalsMutex);
             if (m_pendingRemovals.empty())
                 break;
-            std::map<int, std::pair<PhysicObject*, bool>>::iterator entry = m_pendingRemovals.begin();
-            object = entry->second.first;
-            remove = entry->second.second;
-            const int id = entry->first;
+            RemovalMap::iterator entry = m_pendingRemovals.begin();
+            byId = entry->first.first;
+            id = entry->first.second;
+            removal = entry->second;
             m_pendingRemovals.erase(entry);
             // The addition is withdrawn first: the removal may delete the
             // object.
             ScopedMutexLock additions(&m_additionsMutex);
             std::map<int, PhysicObject*>::iterator queued = m_pendingAdditions.find(id);
             if (queued != m_pendingAdditions.end()) {
-                if (queued->second == object)
+                if (!byId && queued->second == removal.object)
                     withdrawn = true;
                 else
                     copy = queued->second;
@@ -467,66 +467,46 @@ void PhysicManager::applyPendingRemovals()
             // its own thread's, which may delete it once the mutex is
             // released: the removal names the member of its id, as when
             // it is deleted first.
-            if (!copy && !object->isInWorld() && !(remove && (withdrawn || object->getGroupId() == -1))) {
-                MemberRemoval& removal = m_memberRemovals[id];
-                removal.groupId = object->getGroupId();
-                removal.erase = removal.erase || remove;
-                byId = true;
+            PhysicObject* object = removal.object;
+            if (!byId && !copy && !object->isInWorld() &&
+                !(removal.erase && (withdrawn || object->getGroupId() == -1))) {
+                Removal& member = m_pendingRemovals[std::make_pair(true, id)];
+                member.groupId = object->getGroupId();
+                member.erase = member.erase || removal.erase;
+                continue;
             }
         }
-        if (byId)
-            continue;
         if (copy) {
             // A copy queued under the object's id (a map's copy of its own
             // object) had not reached the world yet: it goes in its place.
-            if (remove)
+            if (removal.erase)
                 delete copy;
             continue;
         }
-        if (removeObject(object, object->getGroupId(), remove))
+        if (byId) {
+            // Its queued object was deleted before it ran: the member it
+            // named goes as it would have.
+            PhysicGroup* group = getGroup(removal.groupId);
+            PhysicObject* member = group ? group->getObject(id) : nullptr;
+            if (!member)
+                continue;
+            removeFromGrid(member);
+            group->releaseMember(member);
+            if (removal.erase) {
+                member->setGroupId(-1);
+                delete member;
+            }
+            continue;
+        }
+        PhysicObject* object = removal.object;
+        if (removeObject(object, object->getGroupId(), removal.erase))
             continue;
         // Nobody else will delete an object that no group holds: one the
         // queue held, or one without a group id. One that a group still holds
         // (a world group, or a group of its own owner such as a map layer's,
         // whose id it carries) is never deleted here.
-        if (remove && !object->isInWorld() && (withdrawn || object->getGroupId() == -1))
+        if (removal.erase && !object->isInWorld() && (withdrawn || object->getGroupId() == -1))
             delete object;
-    }
-    // Removals whose queued object was deleted before they ran: the member
-    // it named goes as it would have.
-    for (;;) {
-        int id = 0;
-        MemberRemoval removal;
-        PhysicObject* copy = nullptr;
-        {
-            ScopedMutexLock removals(&m_removalsMutex);
-            if (m_memberRemovals.empty())
-                break;
-            id = m_memberRemovals.begin()->first;
-            removal = m_memberRemovals.begin()->second;
-            m_memberRemovals.erase(m_memberRemovals.begin());
-            ScopedMutexLock additions(&m_additionsMutex);
-            std::map<int, PhysicObject*>::iterator queued = m_pendingAdditions.find(id);
-            if (queued != m_pendingAdditions.end()) {
-                copy = queued->second;
-                m_pendingAdditions.erase(queued);
-            }
-        }
-        if (copy) {
-            if (removal.erase)
-                delete copy;
-            continue;
-        }
-        PhysicGroup* group = getGroup(removal.groupId);
-        PhysicObject* member = group ? group->getObject(id) : nullptr;
-        if (!member)
-            continue;
-        removeFromGrid(member);
-        group->releaseMember(member);
-        if (removal.erase) {
-            member->setGroupId(-1);
-            delete member;
-        }
     }
 }
 
@@ -563,7 +543,6 @@ void PhysicManager::clear()
     ScopedMutexLock additions(&m_additionsMutex);
     m_pendingAdditions.clear();
     m_pendingRemovals.clear();
-    m_memberRemovals.clear();
 }
 
 PhysicObject* PhysicManager::getObjectAt(const Vector2<float>& _point, int _groupId) const
