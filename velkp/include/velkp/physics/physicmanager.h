@@ -255,8 +255,8 @@ private:
     // owner are released, its queued calls go.
     void forgetGroup(const PhysicGroup* _group);
     bool onSteppingThread() const { return std::this_thread::get_id() == m_stepThread.load(); }
-    // Writes what was deleted and how to do it instead, then aborts.
-    [[noreturn]] static void stopOnDeletion(const char* _what);
+    // Writes what was deleted, when, and how to do it instead, then aborts.
+    [[noreturn]] static void stopOnDeletion(const char* _what, bool _otherThread = false);
     std::atomic<std::thread::id> m_stepThread{std::this_thread::get_id()};
     PhysicManager();
     virtual ~PhysicManager();

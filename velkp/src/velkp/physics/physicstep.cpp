@@ -217,14 +217,20 @@ void PhysicManager::cancelNamed(const void* _name)
     }
 }
 
-void PhysicManager::stopOnDeletion(const char* _what)
+void PhysicManager::stopOnDeletion(const char* _what, bool _otherThread)
 {
     // The step holds pointers to it in its walks, records and contacts:
     // going on would read freed memory.
-    std::fprintf(stderr,
-                 "Fatal : %s while the physics world steps (from a collision callback); use "
-                 "PhysicManager::removeObject with deletion or deleteGroup, which wait for the step to end.\n",
-                 _what);
+    if (_otherThread)
+        std::fprintf(stderr,
+                     "Fatal : %s on a thread other than the one that steps the physics world; use "
+                     "PhysicManager::queueRemoveObject with deletion, which the stepping thread carries out.\n",
+                     _what);
+    else
+        std::fprintf(stderr,
+                     "Fatal : %s while the physics world steps (from a collision callback); use "
+                     "PhysicManager::removeObject with deletion or deleteGroup, which wait for the step to end.\n",
+                     _what);
     std::fflush(stderr);
     std::abort();
 }
