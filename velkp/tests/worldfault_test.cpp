@@ -16,6 +16,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 using physicstest::Counted;
@@ -423,6 +424,24 @@ TEST(WorldFaultDeathTest, DeletingWhatTheStepWalksStops)
             "deleted with delete while the physics world steps");
     }
     g_heard = nullptr;
+    PhysicManager::destroyInstance();
+    ScriptManager::destroyInstance();
+}
+
+// A body the world holds deleted on another thread (a loader's worker)
+// stops the process at once instead of racing with the step.
+TEST(WorldFaultDeathTest, DeletingAWorldBodyOnAnotherThreadStops)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            Scene scene;
+            PhysicObject* body = scene.addBall(0, 0, Vector2<float>(100, 0));
+            scene.world->update(0.01f);
+            std::thread worker([body] { delete body; });
+            worker.join();
+        },
+        "deleted with delete on a thread other than the one that steps the physics world");
     PhysicManager::destroyInstance();
     ScriptManager::destroyInstance();
 }

@@ -255,8 +255,8 @@ private:
     // owner are released, its queued calls go.
     void forgetGroup(const PhysicGroup* _group);
     bool onSteppingThread() const { return std::this_thread::get_id() == m_stepThread.load(); }
-    // Writes what was deleted and how to do it instead, then aborts.
-    [[noreturn]] static void stopOnDeletion(const char* _what);
+    // Writes what was deleted, when, and how to do it instead, then aborts.
+    [[noreturn]] static void stopOnDeletion(const char* _what, bool _otherThread = false);
     std::atomic<std::thread::id> m_stepThread{std::this_thread::get_id()};
     PhysicManager();
     virtual ~PhysicManager();
@@ -341,10 +341,12 @@ private:
         PhysicManager& m_world;
     };
     // A call queued while a step runs, with the objects and groups it
-    // names (a deleted object cancels it).
+    // names (a deleted object cancels it). One that waits is left for the
+    // next run of the queue: a pair found by a callback told by the queue.
     struct AfterStep {
         std::function<void()> call;
         std::vector<const void*> names;
+        bool waits = false;
     };
     bool isQueued(const void* _name) const;
     // The step's passes without the lock and the queue.
@@ -361,17 +363,10 @@ private:
     void runAfterStep();
     void runQueue();
     void cancelNamed(const void* _name);
-    // Pairs a callback's detection would have told at once (touching
-    // without collision), told after the step's queued calls; those found
-    // while they are told wait for the end of the next step.
-    struct LaterTell {
-        PhysicObject* objectA;
-        PhysicObject* objectB;
-        int info;
-    };
-    std::vector<LaterTell> m_laterTells;
-    // Those the running step tells (a deletion clears an entry).
-    std::vector<LaterTell> m_dueTells;
+    // Queues the telling of a pair a callback's detection would have told
+    // at once (touching without collision), named by both objects; one found
+    // while the queue runs waits for its next run.
+    void queueTell(PhysicObject* _objectA, PhysicObject* _objectB, int _info);
     // The record being answered and the pair being told: a deletion during
     // the call clears them.
     SIntersection* m_answering = nullptr;
@@ -404,18 +399,20 @@ private:
     tools::Mutex m_additionsMutex;
     std::map<int, PhysicObject*> m_pendingAdditions;
     tools::Mutex m_removalsMutex;
-    std::map<int, std::pair<PhysicObject*, bool>> m_pendingRemovals;
-    // Removals whose queued object (outside the world) was deleted before
-    // the step, kept for the world member stored under its id in its group
-    // (guarded by m_removalsMutex).
-    struct MemberRemoval {
-        int groupId = -1;
+    // A queued removal, keyed by (by id, object id): of the object itself,
+    // or, once the queued object (outside the world) was deleted, of the
+    // world member stored under its id in the group it named. The removals
+    // of objects run first, in id order, then those by id.
+    struct Removal {
+        PhysicObject* object = nullptr;
         bool erase = false;
+        int groupId = -1;
         // The queued object, compared only: the world's copy of it is the
         // member taken when another object's copy holds the id.
         const void* source = nullptr;
     };
-    std::map<int, MemberRemoval> m_memberRemovals;
+    typedef std::map<std::pair<bool, int>, Removal> RemovalMap;
+    RemovalMap m_pendingRemovals;
     std::map<int, PhysicObject*> m_gridObjects;
     std::list<PhysicObject*> m_gridEntries;
     // Root clusters by [column][row].

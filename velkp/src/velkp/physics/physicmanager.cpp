@@ -426,12 +426,12 @@ bool PhysicManager::queueRemoveObject(PhysicObject* _object, bool _delete)
                 m_pendingAdditions.erase(queued);
             }
         }
-        std::map<int, std::pair<PhysicObject*, bool>>::iterator pending = m_pendingRemovals.find(id);
+        RemovalMap::iterator pending = m_pendingRemovals.find(std::make_pair(false, id));
         if (pending != m_pendingRemovals.end()) {
             if (_delete)
-                pending->second.second = true;
+                pending->second.erase = true;
         } else if (!cancelled) {
-            m_pendingRemovals.emplace(id, std::make_pair(_object, _delete));
+            m_pendingRemovals.emplace(std::make_pair(false, id), Removal{_object, _delete, -1, nullptr});
         }
     }
     if (cancelled && _delete)
@@ -458,18 +458,18 @@ void PhysicManager::applyPendingRemovals()
     // One entry at a time, the mutex released while it is carried out: a
     // deleted object takes itself out of both queues under their mutexes.
     for (;;) {
-        PhysicObject* object = nullptr;
-        bool remove = false;
-        bool withdrawn = false;
+        Removal removal;
         bool byId = false;
+        bool withdrawn = false;
+        int id = 0;
         {
             ScopedMutexLock removals(&m_removalsMutex);
             if (m_pendingRemovals.empty())
                 break;
-            std::map<int, std::pair<PhysicObject*, bool>>::iterator entry = m_pendingRemovals.begin();
-            object = entry->second.first;
-            remove = entry->second.second;
-            const int id = entry->first;
+            RemovalMap::iterator entry = m_pendingRemovals.begin();
+            byId = entry->first.first;
+            id = entry->first.second;
+            removal = entry->second;
             m_pendingRemovals.erase(entry);
             // The addition is withdrawn first: the removal may delete the
             // object. Another object queued under its id came after the
@@ -477,7 +477,7 @@ void PhysicManager::applyPendingRemovals()
             // queueing): it joins once the removal has run.
             ScopedMutexLock additions(&m_additionsMutex);
             std::map<int, PhysicObject*>::iterator queued = m_pendingAdditions.find(id);
-            if (queued != m_pendingAdditions.end() && queued->second == object) {
+            if (!byId && queued != m_pendingAdditions.end() && queued->second == removal.object) {
                 withdrawn = true;
                 m_pendingAdditions.erase(queued);
             }
@@ -485,59 +485,50 @@ void PhysicManager::applyPendingRemovals()
             // its own thread's, which may delete it once the mutex is
             // released: the removal names the member of its id, as when
             // it is deleted first.
-            if (!object->isInWorld() && !(remove && (withdrawn || object->getGroupId() == -1))) {
-                MemberRemoval& removal = m_memberRemovals[id];
-                removal.groupId = object->getGroupId();
-                removal.erase = removal.erase || remove;
-                removal.source = object;
-                byId = true;
+            PhysicObject* object = removal.object;
+            if (!byId && !object->isInWorld() && !(removal.erase && (withdrawn || object->getGroupId() == -1))) {
+                Removal& member = m_pendingRemovals[std::make_pair(true, id)];
+                member.groupId = object->getGroupId();
+                member.erase = member.erase || removal.erase;
+                member.source = object;
+                continue;
             }
         }
-        if (byId)
+        if (byId) {
+            // Its queued object was deleted before it ran: the member it
+            // named goes as it would have.
+            PhysicGroup* group = getGroup(removal.groupId);
+            PhysicObject* member = group ? group->getObject(id) : nullptr;
+            // A copy of another object under the id (a map read from another's
+            // file shares its ids; the group gave the later copy a free id): the
+            // removed object's own copy goes.
+            if (member && member->getSourceObject() && member->getSourceObject() != removal.source) {
+                member = nullptr;
+                for (const PhysicGroup::ObjectMap::value_type& entry : group->getObjects())
+                    if (entry.second->getSourceObject() == removal.source) {
+                        member = entry.second;
+                        break;
+                    }
+            }
+            if (!member)
+                continue;
+            removeFromGrid(member);
+            group->releaseMember(member);
+            if (removal.erase) {
+                member->setGroupId(-1);
+                delete member;
+            }
             continue;
-        if (removeObject(object, object->getGroupId(), remove))
+        }
+        PhysicObject* object = removal.object;
+        if (removeObject(object, object->getGroupId(), removal.erase))
             continue;
         // Nobody else will delete an object that no group holds: one the
         // queue held, or one without a group id. One that a group still holds
         // (a world group, or a group of its own owner such as a map layer's,
         // whose id it carries) is never deleted here.
-        if (remove && !object->isInWorld() && (withdrawn || object->getGroupId() == -1))
+        if (removal.erase && !object->isInWorld() && (withdrawn || object->getGroupId() == -1))
             delete object;
-    }
-    // Removals whose queued object was deleted before they ran: the member
-    // it named goes as it would have.
-    for (;;) {
-        int id = 0;
-        MemberRemoval removal;
-        {
-            ScopedMutexLock removals(&m_removalsMutex);
-            if (m_memberRemovals.empty())
-                break;
-            id = m_memberRemovals.begin()->first;
-            removal = m_memberRemovals.begin()->second;
-            m_memberRemovals.erase(m_memberRemovals.begin());
-        }
-        PhysicGroup* group = getGroup(removal.groupId);
-        PhysicObject* member = group ? group->getObject(id) : nullptr;
-        // A copy of another object under the id (a map read from another's
-        // file shares its ids; the group gave the later copy a free id): the
-        // removed object's own copy goes.
-        if (member && member->getSourceObject() && member->getSourceObject() != removal.source) {
-            member = nullptr;
-            for (const PhysicGroup::ObjectMap::value_type& entry : group->getObjects())
-                if (entry.second->getSourceObject() == removal.source) {
-                    member = entry.second;
-                    break;
-                }
-        }
-        if (!member)
-            continue;
-        removeFromGrid(member);
-        group->releaseMember(member);
-        if (removal.erase) {
-            member->setGroupId(-1);
-            delete member;
-        }
     }
 }
 
@@ -574,7 +565,6 @@ void PhysicManager::clear()
     ScopedMutexLock additions(&m_additionsMutex);
     m_pendingAdditions.clear();
     m_pendingRemovals.clear();
-    m_memberRemovals.clear();
 }
 
 PhysicObject* PhysicManager::getObjectAt(const Vector2<float>& _point, int _groupId) const

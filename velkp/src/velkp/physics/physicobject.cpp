@@ -70,6 +70,9 @@ PhysicObject::~PhysicObject()
     if (PhysicManager* world = PhysicManager::findInstance()) {
         if (m_inWorld && world->isStepping())
             PhysicManager::stopOnDeletion("a physics object of the world was deleted with delete");
+        // Only the stepping thread may touch what the world holds.
+        if (m_inWorld && !world->onSteppingThread())
+            PhysicManager::stopOnDeletion("a physics object of the world was deleted with delete", true);
         world->forgetObject(this);
         if (m_inWorld)
             world->detachObject(this);

@@ -146,6 +146,20 @@ void PhysicManager::queueAfterStep(std::function<void()> _call, std::vector<cons
     m_afterStep.push_back(AfterStep{std::move(_call), std::move(_names)});
 }
 
+void PhysicManager::queueTell(PhysicObject* _objectA, PhysicObject* _objectB, int _info)
+{
+    // Told once, if both are still in the world; one found by a pair the
+    // queue tells waits for the next run, so that callbacks that detect
+    // cannot tell each other without end.
+    queueAfterStep(
+        [this, _objectA, _objectB, _info] {
+            if (isInWorld(_objectA) && isInWorld(_objectB))
+                tellPair(_objectA, _objectB, _info, 0);
+        },
+        {_objectA, _objectB});
+    m_afterStep.back().waits = m_queueRuns > 0;
+}
+
 bool PhysicManager::isQueued(const void* _name) const
 {
     for (const AfterStep& entry : m_afterStep)
@@ -167,7 +181,6 @@ void PhysicManager::runAfterStep()
         runQueue();
     } catch (...) {
         --m_queueRuns;
-        m_dueTells.clear();
         throw;
     }
     --m_queueRuns;
@@ -180,28 +193,18 @@ void PhysicManager::runAfterStep()
 
 void PhysicManager::runQueue()
 {
-    bool told = false;
-    do {
-        while (!m_afterStep.empty()) {
-            std::function<void()> call = std::move(m_afterStep.front().call);
-            m_afterStep.pop_front();
-            call();
-        }
-        if (told)
+    // What waited for this run is due now.
+    for (AfterStep& entry : m_afterStep)
+        entry.waits = false;
+    for (;;) {
+        auto next = std::find_if(m_afterStep.begin(), m_afterStep.end(),
+                                 [](const AfterStep& _entry) { return !_entry.waits; });
+        if (next == m_afterStep.end())
             break;
-        // Then the pairs that callbacks' detections found, once, those still
-        // in the world; the pairs that their own callbacks' detections find
-        // wait for the end of the next step.
-        told = true;
-        m_dueTells.clear();
-        m_dueTells.swap(m_laterTells);
-        for (std::size_t i = 0; i < m_dueTells.size(); ++i) {
-            const LaterTell tell = m_dueTells[i];
-            if (tell.objectA && tell.objectB && isInWorld(tell.objectA) && isInWorld(tell.objectB))
-                tellPair(tell.objectA, tell.objectB, tell.info, 0);
-        }
-        m_dueTells.clear();
-    } while (!m_afterStep.empty());
+        std::function<void()> call = std::move(next->call);
+        m_afterStep.erase(next);
+        call();
+    }
 }
 
 void PhysicManager::cancelNamed(const void* _name)
@@ -214,14 +217,20 @@ void PhysicManager::cancelNamed(const void* _name)
     }
 }
 
-void PhysicManager::stopOnDeletion(const char* _what)
+void PhysicManager::stopOnDeletion(const char* _what, bool _otherThread)
 {
     // The step holds pointers to it in its walks, records and contacts:
     // going on would read freed memory.
-    std::fprintf(stderr,
-                 "Fatal : %s while the physics world steps (from a collision callback); use "
-                 "PhysicManager::removeObject with deletion or deleteGroup, which wait for the step to end.\n",
-                 _what);
+    if (_otherThread)
+        std::fprintf(stderr,
+                     "Fatal : %s on a thread other than the one that steps the physics world; use "
+                     "PhysicManager::queueRemoveObject with deletion, which the stepping thread carries out.\n",
+                     _what);
+    else
+        std::fprintf(stderr,
+                     "Fatal : %s while the physics world steps (from a collision callback); use "
+                     "PhysicManager::removeObject with deletion or deleteGroup, which wait for the step to end.\n",
+                     _what);
     std::fflush(stderr);
     std::abort();
 }
@@ -263,14 +272,6 @@ void PhysicManager::forgetObject(const PhysicObject* _object)
             if (told == _object)
                 told = nullptr;
     cancelNamed(_object);
-    m_laterTells.erase(std::remove_if(m_laterTells.begin(), m_laterTells.end(),
-                                      [_object](const LaterTell& _tell) {
-                                          return _tell.objectA == _object || _tell.objectB == _object;
-                                      }),
-                       m_laterTells.end());
-    for (LaterTell& tell : m_dueTells)
-        if (tell.objectA == _object || tell.objectB == _object)
-            tell.objectA = tell.objectB = nullptr;
     m_nearStatics.erase(std::remove_if(m_nearStatics.begin(), m_nearStatics.end(),
                                        [_object](const std::pair<const PhysicObject*, const PhysicObject*>& _entry) {
                                            return _entry.first == _object || _entry.second == _object;
@@ -335,7 +336,7 @@ void PhysicManager::forgetQueued(const PhysicObject* _object)
     {
         ScopedMutexLock removals(&m_removalsMutex);
         for (auto it = m_pendingRemovals.begin(); it != m_pendingRemovals.end();) {
-            if (it->second.first != _object) {
+            if (it->first.first || it->second.object != _object) {
                 ++it;
                 continue;
             }
@@ -344,7 +345,8 @@ void PhysicManager::forgetQueued(const PhysicObject* _object)
             // when the removals run. A group deleting its members leaves
             // them their group id.
             if (!_object->isInWorld())
-                m_memberRemovals[it->first] = MemberRemoval{_object->getGroupId(), it->second.second, _object};
+                m_pendingRemovals[std::make_pair(true, it->first.second)] =
+                    Removal{nullptr, it->second.erase, _object->getGroupId(), _object};
             it = m_pendingRemovals.erase(it);
         }
     }
@@ -711,7 +713,7 @@ bool PhysicManager::testPair(PhysicObject* _objectA, PhysicObject* _objectB, flo
             // step has ended, as its records join the list then, so that
             // callbacks that detect cannot tell each other without end.
             if (isTelling())
-                m_laterTells.push_back(LaterTell{_objectA, _objectB, info});
+                queueTell(_objectA, _objectB, info);
             else
                 tellPair(_objectA, _objectB, info, 0);
         }
