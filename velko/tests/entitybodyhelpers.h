@@ -24,6 +24,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,42 @@ public:
     velko::MapManager* manager = nullptr;
     std::array<velko::Map*, 3> maps{};
 };
+
+// Registers (once) the entity group template _name: one member at each
+// of _places in its map's coordinates, sprite and 16 by 16 body there.
+inline void registerGroupTemplate(const std::string& _name, const std::vector<Vec>& _places)
+{
+    std::ostringstream text;
+    text << "template EntityGroup " << _name << "\n{\n";
+    for (const Vec& place : _places) {
+        velkp::DynamicObject* body = ThreeMaps::boxBody(200.0f);
+        body->setPosition(place, false);
+        std::ostringstream written;
+        body->write(written);
+        delete body;
+        const std::string block = written.str();
+        text << "Entity 0\n{\nSprite 0\n{\nposition { x " << place.getX() << " y " << place.getY()
+             << " }\n}\nDynamicObject 0" << block.substr(block.find('\n')) << "}\n";
+    }
+    text << "}\n";
+    std::istringstream in(text.str());
+    // The physics world registers the bodies' script types.
+    velkp::PhysicManager::getInstance();
+    ScriptManager* scripts = ScriptManager::getInstance();
+    tools::Scriptable* last = scripts->loadScriptStream(in, _name);
+    if (last && !scripts->ownsObject(last))
+        delete last;
+}
+
+// A group made from the template _name, as a map file's use of it makes it.
+inline velko::EntityGroup* groupFromTemplate(const std::string& _name)
+{
+    tools::Scriptable* made = ScriptManager::getInstance()->createUserObject(_name);
+    auto* group = dynamic_cast<velko::EntityGroup*>(made);
+    if (!group)
+        delete made;
+    return group;
+}
 
 // The setting of the entity tests: the window's render texture (opened
 // with the leak checker paused, skipped without a display), a fixed frame

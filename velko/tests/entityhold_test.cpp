@@ -376,6 +376,35 @@ const std::vector<Case>& cases()
              const Vec body = copied->getPhysicObject()->getPosition();
              EXPECT_TRUE(near(body, Vec(4100, 700), 0.01f)) << "(" << body.getX() << ", " << body.getY() << ")";
          }},
+        {"an entity group template's member filed into a map stands at its place there, started or not",
+         [](ThreeMaps& _w) {
+             // Filed into layer 0 of the right map (at (4000, 600)) before
+             // its start, then into its layer 1 after it.
+             bodytest::registerGroupTemplate("squad", {Vec(100, 50)});
+             const auto expectAtPlace = [&_w](const velko::EntityGroup* _group, const char* _when) {
+                 SCOPED_TRACE(_when);
+                 ASSERT_EQ(_group->getEntities().size(), 1u);
+                 const velko::Entity* member = _group->getEntities().begin()->second;
+                 const Vec at = member->getPosition(velko::PositionWorld);
+                 const Vec body = member->getPhysicObject()->getPosition();
+                 EXPECT_TRUE(near(at, Vec(4100, 650), 0.01f)) << "(" << at.getX() << ", " << at.getY() << ")";
+                 EXPECT_TRUE(near(body, at, 0.01f)) << "body (" << body.getX() << ", " << body.getY() << ")";
+                 EXPECT_EQ(_w.held(member->getPhysicObject()).size(), _w.right()->isInitialised() ? 1u : 0u);
+             };
+             velko::EntityGroup* before = bodytest::groupFromTemplate("squad");
+             ASSERT_NE(before, nullptr);
+             _w.layerOf(_w.right())->addChild("EntityGroup", before);
+             frames(_w, 2);
+             expectAtPlace(before, "filed before the start");
+             _w.right()->init();
+             frames(_w, 2);
+             expectAtPlace(before, "filed before the start, started");
+             velko::EntityGroup* after = bodytest::groupFromTemplate("squad");
+             ASSERT_NE(after, nullptr);
+             _w.right()->getLayer(1, true)->addChild("EntityGroup", after);
+             frames(_w, 2);
+             expectAtPlace(after, "filed after the start");
+         }},
         {"a followed entity deleted is read by no map's next frame",
          [](ThreeMaps& _w) {
              // Followed by the current map, then by the map it was taken to

@@ -269,12 +269,14 @@ void MapLayer::addEntityGroup(EntityGroup* _group)
     if (!_group)
         return;
     m_entityGroups[_group->getId()] = _group;
-    // An entity of a map (a copy of a map's group) keeps its place in its
-    // map's coordinates; the others are moved by the map's offset.
+    // A member stands at its place in its map's coordinates: the map as its
+    // parent adds the map's offset. One of no map yet (read, or made from a
+    // template) takes the layer's own offset too, as its body does with the
+    // layer's physic groups.
     if (m_map)
         for (const EntityGroup::EntityMap::value_type& member : _group->getEntities())
             if (!member.second->getParent())
-                member.second->move(positionOf(m_map) + positionOf(this));
+                member.second->move(positionOf(this));
     _group->setEntitiesParent(m_map);
     _group->setLayer(this);
 }
