@@ -21,6 +21,9 @@ struct LeakCheckPause {
 #if defined(__SANITIZE_ADDRESS__)
     LeakCheckPause() { __lsan_disable(); }
     ~LeakCheckPause() { __lsan_enable(); }
+#else
+    // Used as a scope guard either way.
+    ~LeakCheckPause() {}
 #endif
 };
 

@@ -3,15 +3,19 @@
 // entities of layers' lists and plain entities, with and without bodies,
 // moved at once or deferred (twice in a frame too), teleported (by a
 // cutscene's action too), pushed, sent seeking, deleted, their bodies
-// replaced, their maps started, released and moved, frames run through the
-// map manager with and without drawing the groups. (Another thread queueing
-// entities is entitythread_test, in the ThreadSanitizer list.)
+// replaced, their maps started, released and moved, groups copied and made
+// from a template and filed into maps, frames run through the map manager
+// with and without drawing the groups. In the threaded mode (in the
+// ThreadSanitizer list) a second thread queues entities of its own into
+// layers and out of them while each frame runs.
 // After every frame each entity is on exactly one layer, the one it was last
 // moved to; the world holds one body for it while its map is started and
 // none otherwise, and none of a body it replaced; its position is its
 // body's and finite; a teleported one stands where it was sent, and a seek
 // left alone reaches its target; a map moved moves its bodies and the
-// world's copies of its walls; the falling member rests on a wall. Every
+// world's copies of its walls; the falling member rests on a wall; a
+// template's member stands at its place in its map; the second thread's
+// entities end on the layer they were queued into last, once. Every
 // map is deleted at the end, the leak checker on.
 //
 // ZMARA_WORLD_SEQUENCES=N runs N sequences (300 by default), from seed 0 or
@@ -30,11 +34,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -65,6 +73,11 @@ struct SeekRun {
     int framesLeft = 0;
 };
 
+// The entity group template the sequences file into maps, and its
+// members' places (in its map's coordinates).
+const char* const kTemplate = "squad";
+const std::vector<Vec> kTemplatePlaces = {Vec(150, 200), Vec(700, 450)};
+
 class Sequence;
 
 // The sequence whose collision callback is armed, and the callback's body.
@@ -72,25 +85,112 @@ Sequence* g_sequence = nullptr;
 const velkp::PhysicObject* g_armed = nullptr;
 void onCollision(velkp::PhysicObject* _self, velkp::PhysicObject* _other);
 
+// One change the second thread queues: _entity into (or out of) _layer.
+struct QueueStep {
+    velko::MapLayer* layer;
+    velko::Entity* entity;
+    bool add;
+};
+
+// The second thread: queues each batch it is handed while the main thread
+// runs a frame; the main thread waits for the batch's end after the frame.
+class Queuer {
+public:
+    Queuer() : m_thread(&Queuer::work, this) {}
+    ~Queuer()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    Queuer(const Queuer&) = delete;
+    Queuer& operator=(const Queuer&) = delete;
+
+    void start(std::vector<QueueStep> _steps)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_steps = std::move(_steps);
+            m_busy = true;
+        }
+        m_wake.notify_all();
+    }
+    void wait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait(lock, [this] { return !m_busy; });
+    }
+
+private:
+    void work()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (true) {
+            m_wake.wait(lock, [this] { return m_stop || m_busy; });
+            if (m_stop)
+                return;
+            const std::vector<QueueStep> steps = std::move(m_steps);
+            lock.unlock();
+            for (std::size_t i = 0; i < steps.size(); ++i) {
+                if (steps[i].add)
+                    steps[i].layer->queueAddSprite(steps[i].entity);
+                else
+                    steps[i].layer->queueRemoveSprite(steps[i].entity);
+                if (i % 2 == 0)
+                    std::this_thread::yield();
+            }
+            lock.lock();
+            m_busy = false;
+            m_wake.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<QueueStep> m_steps;
+    bool m_busy = false;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
 class Sequence {
 public:
-    Sequence(unsigned _seed, sf::RenderTarget& _target) : m_random(_seed), m_target(_target) {}
+    // _threaded: a second thread queues its own entities into layers and
+    // out of them while each frame runs.
+    Sequence(unsigned _seed, sf::RenderTarget& _target, bool _threaded)
+        : m_random(_seed), m_target(_target), m_threaded(_threaded)
+    {
+    }
     ~Sequence()
     {
         g_sequence = nullptr;
         g_armed = nullptr;
-        // What no layer owns: entities of lists alone, replaced bodies.
+        // The second thread's last changes land: one taken out of its layer
+        // is handed back.
+        for (velko::Map* map : m_world.maps)
+            for (velko::MapLayer* layer : map->getLayers())
+                layer->applyPendingChanges();
+        m_loose.applyPendingChanges();
+        // What no layer owns: entities of lists alone, replaced bodies, the
+        // second thread's entities it took out of their layers.
         for (velko::Entity* entity : m_entities)
             if (!entity->getLayer() && !entity->getEntityGroup())
                 delete entity;
+        for (const Queued& queued : m_queued)
+            if (!queued.entity->getLayer())
+                delete queued.entity;
         for (velkp::DynamicObject* body : m_oldBodies)
             delete body;
     }
     Sequence(const Sequence&) = delete;
     Sequence& operator=(const Sequence&) = delete;
 
-    // False, with a message, at the first rule broken.
-    bool run(std::string& _failure)
+    // False, with a message, at the first rule broken. _queuer: the second
+    // thread of a threaded sequence.
+    bool run(std::string& _failure, Queuer* _queuer)
     {
         populate();
         const int frames = 24 + pick(16);
@@ -103,7 +203,12 @@ public:
             // its group when it takes the body).
             if (m_faller)
                 m_world.world->addInteraction(m_faller->getPhysicObject()->getGroupId(), 1000000, true);
+            m_frame = frame;
+            if (_queuer)
+                _queuer->start(queueBatch());
             m_world.frame(frame % 2 ? &m_target : nullptr);
+            if (_queuer)
+                _queuer->wait();
             if (!check(_failure)) {
                 _failure += "\n" + m_log.str();
                 return false;
@@ -158,9 +263,63 @@ private:
                 m_entities.push_back(listed);
             }
         }
+        if (m_threaded)
+            for (int i = 0; i < 6; ++i) {
+                velko::Map* map = anyMap();
+                velko::MapLayer* layer = map->getLayer(pick(2), true);
+                auto* entity = new velko::Entity();
+                if (pick(3) != 0)
+                    entity->setPhysicObject(ThreeMaps::boxBody(200.0f));
+                layer->addSprite(entity, true);
+                entity->setPosition(pointIn(map), velko::PositionWorld);
+                m_queued.push_back(Queued{entity, layer, -10, Vec(), false});
+            }
         for (velko::Map* map : m_world.maps)
             if (pick(4) != 0)
                 start(map);
+    }
+
+    // Layers 0 and 1 of the three maps.
+    velko::MapLayer* anyLayer() { return anyMap()->getLayer(pick(2), true); }
+
+    // The changes the second thread queues in this frame, each for one of
+    // its entities whose last change was checked: out of its layer and
+    // into another (or the same one: out and back in), into another without
+    // leaving its own, into a first layer (perhaps of no map) then another
+    // (the last addition files it alone), or out of its layer alone.
+    std::vector<QueueStep> queueBatch()
+    {
+        std::vector<QueueStep> steps;
+        const int count = pick(4);
+        // Its entities may all have gone with deleted maps.
+        for (int n = 0; n < count && !m_queued.empty(); ++n) {
+            Queued& queued = m_queued[static_cast<std::size_t>(pick(static_cast<int>(m_queued.size())))];
+            if (queued.frame >= m_frame - 1)
+                continue;
+            const std::size_t index = static_cast<std::size_t>(&queued - m_queued.data());
+            velko::MapLayer* to = anyLayer();
+            queued.frame = m_frame;
+            queued.before = queued.entity->getBodyPosition(velko::PositionWorld);
+            queued.placeKnown = true;
+            const int kind = pick(4);
+            if (kind == 0 && queued.target) {
+                steps.push_back({queued.target, queued.entity, false});
+                steps.push_back({to, queued.entity, true});
+            } else if (kind == 2) {
+                steps.push_back({pick(2) == 0 ? &m_loose : anyLayer(), queued.entity, true});
+                steps.push_back({to, queued.entity, true});
+            } else if (kind == 3 && queued.target) {
+                steps.push_back({queued.target, queued.entity, false});
+                to = nullptr;
+            } else {
+                steps.push_back({to, queued.entity, true});
+            }
+            m_log << "thread: queued " << index << " (" << kind << ") into "
+                  << (to ? std::to_string(to->getMap()->getId()) + "/" + std::to_string(to->getIndex()) : "none")
+                  << "\n";
+            queued.target = to;
+        }
+        return steps;
     }
 
     void start(velko::Map* _map) { _map->init(); }
@@ -225,12 +384,20 @@ private:
             arm(entity);
             break;
         case 13:
-            if (pick(3) == 0)
+            switch (pick(4)) {
+            case 0:
                 copyGroup(entity);
-            else if (pick(2) == 0)
+                break;
+            case 1:
+                fileTemplate();
+                break;
+            case 2:
                 writeAndRead();
-            else
+                break;
+            default:
                 deleteMap();
+                break;
+            }
             break;
         case 0:
         case 1: {
@@ -310,6 +477,8 @@ private:
                     for (const velkp::PhysicObject* copy : m_world.held(wall))
                         copies.emplace_back(copy, copy->getPosition());
             const Vec to(map->getPosition().x + change.getX(), map->getPosition().y + change.getY());
+            for (Queued& queued : m_queued)
+                queued.placeKnown = false;
             map->setPosition(to.getX(), to.getY());
             if (map == m_world.left())
                 m_fallerLeft = true;
@@ -501,6 +670,40 @@ private:
         }
     }
 
+    // A group made from the entity group template filed into a map, started
+    // or not: each member at its place in the template, in that map. A
+    // second one into the same layer is refused (its physic group's id is
+    // taken there) and deleted.
+    void fileTemplate()
+    {
+        velko::Map* target = anyMap();
+        velko::MapLayer* layer = m_world.layerOf(target);
+        m_log << "file the template into " << target->getId() << "\n";
+        velko::EntityGroup* made = bodytest::groupFromTemplate(kTemplate);
+        if (!made) {
+            m_actFailure = "no group made from the template";
+            return;
+        }
+        std::vector<Vec> places;
+        for (const auto& [id, member] : made->getEntities()) {
+            const Vec place = kTemplatePlaces[places.size() % kTemplatePlaces.size()];
+            if (m_actFailure.empty() && !near(member->getPosition(velko::PositionWorld), place, 0.01f))
+                m_actFailure = "a member made from the template is not at its place";
+            places.push_back(place);
+        }
+        const std::int32_t id = made->getId();
+        layer->addChild("EntityGroup", made);
+        const auto filed = layer->getEntityGroups().find(id);
+        if (filed == layer->getEntityGroups().end())
+            return;
+        const Vec offset(target->getPosition().x, target->getPosition().y);
+        std::size_t i = 0;
+        for (const auto& [key, member] : filed->second->getEntities()) {
+            m_entities.push_back(member);
+            expectAt(member, places[i++] + offset);
+        }
+    }
+
     // The left or the right map ended, unregistered and deleted with what
     // it owns, and an empty one put in its place. The entities of its
     // lists outlive it, out of the world.
@@ -522,6 +725,10 @@ private:
             if (!entity->getLayer() && !entity->getEntityGroup())
                 listed.push_back(entity);
         }
+        // The second thread's entities there go with the map.
+        std::erase_if(m_queued, [map](const Queued& _queued) {
+            return _queued.entity->getLayer() && _queued.entity->getLayer()->getMap() == map;
+        });
         if (slot == 0) {
             m_faller = nullptr;
             m_walls.clear();
@@ -688,12 +895,90 @@ public:
                 return false;
             }
         }
+        return checkQueued(_failure);
+    }
+
+    // The second thread's entities: never on two layers; one whose last
+    // change was queued before this frame is on the layer it was queued
+    // into last, once (or on none), its body in the world while that layer
+    // is started, where the entity stood.
+    bool checkQueued(std::string& _failure)
+    {
+        for (std::size_t i = 0; i < m_queued.size(); ++i) {
+            Queued& queued = m_queued[i];
+            velko::Entity* entity = queued.entity;
+            std::ostringstream where;
+            where << "queued entity " << i << ": ";
+            int holders = 0;
+            for (const velko::Map* map : m_world.maps)
+                for (const velko::MapLayer* layer : map->getLayers())
+                    for (const auto& [id, sprite] : layer->getSprites())
+                        holders += sprite == entity ? 1 : 0;
+            for (const auto& [id, sprite] : m_loose.getSprites())
+                holders += sprite == entity ? 1 : 0;
+            if (holders > 1) {
+                _failure = where.str() + "on " + std::to_string(holders) + " layers";
+                return false;
+            }
+            if (queued.frame >= m_frame)
+                continue;
+            if (entity->getLayer() != queued.target || holders != (queued.target ? 1 : 0)) {
+                _failure = where.str() + "not on the layer it was queued into last (" + std::to_string(holders) +
+                           " layers)";
+                return false;
+            }
+            if (entity->getQueuedLayer() || !entity->getQueuedRemovals().empty()) {
+                _failure = where.str() + "still queued";
+                return false;
+            }
+            const Vec position = entity->getBodyPosition(velko::PositionWorld);
+            if (!std::isfinite(position.getX()) || !std::isfinite(position.getY())) {
+                _failure = where.str() + "position not finite";
+                return false;
+            }
+            if (queued.placeKnown && !near(position, queued.before, 40.0f)) {
+                where << "moved from (" << queued.before.getX() << ", " << queued.before.getY() << ") to ("
+                      << position.getX() << ", " << position.getY() << ")";
+                _failure = where.str();
+                return false;
+            }
+            queued.placeKnown = false;
+            if (const velkp::DynamicObject* body = entity->getPhysicObject()) {
+                const bool started = queued.target && queued.target->isInitialised();
+                const auto held = m_world.held(body);
+                if (held.size() != (started ? 1u : 0u)) {
+                    _failure = where.str() + "the world holds " + std::to_string(held.size()) + " bodies, its layer " +
+                               (started ? "started" : "not started");
+                    return false;
+                }
+                if (started && !near(entity->getPosition(velko::PositionWorld), body->getPosition(), 0.01f)) {
+                    _failure = where.str() + "not where its body is";
+                    return false;
+                }
+            }
+        }
         return true;
     }
+
+    // An entity of the second thread: the layer its last queued change
+    // files it in (null: none), the frame that queued it, where it stood
+    // then (unless a map moved since).
+    struct Queued {
+        velko::Entity* entity;
+        velko::MapLayer* target;
+        int frame;
+        Vec before;
+        bool placeKnown;
+    };
 
     std::mt19937 m_random;
     sf::RenderTarget& m_target;
     ThreeMaps m_world;
+    bool m_threaded;
+    int m_frame = 0;
+    std::vector<Queued> m_queued;
+    // A layer of no map, queued into before the layer that files the entity.
+    velko::MapLayer m_loose;
     std::vector<velko::Entity*> m_entities;
     std::map<velko::Entity*, SeekRun> m_seeks;
     std::ostringstream m_log;
@@ -716,20 +1001,33 @@ void onCollision(velkp::PhysicObject* _self, velkp::PhysicObject*)
         g_sequence->collided(_self);
 }
 
-using EntityWorldTest = bodytest::EntityFixture;
+class EntityWorldTest : public bodytest::EntityFixture {
+protected:
+    void runSequences(bool _threaded)
+    {
+        const int count = sequenceCount();
+        bodytest::registerGroupTemplate(kTemplate, kTemplatePlaces);
+        std::unique_ptr<Queuer> queuer(_threaded ? new Queuer() : nullptr);
+        for (int seed = firstSeed(); seed < firstSeed() + count; ++seed) {
+            std::string failure;
+            bool held = false;
+            {
+                Sequence sequence(static_cast<unsigned>(seed), *m_target, _threaded);
+                held = sequence.run(failure, queuer.get());
+            }
+            ASSERT_TRUE(held) << "seed " << seed << ": " << failure;
+        }
+    }
+};
 
 TEST_F(EntityWorldTest, RandomSequencesKeepOneBodyPerEntity)
 {
-    const int count = sequenceCount();
-    for (int seed = firstSeed(); seed < firstSeed() + count; ++seed) {
-        std::string failure;
-        bool held = false;
-        {
-            Sequence sequence(static_cast<unsigned>(seed), *m_target);
-            held = sequence.run(failure);
-        }
-        ASSERT_TRUE(held) << "seed " << seed << ": " << failure;
-    }
+    runSequences(false);
+}
+
+TEST_F(EntityWorldTest, AnotherThreadQueueingSpritesWhileFramesRun)
+{
+    runSequences(true);
 }
 
 } // namespace
