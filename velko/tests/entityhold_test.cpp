@@ -120,9 +120,136 @@ struct Case {
     std::function<void(ThreeMaps&)> run;
 };
 
-const std::vector<Case>& cases()
+// A started map with a wall (a floor at (200, 900) in a physic group of
+// its layer 0 or 1), one road that ends, starts, deletes or copies it, and
+// the world's copies of the floor after it (at the floor's place). The
+// road may delete the map (and clears the pointer then).
+struct WallRoad {
+    const char* name;
+    std::int32_t floorLayer;
+    std::function<void(ThreeMaps&, velko::Map*&, velko::MapLayer*)> act;
+    std::size_t copiesLeft;
+    // Started again after it: one copy at the floor's place.
+    bool startAgain;
+};
+
+const std::vector<WallRoad>& wallRoads()
 {
-    static const std::vector<Case> table = {
+    static const std::vector<WallRoad> table = {
+        {"a started map ended then deleted takes its walls out of the world", 0,
+         [](ThreeMaps&, velko::Map*& _map, velko::MapLayer*) {
+             _map->deinit();
+             delete _map;
+             _map = nullptr;
+         },
+         0, false},
+        {"a started map deleted without its end takes its walls out of the world", 0,
+         [](ThreeMaps&, velko::Map*& _map, velko::MapLayer*) {
+             delete _map;
+             _map = nullptr;
+         },
+         0, false},
+        {"a started map ended and deleted from a callback takes its walls out of the world", 0,
+         [](ThreeMaps& _w, velko::Map*& _map, velko::MapLayer*) {
+             velko::Map* map = _map;
+             runIntoWall(_w, [map](velko::Entity*) {
+                 g_plan.entity = nullptr;
+                 map->deinit();
+                 delete map;
+             });
+             ASSERT_EQ(g_plan.calls, 1);
+             _map = nullptr;
+         },
+         0, false},
+        {"a started map ended, started and ended again before the world's queue runs keeps one copy of each wall",
+         0,
+         [](ThreeMaps&, velko::Map*& _map, velko::MapLayer*) {
+             _map->deinit();
+             _map->init();
+             _map->deinit();
+         },
+         0, true},
+        {"a started map ended and started from a callback, ended after the step, keeps one copy of each wall", 0,
+         [](ThreeMaps& _w, velko::Map*& _map, velko::MapLayer*) {
+             velko::Map* map = _map;
+             runIntoWall(_w, [map](velko::Entity*) {
+                 g_plan.entity = nullptr;
+                 map->deinit();
+                 map->init();
+             });
+             ASSERT_EQ(g_plan.calls, 1);
+             _map->deinit();
+         },
+         0, true},
+        {"a map read back from another's file, started and ended, leaves the other's walls in the world", 0,
+         [](ThreeMaps& _w, velko::Map*& _map, velko::MapLayer* _layer) {
+             // Its walls carry the same group and object ids.
+             std::ostringstream out;
+             _map->writeMap(out);
+             std::istringstream in(out.str());
+             auto* again = new velko::Map(7);
+             again->readMap(in);
+             const std::int32_t groupId = _layer->getPhysicGroups().begin()->first;
+             const velkp::PhysicGroup* read = again->getLayer(0, true)->getPhysicGroup(groupId);
+             ASSERT_NE(read, nullptr);
+             ASSERT_EQ(read->getObjectCount(), 1);
+             const velkp::PhysicObject* readFloor = read->getObjects().begin()->second;
+             again->init();
+             frames(_w, 2);
+             EXPECT_EQ(_w.held(readFloor).size(), 1u);
+             again->deinit();
+             frames(_w, 2);
+             EXPECT_TRUE(_w.held(readFloor).empty());
+             delete again;
+         },
+         1, false},
+        {"a started layer taken out of its map and deleted takes its walls out of the world", 1,
+         [](ThreeMaps&, velko::Map*& _map, velko::MapLayer* _layer) {
+             _map->removeLayer(_layer);
+             delete _layer;
+         },
+         0, false},
+    };
+    return table;
+}
+
+void runWallRoad(ThreeMaps& _w, std::size_t _index)
+{
+    const WallRoad& road = wallRoads()[_index];
+    auto* walls = new velkp::PhysicGroup(1000000 + static_cast<std::int32_t>(_index));
+    auto* floor = new velkp::ColliderObject(new velkp::BoundingConvex(400.0f, 20.0f));
+    floor->setPosition(Vec(200, 900), false);
+    walls->addObject(floor);
+    velko::Map* map = new velko::Map(10 + static_cast<std::int32_t>(_index));
+    velko::MapLayer* layer = map->getLayer(road.floorLayer, true);
+    layer->addPhysicGroup(walls);
+    map->init();
+    frames(_w, 2);
+    ASSERT_EQ(_w.held(floor).size(), 1u);
+    road.act(_w, map, layer);
+    frames(_w, 2);
+    const auto expectCopies = [&_w, floor](std::size_t _count) {
+        const auto copies = _w.held(floor);
+        ASSERT_EQ(copies.size(), _count);
+        for (const velkp::PhysicObject* copy : copies)
+            EXPECT_TRUE(near(copy->getPosition(), Vec(200, 900), 0.01f));
+    };
+    expectCopies(road.copiesLeft);
+    if (road.startAgain) {
+        map->init();
+        frames(_w, 2);
+        expectCopies(1);
+    }
+    if (map) {
+        map->deinit();
+        frames(_w, 1);
+        delete map;
+    }
+}
+
+std::vector<Case> makeCases()
+{
+    std::vector<Case> table = {
         {"an entity of a layer's list deleted while its layer lives is not read again",
          [](ThreeMaps& _w) {
              for (bool started : {false, true}) {
@@ -483,121 +610,16 @@ const std::vector<Case>& cases()
              EXPECT_EQ(g_liveBodies, 0);
              delete killer;
          }},
-        {"a started map deleted, ended first or not, from a callback or not, takes its walls out of the world",
-         [](ThreeMaps& _w) {
-             for (int road = 0; road < 3; ++road) {
-                 SCOPED_TRACE(road);
-                 auto* walls = new velkp::PhysicGroup(1000000 + road);
-                 auto* floor = new velkp::ColliderObject(new velkp::BoundingConvex(400.0f, 20.0f));
-                 floor->setPosition(Vec(200, 900), false);
-                 walls->addObject(floor);
-                 velko::Map* map = new velko::Map(10 + road);
-                 map->getLayer(0, true)->addPhysicGroup(walls);
-                 map->init();
-                 frames(_w, 2);
-                 ASSERT_EQ(_w.held(floor).size(), 1u);
-                 if (road == 0) {
-                     map->deinit();
-                     delete map;
-                 } else if (road == 1) {
-                     delete map;
-                 } else {
-                     runIntoWall(_w, [map](velko::Entity*) {
-                         g_plan.entity = nullptr;
-                         map->deinit();
-                         delete map;
-                     });
-                 }
-                 frames(_w, 2);
-                 EXPECT_TRUE(_w.held(floor).empty());
-             }
-         }},
-        {"a started map ended, started and ended again before the world's queue runs keeps one copy of each wall",
-         [](ThreeMaps& _w) {
-             // Ended, started and ended from code, then from a collision
-             // callback (ended and started there, ended after the step);
-             // started again, each wall has one copy at its place.
-             for (int road = 0; road < 2; ++road) {
-                 SCOPED_TRACE(road);
-                 auto* walls = new velkp::PhysicGroup(1000000 + road);
-                 auto* floor = new velkp::ColliderObject(new velkp::BoundingConvex(400.0f, 20.0f));
-                 floor->setPosition(Vec(200, 900), false);
-                 walls->addObject(floor);
-                 velko::Map* map = new velko::Map(10 + road);
-                 map->getLayer(0, true)->addPhysicGroup(walls);
-                 map->init();
-                 frames(_w, 2);
-                 ASSERT_EQ(_w.held(floor).size(), 1u);
-                 if (road == 0) {
-                     map->deinit();
-                     map->init();
-                 } else {
-                     runIntoWall(_w, [map](velko::Entity*) {
-                         g_plan.entity = nullptr;
-                         map->deinit();
-                         map->init();
-                     });
-                     ASSERT_EQ(g_plan.calls, 1);
-                 }
-                 map->deinit();
-                 frames(_w, 2);
-                 EXPECT_TRUE(_w.held(floor).empty());
-                 map->init();
-                 frames(_w, 2);
-                 const auto copies = _w.held(floor);
-                 ASSERT_EQ(copies.size(), 1u);
-                 EXPECT_TRUE(near(copies[0]->getPosition(), Vec(200, 900), 0.01f));
-                 map->deinit();
-                 frames(_w, 1);
-                 delete map;
-             }
-         }},
-        {"a map read back from another's file, started and ended, leaves the other's walls in the world",
-         [](ThreeMaps& _w) {
-             // Its walls carry the same group and object ids.
-             auto* walls = new velkp::PhysicGroup(1000000);
-             auto* floor = new velkp::ColliderObject(new velkp::BoundingConvex(400.0f, 20.0f));
-             floor->setPosition(Vec(200, 900), false);
-             walls->addObject(floor);
-             _w.layerOf(_w.left())->addPhysicGroup(walls);
-             _w.startAll();
-             frames(_w, 2);
-             ASSERT_EQ(_w.held(floor).size(), 1u);
-             std::ostringstream out;
-             _w.left()->writeMap(out);
-             std::istringstream in(out.str());
-             auto* again = new velko::Map(7);
-             again->readMap(in);
-             const velkp::PhysicGroup* read = again->getLayer(0, true)->getPhysicGroup(1000000);
-             ASSERT_NE(read, nullptr);
-             ASSERT_EQ(read->getObjectCount(), 1);
-             const velkp::PhysicObject* readFloor = read->getObjects().begin()->second;
-             again->init();
-             frames(_w, 2);
-             EXPECT_EQ(_w.held(readFloor).size(), 1u);
-             again->deinit();
-             frames(_w, 2);
-             EXPECT_TRUE(_w.held(readFloor).empty());
-             EXPECT_EQ(_w.held(floor).size(), 1u);
-             delete again;
-         }},
-        {"a started layer taken out of its map and deleted takes its walls out of the world",
-         [](ThreeMaps& _w) {
-             auto* walls = new velkp::PhysicGroup(1000000);
-             auto* floor = new velkp::ColliderObject(new velkp::BoundingConvex(400.0f, 20.0f));
-             floor->setPosition(Vec(200, 900), false);
-             walls->addObject(floor);
-             velko::MapLayer* layer = _w.middle()->getLayer(1, true);
-             layer->addPhysicGroup(walls);
-             _w.startAll();
-             frames(_w, 2);
-             ASSERT_EQ(_w.held(floor).size(), 1u);
-             _w.middle()->removeLayer(layer);
-             delete layer;
-             frames(_w, 2);
-             EXPECT_TRUE(_w.held(floor).empty());
-         }},
     };
+    // The roads of a started map's walls, one case each.
+    for (std::size_t road = 0; road < wallRoads().size(); ++road)
+        table.push_back({wallRoads()[road].name, [road](ThreeMaps& _w) { runWallRoad(_w, road); }});
+    return table;
+}
+
+const std::vector<Case>& cases()
+{
+    static const std::vector<Case> table = makeCases();
     return table;
 }
 
