@@ -269,10 +269,10 @@ void MapLayer::addEntityGroup(EntityGroup* _group)
     if (!_group)
         return;
     m_entityGroups[_group->getId()] = _group;
-    // A member stands at its place in its map's coordinates: the map as its
-    // parent adds the map's offset. One of no map yet (read, or made from a
-    // template) takes the layer's own offset too, as its body does with the
-    // layer's physic groups.
+    // A member stands at its place in its map's coordinates, the map as its
+    // parent adding the map's offset. One of no map yet (read, or made from
+    // a template) moves by the layer's own offset alone: it then stands
+    // where the layer's physic groups put its body.
     if (m_map)
         for (const EntityGroup::EntityMap::value_type& member : _group->getEntities())
             if (!member.second->getParent())
