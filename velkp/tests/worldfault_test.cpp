@@ -126,6 +126,41 @@ std::string whenThrown(const std::function<void()> _update)
     return "the exception did not reach the caller of update";
 }
 
+// A ball asleep at (_x, 80) with 100 px/s toward a wall whose left face
+// stands at x 15 is woken by the callback of a ball thrown at a wall (or
+// entering a zone), which then detects the woken ball's pairs: the ball
+// never ends a step in the wall (its centre past 10), and the next step
+// stops it against the face.
+std::string wokenAgainstItsWall(bool _byZone, float _x)
+{
+    Scene scene;
+    scene.addBall(0, 0, Vector2<float>(100, 0));
+    if (_byZone)
+        scene.addZone(0, 0, 40);
+    else
+        scene.addWall(13, 0, 6, 100);
+    DynamicObject* sleeper = scene.addBall(_x, 80, Vector2<float>(100, 0));
+    sleeper->setActive(false);
+    scene.addWall(20, 80, 10, 40);
+    g_heard = [&](PhysicObject*, PhysicObject*) {
+        g_heard = nullptr;
+        sleeper->setActive(true);
+        scene.world->detectPairsExcept({{sleeper, sleeper}}, 0.1f);
+    };
+    std::ostringstream out;
+    for (int step = 1; step <= 3; ++step) {
+        scene.world->update(0.1f);
+        const float x = sleeper->getPosition().getX();
+        const float vx = sleeper->getLinearVelocity().getX();
+        if (x > 10.01f)
+            out << "after step " << step << " the woken ball is " << x - 10.0f << " px deep in its wall; ";
+        else if (step >= 2 && (x < 9.99f || vx > 0.01f))
+            out << "after step " << step << " the woken ball is at x " << x << " with vx " << vx
+                << ", not stopped against its wall at x 10; ";
+    }
+    return out.str();
+}
+
 const Case kCases[] = {
     {"a zone callback throws: the world goes on",
      [] {
@@ -382,6 +417,14 @@ const Case kCases[] = {
              return std::string("the world does not keep the body");
          return std::string();
      }},
+    {"a ball woken by a zone callback that detects its touch stays out of its wall",
+     [] { return wokenAgainstItsWall(true, 10); }},
+    {"a ball woken by a collision callback that detects its touch stays out of its wall",
+     [] { return wokenAgainstItsWall(false, 10); }},
+    {"a ball woken by a zone callback that detects its pairs stops at its wall",
+     [] { return wokenAgainstItsWall(true, 7); }},
+    {"a ball woken by a collision callback that detects its pairs stops at its wall",
+     [] { return wokenAgainstItsWall(false, 7); }},
 };
 
 class WorldFaultTest : public physicstest::PhysicsTest, public ::testing::WithParamInterface<int> {
