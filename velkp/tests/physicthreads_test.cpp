@@ -20,14 +20,7 @@
 
 namespace {
 
-using velkp::BoundingCircle;
-using velkp::BoundingConvex;
-using velkp::ColliderObject;
-using velkp::DynamicObject;
-using velkp::PhysicGroup;
-using velkp::PhysicManager;
-using velkp::PhysicObject;
-using velkp::Vector2;
+using namespace velkp;
 
 struct Counted : ColliderObject {
     Counted() : ColliderObject(new BoundingConvex(4, 4)) {}

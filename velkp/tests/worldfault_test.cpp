@@ -1,6 +1,10 @@
 // Callbacks that throw, delete, detect or step, seen from the step they are
-// told in: each case is one way a callback broke the world, with what must
-// hold afterwards.
+// told in, and the roads beside the world's lock (bodies moved across the
+// grid's cells, objects that leave the world and are deleted on another
+// thread): each case is one way the world broke, with what must hold
+// afterwards (a ball thrown at a wall is turned back, a dropped ball rests
+// on its floor). Some cases use a second thread: the program is in the
+// ThreadSanitizer list.
 #include "physicstesthelpers.h"
 
 #include "velkp/physics/boundingcircle.h"
@@ -12,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <sstream>
 #include <stdexcept>
@@ -21,14 +26,7 @@
 
 using physicstest::Counted;
 using physicstest::LogCapture;
-using velkp::BoundingCircle;
-using velkp::BoundingConvex;
-using velkp::ColliderObject;
-using velkp::DynamicObject;
-using velkp::PhysicGroup;
-using velkp::PhysicManager;
-using velkp::PhysicObject;
-using velkp::Vector2;
+using namespace velkp;
 
 namespace {
 
@@ -61,24 +59,32 @@ ColliderObject* wall(float _x, float _y, float _w, float _h)
 
 // Group 1: balls against group 2 (walls, collide) and seen by group 3
 // (zones, told without collision); group 4: a free ball that meets nothing.
+// With the grid: cells of 32 px, 32 x 32 of them, set before anything joins.
 struct Scene {
     PhysicManager* world = PhysicManager::getInstance();
-    PhysicGroup* balls = world->makeGroup(1);
-    PhysicGroup* walls = world->makeGroup(2);
-    PhysicGroup* zones = world->makeGroup(3);
-    DynamicObject* free = ball(1000, 0, 5, Vector2<float>(100, 0));
-    Scene()
+    PhysicGroup* balls = nullptr;
+    PhysicGroup* walls = nullptr;
+    PhysicGroup* zones = nullptr;
+    DynamicObject* free = nullptr;
+    explicit Scene(bool _grid = false)
     {
+        world->update(0.0f);
+        if (_grid)
+            world->setGrid(Vector2<float>(32, 32), Vector2<int>(32, 32));
+        balls = world->makeGroup(1);
+        walls = world->makeGroup(2);
+        zones = world->makeGroup(3);
         balls->setSelfTesting(true);
         balls->setSelfColliding(true);
         balls->addInteractingGroup(2, true);
         zones->addInteractingGroup(1, false);
+        free = ball(1000, 0, 5, Vector2<float>(100, 0));
         world->makeGroup(4)->addObject(free);
-        world->update(0.0f);
     }
-    DynamicObject* addBall(float _x, float _y, const Vector2<float>& _velocity)
+    DynamicObject* addBall(float _x, float _y, const Vector2<float>& _velocity, float _bouncing = 0.0f)
     {
         DynamicObject* body = ball(_x, _y, 5, _velocity);
+        body->setBouncingCoef(_bouncing);
         body->setCallback(&heard);
         balls->addObject(body);
         return body;
@@ -108,7 +114,35 @@ struct Scene {
             return "the free ball moved " + std::to_string(moved) + " px in three steps of 0.1 s, not 30";
         return "";
     }
+    // Steps of 0.05 s, the exceptions caught; how many were thrown.
+    int steps(int _count)
+    {
+        int thrown = 0;
+        for (int i = 0; i < _count; ++i) {
+            try {
+                world->update(0.05f);
+            } catch (const std::runtime_error&) {
+                ++thrown;
+            }
+        }
+        return thrown;
+    }
 };
+
+// A ball that keeps most of its speed off a wall.
+constexpr float kBouncing = 0.8f;
+
+// Empty when the ball, thrown right at the wall whose left face is at
+// _face, came back left of it.
+std::string turnedBack(const DynamicObject* _ball, float _face)
+{
+    const float x = _ball->getPosition().getX();
+    const float vx = _ball->getLinearVelocity().getX();
+    if (x > _face - 4.0f || !(vx < 0.0f))
+        return "the ball was not turned back by the wall: x " + std::to_string(x) + ", vx " + std::to_string(vx) +
+               " (face at " + std::to_string(_face) + ")";
+    return "";
+}
 
 struct Case {
     const char* name;
@@ -124,6 +158,64 @@ std::string whenThrown(const std::function<void()> _update)
         return "";
     }
     return "the exception did not reach the caller of update";
+}
+
+// A ball asleep at (_x, 80) with 100 px/s toward a wall whose left face
+// stands at x 15 is woken by the callback of a ball thrown at a wall (or
+// entering a zone), which then detects the woken ball's pairs: the ball
+// never ends a step in the wall (its centre past 10), and the next step
+// stops it against the face.
+std::string wokenAgainstItsWall(bool _byZone, float _x)
+{
+    Scene scene;
+    scene.addBall(0, 0, Vector2<float>(100, 0));
+    if (_byZone)
+        scene.addZone(0, 0, 40);
+    else
+        scene.addWall(13, 0, 6, 100);
+    DynamicObject* sleeper = scene.addBall(_x, 80, Vector2<float>(100, 0));
+    sleeper->setActive(false);
+    scene.addWall(20, 80, 10, 40);
+    g_heard = [&](PhysicObject*, PhysicObject*) {
+        g_heard = nullptr;
+        sleeper->setActive(true);
+        scene.world->detectPairsExcept({{sleeper, sleeper}}, 0.1f);
+    };
+    std::ostringstream out;
+    for (int step = 1; step <= 3; ++step) {
+        scene.world->update(0.1f);
+        const float x = sleeper->getPosition().getX();
+        const float vx = sleeper->getLinearVelocity().getX();
+        if (x > 10.01f)
+            out << "after step " << step << " the woken ball is " << x - 10.0f << " px deep in its wall; ";
+        else if (step >= 2 && (x < 9.99f || vx > 0.01f))
+            out << "after step " << step << " the woken ball is at x " << x << " with vx " << vx
+                << ", not stopped against its wall at x 10; ";
+    }
+    return out.str();
+}
+
+// A ball thrown at a wall touches it in the first step; then _leave takes
+// objects out of the world and deletes the wall, and answers what is the
+// test's to delete once the ball's contacts are read: they no longer name
+// the wall, and the world steps on.
+std::string forgetsTheDeletedWall(
+    const std::function<std::function<void()>(Scene&, DynamicObject*, ColliderObject*)>& _leave)
+{
+    Scene scene;
+    DynamicObject* mover = scene.addBall(0, 0, Vector2<float>(200, 0), kBouncing);
+    ColliderObject* target = scene.addWall(20, 0, 10, 100);
+    scene.steps(1);
+    if (!mover->hasContact(target))
+        return "the ball never touched the wall";
+    const std::function<void()> release = _leave(scene, mover, target);
+    const std::size_t named = mover->getContactsWithGroup(2).size();
+    if (release)
+        release();
+    if (named != 0)
+        return "the ball's contacts still name the deleted wall";
+    scene.steps(3);
+    return "";
 }
 
 const Case kCases[] = {
@@ -382,6 +474,117 @@ const Case kCases[] = {
              return std::string("the world does not keep the body");
          return std::string();
      }},
+    {"a ball woken by a zone callback that detects its touch stays out of its wall",
+     [] { return wokenAgainstItsWall(true, 10); }},
+    {"a ball woken by a collision callback that detects its touch stays out of its wall",
+     [] { return wokenAgainstItsWall(false, 10); }},
+    {"a ball woken by a zone callback that detects its pairs stops at its wall",
+     [] { return wokenAgainstItsWall(true, 7); }},
+    {"a ball woken by a collision callback that detects its pairs stops at its wall",
+     [] { return wokenAgainstItsWall(false, 7); }},
+    {"a wall moved across the grid's cells still stops a ball at its far end",
+     [] {
+         Scene scene(true);
+         // 20 px wide, 400 px tall: it spans many cells.
+         ColliderObject* target = scene.addWall(60, 0, 20, 400);
+         target->translate(Vector2<float>(100, 0));
+         DynamicObject* mover = scene.addBall(100, 170, Vector2<float>(200, 0), kBouncing);
+         scene.steps(20);
+         return turnedBack(mover, 150.0f);
+     }},
+    {"a wall teleported across the grid still stops a ball",
+     [] {
+         Scene scene(true);
+         ColliderObject* target = scene.addWall(-200, -200, 20, 400);
+         target->setPosition(Vector2<float>(100, 0), true);
+         DynamicObject* mover = scene.addBall(60, 170, Vector2<float>(200, 0), kBouncing);
+         scene.steps(20);
+         return turnedBack(mover, 90.0f);
+     }},
+    {"a collision callback throws in a grid step: the ball is still turned back",
+     [] {
+         Scene scene(true);
+         DynamicObject* mover = scene.addBall(0, 0, Vector2<float>(200, 0), kBouncing);
+         scene.addWall(60, 0, 20, 200);
+         int thrown = 0;
+         g_heard = [&](PhysicObject*, PhysicObject*) {
+             if (thrown++ < 2)
+                 throw std::runtime_error("callback");
+         };
+         const int caught = scene.steps(20);
+         g_heard = nullptr;
+         if (caught == 0)
+             return std::string("no exception reached update's caller");
+         return turnedBack(mover, 50.0f);
+     }},
+    {"a dropped ball rolls across cells on a long floor and rests on it",
+     [] {
+         Scene scene(true);
+         DynamicObject* mover = scene.addBall(-200, 0, Vector2<float>(150, 200));
+         scene.addWall(0, 100, 600, 20);
+         scene.steps(60);
+         const float y = mover->getPosition().getY();
+         if (y < 80.0f || y > 86.0f)
+             return "the ball is at y " + std::to_string(y) + ", not resting on the floor (85)";
+         return std::string();
+     }},
+    {"a ball taken out of the world keeps no contact with a wall deleted afterwards",
+     [] {
+         return forgetsTheDeletedWall([](Scene& _scene, DynamicObject* _mover, ColliderObject* _target) {
+             _scene.world->removeObject(_mover, 1, false);
+             _scene.world->removeObject(_target, 2, true);
+             return std::function<void()>([_mover] { delete _mover; });
+         });
+     }},
+    {"a group handed back keeps no contact with a wall deleted afterwards",
+     [] {
+         return forgetsTheDeletedWall([](Scene& _scene, DynamicObject*, ColliderObject* _target) {
+             PhysicGroup* balls = _scene.balls;
+             _scene.world->removeGroup(1);
+             _scene.world->removeObject(_target, 2, true);
+             return std::function<void()>([balls] { delete balls; });
+         });
+     }},
+    {"a wall group handed back and deleted on another thread leaves nothing behind in the world",
+     [] {
+         return forgetsTheDeletedWall([](Scene& _scene, DynamicObject*, ColliderObject*) {
+             PhysicGroup* walls = _scene.walls;
+             _scene.world->removeGroup(2);
+             // The world no longer holds it: any thread may delete it.
+             std::thread([walls] { delete walls; }).join();
+             return std::function<void()>();
+         });
+     }},
+    {"a world group deleted with delete between steps leaves the world; its balls fly on",
+     [] {
+         Scene scene(true);
+         DynamicObject* mover = scene.addBall(0, 0, Vector2<float>(200, 0), kBouncing);
+         ColliderObject* owned = scene.addWall(20, 40, 10, 10);
+         owned->setOutsideOwner(true);
+         scene.addWall(40, 0, 10, 100);
+         delete scene.walls;
+         if (scene.world->getGroup(2))
+             return std::string("the world still lists the deleted group");
+         // Released to its owner, which may delete it on any thread.
+         std::thread([owned] { delete owned; }).join();
+         scene.steps(4);
+         const float x = mover->getPosition().getX();
+         if (x < 39.0f || x > 41.0f)
+             return "the ball is at x " + std::to_string(x) + ", not 40 (four steps of 0.05 s at 200 px/s)";
+         return std::string();
+     }},
+    {"a world wall deleted with delete between steps: the ball flies on",
+     [] {
+         Scene scene(true);
+         DynamicObject* mover = scene.addBall(0, 0, Vector2<float>(200, 0), kBouncing);
+         delete scene.addWall(40, 0, 10, 100);
+         scene.steps(4);
+         const float x = mover->getPosition().getX();
+         if (x < 39.0f || x > 41.0f || scene.walls->getObjectCount() != 0)
+             return "the ball is at x " + std::to_string(x) + ", not 40, walls " +
+                    std::to_string(scene.walls->getObjectCount());
+         return std::string();
+     }},
 };
 
 class WorldFaultTest : public physicstest::PhysicsTest, public ::testing::WithParamInterface<int> {
@@ -442,6 +645,52 @@ TEST(WorldFaultDeathTest, DeletingAWorldBodyOnAnotherThreadStops)
             worker.join();
         },
         "deleted with delete on a thread other than the one that steps the physics world");
+    PhysicManager::destroyInstance();
+    ScriptManager::destroyInstance();
+}
+
+// A map's object names a world member by id: a second thread queues its
+// removal (without deletion), then deletes its own object, which the world
+// never held, while the main thread steps and applies the queues.
+TEST(WorldFaultThreadTest, AnObjectQueuedForRemovalIsDeletedByItsThread)
+{
+    constexpr int kObjects = 400;
+    PhysicManager* world = PhysicManager::getInstance();
+    world->update(0.0f);
+    PhysicGroup* members = world->makeGroup(3);
+    for (int i = 0; i < kObjects; ++i) {
+        ColliderObject* member = new ColliderObject(new BoundingConvex(4, 4));
+        member->setPosition(Vector2<float>(static_cast<float>(i * 10), 0), false);
+        members->addObject(member);
+    }
+    std::vector<int> ids;
+    std::vector<PhysicObject*> held;
+    for (const auto& entry : members->getObjects()) {
+        ids.push_back(entry.first);
+        held.push_back(entry.second);
+    }
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+        for (int id : ids) {
+            ColliderObject* copy = new ColliderObject(new BoundingConvex(4, 4));
+            copy->setId(id);
+            copy->setGroupId(3);
+            world->queueRemoveObject(copy, false);
+            std::this_thread::yield();
+            delete copy;
+        }
+        done.store(true);
+    });
+    while (!done.load())
+        world->update(1.0f / 60.0f);
+    other.join();
+    world->update(1.0f / 60.0f);
+    // Every member its copy named has left the group.
+    EXPECT_EQ(members->getObjectCount(), 0);
+    // Taken out without deletion: they are the caller's again.
+    for (PhysicObject* member : held)
+        if (!members->holds(member))
+            delete member;
     PhysicManager::destroyInstance();
     ScriptManager::destroyInstance();
 }

@@ -37,16 +37,7 @@
 #include <string>
 #include <vector>
 
-using velkp::BoundingCircle;
-using velkp::BoundingConvex;
-using velkp::ColliderObject;
-using velkp::DynamicObject;
-using velkp::PhysicGroup;
-using velkp::PhysicManager;
-using velkp::PhysicObject;
-using velkp::Sensor;
-using velkp::SIntersection;
-using velkp::Vector2;
+using namespace velkp;
 
 namespace {
 

@@ -39,11 +39,12 @@ class PhysicObject;
 // it touches (a deleted object takes its entries with it), carried out once
 // the step has ended, in the order asked; records made so are answered by
 // the next step, once (a pair its detection finds again is answered by the
-// detection's record). Calls whose answer cannot wait (makeGroup,
-// takeEarliestIntersection, removeIntersection, destroyInstance) and the
-// step's own passes called from a callback (update, detection, resolution,
-// the passes over every object) are refused then with one warning, the world
-// left as it was. What a callback or a queued call throws reaches the caller
+// detection's record), and a body the running step answers nothing of (one
+// a callback woke) waits for them where it is. Calls whose answer cannot
+// wait (makeGroup, takeEarliestIntersection, removeIntersection,
+// destroyInstance) and the step's own passes called from a callback (update,
+// detection, resolution, the passes over every object) are refused then with
+// one warning, the world left as it was. What a callback or a queued call throws reaches the caller
 // of update with the world unlocked: the step's records go, its bodies stay
 // where it left them, queued calls not yet carried out wait for the next
 // step.
@@ -349,6 +350,10 @@ private:
         bool waits = false;
     };
     bool isQueued(const void* _name) const;
+    // Whether the body stays where it is for the rest of the running step:
+    // the step answers none of its records, and a callback's record, queued
+    // for the next step, names it.
+    bool waitsForRecord(const PhysicObject* _object) const;
     // The step's passes without the lock and the queue.
     void stepLocked(float _dt);
     void scanGroups(float _dt);

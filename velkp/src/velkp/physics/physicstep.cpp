@@ -429,8 +429,9 @@ void PhysicManager::moveAll(float _dt)
         refuseInStep("moveAll");
         return;
     }
-    forEachObject([_dt](PhysicObject* _object) {
-        if (_object->isActive())
+    const bool recordsQueued = isQueued(&m_intersections);
+    forEachObject([this, _dt, recordsQueued](PhysicObject* _object) {
+        if (_object->isActive() && !(recordsQueued && waitsForRecord(_object)))
             _object->move(_dt);
         _object->endStep();
     });
@@ -445,8 +446,35 @@ void PhysicManager::advanceAll(float _time)
     // Never back in time.
     if (!(_time > 0.0f))
         return;
-    for (GroupMap::value_type& group : m_groups)
-        group.second->move(_time);
+    if (!isQueued(&m_intersections)) {
+        for (GroupMap::value_type& group : m_groups)
+            group.second->move(_time);
+        return;
+    }
+    forEachObject([this, _time](PhysicObject* _object) {
+        if (_object->isActive() && !waitsForRecord(_object))
+            _object->move(_time);
+    });
+}
+
+bool PhysicManager::waitsForRecord(const PhysicObject* _object) const
+{
+    // The step answers records of the body: it moves on with them.
+    const auto own = std::equal_range(m_recordsOf.begin(), m_recordsOf.end(),
+                                      std::make_pair(_object, static_cast<const SIntersection*>(nullptr)),
+                                      [](const std::pair<const PhysicObject*, const SIntersection*>& _a,
+                                         const std::pair<const PhysicObject*, const SIntersection*>& _b) {
+                                          return std::less<const PhysicObject*>()(_a.first, _b.first);
+                                      });
+    if (own.first != own.second)
+        return false;
+    // Otherwise a record a callback found for it (a body it woke) waits for
+    // the next step: moved on, the body would pass the touch it found.
+    for (const AfterStep& entry : m_afterStep)
+        if (std::find(entry.names.begin(), entry.names.end(), &m_intersections) != entry.names.end() &&
+            std::find(entry.names.begin(), entry.names.end(), _object) != entry.names.end())
+            return true;
+    return false;
 }
 
 namespace {
@@ -752,10 +780,11 @@ void PhysicManager::recordIntersection(PhysicObject* _objectA, PhysicObject* _ob
         return;
     }
     // Made by a callback: it joins the list when the step has ended, for
-    // the next step; a deletion of either object drops it.
+    // the next step; a deletion of either object drops it. Named by the
+    // list too, which its bodies wait for (waitsForRecord).
     std::shared_ptr<SIntersection> later(std::move(record));
     queueAfterStep([this, later] { m_intersections.push_back(std::make_unique<SIntersection>(*later)); },
-                   {_objectA, _objectB});
+                   {_objectA, _objectB, &m_intersections});
 }
 
 std::unique_ptr<SIntersection> PhysicManager::takeEarliestIntersection()
