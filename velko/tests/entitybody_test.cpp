@@ -577,7 +577,7 @@ TEST_F(EntityBodyTest, OneBodyPerEntityWhenMapsGoMoveOrAreCopied)
              _w.frame(nullptr);
              std::ostringstream out;
              _w.middle()->writeMap(out);
-             std::istringstream in(out.str());
+             std::istringstream in(out.str() + "}\n");
              auto* again = new velko::Map();
              again->readMap(in);
              _w.manager->registerMap(again);

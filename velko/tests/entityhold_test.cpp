@@ -186,7 +186,7 @@ const std::vector<WallRoad>& wallRoads()
              // Its walls carry the same group and object ids.
              std::ostringstream out;
              _map->writeMap(out);
-             std::istringstream in(out.str());
+             std::istringstream in(out.str() + "}\n");
              auto* again = new velko::Map(7);
              again->readMap(in);
              const std::int32_t groupId = _layer->getPhysicGroups().begin()->first;
@@ -332,7 +332,7 @@ std::vector<Case> makeCases()
              frames(_w, 1);
              std::ostringstream out;
              _w.middle()->writeMap(out);
-             std::istringstream in(out.str());
+             std::istringstream in(out.str() + "}\n");
              auto* again = new velko::Map(7);
              again->readMap(in);
              again->init();

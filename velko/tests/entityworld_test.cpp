@@ -766,7 +766,7 @@ private:
         m_log << "write and read " << map->getId() << "\n";
         std::ostringstream out;
         map->writeMap(out);
-        std::istringstream in(out.str());
+        std::istringstream in(out.str() + "}\n");
         velko::Map again(90);
         again.readMap(in);
         again.init();
