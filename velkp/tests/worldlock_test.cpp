@@ -7,8 +7,15 @@
 // queued calls took effect after the step and in order (those after a call
 // that threw, after the next step), no contact names a deleted object, a
 // ball thrown at a wall is sent back and a ball dropped on a floor rests on
-// it, and the same seed gives the same state. Between steps the grid comes
-// and goes.
+// it, the pairs told without collision (zones, sensors) are exactly those
+// that overlap where the step began, each told once, and the same seed gives
+// the same state. Between steps the grid comes and goes and zones move;
+// sensors follow movers and meet each other, the zones and the movers. In
+// the threaded mode a second thread queues additions and removals and
+// deletes objects the world does not hold while the main thread steps:
+// after every step what was queued before it has taken effect (an addition
+// is in its group, a removal out, with deletion deleted) and no object is
+// held twice.
 //
 // ZMARA_PHYSICS_SEQUENCES asks for more sequences than the default 300,
 // ZMARA_PHYSICS_SEED for another first seed (each sequence i uses seed + i).
@@ -31,6 +38,7 @@
 #include <functional>
 #include <stdexcept>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <sstream>
@@ -56,7 +64,8 @@ constexpr int kWalls = 1;     // static walls, self-testing off
 constexpr int kMovers = 2;    // moving bodies, self-colliding, against the walls
 constexpr int kLateMovers = 3;  // moving bodies against both; deleted and added again by callbacks
 constexpr int kZones = 4;     // static zones told of the movers they overlap, without collision
-constexpr int kSensors = 5;   // sensors that follow movers, told of the movers they meet
+constexpr int kSensors = 5;   // sensors that follow movers, told of the movers, zones and sensors they meet
+constexpr int kThreadBodies = 6;  // queued in and out by the second thread, against the walls
 constexpr int kProbeBalls = 11;  // a ball thrown at a wall and a ball dropped on a floor, apart from the rest
 constexpr int kProbeWalls = 12;
 constexpr const char* kRefused = "refused while the physics world steps";
@@ -125,7 +134,20 @@ public:
         }
         _print = print;
         s_current = nullptr;
-        PhysicManager::destroyInstance();
+        // Calls still waiting (a call threw) are carried out by the world's
+        // end; one that throws reaches its caller, and the world goes.
+        bool threw = false;
+        try {
+            PhysicManager::destroyInstance();
+        } catch (const Thrown&) {
+            threw = true;
+        }
+        if (m_failure.empty() && !m_destroyed &&
+            threw != std::any_of(m_carried.begin(), m_carried.end(),
+                                 [](const Asked& _asked) { return _asked.kind == Asked::Throw; }))
+            fail("the world's end did not tell its caller of a waiting call that threw, or told it of none");
+        if (PhysicManager::findInstance())
+            fail("the world did not go");
         for (PhysicObject* orphan : m_orphans)
             delete orphan;
         m_orphans.clear();
@@ -218,6 +240,7 @@ private:
         // answers.
         PhysicGroup* zones = m_world->makeGroup(kZones);
         zones->addInteractingGroup(kMovers, false);
+        zones->addInteractingGroup(kLateMovers, false);
         for (int i = m_draw.below(3); i > 0; --i) {
             ColliderObject* zone = new ColliderObject(box(m_draw.uniform(20.0f, 80.0f), m_draw.uniform(20.0f, 80.0f)));
             zone->setPosition(Vector2<float>(m_draw.uniform(-100.0f, 100.0f), m_draw.uniform(-100.0f, 100.0f)), false);
@@ -233,14 +256,22 @@ private:
             movers->addObject(makeMover());
         for (int i = m_draw.below(4); i > 0; --i)
             late->addObject(makeMover());
-        // Sensors that follow movers and meet the others.
+        // Sensors that follow movers and meet the movers, the zones and
+        // each other, told without collision.
         PhysicGroup* sensors = m_world->makeGroup(kSensors);
         sensors->addInteractingGroup(kMovers, false);
-        for (int i = m_draw.below(3); i > 0; --i) {
+        sensors->addInteractingGroup(kZones, false);
+        sensors->addInteractingGroup(kSensors, false);
+        for (int i = m_draw.below(5); i > 0; --i) {
             const auto& members = movers->getObjects();
             auto parent = std::next(members.begin(), m_draw.below(static_cast<int>(members.size())));
-            Sensor* sensor = new Sensor(new BoundingCircle(m_draw.uniform(8.0f, 30.0f)), parent->second,
-                                        Vector2<float>(m_draw.uniform(-10.0f, 10.0f), 0.0f));
+            velkp::BoundingShape* shape = nullptr;
+            if (m_draw.chance(0.5f))
+                shape = new BoundingCircle(m_draw.uniform(8.0f, 30.0f));
+            else
+                shape = box(m_draw.uniform(10.0f, 50.0f), m_draw.uniform(10.0f, 50.0f));
+            Sensor* sensor = new Sensor(shape, parent->second,
+                                        Vector2<float>(m_draw.uniform(-10.0f, 10.0f), m_draw.uniform(-10.0f, 10.0f)));
             sensor->setCallback(&heard);
             sensors->addObject(sensor);
         }
@@ -366,9 +397,133 @@ private:
         return objects;
     }
 
+    // Between steps, now and then: a zone is moved by its owner.
+    void moveZones()
+    {
+        PhysicGroup* zones = m_world->getGroup(kZones);
+        if (!zones)
+            return;
+        for (const auto& member : zones->getObjects())
+            if (m_draw.chance(0.3f))
+                member.second->setPosition(member.second->getPosition() +
+                                               Vector2<float>(m_draw.uniform(-30.0f, 30.0f), m_draw.uniform(-30.0f, 30.0f)),
+                                           true);
+    }
+
+    // How the step meets members of the two groups: -1 not at all, 0 told
+    // without collision, 1 a collision. A pair of groups is tested once,
+    // with the flag of the lower id that lists the other.
+    static int meeting(const PhysicGroup* _a, const PhysicGroup* _b)
+    {
+        if (!_a || !_b)
+            return -1;
+        if (_a == _b)
+            return PhysicManager::testsMembers(_a) ? PhysicManager::membersCollide(_a) : -1;
+        const PhysicGroup* low = _a->getId() < _b->getId() ? _a : _b;
+        const PhysicGroup* high = low == _a ? _b : _a;
+        if (low->isInteractingWith(high->getId()))
+            return low->isCollidingWith(high->getId());
+        if (high->isInteractingWith(low->getId()))
+            return high->isCollidingWith(low->getId());
+        return -1;
+    }
+
+    int meeting(const PhysicObject* _a, const PhysicObject* _b) const
+    {
+        return meeting(m_world->getGroup(_a->getGroupId()), m_world->getGroup(_b->getGroupId()));
+    }
+
+    // Whether the two shapes, placed as the step tests them (a sensor's
+    // offset added), overlap once the first is moved _shift px toward the
+    // second (away when negative). Copies are moved: the objects stay put.
+    static bool overlapsShifted(const PhysicObject* _a, const PhysicObject* _b, float _shift)
+    {
+        std::unique_ptr<velkp::BoundingShape> a(_a->getBoundingShape()->clone());
+        std::unique_ptr<velkp::BoundingShape> b(_b->getBoundingShape()->clone());
+        Vector2<float> toward = _b->getPosition() - _a->getPosition();
+        toward.normalize();
+        a->move(_a->getRotatedOffset() + toward * _shift);
+        b->move(_b->getRotatedOffset());
+        return PhysicManager::shapesOverlap(a.get(), b.get());
+    }
+
+    // The pairs the step will tell without collision: those that overlap
+    // where it begins, both active, not both static. Deep: still overlapping
+    // half a pixel apart (must be told); near: overlapping half a pixel
+    // closer (may be told).
+    void notePairsToTell()
+    {
+        m_zonePairs.clear();
+        m_zoneNotices.clear();
+        const std::vector<PhysicObject*> objects = inWorld();
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            for (std::size_t j = i + 1; j < objects.size(); ++j) {
+                PhysicObject* a = objects[i];
+                PhysicObject* b = objects[j];
+                if ((a->isStatic() && b->isStatic()) || !a->isActive() || !b->isActive() || meeting(a, b) != 0)
+                    continue;
+                if (!a->getBoundingShape() || !b->getBoundingShape())
+                    continue;
+                const float apart = (a->getPosition() - b->getPosition()).length();
+                if (apart > a->getBoundingRadius() + b->getBoundingRadius() + 1.0f)
+                    continue;
+                if (overlapsShifted(a, b, 0.5f))
+                    m_zonePairs[ordered(a, b)] = overlapsShifted(a, b, -0.5f);
+            }
+        }
+    }
+
+    static std::pair<PhysicObject*, PhysicObject*> ordered(PhysicObject* _a, PhysicObject* _b)
+    {
+        return std::less<PhysicObject*>()(_a, _b) ? std::make_pair(_a, _b) : std::make_pair(_b, _a);
+    }
+
+    // Each overlapping pair was told once (both sides), no other pair at
+    // all; after a callback threw, only the pairs told so far.
+    void checkPairsTold()
+    {
+        auto madeByCallback = [this](const std::pair<PhysicObject*, PhysicObject*>& _pair) {
+            for (const auto& asked : m_waitingAsked)
+                if (ordered(asked.first, asked.second) == _pair)
+                    return true;
+            return false;
+        };
+        for (const auto& [pair, count] : m_zoneNotices) {
+            if (madeByCallback(pair))
+                continue;
+            if (!m_zonePairs.count(pair)) {
+                std::ostringstream out;
+                out << "a pair that does not overlap was told without collision: groups " << pair.first->getGroupId()
+                    << ' ' << pair.second->getGroupId() << ", "
+                    << (pair.first->getPosition() - pair.second->getPosition()).length() << " apart";
+                fail(out.str());
+            } else if (count > 2) {
+                fail("a pair was told more than once in a step");
+            }
+        }
+        if (m_callbackThrew)
+            return;
+        for (const auto& [pair, deep] : m_zonePairs) {
+            if (!deep || madeByCallback(pair))
+                continue;
+            auto told = m_zoneNotices.find(pair);
+            if (told == m_zoneNotices.end() || told->second != 2) {
+                std::ostringstream out;
+                out << "an overlapping pair was not told once: groups " << pair.first->getGroupId() << ' '
+                    << pair.second->getGroupId() << ", kinds " << pair.first->getBoundingKind()
+                    << pair.second->getBoundingKind() << ", static " << pair.first->isStatic()
+                    << pair.second->isStatic() << ", told " << (told == m_zoneNotices.end() ? 0 : told->second)
+                    << ", grid " << m_world->isUsingGrid();
+                fail(out.str());
+            }
+        }
+    }
+
     void step()
     {
         switchGrid();
+        moveZones();
+        notePairsToTell();
         if (!m_probesGone) {
             m_dropped->applyForce(Vector2<float>(0.0f, 600.0f));
         }
@@ -407,6 +562,7 @@ private:
         if (physicstest::LogCapture::count(kRefused) - warnings != m_refusals)
             fail("a refused call did not warn once");
         checkAnswers();
+        checkPairsTold();
         if (threw && m_callbackThrew) {
             // The step ended there: its records went, the queue waits for
             // the next step, and the world goes on.
@@ -478,6 +634,8 @@ private:
             return _object->getGroupId() == kZones || _object->getGroupId() == kSensors;
         };
         const bool zone = detected(_self) || detected(_other);
+        if (meeting(_self, _other) == 0)
+            ++m_zoneNotices[ordered(_self, _other)];
         if (!zone) {
             m_notices.push_back(waiting);
             checkTouching(_self, _other);
@@ -1017,6 +1175,10 @@ private:
     std::vector<std::pair<PhysicObject*, PhysicObject*>> m_waitingAsked;
     bool m_waitingUnknown = false;
     std::map<PhysicObject*, Vector2<float>> m_startPositions;
+    // The pairs to tell without collision where the step began (whether
+    // deep), and the notices of such pairs in the step.
+    std::map<std::pair<PhysicObject*, PhysicObject*>, bool> m_zonePairs;
+    std::map<std::pair<PhysicObject*, PhysicObject*>, int> m_zoneNotices;
     std::vector<Asked> m_lastAsked;
     DynamicObject* m_thrown = nullptr;
     DynamicObject* m_wedged = nullptr;
@@ -1034,10 +1196,11 @@ TEST_F(WorldLockTest, GeneratedCallbacksWaitForTheStepToEnd)
 {
     const int count = std::max(1, fromEnvironment("ZMARA_PHYSICS_SEQUENCES", 300));
     const std::uint32_t first = static_cast<std::uint32_t>(fromEnvironment("ZMARA_PHYSICS_SEED", 94));
-    physicstest::LogCapture log;
     int failed = 0;
     Sequence::s_totalCalls = 0;
     for (int i = 0; i < count && failed < 5; ++i) {
+        // The warnings of one sequence at a time: each step counts them.
+        physicstest::LogCapture log;
         const std::uint32_t seed = first + static_cast<std::uint32_t>(i);
         std::uint64_t print = 0;
         std::uint64_t again = 0;
