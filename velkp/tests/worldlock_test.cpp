@@ -17,7 +17,8 @@
 // is in its group, a removal out, with deletion deleted) and no object is
 // held twice.
 //
-// ZMARA_PHYSICS_SEQUENCES asks for more sequences than the default 300,
+// ZMARA_PHYSICS_SEQUENCES asks for more sequences than the default 300 (200
+// threaded),
 // ZMARA_PHYSICS_SEED for another first seed (each sequence i uses seed + i).
 #include "physicstesthelpers.h"
 
@@ -31,7 +32,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -39,10 +42,12 @@
 #include <stdexcept>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using velkp::BoundingCircle;
@@ -113,9 +118,217 @@ struct Thrown : std::runtime_error {
     Thrown() : std::runtime_error("thrown by the test") {}
 };
 
+// A body of the second thread: its deletion is noted by id, from either
+// thread.
+struct Loose : DynamicObject {
+    Loose()
+    {
+        setBoundingShape(new BoundingCircle(5.0f));
+        setMaxSpeed(400.0f);
+    }
+    ~Loose() override
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        s_deleted.insert(getId());
+    }
+    static bool wasDeleted(int _id)
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        return s_deleted.count(_id) != 0;
+    }
+    static inline std::mutex s_mutex;
+    static inline std::set<int> s_deleted;
+};
+
+// A second thread that queues additions of bodies it makes, removals (with
+// deletion or without) of bodies it queued, queues an addition again for a
+// body that has it, and deletes bodies the world does not hold: some it
+// never handed over, some the world let go (handed back by the test once
+// they are out), and a group of its own with its members. A few calls a
+// step. Each queueing call and the log entry that tells of it are made
+// under one lock, which the stepping thread takes to see what was queued
+// before a step began.
+class SecondThread {
+public:
+    struct Queued {
+        enum Kind { Add, Remove, RemoveDeleting } kind;
+        PhysicObject* object;
+        int id;
+    };
+
+    SecondThread(PhysicManager* _world, std::uint32_t _seed) : m_world(_world), m_draw(_seed)
+    {
+        m_thread = std::thread([this] { work(); });
+    }
+    ~SecondThread() { stop(); }
+    SecondThread(const SecondThread&) = delete;
+    SecondThread& operator=(const SecondThread&) = delete;
+
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_stepMutex);
+            m_stop = true;
+        }
+        m_stepped.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    // A step begins: a few more calls are allowed.
+    void nextStep()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_stepMutex);
+            ++m_step;
+        }
+        m_stepped.notify_one();
+    }
+    std::size_t logSize()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_log.size();
+    }
+    std::vector<Queued> logFrom(std::size_t _from, std::size_t _to)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return std::vector<Queued>(m_log.begin() + static_cast<std::ptrdiff_t>(_from),
+                                   m_log.begin() + static_cast<std::ptrdiff_t>(_to));
+    }
+    // A body the world let go: the thread's again.
+    void handBack(PhysicObject* _object)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_handedBack.push_back(_object);
+    }
+    // Once stopped: the bodies handed back too late for the thread.
+    std::vector<PhysicObject*> takeHandedBack()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<PhysicObject*> back;
+        back.swap(m_handedBack);
+        return back;
+    }
+
+private:
+    Loose* make()
+    {
+        Loose* body = new Loose();
+        body->setPosition(Vector2<float>(m_draw.uniform(-100.0f, 100.0f), m_draw.uniform(-100.0f, 100.0f)), false);
+        body->setLinearVelocity(Vector2<float>(m_draw.uniform(-200.0f, 200.0f), m_draw.uniform(-200.0f, 200.0f)));
+        return body;
+    }
+    void queueAdd(PhysicObject* _body)
+    {
+        const int id = _body->getId();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_world->queueAddObject(_body);
+        m_log.push_back(Queued{Queued::Add, _body, id});
+    }
+    void work()
+    {
+        int step = 0;
+        for (;;) {
+            {
+                // A few calls, then wait for the next step.
+                std::unique_lock<std::mutex> lock(m_stepMutex);
+                m_stepped.wait(lock, [&] { return m_stop || m_step != step; });
+                if (m_stop)
+                    break;
+                step = m_step;
+            }
+            for (int calls = 1 + m_draw.below(4); calls > 0; --calls)
+                act();
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (PhysicObject* body : m_handedBack)
+            delete body;
+        m_handedBack.clear();
+    }
+
+    void act()
+    {
+        switch (m_draw.below(6)) {
+        case 0:
+        case 1: {
+            Loose* body = make();
+            body->setGroupId(kThreadBodies);
+            queueAdd(body);
+            m_in.push_back(body);
+            break;
+        }
+        case 2: {
+            if (m_in.empty())
+                break;
+            const std::size_t at = static_cast<std::size_t>(m_draw.below(static_cast<int>(m_in.size())));
+            PhysicObject* body = m_in[at];
+            m_in.erase(m_in.begin() + static_cast<std::ptrdiff_t>(at));
+            const bool erase = m_draw.chance(0.5f);
+            // The world may delete it as soon as the removal is queued.
+            const int id = body->getId();
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_world->queueRemoveObject(body, erase);
+            m_log.push_back(Queued{erase ? Queued::RemoveDeleting : Queued::Remove, body, id});
+            break;
+        }
+        case 3: {
+            // Bodies handed back: deleted here, or queued again.
+            std::vector<PhysicObject*> back;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                back.swap(m_handedBack);
+            }
+            for (PhysicObject* body : back) {
+                if (m_draw.chance(0.5f)) {
+                    delete body;
+                    continue;
+                }
+                body->setGroupId(kThreadBodies);
+                queueAdd(body);
+                m_in.push_back(body);
+            }
+            break;
+        }
+        case 4:
+            // Made and deleted here, the world never told: a body, or a
+            // group of its own with two.
+            if (m_draw.chance(0.5f)) {
+                delete make();
+            } else {
+                PhysicGroup* group = new PhysicGroup(kThreadBodies);
+                group->addObject(make());
+                group->addObject(make());
+                delete group;
+            }
+            break;
+        default:
+            // An addition queued again for a body that has one.
+            if (!m_in.empty())
+                queueAdd(m_in[static_cast<std::size_t>(m_draw.below(static_cast<int>(m_in.size())))]);
+            break;
+        }
+    }
+
+    PhysicManager* m_world;
+    Draw m_draw;
+    std::mutex m_mutex;
+    std::vector<Queued> m_log;
+    std::vector<PhysicObject*> m_handedBack;
+    // Queued for addition and not for removal since: the world's.
+    std::vector<PhysicObject*> m_in;
+    // The steps begun, and whether to stop, under their own lock.
+    std::mutex m_stepMutex;
+    std::condition_variable m_stepped;
+    int m_step = 0;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
 class Sequence {
 public:
-    explicit Sequence(std::uint32_t _seed) : m_seed(_seed), m_draw(_seed) {}
+    explicit Sequence(std::uint32_t _seed, bool _threaded = false)
+        : m_seed(_seed), m_draw(_seed), m_threaded(_threaded)
+    {
+    }
 
     // Runs the sequence; the first broken rule, or empty. _print gets the
     // state after every step.
@@ -126,6 +339,12 @@ public:
         m_world = PhysicManager::getInstance();
         m_world->update(0.0f);
         build();
+        if (m_threaded) {
+            m_world->makeGroup(kThreadBodies)->addInteractingGroup(kWalls, true);
+            m_second = std::make_unique<SecondThread>(m_world, m_seed * 2654435761u);
+            m_seen = 0;
+            m_queued.clear();
+        }
         std::uint64_t print = 1469598103934665603ull;
         for (m_stepIndex = 0; m_stepIndex < kSteps && m_failure.empty() && !m_destroyed; ++m_stepIndex) {
             step();
@@ -134,17 +353,25 @@ public:
         }
         _print = print;
         s_current = nullptr;
+        if (m_second)
+            endSecondThread();
         // Calls still waiting (a call threw) are carried out by the world's
-        // end; one that throws reaches its caller, and the world goes.
+        // end, all of them; one that throws reaches its caller, and the
+        // world goes.
+        const bool waitingThrows = std::any_of(m_carried.begin(), m_carried.end(),
+                                               [](const Asked& _asked) { return _asked.kind == Asked::Throw; });
+        if (!m_destroyed) {
+            m_asked.swap(m_carried);
+            carryOut();
+            m_deleteNow.clear();
+        }
         bool threw = false;
         try {
             PhysicManager::destroyInstance();
         } catch (const Thrown&) {
             threw = true;
         }
-        if (m_failure.empty() && !m_destroyed &&
-            threw != std::any_of(m_carried.begin(), m_carried.end(),
-                                 [](const Asked& _asked) { return _asked.kind == Asked::Throw; }))
+        if (m_failure.empty() && !m_destroyed && threw != waitingThrows)
             fail("the world's end did not tell its caller of a waiting call that threw, or told it of none");
         if (PhysicManager::findInstance())
             fail("the world did not go");
@@ -391,7 +618,7 @@ private:
     {
         std::vector<PhysicObject*> objects;
         for (const auto& group : m_world->getGroups())
-            if (group.first != kProbeBalls && group.first != kProbeWalls)
+            if (group.first != kProbeBalls && group.first != kProbeWalls && group.first != kThreadBodies)
                 for (const auto& member : group.second->getObjects())
                     objects.push_back(member.second);
         return objects;
@@ -550,6 +777,12 @@ private:
         m_refusals = 0;
         m_callbackThrew = false;
         const int warnings = physicstest::LogCapture::count(kRefused);
+        // What the second thread queued before the step takes effect in it.
+        std::size_t queuedBefore = 0;
+        if (m_second) {
+            m_second->nextStep();
+            queuedBefore = m_second->logSize();
+        }
         m_stepping = true;
         bool threw = false;
         try {
@@ -559,6 +792,8 @@ private:
         }
         m_stepping = false;
         m_inCall = false;
+        if (m_second)
+            checkQueued(queuedBefore, m_second->logSize());
         if (physicstest::LogCapture::count(kRefused) - warnings != m_refusals)
             fail("a refused call did not warn once");
         checkAnswers();
@@ -615,6 +850,79 @@ private:
                     fail("a contact names an object deleted in the step");
     }
 
+    // What the second thread queued before the step began has taken
+    // effect: an addition is in its group, a removal out (deleted when
+    // asked), and nothing else of its bodies was deleted; calls made while
+    // the step ran may have taken effect or not, so their bodies wait for
+    // the next step. No object is held twice. Bodies out of the world go
+    // back to the thread.
+    void checkQueued(std::size_t _before, std::size_t _after)
+    {
+        for (const SecondThread::Queued& queued : m_second->logFrom(m_seen, _before)) {
+            Expected& expected = m_queued[queued.id];
+            expected.object = queued.object;
+            expected.kind = queued.kind;
+        }
+        m_seen = _before;
+        std::set<int> undecided;
+        for (const SecondThread::Queued& queued : m_second->logFrom(_before, _after))
+            undecided.insert(queued.id);
+        std::map<const PhysicObject*, int> held;
+        for (const auto& group : m_world->getGroups())
+            for (const auto& member : group.second->getObjects())
+                if (++held[member.second] == 2)
+                    fail("an object is held twice");
+        const PhysicGroup* loose = m_world->getGroup(kThreadBodies);
+        for (auto it = m_queued.begin(); it != m_queued.end();) {
+            const int id = it->first;
+            const Expected expected = it->second;
+            if (undecided.count(id)) {
+                ++it;
+                continue;
+            }
+            const bool deleted = Loose::wasDeleted(id);
+            if (expected.kind == SecondThread::Queued::RemoveDeleting) {
+                if (!deleted)
+                    fail("a removal with deletion queued by another thread did not delete the body");
+                else if (loose && loose->getObject(id))
+                    fail("a body deleted by a queued removal is still in its group");
+                it = m_queued.erase(it);
+                continue;
+            }
+            if (deleted) {
+                fail("a body the other thread queued was deleted without being asked");
+                it = m_queued.erase(it);
+                continue;
+            }
+            if (expected.kind == SecondThread::Queued::Add) {
+                if (!loose || loose->getObject(id) != expected.object)
+                    fail("an addition queued by another thread did not take effect");
+                ++it;
+                continue;
+            }
+            if (held.count(expected.object))
+                fail("a removal queued by another thread left the body in the world");
+            else
+                m_second->handBack(expected.object);
+            it = m_queued.erase(it);
+        }
+    }
+
+    // The thread stops; the world applies what it queued last, and the
+    // bodies it let go are deleted here.
+    void endSecondThread()
+    {
+        m_second->stop();
+        if (PhysicManager* world = PhysicManager::findInstance()) {
+            world->applyPendingChanges();
+            checkQueued(m_second->logSize(), m_second->logSize());
+        }
+        for (PhysicObject* body : m_second->takeHandedBack())
+            delete body;
+        m_second.reset();
+        m_queued.clear();
+    }
+
     static void heard(PhysicObject* _self, PhysicObject* _other)
     {
         if (s_current)
@@ -655,7 +963,8 @@ private:
     // step (any pair).
     void checkTouching(PhysicObject* _a, PhysicObject* _b)
     {
-        if (m_waitingUnknown)
+        // Where the second thread's bodies began is not known here.
+        if (m_waitingUnknown || _a->getGroupId() == kThreadBodies || _b->getGroupId() == kThreadBodies)
             return;
         for (const auto& asked : m_waitingAsked)
             if ((asked.first == _a && asked.second == _b) || (asked.first == _b && asked.second == _a))
@@ -830,8 +1139,9 @@ private:
             }
             break;
         case 13:
-            // Rarely, a call after the step that clears or ends the world.
-            if (m_draw.chance(0.2f) && !asked(Asked::Throw)) {
+            // Rarely, a call after the step that clears or ends the world
+            // (not while a second thread queues).
+            if (m_draw.chance(0.2f) && !asked(Asked::Throw) && !m_threaded) {
                 const bool end = m_draw.chance(0.3f);
                 m_world->callAfterStep([end] {
                     if (end)
@@ -1178,6 +1488,16 @@ private:
     // The pairs to tell without collision where the step began (whether
     // deep), and the notices of such pairs in the step.
     std::map<std::pair<PhysicObject*, PhysicObject*>, bool> m_zonePairs;
+    // The threaded mode: the second thread, how much of its log was read,
+    // and what its calls read so far left each of its bodies (by id).
+    bool m_threaded = false;
+    std::unique_ptr<SecondThread> m_second;
+    std::size_t m_seen = 0;
+    struct Expected {
+        PhysicObject* object = nullptr;
+        SecondThread::Queued::Kind kind = SecondThread::Queued::Add;
+    };
+    std::map<int, Expected> m_queued;
     std::map<std::pair<PhysicObject*, PhysicObject*>, int> m_zoneNotices;
     std::vector<Asked> m_lastAsked;
     DynamicObject* m_thrown = nullptr;
@@ -1221,6 +1541,26 @@ TEST_F(WorldLockTest, GeneratedCallbacksWaitForTheStepToEnd)
     }
     // The callbacks did call: about ten calls a sequence.
     EXPECT_GT(Sequence::s_totalCalls, count);
+}
+
+// The same sequences while a second thread queues additions and removals
+// and deletes bodies the world does not hold (also run under
+// ThreadSanitizer). The threads interleave as they will: no state is
+// compared between two runs.
+TEST_F(WorldLockTest, GeneratedQueuesFromASecondThreadTakeEffectAtTheNextStep)
+{
+    const int count = std::max(1, fromEnvironment("ZMARA_PHYSICS_SEQUENCES", 200));
+    const std::uint32_t first = static_cast<std::uint32_t>(fromEnvironment("ZMARA_PHYSICS_SEED", 94));
+    int failed = 0;
+    for (int i = 0; i < count && failed < 5; ++i) {
+        physicstest::LogCapture log;
+        std::uint64_t print = 0;
+        const std::string failure = Sequence(first + static_cast<std::uint32_t>(i), true).run(print);
+        if (!failure.empty()) {
+            ADD_FAILURE() << failure;
+            ++failed;
+        }
+    }
 }
 
 } // namespace
