@@ -18,8 +18,8 @@
 // held twice.
 //
 // ZMARA_PHYSICS_SEQUENCES asks for more sequences than the default 300 (200
-// threaded),
-// ZMARA_PHYSICS_SEED for another first seed (each sequence i uses seed + i).
+// in the threaded mode), ZMARA_PHYSICS_SEED for another first seed (each
+// sequence i uses seed + i).
 #include "physicstesthelpers.h"
 
 #include "velkp/physics/boundingcircle.h"
