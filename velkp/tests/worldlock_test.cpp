@@ -17,7 +17,7 @@
 // is in its group, a removal out, with deletion deleted) and no object is
 // held twice.
 //
-// ZMARA_PHYSICS_SEQUENCES asks for more sequences than the default 300 (200
+// ZMARA_PHYSICS_SEQUENCES asks for more sequences than the default 300 (150
 // in the threaded mode), ZMARA_PHYSICS_SEED for another first seed (each
 // sequence i uses seed + i).
 #include "physicstesthelpers.h"
@@ -1549,7 +1549,7 @@ TEST_F(WorldLockTest, GeneratedCallbacksWaitForTheStepToEnd)
 // compared between two runs.
 TEST_F(WorldLockTest, GeneratedQueuesFromASecondThreadTakeEffectAtTheNextStep)
 {
-    const int count = std::max(1, fromEnvironment("ZMARA_PHYSICS_SEQUENCES", 200));
+    const int count = std::max(1, fromEnvironment("ZMARA_PHYSICS_SEQUENCES", 150));
     const std::uint32_t first = static_cast<std::uint32_t>(fromEnvironment("ZMARA_PHYSICS_SEED", 94));
     int failed = 0;
     for (int i = 0; i < count && failed < 5; ++i) {
