@@ -219,6 +219,39 @@ std::string forgetsTheDeletedWall(
 }
 
 const Case kCases[] = {
+    {"the world destroyed while a call that throws waits: it goes, the calls after it run, the caller is told",
+     [] {
+         Scene scene;
+         scene.addBall(0, 0, Vector2<float>(100, 0));
+         scene.addWall(13, 0, 6, 100);
+         Counted* late = new Counted();
+         late->setBoundingShape(new BoundingConvex(4, 4));
+         bool ran = false;
+         g_heard = [&](PhysicObject*, PhysicObject*) {
+             g_heard = nullptr;
+             scene.world->callAfterStep([] { throw std::runtime_error("first"); });
+             scene.world->callAfterStep([] { throw std::runtime_error("second"); });
+             scene.world->addObject(late, 4, false);
+             scene.world->callAfterStep([&ran] { ran = true; });
+         };
+         std::string failure = whenThrown([&] { scene.world->update(0.1f); });
+         const int before = Counted::deleted;
+         if (failure.empty())
+             failure = whenThrown([] { PhysicManager::destroyInstance(); });
+         if (failure.empty() && PhysicManager::findInstance())
+             failure = "the world is still there";
+         if (failure.empty() && !ran)
+             failure = "a call after the one that threw was dropped";
+         if (failure.empty() && Counted::deleted - before != 1)
+             failure = "the body a waiting call added was not deleted with the world";
+         while (PhysicManager::findInstance()) {
+             try {
+                 PhysicManager::destroyInstance();
+             } catch (const std::runtime_error&) {
+             }
+         }
+         return failure;
+     }},
     {"a zone callback throws: the world goes on",
      [] {
          Scene scene;

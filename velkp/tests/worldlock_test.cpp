@@ -7,11 +7,19 @@
 // queued calls took effect after the step and in order (those after a call
 // that threw, after the next step), no contact names a deleted object, a
 // ball thrown at a wall is sent back and a ball dropped on a floor rests on
-// it, and the same seed gives the same state. Between steps the grid comes
-// and goes.
+// it, the pairs told without collision (zones, sensors) are exactly those
+// that overlap where the step began, each told once, and the same seed gives
+// the same state. Between steps the grid comes and goes and zones move;
+// sensors follow movers and meet each other, the zones and the movers. In
+// the threaded mode a second thread queues additions and removals and
+// deletes objects the world does not hold while the main thread steps:
+// after every step what was queued before it has taken effect (an addition
+// is in its group, a removal out, with deletion deleted) and no object is
+// held twice.
 //
-// ZMARA_PHYSICS_SEQUENCES asks for more sequences than the default 300,
-// ZMARA_PHYSICS_SEED for another first seed (each sequence i uses seed + i).
+// ZMARA_PHYSICS_SEQUENCES asks for more sequences than the default 300 (150
+// in the threaded mode), ZMARA_PHYSICS_SEED for another first seed (each
+// sequence i uses seed + i).
 #include "physicstesthelpers.h"
 
 #include "velkp/physics/boundingcircle.h"
@@ -24,17 +32,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace velkp;
@@ -47,7 +60,8 @@ constexpr int kWalls = 1;     // static walls, self-testing off
 constexpr int kMovers = 2;    // moving bodies, self-colliding, against the walls
 constexpr int kLateMovers = 3;  // moving bodies against both; deleted and added again by callbacks
 constexpr int kZones = 4;     // static zones told of the movers they overlap, without collision
-constexpr int kSensors = 5;   // sensors that follow movers, told of the movers they meet
+constexpr int kSensors = 5;   // sensors that follow movers, told of the movers, zones and sensors they meet
+constexpr int kThreadBodies = 6;  // queued in and out by the second thread, against the walls
 constexpr int kProbeBalls = 11;  // a ball thrown at a wall and a ball dropped on a floor, apart from the rest
 constexpr int kProbeWalls = 12;
 constexpr const char* kRefused = "refused while the physics world steps";
@@ -95,9 +109,217 @@ struct Thrown : std::runtime_error {
     Thrown() : std::runtime_error("thrown by the test") {}
 };
 
+// A body of the second thread: its deletion is noted by id, from either
+// thread.
+struct Loose : DynamicObject {
+    Loose()
+    {
+        setBoundingShape(new BoundingCircle(5.0f));
+        setMaxSpeed(400.0f);
+    }
+    ~Loose() override
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        s_deleted.insert(getId());
+    }
+    static bool wasDeleted(int _id)
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        return s_deleted.count(_id) != 0;
+    }
+    static inline std::mutex s_mutex;
+    static inline std::set<int> s_deleted;
+};
+
+// A second thread that queues additions of bodies it makes, removals (with
+// deletion or without) of bodies it queued, queues an addition again for a
+// body that has it, and deletes bodies the world does not hold: some it
+// never handed over, some the world let go (handed back by the test once
+// they are out), and a group of its own with its members. A few calls a
+// step. Each queueing call and the log entry that tells of it are made
+// under one lock, which the stepping thread takes to see what was queued
+// before a step began.
+class SecondThread {
+public:
+    struct Queued {
+        enum Kind { Add, Remove, RemoveDeleting } kind;
+        PhysicObject* object;
+        int id;
+    };
+
+    SecondThread(PhysicManager* _world, std::uint32_t _seed) : m_world(_world), m_draw(_seed)
+    {
+        m_thread = std::thread([this] { work(); });
+    }
+    ~SecondThread() { stop(); }
+    SecondThread(const SecondThread&) = delete;
+    SecondThread& operator=(const SecondThread&) = delete;
+
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_stepMutex);
+            m_stop = true;
+        }
+        m_stepped.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    // A step begins: a few more calls are allowed.
+    void nextStep()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_stepMutex);
+            ++m_step;
+        }
+        m_stepped.notify_one();
+    }
+    std::size_t logSize()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_log.size();
+    }
+    std::vector<Queued> logFrom(std::size_t _from, std::size_t _to)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return std::vector<Queued>(m_log.begin() + static_cast<std::ptrdiff_t>(_from),
+                                   m_log.begin() + static_cast<std::ptrdiff_t>(_to));
+    }
+    // A body the world let go: the thread's again.
+    void handBack(PhysicObject* _object)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_handedBack.push_back(_object);
+    }
+    // Once stopped: the bodies handed back too late for the thread.
+    std::vector<PhysicObject*> takeHandedBack()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<PhysicObject*> back;
+        back.swap(m_handedBack);
+        return back;
+    }
+
+private:
+    Loose* make()
+    {
+        Loose* body = new Loose();
+        body->setPosition(Vector2<float>(m_draw.uniform(-100.0f, 100.0f), m_draw.uniform(-100.0f, 100.0f)), false);
+        body->setLinearVelocity(Vector2<float>(m_draw.uniform(-200.0f, 200.0f), m_draw.uniform(-200.0f, 200.0f)));
+        return body;
+    }
+    void queueAdd(PhysicObject* _body)
+    {
+        const int id = _body->getId();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_world->queueAddObject(_body);
+        m_log.push_back(Queued{Queued::Add, _body, id});
+    }
+    void work()
+    {
+        int step = 0;
+        for (;;) {
+            {
+                // A few calls, then wait for the next step.
+                std::unique_lock<std::mutex> lock(m_stepMutex);
+                m_stepped.wait(lock, [&] { return m_stop || m_step != step; });
+                if (m_stop)
+                    break;
+                step = m_step;
+            }
+            for (int calls = 1 + m_draw.below(4); calls > 0; --calls)
+                act();
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (PhysicObject* body : m_handedBack)
+            delete body;
+        m_handedBack.clear();
+    }
+
+    void act()
+    {
+        switch (m_draw.below(6)) {
+        case 0:
+        case 1: {
+            Loose* body = make();
+            body->setGroupId(kThreadBodies);
+            queueAdd(body);
+            m_in.push_back(body);
+            break;
+        }
+        case 2: {
+            if (m_in.empty())
+                break;
+            const std::size_t at = static_cast<std::size_t>(m_draw.below(static_cast<int>(m_in.size())));
+            PhysicObject* body = m_in[at];
+            m_in.erase(m_in.begin() + static_cast<std::ptrdiff_t>(at));
+            const bool erase = m_draw.chance(0.5f);
+            // The world may delete it as soon as the removal is queued.
+            const int id = body->getId();
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_world->queueRemoveObject(body, erase);
+            m_log.push_back(Queued{erase ? Queued::RemoveDeleting : Queued::Remove, body, id});
+            break;
+        }
+        case 3: {
+            // Bodies handed back: deleted here, or queued again.
+            std::vector<PhysicObject*> back;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                back.swap(m_handedBack);
+            }
+            for (PhysicObject* body : back) {
+                if (m_draw.chance(0.5f)) {
+                    delete body;
+                    continue;
+                }
+                body->setGroupId(kThreadBodies);
+                queueAdd(body);
+                m_in.push_back(body);
+            }
+            break;
+        }
+        case 4:
+            // Made and deleted here, the world never told: a body, or a
+            // group of its own with two.
+            if (m_draw.chance(0.5f)) {
+                delete make();
+            } else {
+                PhysicGroup* group = new PhysicGroup(kThreadBodies);
+                group->addObject(make());
+                group->addObject(make());
+                delete group;
+            }
+            break;
+        default:
+            // An addition queued again for a body that has one.
+            if (!m_in.empty())
+                queueAdd(m_in[static_cast<std::size_t>(m_draw.below(static_cast<int>(m_in.size())))]);
+            break;
+        }
+    }
+
+    PhysicManager* m_world;
+    Draw m_draw;
+    std::mutex m_mutex;
+    std::vector<Queued> m_log;
+    std::vector<PhysicObject*> m_handedBack;
+    // Queued for addition and not for removal since: the world's.
+    std::vector<PhysicObject*> m_in;
+    // The steps begun, and whether to stop, under their own lock.
+    std::mutex m_stepMutex;
+    std::condition_variable m_stepped;
+    int m_step = 0;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
 class Sequence {
 public:
-    explicit Sequence(std::uint32_t _seed) : m_seed(_seed), m_draw(_seed) {}
+    explicit Sequence(std::uint32_t _seed, bool _threaded = false)
+        : m_seed(_seed), m_draw(_seed), m_threaded(_threaded)
+    {
+    }
 
     // Runs the sequence; the first broken rule, or empty. _print gets the
     // state after every step.
@@ -108,6 +330,12 @@ public:
         m_world = PhysicManager::getInstance();
         m_world->update(0.0f);
         build();
+        if (m_threaded) {
+            m_world->makeGroup(kThreadBodies)->addInteractingGroup(kWalls, true);
+            m_second = std::make_unique<SecondThread>(m_world, m_seed * 2654435761u);
+            m_seen = 0;
+            m_queued.clear();
+        }
         std::uint64_t print = 1469598103934665603ull;
         for (m_stepIndex = 0; m_stepIndex < kSteps && m_failure.empty() && !m_destroyed; ++m_stepIndex) {
             step();
@@ -116,7 +344,28 @@ public:
         }
         _print = print;
         s_current = nullptr;
-        PhysicManager::destroyInstance();
+        if (m_second)
+            endSecondThread();
+        // Calls still waiting (a call threw) are carried out by the world's
+        // end, all of them; one that throws reaches its caller, and the
+        // world goes.
+        const bool waitingThrows = std::any_of(m_carried.begin(), m_carried.end(),
+                                               [](const Asked& _asked) { return _asked.kind == Asked::Throw; });
+        if (!m_destroyed) {
+            m_asked.swap(m_carried);
+            carryOut();
+            m_deleteNow.clear();
+        }
+        bool threw = false;
+        try {
+            PhysicManager::destroyInstance();
+        } catch (const Thrown&) {
+            threw = true;
+        }
+        if (m_failure.empty() && !m_destroyed && threw != waitingThrows)
+            fail("the world's end did not tell its caller of a waiting call that threw, or told it of none");
+        if (PhysicManager::findInstance())
+            fail("the world did not go");
         for (PhysicObject* orphan : m_orphans)
             delete orphan;
         m_orphans.clear();
@@ -209,6 +458,7 @@ private:
         // answers.
         PhysicGroup* zones = m_world->makeGroup(kZones);
         zones->addInteractingGroup(kMovers, false);
+        zones->addInteractingGroup(kLateMovers, false);
         for (int i = m_draw.below(3); i > 0; --i) {
             ColliderObject* zone = new ColliderObject(box(m_draw.uniform(20.0f, 80.0f), m_draw.uniform(20.0f, 80.0f)));
             zone->setPosition(Vector2<float>(m_draw.uniform(-100.0f, 100.0f), m_draw.uniform(-100.0f, 100.0f)), false);
@@ -224,14 +474,22 @@ private:
             movers->addObject(makeMover());
         for (int i = m_draw.below(4); i > 0; --i)
             late->addObject(makeMover());
-        // Sensors that follow movers and meet the others.
+        // Sensors that follow movers and meet the movers, the zones and
+        // each other, told without collision.
         PhysicGroup* sensors = m_world->makeGroup(kSensors);
         sensors->addInteractingGroup(kMovers, false);
-        for (int i = m_draw.below(3); i > 0; --i) {
+        sensors->addInteractingGroup(kZones, false);
+        sensors->addInteractingGroup(kSensors, false);
+        for (int i = m_draw.below(5); i > 0; --i) {
             const auto& members = movers->getObjects();
             auto parent = std::next(members.begin(), m_draw.below(static_cast<int>(members.size())));
-            Sensor* sensor = new Sensor(new BoundingCircle(m_draw.uniform(8.0f, 30.0f)), parent->second,
-                                        Vector2<float>(m_draw.uniform(-10.0f, 10.0f), 0.0f));
+            velkp::BoundingShape* shape = nullptr;
+            if (m_draw.chance(0.5f))
+                shape = new BoundingCircle(m_draw.uniform(8.0f, 30.0f));
+            else
+                shape = box(m_draw.uniform(10.0f, 50.0f), m_draw.uniform(10.0f, 50.0f));
+            Sensor* sensor = new Sensor(shape, parent->second,
+                                        Vector2<float>(m_draw.uniform(-10.0f, 10.0f), m_draw.uniform(-10.0f, 10.0f)));
             sensor->setCallback(&heard);
             sensors->addObject(sensor);
         }
@@ -351,15 +609,139 @@ private:
     {
         std::vector<PhysicObject*> objects;
         for (const auto& group : m_world->getGroups())
-            if (group.first != kProbeBalls && group.first != kProbeWalls)
+            if (group.first != kProbeBalls && group.first != kProbeWalls && group.first != kThreadBodies)
                 for (const auto& member : group.second->getObjects())
                     objects.push_back(member.second);
         return objects;
     }
 
+    // Between steps, now and then: a zone is moved by its owner.
+    void moveZones()
+    {
+        PhysicGroup* zones = m_world->getGroup(kZones);
+        if (!zones)
+            return;
+        for (const auto& member : zones->getObjects())
+            if (m_draw.chance(0.3f))
+                member.second->setPosition(member.second->getPosition() +
+                                               Vector2<float>(m_draw.uniform(-30.0f, 30.0f), m_draw.uniform(-30.0f, 30.0f)),
+                                           true);
+    }
+
+    // How the step meets members of the two groups: -1 not at all, 0 told
+    // without collision, 1 a collision. A pair of groups is tested once,
+    // with the flag of the lower id that lists the other.
+    static int meeting(const PhysicGroup* _a, const PhysicGroup* _b)
+    {
+        if (!_a || !_b)
+            return -1;
+        if (_a == _b)
+            return PhysicManager::testsMembers(_a) ? PhysicManager::membersCollide(_a) : -1;
+        const PhysicGroup* low = _a->getId() < _b->getId() ? _a : _b;
+        const PhysicGroup* high = low == _a ? _b : _a;
+        if (low->isInteractingWith(high->getId()))
+            return low->isCollidingWith(high->getId());
+        if (high->isInteractingWith(low->getId()))
+            return high->isCollidingWith(low->getId());
+        return -1;
+    }
+
+    int meeting(const PhysicObject* _a, const PhysicObject* _b) const
+    {
+        return meeting(m_world->getGroup(_a->getGroupId()), m_world->getGroup(_b->getGroupId()));
+    }
+
+    // Whether the two shapes, placed as the step tests them (a sensor's
+    // offset added), overlap once the first is moved _shift px toward the
+    // second (away when negative). Copies are moved: the objects stay put.
+    static bool overlapsShifted(const PhysicObject* _a, const PhysicObject* _b, float _shift)
+    {
+        std::unique_ptr<velkp::BoundingShape> a(_a->getBoundingShape()->clone());
+        std::unique_ptr<velkp::BoundingShape> b(_b->getBoundingShape()->clone());
+        Vector2<float> toward = _b->getPosition() - _a->getPosition();
+        toward.normalize();
+        a->move(_a->getRotatedOffset() + toward * _shift);
+        b->move(_b->getRotatedOffset());
+        return PhysicManager::shapesOverlap(a.get(), b.get());
+    }
+
+    // The pairs the step will tell without collision: those that overlap
+    // where it begins, both active, not both static. Deep: still overlapping
+    // half a pixel apart (must be told); near: overlapping half a pixel
+    // closer (may be told).
+    void notePairsToTell()
+    {
+        m_zonePairs.clear();
+        m_zoneNotices.clear();
+        const std::vector<PhysicObject*> objects = inWorld();
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            for (std::size_t j = i + 1; j < objects.size(); ++j) {
+                PhysicObject* a = objects[i];
+                PhysicObject* b = objects[j];
+                if ((a->isStatic() && b->isStatic()) || !a->isActive() || !b->isActive() || meeting(a, b) != 0)
+                    continue;
+                if (!a->getBoundingShape() || !b->getBoundingShape())
+                    continue;
+                const float apart = (a->getPosition() - b->getPosition()).length();
+                if (apart > a->getBoundingRadius() + b->getBoundingRadius() + 1.0f)
+                    continue;
+                if (overlapsShifted(a, b, 0.5f))
+                    m_zonePairs[ordered(a, b)] = overlapsShifted(a, b, -0.5f);
+            }
+        }
+    }
+
+    static std::pair<PhysicObject*, PhysicObject*> ordered(PhysicObject* _a, PhysicObject* _b)
+    {
+        return std::less<PhysicObject*>()(_a, _b) ? std::make_pair(_a, _b) : std::make_pair(_b, _a);
+    }
+
+    // Each overlapping pair was told once (both sides), no other pair at
+    // all; after a callback threw, only the pairs told so far.
+    void checkPairsTold()
+    {
+        auto madeByCallback = [this](const std::pair<PhysicObject*, PhysicObject*>& _pair) {
+            for (const auto& asked : m_waitingAsked)
+                if (ordered(asked.first, asked.second) == _pair)
+                    return true;
+            return false;
+        };
+        for (const auto& [pair, count] : m_zoneNotices) {
+            if (madeByCallback(pair))
+                continue;
+            if (!m_zonePairs.count(pair)) {
+                std::ostringstream out;
+                out << "a pair that does not overlap was told without collision: groups " << pair.first->getGroupId()
+                    << ' ' << pair.second->getGroupId() << ", "
+                    << (pair.first->getPosition() - pair.second->getPosition()).length() << " apart";
+                fail(out.str());
+            } else if (count > 2) {
+                fail("a pair was told more than once in a step");
+            }
+        }
+        if (m_callbackThrew)
+            return;
+        for (const auto& [pair, deep] : m_zonePairs) {
+            if (!deep || madeByCallback(pair))
+                continue;
+            auto told = m_zoneNotices.find(pair);
+            if (told == m_zoneNotices.end() || told->second != 2) {
+                std::ostringstream out;
+                out << "an overlapping pair was not told once: groups " << pair.first->getGroupId() << ' '
+                    << pair.second->getGroupId() << ", kinds " << pair.first->getBoundingKind()
+                    << pair.second->getBoundingKind() << ", static " << pair.first->isStatic()
+                    << pair.second->isStatic() << ", told " << (told == m_zoneNotices.end() ? 0 : told->second)
+                    << ", grid " << m_world->isUsingGrid();
+                fail(out.str());
+            }
+        }
+    }
+
     void step()
     {
         switchGrid();
+        moveZones();
+        notePairsToTell();
         if (!m_probesGone) {
             m_dropped->applyForce(Vector2<float>(0.0f, 600.0f));
         }
@@ -386,6 +768,12 @@ private:
         m_refusals = 0;
         m_callbackThrew = false;
         const int warnings = physicstest::LogCapture::count(kRefused);
+        // What the second thread queued before the step takes effect in it.
+        std::size_t queuedBefore = 0;
+        if (m_second) {
+            m_second->nextStep();
+            queuedBefore = m_second->logSize();
+        }
         m_stepping = true;
         bool threw = false;
         try {
@@ -395,9 +783,12 @@ private:
         }
         m_stepping = false;
         m_inCall = false;
+        if (m_second)
+            checkQueued(queuedBefore, m_second->logSize());
         if (physicstest::LogCapture::count(kRefused) - warnings != m_refusals)
             fail("a refused call did not warn once");
         checkAnswers();
+        checkPairsTold();
         if (threw && m_callbackThrew) {
             // The step ended there: its records went, the queue waits for
             // the next step, and the world goes on.
@@ -450,6 +841,79 @@ private:
                     fail("a contact names an object deleted in the step");
     }
 
+    // What the second thread queued before the step began has taken
+    // effect: an addition is in its group, a removal out (deleted when
+    // asked), and nothing else of its bodies was deleted; calls made while
+    // the step ran may have taken effect or not, so their bodies wait for
+    // the next step. No object is held twice. Bodies out of the world go
+    // back to the thread.
+    void checkQueued(std::size_t _before, std::size_t _after)
+    {
+        for (const SecondThread::Queued& queued : m_second->logFrom(m_seen, _before)) {
+            Expected& expected = m_queued[queued.id];
+            expected.object = queued.object;
+            expected.kind = queued.kind;
+        }
+        m_seen = _before;
+        std::set<int> undecided;
+        for (const SecondThread::Queued& queued : m_second->logFrom(_before, _after))
+            undecided.insert(queued.id);
+        std::map<const PhysicObject*, int> held;
+        for (const auto& group : m_world->getGroups())
+            for (const auto& member : group.second->getObjects())
+                if (++held[member.second] == 2)
+                    fail("an object is held twice");
+        const PhysicGroup* loose = m_world->getGroup(kThreadBodies);
+        for (auto it = m_queued.begin(); it != m_queued.end();) {
+            const int id = it->first;
+            const Expected expected = it->second;
+            if (undecided.count(id)) {
+                ++it;
+                continue;
+            }
+            const bool deleted = Loose::wasDeleted(id);
+            if (expected.kind == SecondThread::Queued::RemoveDeleting) {
+                if (!deleted)
+                    fail("a removal with deletion queued by another thread did not delete the body");
+                else if (loose && loose->getObject(id))
+                    fail("a body deleted by a queued removal is still in its group");
+                it = m_queued.erase(it);
+                continue;
+            }
+            if (deleted) {
+                fail("a body the other thread queued was deleted without being asked");
+                it = m_queued.erase(it);
+                continue;
+            }
+            if (expected.kind == SecondThread::Queued::Add) {
+                if (!loose || loose->getObject(id) != expected.object)
+                    fail("an addition queued by another thread did not take effect");
+                ++it;
+                continue;
+            }
+            if (held.count(expected.object))
+                fail("a removal queued by another thread left the body in the world");
+            else
+                m_second->handBack(expected.object);
+            it = m_queued.erase(it);
+        }
+    }
+
+    // The thread stops; the world applies what it queued last, and the
+    // bodies it let go are deleted here.
+    void endSecondThread()
+    {
+        m_second->stop();
+        if (PhysicManager* world = PhysicManager::findInstance()) {
+            world->applyPendingChanges();
+            checkQueued(m_second->logSize(), m_second->logSize());
+        }
+        for (PhysicObject* body : m_second->takeHandedBack())
+            delete body;
+        m_second.reset();
+        m_queued.clear();
+    }
+
     static void heard(PhysicObject* _self, PhysicObject* _other)
     {
         if (s_current)
@@ -469,6 +933,8 @@ private:
             return _object->getGroupId() == kZones || _object->getGroupId() == kSensors;
         };
         const bool zone = detected(_self) || detected(_other);
+        if (meeting(_self, _other) == 0)
+            ++m_zoneNotices[ordered(_self, _other)];
         if (!zone) {
             m_notices.push_back(waiting);
             checkTouching(_self, _other);
@@ -488,7 +954,8 @@ private:
     // step (any pair).
     void checkTouching(PhysicObject* _a, PhysicObject* _b)
     {
-        if (m_waitingUnknown)
+        // Where the second thread's bodies began is not known here.
+        if (m_waitingUnknown || _a->getGroupId() == kThreadBodies || _b->getGroupId() == kThreadBodies)
             return;
         for (const auto& asked : m_waitingAsked)
             if ((asked.first == _a && asked.second == _b) || (asked.first == _b && asked.second == _a))
@@ -663,8 +1130,9 @@ private:
             }
             break;
         case 13:
-            // Rarely, a call after the step that clears or ends the world.
-            if (m_draw.chance(0.2f) && !asked(Asked::Throw)) {
+            // Rarely, a call after the step that clears or ends the world
+            // (not while a second thread queues).
+            if (m_draw.chance(0.2f) && !asked(Asked::Throw) && !m_threaded) {
                 const bool end = m_draw.chance(0.3f);
                 m_world->callAfterStep([end] {
                     if (end)
@@ -1008,6 +1476,20 @@ private:
     std::vector<std::pair<PhysicObject*, PhysicObject*>> m_waitingAsked;
     bool m_waitingUnknown = false;
     std::map<PhysicObject*, Vector2<float>> m_startPositions;
+    // The pairs to tell without collision where the step began (whether
+    // deep), and the notices of such pairs in the step.
+    std::map<std::pair<PhysicObject*, PhysicObject*>, bool> m_zonePairs;
+    // The threaded mode: the second thread, how much of its log was read,
+    // and what its calls read so far left each of its bodies (by id).
+    bool m_threaded = false;
+    std::unique_ptr<SecondThread> m_second;
+    std::size_t m_seen = 0;
+    struct Expected {
+        PhysicObject* object = nullptr;
+        SecondThread::Queued::Kind kind = SecondThread::Queued::Add;
+    };
+    std::map<int, Expected> m_queued;
+    std::map<std::pair<PhysicObject*, PhysicObject*>, int> m_zoneNotices;
     std::vector<Asked> m_lastAsked;
     DynamicObject* m_thrown = nullptr;
     DynamicObject* m_wedged = nullptr;
@@ -1025,10 +1507,11 @@ TEST_F(WorldLockTest, GeneratedCallbacksWaitForTheStepToEnd)
 {
     const int count = std::max(1, fromEnvironment("ZMARA_PHYSICS_SEQUENCES", 300));
     const std::uint32_t first = static_cast<std::uint32_t>(fromEnvironment("ZMARA_PHYSICS_SEED", 94));
-    physicstest::LogCapture log;
     int failed = 0;
     Sequence::s_totalCalls = 0;
     for (int i = 0; i < count && failed < 5; ++i) {
+        // The warnings of one sequence at a time: each step counts them.
+        physicstest::LogCapture log;
         const std::uint32_t seed = first + static_cast<std::uint32_t>(i);
         std::uint64_t print = 0;
         std::uint64_t again = 0;
@@ -1049,6 +1532,26 @@ TEST_F(WorldLockTest, GeneratedCallbacksWaitForTheStepToEnd)
     }
     // The callbacks did call: about ten calls a sequence.
     EXPECT_GT(Sequence::s_totalCalls, count);
+}
+
+// The same sequences while a second thread queues additions and removals
+// and deletes bodies the world does not hold (also run under
+// ThreadSanitizer). The threads interleave as they will: no state is
+// compared between two runs.
+TEST_F(WorldLockTest, GeneratedQueuesFromASecondThreadTakeEffectAtTheNextStep)
+{
+    const int count = std::max(1, fromEnvironment("ZMARA_PHYSICS_SEQUENCES", 150));
+    const std::uint32_t first = static_cast<std::uint32_t>(fromEnvironment("ZMARA_PHYSICS_SEED", 94));
+    int failed = 0;
+    for (int i = 0; i < count && failed < 5; ++i) {
+        physicstest::LogCapture log;
+        std::uint64_t print = 0;
+        const std::string failure = Sequence(first + static_cast<std::uint32_t>(i), true).run(print);
+        if (!failure.empty()) {
+            ADD_FAILURE() << failure;
+            ++failed;
+        }
+    }
 }
 
 } // namespace

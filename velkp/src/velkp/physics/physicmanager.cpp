@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <iostream>
 #include <memory>
 
@@ -49,13 +50,24 @@ void PhysicManager::destroyInstance()
         return;
     }
     // What waits in the queue (a call threw after the last step) is carried
-    // out first: the objects it adds are the world's to delete.
-    if (s_instance) {
+    // out first: the objects it adds are the world's to delete. A call that
+    // throws there stops neither the rest nor the world's end; the first
+    // exception reaches the caller once the world has gone.
+    std::exception_ptr thrown;
+    while (s_instance) {
         s_instance->m_destroyAfterQueue = true;
-        s_instance->runAfterStep();
+        try {
+            s_instance->runAfterStep();
+        } catch (...) {
+            if (!thrown)
+                thrown = std::current_exception();
+            continue;
+        }
+        delete s_instance;
+        s_instance = nullptr;
     }
-    delete s_instance;
-    s_instance = nullptr;
+    if (thrown)
+        std::rethrow_exception(thrown);
 }
 
 PhysicManager::PhysicManager()
