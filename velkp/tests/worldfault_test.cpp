@@ -618,6 +618,102 @@ const Case kCases[] = {
                     std::to_string(scene.walls->getObjectCount());
          return std::string();
      }},
+    {"a ball a callback's detection finds hitting a wall after the step's end moves on with the ball behind it",
+     [] {
+         Scene scene;
+         // The callback of the ball that hits the wall half-way through the
+         // step detects what meets the wall within 0.1 s from then: the
+         // front ball, 0.09 s away, not the one behind it (0.145 s).
+         DynamicObject* hitter = scene.addBall(0, 0, Vector2<float>(100, 0));
+         ColliderObject* target = scene.addWall(13, 0, 6, 100);
+         DynamicObject* front = scene.addBall(-23, 40, Vector2<float>(200, 0));
+         DynamicObject* behind = scene.addBall(-34, 40, Vector2<float>(200, 0));
+         g_heard = [&](PhysicObject*, PhysicObject*) {
+             g_heard = nullptr;
+             scene.world->detectPairsExcept({{hitter, target}}, 0.1f);
+         };
+         scene.world->update(0.1f);
+         const float gap = front->getPosition().getX() - behind->getPosition().getX();
+         // 200 px/s for 0.1 s, one px apart; the wall is 8 px ahead of the
+         // front ball at the step's end.
+         const float x = front->getPosition().getX();
+         if (gap < 9.9f || x < -3.1f || x > -2.9f)
+             return "the front ball ends at x " + std::to_string(x) + ", " + std::to_string(10.0f - gap) +
+                    " px into the ball behind it";
+         return std::string();
+     }},
+    {"a ball woken half-way through the step, 0.04 s from its wall, waits there past two more answers",
+     [] {
+         Scene scene;
+         // A ball hits the wall at 0.05 s, another at 0.07 s; the first
+         // one's callback wakes a ball 8 px (at 200 px/s) from the wall.
+         DynamicObject* first = scene.addBall(0, 0, Vector2<float>(100, 0));
+         scene.addBall(-2, -40, Vector2<float>(100, 0));
+         scene.addWall(13, 0, 6, 100);
+         DynamicObject* sleeper = scene.addBall(-3, 40, Vector2<float>(200, 0));
+         sleeper->setActive(false);
+         g_heard = [&](PhysicObject* _self, PhysicObject*) {
+             if (_self != first)
+                 return;
+             g_heard = nullptr;
+             sleeper->setActive(true);
+             scene.world->detectPairsExcept({{sleeper, sleeper}}, 0.1f);
+         };
+         std::ostringstream out;
+         for (int step = 1; step <= 3; ++step) {
+             scene.world->update(0.1f);
+             const float x = sleeper->getPosition().getX();
+             if (x > 5.01f)
+                 out << "after step " << step << " the woken ball is " << x - 5.0f << " px deep in its wall; ";
+             else if (step >= 2 && x < 4.9f)
+                 out << "after step " << step << " the woken ball is at x " << x << ", not against its wall; ";
+         }
+         return out.str();
+     }},
+    {"the world destroyed after a told pair threw, its callback finding the pair again and throwing at every tell: it ends",
+     [] {
+         Scene scene;
+         DynamicObject* held = scene.addBall(0, 0, Vector2<float>(10, 0));
+         scene.addZone(0, 0, 40);
+         int told = 0;
+         g_heard = [&](PhysicObject*, PhysicObject*) {
+             scene.world->detectPairsExcept({{held, held}}, 0.1f);
+             if (!scene.world->isStepping() && ++told < 50)
+                 throw std::runtime_error("told after the step");
+         };
+         std::string failure = whenThrown([&] { scene.world->update(0.1f); });
+         const int before = told;
+         try {
+             PhysicManager::destroyInstance();
+         } catch (const std::runtime_error&) {
+         }
+         g_heard = nullptr;
+         // It throws 49 times, then lets the world go.
+         if (told - before > 3)
+             return "destroyInstance told the pair " + std::to_string(told - before) + " times";
+         return failure;
+     }},
+    {"a callback's record waits for the next step; its ball's group is handed back and deleted on another thread",
+     [] {
+         Scene scene;
+         DynamicObject* hitter = scene.addBall(0, 0, Vector2<float>(100, 0));
+         ColliderObject* target = scene.addWall(13, 0, 6, 100);
+         scene.addBall(-23, 40, Vector2<float>(200, 0));
+         g_heard = [&](PhysicObject*, PhysicObject*) {
+             g_heard = nullptr;
+             scene.world->detectPairsExcept({{hitter, target}}, 0.1f);
+         };
+         scene.world->update(0.1f);
+         const std::size_t carried = scene.world->getIntersections().size();
+         PhysicGroup* balls = scene.balls;
+         scene.world->removeGroup(1);
+         std::thread([balls] { delete balls; }).join();
+         // The next step drops the record without reading the deleted ball.
+         scene.steps(2);
+         if (carried == 0)
+             return std::string("the callback's record did not wait for the next step");
+         return scene.freeBallMoves();
+     }},
 };
 
 class WorldFaultTest : public physicstest::PhysicsTest, public ::testing::WithParamInterface<int> {

@@ -40,7 +40,8 @@ class PhysicObject;
 // the step has ended, in the order asked; records made so are answered by
 // the next step, once (a pair its detection finds again is answered by the
 // detection's record), and a body the running step answers nothing of (one
-// a callback woke) waits for them where it is. Calls whose answer cannot
+// a callback woke) waits for them where it is when they come before the
+// step's end. Calls whose answer cannot
 // wait (makeGroup, takeEarliestIntersection, removeIntersection,
 // destroyInstance) and the step's own passes called from a callback (update,
 // detection, resolution, the passes over every object) are refused then with
@@ -350,10 +351,18 @@ private:
         bool waits = false;
     };
     bool isQueued(const void* _name) const;
-    // Whether the body stays where it is for the rest of the running step:
-    // the step answers none of its records, and a callback's record, queued
-    // for the next step, names it.
-    bool waitsForRecord(const PhysicObject* _object) const;
+    // Whether a group of the world holds the object, by pointer only: what a
+    // record or queued call names may have left the world and been deleted
+    // on another thread since.
+    bool holdsObject(const PhysicObject* _object) const;
+    // Whether the body stays where it is for a move of _time in the running
+    // step: the step answers none of its records, and a callback's record,
+    // queued for the next step, names it and comes within the move.
+    bool waitsForRecord(const PhysicObject* _object, float _time) const;
+    // The record a callback queued in the entry; null for other entries.
+    SIntersection* queuedRecord(const AfterStep& _entry) const;
+    // The queued records whose bodies moved _time on come that much sooner.
+    void passQueuedRecords(float _time);
     // The step's passes without the lock and the queue.
     void stepLocked(float _dt);
     void scanGroups(float _dt);

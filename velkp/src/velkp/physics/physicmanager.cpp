@@ -61,6 +61,12 @@ void PhysicManager::destroyInstance()
         } catch (...) {
             if (!thrown)
                 thrown = std::current_exception();
+            // What the failed run left for a next run (a pair its callbacks
+            // found again) has none: the world ends, and a callback that
+            // finds and throws at every tell cannot keep it alive.
+            std::deque<AfterStep>& queue = s_instance->m_afterStep;
+            queue.erase(std::remove_if(queue.begin(), queue.end(), [](const AfterStep& _entry) { return _entry.waits; }),
+                        queue.end());
             continue;
         }
         delete s_instance;

@@ -93,10 +93,11 @@ void PhysicManager::stepLocked(float _dt)
     integrate(_dt);
     resetContacts();
     // The records made before the step (queued by the last one) wait in the
-    // list with the detection's, those of objects still in the world.
+    // list with the detection's, those of objects still in the world (by
+    // pointer: one that left may have been deleted on another thread).
     m_intersections.erase(std::remove_if(m_intersections.begin(), m_intersections.end(),
                                          [this](const std::unique_ptr<SIntersection>& _record) {
-                                             return !isInWorld(_record->objectA) || !isInWorld(_record->objectB);
+                                             return !holdsObject(_record->objectA) || !holdsObject(_record->objectB);
                                          }),
                           m_intersections.end());
     const std::size_t carried = m_intersections.size();
@@ -153,11 +154,19 @@ void PhysicManager::queueTell(PhysicObject* _objectA, PhysicObject* _objectB, in
     // cannot tell each other without end.
     queueAfterStep(
         [this, _objectA, _objectB, _info] {
-            if (isInWorld(_objectA) && isInWorld(_objectB))
+            if (holdsObject(_objectA) && holdsObject(_objectB))
                 tellPair(_objectA, _objectB, _info, 0);
         },
         {_objectA, _objectB});
     m_afterStep.back().waits = m_queueRuns > 0;
+}
+
+bool PhysicManager::holdsObject(const PhysicObject* _object) const
+{
+    for (const GroupMap::value_type& group : m_groups)
+        if (group.second->holds(_object))
+            return true;
+    return false;
 }
 
 bool PhysicManager::isQueued(const void* _name) const
@@ -431,10 +440,12 @@ void PhysicManager::moveAll(float _dt)
     }
     const bool recordsQueued = isQueued(&m_intersections);
     forEachObject([this, _dt, recordsQueued](PhysicObject* _object) {
-        if (_object->isActive() && !(recordsQueued && waitsForRecord(_object)))
+        if (_object->isActive() && !(recordsQueued && waitsForRecord(_object, _dt)))
             _object->move(_dt);
         _object->endStep();
     });
+    if (recordsQueued)
+        passQueuedRecords(_dt);
 }
 
 void PhysicManager::advanceAll(float _time)
@@ -452,12 +463,31 @@ void PhysicManager::advanceAll(float _time)
         return;
     }
     forEachObject([this, _time](PhysicObject* _object) {
-        if (_object->isActive() && !waitsForRecord(_object))
+        if (_object->isActive() && !waitsForRecord(_object, _time))
             _object->move(_time);
     });
+    passQueuedRecords(_time);
 }
 
-bool PhysicManager::waitsForRecord(const PhysicObject* _object) const
+SIntersection* PhysicManager::queuedRecord(const AfterStep& _entry) const
+{
+    // Named by its objects, the list it joins, then the record itself.
+    if (_entry.names.size() != 4 || _entry.names[2] != &m_intersections)
+        return nullptr;
+    return static_cast<SIntersection*>(const_cast<void*>(_entry.names[3]));
+}
+
+void PhysicManager::passQueuedRecords(float _time)
+{
+    // A record its bodies moved on with comes that much sooner; one they
+    // waited for keeps its time.
+    for (const AfterStep& entry : m_afterStep)
+        if (SIntersection* record = queuedRecord(entry))
+            if (!(record->timeOfImpact - 0.0001f < _time))
+                record->timeOfImpact -= _time;
+}
+
+bool PhysicManager::waitsForRecord(const PhysicObject* _object, float _time) const
 {
     // The step answers records of the body: it moves on with them.
     const auto own = std::equal_range(m_recordsOf.begin(), m_recordsOf.end(),
@@ -468,12 +498,15 @@ bool PhysicManager::waitsForRecord(const PhysicObject* _object) const
                                       });
     if (own.first != own.second)
         return false;
-    // Otherwise a record a callback found for it (a body it woke) waits for
-    // the next step: moved on, the body would pass the touch it found.
-    for (const AfterStep& entry : m_afterStep)
-        if (std::find(entry.names.begin(), entry.names.end(), &m_intersections) != entry.names.end() &&
-            std::find(entry.names.begin(), entry.names.end(), _object) != entry.names.end())
+    // Otherwise a record a callback found for it (a body it woke) that comes
+    // within the move waits for the next step: moved on, the body would pass
+    // the touch it found. One that comes later lets it move on.
+    for (const AfterStep& entry : m_afterStep) {
+        const SIntersection* record = queuedRecord(entry);
+        if (record && (record->objectA == _object || record->objectB == _object) &&
+            record->timeOfImpact - 0.0001f < _time)
             return true;
+    }
     return false;
 }
 
@@ -781,10 +814,11 @@ void PhysicManager::recordIntersection(PhysicObject* _objectA, PhysicObject* _ob
     }
     // Made by a callback: it joins the list when the step has ended, for
     // the next step; a deletion of either object drops it. Named by the
-    // list too, which its bodies wait for (waitsForRecord).
+    // list and the record too: its bodies wait for it when it comes within
+    // a move of the step (waitsForRecord), its time follows their moves.
     std::shared_ptr<SIntersection> later(std::move(record));
     queueAfterStep([this, later] { m_intersections.push_back(std::make_unique<SIntersection>(*later)); },
-                   {_objectA, _objectB, &m_intersections});
+                   {_objectA, _objectB, &m_intersections, later.get()});
 }
 
 std::unique_ptr<SIntersection> PhysicManager::takeEarliestIntersection()
