@@ -477,6 +477,41 @@ std::vector<Case> makeCases()
                  EXPECT_TRUE(near(entity->getPosition(velko::PositionWorld), body, 0.01f));
              }
          }},
+        {"a map moved takes the members of a group filed without its physic group",
+         [](ThreeMaps& _w) {
+             // The group filed with addEntityGroup alone: its bodies are in
+             // no physic group of the layer. Moved before and after the start.
+             auto* entity = new velko::Entity();
+             entity->setPhysicObject(ThreeMaps::boxBody(200.0f));
+             auto* group = new velko::EntityGroup();
+             group->addEntity(entity);
+             _w.layerOf(_w.right())->addEntityGroup(group);
+             entity->setPosition(Vec(4100, 700), velko::PositionWorld);
+             _w.right()->setPosition(4000, 900);
+             _w.right()->init();
+             frames(_w, 2);
+             Vec body = entity->getPhysicObject()->getPosition();
+             EXPECT_TRUE(near(body, Vec(8100, 1600), 0.01f)) << "(" << body.getX() << ", " << body.getY() << ")";
+             _w.right()->setPosition(4000, 1000);
+             frames(_w, 2);
+             body = entity->getPhysicObject()->getPosition();
+             EXPECT_TRUE(near(body, Vec(12100, 2600), 1.0f)) << "(" << body.getX() << ", " << body.getY() << ")";
+             EXPECT_TRUE(near(entity->getPosition(velko::PositionWorld), body, 0.01f));
+             // Its physic group is no layer's: it goes with it.
+             deleteEntityGroup(group, true);
+         }},
+        {"an entity added to a layer's list whose sprite holds its place stands at it in the map",
+         [](ThreeMaps& _w) {
+             auto* listed = new velko::Entity();
+             listed->setPhysicObject(ThreeMaps::boxBody(200.0f));
+             listed->Sprite::setPosition(Vec(100, 100), velko::PositionLocal);
+             _w.layerOf(_w.right())->addEntity(listed);
+             _w.right()->init();
+             frames(_w, 2);
+             const Vec body = listed->getPhysicObject()->getPosition();
+             EXPECT_TRUE(near(body, Vec(4100, 700), 0.01f)) << "(" << body.getX() << ", " << body.getY() << ")";
+             delete listed;
+         }},
         {"a drawn map steps its entities once a frame",
          [](ThreeMaps& _w) {
              auto* listed = new CountedEntity();
