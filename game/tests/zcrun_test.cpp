@@ -1272,3 +1272,54 @@ TEST_F(ZcRunTest, TheShipMenuOnThePadsStartsTheLevel)
 }
 
 } // namespace
+
+namespace {
+
+// The level's kept sprites that play an animation, with its name.
+struct KeptAnimation {
+    const char* name;
+    velko::Sprite* const* sprite;
+    const char* animation;
+};
+const KeptAnimation kKeptAnimations[] = {
+    {"boss flame", &zcBossFlameSprite, "AnimFlammeBoss"},
+    {"help background 1", &zcHelpBackground1, "zc_FondDialogues"},
+    {"help background 2", &zcHelpBackground2, "zc_FondDialogues_2"},
+    {"charge", &zcChargeSprite, "ZC_Anim_load"},
+    {"dragonfly 1", &zcDragonfly1, "Anim_Libe"},
+    {"dragonfly 2", &zcDragonfly2, "Anim_Libe"},
+    {"player 1 explosion", &zcShip1.explosionSprite, "Anim_explo_zc_perso"},
+    {"player 2 explosion", &zcShip2.explosionSprite, "Anim_explo_zc_perso"},
+};
+
+// Two games one after the other in one process, each into the level: the
+// second's kept sprites play the animations its own data manager holds, not
+// those the first game's released (drawing those read freed memory).
+TEST_F(ZcRunTest, ASecondGameInTheProcessKeepsSpritesOfItsOwnData)
+{
+    std::vector<std::string> stale[2];
+    for (int run = 0; run < 2; ++run) {
+        // The game state as a process starts with it.
+        stateTableReset();
+        clearMenuChoices();
+        playerSlotsClear();
+        std::vector<Step> s;
+        skipIntro(s);
+        enterLevel(s);
+        // The dragonflies and the player's explosion are drawn every frame.
+        frames(s, 20);
+        s.push_back(act([&stale, run] {
+            for (const KeptAnimation& kept : kKeptAnimations) {
+                const velko::Sprite* sprite = *kept.sprite;
+                if (sprite == nullptr || sprite->getAnimation() != animationGet(kept.animation))
+                    stale[run].push_back(kept.name);
+            }
+        }));
+        settle(s);
+        quitThroughThePause(s);
+        runScript(s, 1500);
+        EXPECT_EQ(stale[run], std::vector<std::string>{}) << "game run " << run + 1;
+    }
+}
+
+} // namespace
