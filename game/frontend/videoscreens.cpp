@@ -190,6 +190,11 @@ SFMLTheora::Video* deathVideoGetVideo()
     return g_deathVideo.get();
 }
 
+bool deathVideoHasPicture()
+{
+    return g_deathVideo && g_deathVideo->getTexture() != nullptr;
+}
+
 void deathVideoUpdate()
 {
     switch (g_deathVideoState) {

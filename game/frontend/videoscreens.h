@@ -34,6 +34,9 @@ void deathVideoPlay();
 void deathVideoDraw();
 void deathVideoFree();
 SFMLTheora::Video* deathVideoGetVideo();
+// Whether the video has a decoded picture to show: until its first one, a
+// level draws what it showed before rather than an empty frame.
+bool deathVideoHasPicture();
 
 // Ending (state 11).
 void endingInit();

@@ -1093,3 +1093,30 @@ TEST_F(VerticalArcadeTest, TwoPlayersMeetAMiniBossInEveryLoopAfterTheFifth)
 }
 
 } // namespace
+
+namespace {
+
+// Every frame from the main menu into the level, and from the last life
+// lost through the death video, shows something: the frame in which the
+// level's loading ends, and those before the video (decoded on its own
+// thread) has its first picture, show what was on screen before.
+TEST_F(VerticalLevelTest, NoFrameIsEmptyIntoTheLevelNorBeforeTheDeathVideo)
+{
+    std::vector<std::string> blank;
+    int intoLevel = 0;
+    std::vector<Step> s;
+    enterLevel(s, 1);
+    // After the intro's skip, at the main menu.
+    s.insert(s.begin() + 3, blankFrames(&blank));
+    s.push_back(act([&] { intoLevel = m_framesChecked; }));
+    s.push_back(until([] { return verticalTimelineClock() > 1.0f; }));
+    loseLastLife(s);
+    s.push_back(blankFrames(nullptr));
+    runScript(s, 3000);
+    EXPECT_GT(intoLevel, 10);
+    // The generated death video lasts about 2 s.
+    EXPECT_GT(m_framesChecked - intoLevel, 120);
+    EXPECT_EQ(blank, std::vector<std::string>{});
+}
+
+} // namespace

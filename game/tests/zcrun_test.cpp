@@ -17,6 +17,7 @@
 #include "velko_c/windowmanager.h"
 
 #include "gamerunfixture.h"
+#include "platform/time.h"
 #include "shownboxes.h"
 #include "velko/graphic/image.h"
 #include "velko/graphic/sprite.h"
@@ -1320,6 +1321,64 @@ TEST_F(ZcRunTest, ASecondGameInTheProcessKeepsSpritesOfItsOwnData)
         runScript(s, 1500);
         EXPECT_EQ(stale[run], std::vector<std::string>{}) << "game run " << run + 1;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Every frame from the main menu into the level, on a first and a second
+// visit, and through the game-over video to its menu, shows something: the
+// frame in which the loading ends shows the loading screen once more.
+TEST_F(ZcRunTest, NoFrameIsEmptyIntoTheLevelOnEachVisitNorAroundTheGameOverVideo)
+{
+    std::vector<std::string> blank;
+    int visits = 0;
+    int videoFrames = 0;
+    std::vector<Step> s;
+    skipIntro(s);
+    s.push_back(blankFrames(&blank));
+    for (int visit = 0; visit < 2; ++visit) {
+        // The lobby and the ship selection as at the game's start.
+        s.push_back(act([] {
+            clearMenuChoices();
+            playerSlotsClear();
+        }));
+        enterLevel(s);
+        s.push_back(act([&] { ++visits; }));
+        frames(s, 10);
+        if (visit == 1)
+            break;
+        settle(s);
+        press(s, sf::Keyboard::Escape);
+        s.push_back(act([] { moveMouse(1400, 770); }));
+        click(s, 1400, 760);
+        s.push_back(waitFor(StateMainMenu));
+        s.push_back(idle());
+    }
+    s.push_back(act([] {
+        zcShip1.lives = 1;
+        zcShip1.health = 0;
+    }));
+    s.push_back([] { return zcVideoKind == 2; });
+    s.push_back([&] {
+        platform::sleepMilliseconds(5);
+        ++videoFrames;
+        return videoFrames > 30 && zcVideoGet() != nullptr && zcVideoGet()->getTexture() != nullptr;
+    });
+    press(s, sf::Keyboard::Return);
+    s.push_back([] { return zcVideoKind == 0; });
+    frames(s, 3);
+    s.push_back(blankFrames(nullptr));
+    s.push_back(act([] { moveMouse(1400, 770); }));
+    click(s, 1400, 760);
+    s.push_back(waitFor(StateMainMenu));
+    s.push_back(idle());
+    press(s, sf::Keyboard::Escape);
+    runScript(s, 3000);
+    EXPECT_EQ(visits, 2);
+    EXPECT_GT(m_framesChecked, 80);
+    EXPECT_EQ(blank, std::vector<std::string>{});
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "frontend/progressfile.h"
 #include "frontend/statehandlers.h"
 #include "frontend/statemachine.h"
+#include "platform/time.h"
 #include "third/zclevel.h"
 #include "velko/core/sfmlmanager.h"
 #include "velko/graphic/sprite.h"
@@ -53,6 +54,20 @@ void showPanel(int _panel)
     windowDraw(g_panels[_panel]);
 }
 
+// Waits (a second at most) for the video's first picture, decoded on the
+// player's thread: until then the video draws nothing and the level's frame
+// would be empty. Meanwhile the window keeps the level's last frame.
+void waitForFirstPicture(SFMLTheora::Video& _video)
+{
+    const double until = platform::steadySeconds() + 1.0;
+    while (_video.getClip() != nullptr && _video.getTexture() == nullptr && !_video.isDone() &&
+           platform::steadySeconds() < until) {
+        _video.update(0.0f);
+        if (_video.getTexture() == nullptr)
+            platform::sleepMilliseconds(1);
+    }
+}
+
 } // namespace
 
 void zcVideoStart(int _number)
@@ -66,6 +81,7 @@ void zcVideoStart(int _number)
         if (clip->getWidth() > 0 && clip->getHeight() > 0)
             g_video->setScale(1920.0f / static_cast<float>(clip->getWidth()),
                               1080.0f / static_cast<float>(clip->getHeight()));
+    waitForFirstPicture(*g_video);
 }
 
 int zcVideoStep(int _kind)
