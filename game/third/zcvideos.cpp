@@ -54,12 +54,12 @@ void showPanel(int _panel)
     windowDraw(g_panels[_panel]);
 }
 
-// Waits (a second at most) for the video's first picture, decoded on the
+// Waits (two seconds at most) for the video's first picture, decoded on the
 // player's thread: until then the video draws nothing and the level's frame
 // would be empty. Meanwhile the window keeps the level's last frame.
 void waitForFirstPicture(SFMLTheora::Video& _video)
 {
-    const double until = platform::steadySeconds() + 1.0;
+    const double until = platform::steadySeconds() + 2.0;
     while (_video.getClip() != nullptr && _video.getTexture() == nullptr && !_video.isDone() &&
            platform::steadySeconds() < until) {
         _video.update(0.0f);
