@@ -158,6 +158,11 @@ void bossVideoUpdate()
         draw(*g_bossVideo);
 }
 
+bool bossVideoAwaitsPicture()
+{
+    return g_bossVideo && g_bossVideo->getClip() != nullptr && g_bossVideo->getTexture() == nullptr;
+}
+
 void bossVideoFree()
 {
     if (g_bossVideo)

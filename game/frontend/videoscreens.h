@@ -21,6 +21,9 @@ SFMLTheora::Video* introGetVideo();
 void bossVideoStart();
 void bossVideoUpdate();
 void bossVideoFree();
+// A boss video plays that has no decoded picture yet: the level draws what
+// it showed before rather than an empty frame.
+bool bossVideoAwaitsPicture();
 std::uint8_t& bossVideoPlayingFlag();
 void verticalBossVideoDone();
 void horizontalBossVideoDone();

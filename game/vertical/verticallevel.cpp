@@ -348,6 +348,9 @@ void playDraw()
     if (bossVideoPlayingFlag() != 0) {
         stopMusicSlot(1);
         bossVideoUpdate();
+        // The level stays shown until the video's first picture is decoded.
+        if (bossVideoAwaitsPicture())
+            levelPictureDraw();
         return;
     }
     levelPictureDraw();
