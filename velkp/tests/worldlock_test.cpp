@@ -116,7 +116,19 @@ public:
         }
         _print = print;
         s_current = nullptr;
-        PhysicManager::destroyInstance();
+        // A call that throws may wait in the queue (the last step ended at a
+        // throw): the world carries it out as it goes, and its exception
+        // reaches the caller of destroyInstance once the world has gone.
+        auto throws = [](const Asked& _asked) { return _asked.kind == Asked::Throw; };
+        const bool throwWaits = !m_destroyed && std::any_of(m_carried.begin(), m_carried.end(), throws);
+        bool threw = false;
+        try {
+            PhysicManager::destroyInstance();
+        } catch (const Thrown&) {
+            threw = true;
+        }
+        if (threw != throwWaits || PhysicManager::findInstance())
+            fail("the world did not go, or the call waiting in its queue did not throw to destroyInstance's caller");
         for (PhysicObject* orphan : m_orphans)
             delete orphan;
         m_orphans.clear();

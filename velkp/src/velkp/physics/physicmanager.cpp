@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <iostream>
 #include <memory>
 
@@ -49,13 +50,28 @@ void PhysicManager::destroyInstance()
         return;
     }
     // What waits in the queue (a call threw after the last step) is carried
-    // out first: the objects it adds are the world's to delete.
-    if (s_instance) {
-        s_instance->m_destroyAfterQueue = true;
-        s_instance->runAfterStep();
+    // out first: the objects it adds are the world's to delete. The world
+    // goes whatever a call throws: the calls after it are carried out too
+    // (pairs they find are not told), and the first exception reaches the
+    // caller once the world has gone.
+    PhysicManager* world = s_instance;
+    if (!world)
+        return;
+    world->m_destroyAfterQueue = true;
+    std::exception_ptr thrown;
+    while (s_instance == world) {
+        try {
+            world->runAfterStep();
+        } catch (...) {
+            if (!thrown)
+                thrown = std::current_exception();
+            world->m_afterStep.erase(std::remove_if(world->m_afterStep.begin(), world->m_afterStep.end(),
+                                                    [](const AfterStep& _entry) { return _entry.waits; }),
+                                     world->m_afterStep.end());
+        }
     }
-    delete s_instance;
-    s_instance = nullptr;
+    if (thrown)
+        std::rethrow_exception(thrown);
 }
 
 PhysicManager::PhysicManager()
