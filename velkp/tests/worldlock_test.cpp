@@ -129,6 +129,9 @@ public:
         }
         if (threw != throwWaits || PhysicManager::findInstance())
             fail("the world did not go, or the call waiting in its queue did not throw to destroyInstance's caller");
+        // Every call that waited was carried out: bodies taken out are ours.
+        m_asked.swap(m_carried);
+        carryOut();
         for (PhysicObject* orphan : m_orphans)
             delete orphan;
         m_orphans.clear();
