@@ -4,6 +4,7 @@
 #include "frontend/statehandlers.h"
 #include "frontend/statemachine.h"
 #include "frontend/desktop.h"
+#include "third/zcresources.h"
 #include "third/zcsounds.h"
 
 #include "velko/core/sfmlmanager.h"
@@ -79,5 +80,6 @@ bool gameExitHook()
     rumbleRelease();
     soundsFree();
     zcSoundsFree();
+    zcLevelSpritesFree();
     return true;
 }

@@ -4,6 +4,7 @@
 #include "velko/core/sfmlmanager.h"
 #include "utils/fileutils.h"
 
+#include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Texture.hpp>
@@ -89,12 +90,14 @@ void loadingLoad()
     g_screen->background.sprite.setTexture(g_screen->background.texture, false);
 }
 
-void loadingStep()
+namespace {
+
+// Places the pictures on a target of _width by _height; _turn turns the
+// spinners on by their step.
+void placePictures(float _width, float _height, bool _turn)
 {
-    if (!g_screen || !g_screen->window)
-        return;
-    const float width = static_cast<float>(g_screen->window->getSize().x);
-    const float height = static_cast<float>(g_screen->window->getSize().y);
+    const float width = _width;
+    const float height = _height;
 
     float smaller = 1.0f;
     LoadingPicture& background = g_screen->background;
@@ -112,14 +115,17 @@ void loadingStep()
         spinner.sprite.setTexture(spinner.texture, false);
         spinner.sprite.setOrigin(centreOf(spinner.texture));
         spinner.sprite.setPosition(width - 100.0f, height - 100.0f);
-        spinner.sprite.rotate(i % 2 == 1 ? 2.0f : -1.0f);
+        if (_turn)
+            spinner.sprite.rotate(i % 2 == 1 ? 2.0f : -1.0f);
     }
 
-    if (g_captionCountdown > 0.0f) {
-        g_captionCountdown -= 1.0f;
-    } else {
-        g_captionIndex = (g_captionIndex + 1) % 3;
-        g_captionCountdown = 20.0f;
+    if (_turn) {
+        if (g_captionCountdown > 0.0f) {
+            g_captionCountdown -= 1.0f;
+        } else {
+            g_captionIndex = (g_captionIndex + 1) % 3;
+            g_captionCountdown = 20.0f;
+        }
     }
 
     LoadingPicture& caption = g_screen->captions[g_captionIndex];
@@ -129,15 +135,43 @@ void loadingStep()
     caption.sprite.setPosition(width / 2.0f + 8.0f, height - 100.0f);
 }
 
+void drawPictures(sf::RenderTarget& _target)
+{
+    _target.draw(g_screen->background.sprite);
+    for (int i = 0; i < 3; ++i)
+        _target.draw(g_screen->spinners[i].sprite);
+    _target.draw(g_screen->captions[g_captionIndex].sprite);
+}
+
+// The loading screen as it was last shown, drawn into the game's frame: the
+// frame in which the loading ended shows it once more instead of an empty
+// frame (the screen that started the loading draws nothing in it).
+void drawLastPictureIntoFrame()
+{
+    sf::RenderTexture* frame = velko::SFMLManager::getInstance()->getRenderTexture();
+    if (!g_screen || !g_screen->window || !frame)
+        return;
+    const sf::Vector2f size = frame->getView().getSize();
+    placePictures(size.x, size.y, false);
+    drawPictures(*frame);
+}
+
+} // namespace
+
+void loadingStep()
+{
+    if (!g_screen || !g_screen->window)
+        return;
+    placePictures(static_cast<float>(g_screen->window->getSize().x), static_cast<float>(g_screen->window->getSize().y),
+                  true);
+}
+
 void loadingDraw()
 {
     if (!g_screen || !g_screen->window)
         return;
     sf::RenderWindow& window = *g_screen->window;
-    window.draw(g_screen->background.sprite);
-    for (int i = 0; i < 3; ++i)
-        window.draw(g_screen->spinners[i].sprite);
-    window.draw(g_screen->captions[g_captionIndex].sprite);
+    drawPictures(window);
     if (g_frameHook)
         g_frameHook(window);
     window.display();
@@ -183,6 +217,7 @@ void loadingScreenEnd()
     g_mutex.unlock();
     if (window)
         window->resetGLStates();
+    drawLastPictureIntoFrame();
 }
 
 void loadingScreenFree()

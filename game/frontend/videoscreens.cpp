@@ -158,6 +158,11 @@ void bossVideoUpdate()
         draw(*g_bossVideo);
 }
 
+bool bossVideoAwaitsPicture()
+{
+    return g_bossVideo && g_bossVideo->getClip() != nullptr && g_bossVideo->getTexture() == nullptr;
+}
+
 void bossVideoFree()
 {
     if (g_bossVideo)
@@ -188,6 +193,11 @@ void deathVideoSetState(int _state)
 SFMLTheora::Video* deathVideoGetVideo()
 {
     return g_deathVideo.get();
+}
+
+bool deathVideoHasPicture()
+{
+    return g_deathVideo && g_deathVideo->getTexture() != nullptr;
 }
 
 void deathVideoUpdate()

@@ -21,6 +21,9 @@ SFMLTheora::Video* introGetVideo();
 void bossVideoStart();
 void bossVideoUpdate();
 void bossVideoFree();
+// A boss video plays that has no decoded picture yet: the level draws what
+// it showed before rather than an empty frame.
+bool bossVideoAwaitsPicture();
 std::uint8_t& bossVideoPlayingFlag();
 void verticalBossVideoDone();
 void horizontalBossVideoDone();
@@ -34,6 +37,9 @@ void deathVideoPlay();
 void deathVideoDraw();
 void deathVideoFree();
 SFMLTheora::Video* deathVideoGetVideo();
+// Whether the video has a decoded picture to show: until its first one, a
+// level draws what it showed before rather than an empty frame.
+bool deathVideoHasPicture();
 
 // Ending (state 11).
 void endingInit();

@@ -17,6 +17,7 @@
 #include "velkp/maths/trigtable.h"
 
 #include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Window/Event.hpp>
 #include <SFML/Window/VideoMode.hpp>
 #include <gtest/gtest.h>
@@ -321,6 +322,46 @@ protected:
         ++_pictures.taken;
     }
 
+    // The frame the update drew, as the draw step will show it (lights and
+    // post effects aside): the game's render texture.
+    static sf::Image frameDrawn()
+    {
+        sf::RenderTexture* frame = velko::SFMLManager::getInstance()->getRenderTexture();
+        if (frame == nullptr)
+            return sf::Image();
+        frame->display();
+        return frame->getTexture().copyToImage();
+    }
+    // Every pixel the clear colour: a frame on which nothing was drawn.
+    static bool wholeClear(const sf::Image& _frame)
+    {
+        const sf::Vector2u size = _frame.getSize();
+        const sf::Uint8* pixel = _frame.getPixelsPtr();
+        if (pixel == nullptr)
+            return false;
+        for (std::size_t i = 0, n = static_cast<std::size_t>(size.x) * size.y; i < n; ++i, pixel += 4)
+            if (pixel[0] != 0 || pixel[1] != 0 || pixel[2] != 0 || pixel[3] != 255)
+                return false;
+        return true;
+    }
+    // From the step on, each frame drawn wholly in the clear colour is noted
+    // (its number and state) in _blank, and m_framesChecked counts the frames
+    // looked at; a null _blank stops.
+    Step blankFrames(std::vector<std::string>* _blank)
+    {
+        return act([this, _blank] {
+            if (_blank == nullptr) {
+                m_eachFrame = nullptr;
+                return;
+            }
+            m_eachFrame = [this, _blank](int _frame) {
+                ++m_framesChecked;
+                if (wholeClear(frameDrawn()))
+                    _blank->push_back("frame " + std::to_string(_frame) + " in state " + std::to_string(getState()));
+            };
+        });
+    }
+
     // A typed character skips the intro.
     static void skipIntro(std::vector<Step>& _steps)
     {
@@ -373,6 +414,8 @@ protected:
             game.setUpdateHook([&]() {
                 const bool alive = gameUpdateHook();
                 ++frame;
+                if (m_eachFrame)
+                    m_eachFrame(frame);
                 if (next < _steps.size() && _steps[next]())
                     ++next;
                 return alive && next < _steps.size() && frame < _maxFrames;
@@ -384,6 +427,7 @@ protected:
             }
             game.quit();
             m_game = nullptr;
+            m_eachFrame = nullptr;
             EXPECT_TRUE(started);
         }
         const std::string console = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
@@ -501,6 +545,9 @@ protected:
     std::filesystem::path m_root;
     std::filesystem::path m_previous;
     velko::Game* m_game = nullptr;
+    // Called after each frame's update and before its steps.
+    std::function<void(int)> m_eachFrame;
+    int m_framesChecked = 0;
     std::filesystem::path m_shots;
     std::string m_shotPrefix;
 

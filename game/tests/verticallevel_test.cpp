@@ -884,6 +884,9 @@ TEST_F(VerticalStoryTest, CoopStoryThroughWavesMiniBossBossAndVideoToTheHandOver
     s.push_back(keep("story_boss3"));
     s.push_back(act([] { weakenPustules(); }));
     s.push_back(watch([] { return bossRecord().step == bossDeathMove; }));
+    // No empty frame while the video's first picture is decoded.
+    std::vector<std::string> blank;
+    s.push_back(blankFrames(&blank));
     s.push_back(watch([] { return bossVideoPlayingFlag() == 1; }));
     s.push_back(act([&] {
         seen["final score"] = static_cast<float>(p(1)->score);
@@ -891,6 +894,10 @@ TEST_F(VerticalStoryTest, CoopStoryThroughWavesMiniBossBossAndVideoToTheHandOver
         seen["lives"] = static_cast<float>(getVerticalLives());
     }));
     // Small pictures of the video's frames until it hands over.
+    s.push_back(until([] { return bossVideoPlayingFlag() == 1 && !bossVideoAwaitsPicture(); }));
+    s.push_back([n = 0]() mutable { return ++n > 3; });
+    s.push_back(act([&] { seen["frames checked"] = static_cast<float>(m_framesChecked); }));
+    s.push_back(blankFrames(nullptr));
     s.push_back(act([] { frameStep(kFrameStep); }));
     s.push_back(until([this, &video] {
         if (bossVideoPlayingFlag() == 1)
@@ -927,6 +934,8 @@ TEST_F(VerticalStoryTest, CoopStoryThroughWavesMiniBossBossAndVideoToTheHandOver
     EXPECT_EQ(seen["horizontal lives"], seen["lives"]);
     EXPECT_EQ(seen["vertical players"], 0.0f);
     EXPECT_EQ(readFile("data/save/savegame.bla"), std::string("\x06\0\0\0", 4));
+    EXPECT_GT(seen["frames checked"], 4.0f);
+    EXPECT_EQ(blank, std::vector<std::string>{});
 
     // The pictures: the shadow, the fight, the warning banner over the
     // dialogue box, each boss wave, the laser and the video.
@@ -1090,6 +1099,33 @@ TEST_F(VerticalArcadeTest, OnePlayerMeetsAMiniBossInEveryLoopAfterTheFifth)
 TEST_F(VerticalArcadeTest, TwoPlayersMeetAMiniBossInEveryLoopAfterTheFifth)
 {
     runToTheSeventhMiniBoss(2);
+}
+
+} // namespace
+
+namespace {
+
+// Every frame from the main menu into the level, and from the last life
+// lost through the death video, shows something: the frame in which the
+// level's loading ends, and those before the video (decoded on its own
+// thread) has its first picture, show what was on screen before.
+TEST_F(VerticalLevelTest, NoFrameIsEmptyIntoTheLevelNorBeforeTheDeathVideo)
+{
+    std::vector<std::string> blank;
+    int intoLevel = 0;
+    std::vector<Step> s;
+    enterLevel(s, 1);
+    // After the intro's skip, at the main menu.
+    s.insert(s.begin() + 3, blankFrames(&blank));
+    s.push_back(act([&] { intoLevel = m_framesChecked; }));
+    s.push_back(until([] { return verticalTimelineClock() > 1.0f; }));
+    loseLastLife(s);
+    s.push_back(blankFrames(nullptr));
+    runScript(s, 3000);
+    EXPECT_GT(intoLevel, 10);
+    // The generated death video lasts about 2 s.
+    EXPECT_GT(m_framesChecked - intoLevel, 120);
+    EXPECT_EQ(blank, std::vector<std::string>{});
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "velko_c/windowmanager.h"
 
 #include "gamerunfixture.h"
+#include "platform/time.h"
 #include "shownboxes.h"
 #include "velko/graphic/image.h"
 #include "velko/graphic/sprite.h"
@@ -1269,6 +1270,115 @@ TEST_F(ZcRunTest, TheShipMenuOnThePadsStartsTheLevel)
         for (unsigned x = 1480; x < 1800; x += 20)
             changed += one.getPixel(x, y) != two.getPixel(x, y) ? 1 : 0;
     EXPECT_GT(changed, 20);
+}
+
+} // namespace
+
+namespace {
+
+// The level's kept sprites that play an animation, with its name.
+struct KeptAnimation {
+    const char* name;
+    velko::Sprite* const* sprite;
+    const char* animation;
+};
+const KeptAnimation kKeptAnimations[] = {
+    {"boss flame", &zcBossFlameSprite, "AnimFlammeBoss"},
+    {"help background 1", &zcHelpBackground1, "zc_FondDialogues"},
+    {"help background 2", &zcHelpBackground2, "zc_FondDialogues_2"},
+    {"charge", &zcChargeSprite, "ZC_Anim_load"},
+    {"dragonfly 1", &zcDragonfly1, "Anim_Libe"},
+    {"dragonfly 2", &zcDragonfly2, "Anim_Libe"},
+    {"player 1 explosion", &zcShip1.explosionSprite, "Anim_explo_zc_perso"},
+    {"player 2 explosion", &zcShip2.explosionSprite, "Anim_explo_zc_perso"},
+};
+
+// Two games one after the other in one process, each into the level: the
+// second's kept sprites play the animations its own data manager holds, not
+// those the first game's released (drawing those read freed memory).
+TEST_F(ZcRunTest, ASecondGameInTheProcessKeepsSpritesOfItsOwnData)
+{
+    std::vector<std::string> stale[2];
+    for (int run = 0; run < 2; ++run) {
+        // The game state as a process starts with it.
+        stateTableReset();
+        clearMenuChoices();
+        playerSlotsClear();
+        std::vector<Step> s;
+        skipIntro(s);
+        enterLevel(s);
+        // The dragonflies and the player's explosion are drawn every frame.
+        frames(s, 20);
+        s.push_back(act([&stale, run] {
+            for (const KeptAnimation& kept : kKeptAnimations) {
+                const velko::Sprite* sprite = *kept.sprite;
+                if (sprite == nullptr || sprite->getAnimation() != animationGet(kept.animation))
+                    stale[run].push_back(kept.name);
+            }
+        }));
+        settle(s);
+        quitThroughThePause(s);
+        runScript(s, 1500);
+        EXPECT_EQ(stale[run], std::vector<std::string>{}) << "game run " << run + 1;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every frame from the main menu into the level, on a first and a second
+// visit, and through the game-over video to its menu, shows something: the
+// frame in which the loading ends shows the loading screen once more.
+TEST_F(ZcRunTest, NoFrameIsEmptyIntoTheLevelOnEachVisitNorAroundTheGameOverVideo)
+{
+    std::vector<std::string> blank;
+    int visits = 0;
+    int videoFrames = 0;
+    std::vector<Step> s;
+    skipIntro(s);
+    s.push_back(blankFrames(&blank));
+    for (int visit = 0; visit < 2; ++visit) {
+        // The lobby and the ship selection as at the game's start.
+        s.push_back(act([] {
+            clearMenuChoices();
+            playerSlotsClear();
+        }));
+        enterLevel(s);
+        s.push_back(act([&] { ++visits; }));
+        frames(s, 10);
+        if (visit == 1)
+            break;
+        settle(s);
+        press(s, sf::Keyboard::Escape);
+        s.push_back(act([] { moveMouse(1400, 770); }));
+        click(s, 1400, 760);
+        s.push_back(waitFor(StateMainMenu));
+        s.push_back(idle());
+    }
+    s.push_back(act([] {
+        zcShip1.lives = 1;
+        zcShip1.health = 0;
+    }));
+    s.push_back([] { return zcVideoKind == 2; });
+    s.push_back([&] {
+        platform::sleepMilliseconds(5);
+        ++videoFrames;
+        return videoFrames > 30 && zcVideoGet() != nullptr && zcVideoGet()->getTexture() != nullptr;
+    });
+    press(s, sf::Keyboard::Return);
+    s.push_back([] { return zcVideoKind == 0; });
+    frames(s, 3);
+    s.push_back(blankFrames(nullptr));
+    s.push_back(act([] { moveMouse(1400, 770); }));
+    click(s, 1400, 760);
+    s.push_back(waitFor(StateMainMenu));
+    s.push_back(idle());
+    press(s, sf::Keyboard::Escape);
+    runScript(s, 3000);
+    EXPECT_EQ(visits, 2);
+    EXPECT_GT(m_framesChecked, 80);
+    EXPECT_EQ(blank, std::vector<std::string>{});
 }
 
 } // namespace

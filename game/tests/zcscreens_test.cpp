@@ -6,9 +6,11 @@
 #include "frontend/statemachine.h"
 #include "third/zcchoices.h"
 #include "third/zclevel.h"
+#include "third/zcresources.h"
 #include "third/zcshipmenu.h"
 #include "third/zcvideos.h"
 
+#include "velko_c/sprite.h"
 #include "velko_c/windowmanager.h"
 #include "zctesthelpers.h"
 
@@ -113,6 +115,37 @@ TEST_F(ZcScreensTest, TheGameOverVideoEndsIntoTheLevel)
     EXPECT_EQ(getState(), StateZc);
     // Without a video the kind stays.
     EXPECT_EQ(zcVideoStep(2), 2);
+}
+
+// Until a video has its first picture (here none comes: no files), each
+// frame still shows the level, also once the second ending follows the first.
+TEST_F(ZcScreensTest, UntilAVideoHasAPictureTheLevelStaysShown)
+{
+    loadPictures({"lives"});
+    zcShip1.lives = 2;
+    zcReplaceSprite(zcLivesPictures[2], spriteCreateFromImage("lives"));
+    const std::vector<std::string> level{"lives"};
+    zcVideoStart(ZcVideoGameOver);
+    for (int i = 0; i < 3; ++i) {
+        inputStep();
+        drawn();
+        EXPECT_EQ(zcVideoStep(2), 2);
+        EXPECT_EQ(drawn(), level) << i;
+    }
+    zcVideoStart(ZcVideoEndingFirst);
+    int kind = 1;
+    for (int i = 0; i < 3; ++i) {
+        inputStep(i == 2 ? std::vector<sf::Event>{key(sf::Keyboard::Return)} : std::vector<sf::Event>{});
+        drawn();
+        kind = zcVideoStep(kind);
+        EXPECT_EQ(drawn(), level) << i;
+    }
+    ASSERT_EQ(kind, 3);
+    inputStep({key(sf::Keyboard::Return, false)});
+    drawn();
+    EXPECT_EQ(zcVideoStep(kind), 3);
+    EXPECT_EQ(drawn(), level);
+    zcReplaceSprite(zcLivesPictures[2], nullptr);
 }
 
 TEST_F(ZcScreensTest, PanelsShowByWaveStepAndTimer)

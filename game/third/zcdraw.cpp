@@ -201,12 +201,8 @@ void drawParticles()
 
 } // namespace
 
-void zcDraw()
+void zcLevelPictureDraw()
 {
-    if (zcVideoKind != 0) {
-        optionsOverlayDraw();
-        return;
-    }
     const bool two = zcTwoPlayers == 1;
     mapLayer(&ZcMapPart::endPiece, 0.0f, 0.0f);
     sandLayer(&ZcSandPart::sand3, 434.0f, 284.0f);
@@ -287,6 +283,15 @@ void zcDraw()
     drawAt(zcScorePanel2, zcShakeX + 1700.0f - zcScorePanelOffset2, zcShakeY + 960.0f - zcScorePanelOffset2);
     if (zcShip1.lives >= 0 && zcShip1.lives <= 5)
         drawAt(zcLivesPictures[zcShip1.lives], 918.0f, 980.0f);
+}
+
+void zcDraw()
+{
+    if (zcVideoKind != 0) {
+        optionsOverlayDraw();
+        return;
+    }
+    zcLevelPictureDraw();
     if (zcSubState == 1)
         zcPauseMenuDraw();
     if (zcSubState == 2)

@@ -420,6 +420,20 @@ void zcLoadResources()
     spriteSetPosition(zcDragonfly2, zcDragonflyX2, zcDragonflyY2);
 }
 
+void zcLevelSpritesFree()
+{
+    for (velko::Sprite** slot : kKept)
+        zcReplaceSprite(*slot, nullptr);
+    for (ZcShip* ship : {&zcShip1, &zcShip2}) {
+        for (velko::Sprite** slot : {&ship->shipSprite, &ship->shadowSprite, &ship->droneSprite1, &ship->droneSprite2,
+                                     &ship->droneShadow1, &ship->droneShadow2, &ship->spawnSprite, &ship->gaugeSprite,
+                                     &ship->labelSprite, &ship->smokeSprite, &ship->flashSprite})
+            zcReplaceSprite(*slot, nullptr);
+        textDestroy(ship->scoreText);
+        ship->scoreText = nullptr;
+    }
+}
+
 int zcKeptSpriteCount()
 {
     return static_cast<int>(sizeof kKept / sizeof kKept[0]);

@@ -42,6 +42,12 @@ struct ZcMenuPictures {
 };
 inline ZcMenuPictures zcMenuPictures{};
 
+// Destroys the kept sprites and the ships' sprites and score texts. Their
+// animations, pictures and fonts belong to the engine's data manager, which
+// goes when the game quits: the game's exit runs this first, and a later game
+// in the same process makes them anew from its own data.
+void zcLevelSpritesFree();
+
 // Every kept sprite, for the tests of the second visit.
 int zcKeptSpriteCount();
 velko::Sprite* zcKeptSprite(int _index);

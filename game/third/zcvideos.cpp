@@ -4,6 +4,7 @@
 #include "frontend/progressfile.h"
 #include "frontend/statehandlers.h"
 #include "frontend/statemachine.h"
+#include "third/zcdraw.h"
 #include "third/zclevel.h"
 #include "velko/core/sfmlmanager.h"
 #include "velko/graphic/sprite.h"
@@ -35,6 +36,9 @@ constexpr int kPanels = 4;
 constexpr float kPanelX = 736.0f;
 
 SFMLTheora::Video* g_video = nullptr;
+// The first ending's video, its clip released, whose last picture stays shown
+// until the second ending has its first one.
+SFMLTheora::Video* g_before = nullptr;
 velko::Sprite* g_panels[kPanels] = {};
 
 std::string panelKey(int _panel)
@@ -73,20 +77,35 @@ int zcVideoStep(int _kind)
     if (g_video == nullptr)
         return _kind;
     g_video->update(velko::SFMLManager::getInstance()->getFrameTime());
-    if (sf::RenderTarget* target = windowGetRenderTarget())
-        target->draw(*g_video, sf::RenderStates::Default);
+    // The picture is decoded on the player's thread: until the first one,
+    // what was shown before stays (the level, or the video before).
+    if (g_video->getTexture() != nullptr) {
+        delete g_before;
+        g_before = nullptr;
+    }
+    const SFMLTheora::Video* shown = g_video->getTexture() != nullptr ? g_video
+                                     : g_before != nullptr && g_before->getTexture() != nullptr ? g_before
+                                                                                             : nullptr;
+    if (shown == nullptr)
+        zcLevelPictureDraw();
+    else if (sf::RenderTarget* target = windowGetRenderTarget())
+        target->draw(*shown, sf::RenderStates::Default);
     if (!g_video->isDone() && keyboardGetKey(kEscape) != 1 && keyboardGetKey(kReturn) != 1)
         return _kind;
     if (_kind == 3)
         changeState(StateMainMenu, mainMenuInit);
     if (_kind == 3 || _kind == 2)
         _kind = 0;
-    zcVideoFree();
     if (_kind == 1) {
+        g_video->cleanup();
+        SFMLTheora::Video* first = g_video;
+        g_video = nullptr;
         zcVideoStart(ZcVideoEndingSecond);
+        g_before = first;
         progressWrite(false);
         return 3;
     }
+    zcVideoFree();
     return _kind;
 }
 
@@ -94,6 +113,8 @@ void zcVideoFree()
 {
     delete g_video;
     g_video = nullptr;
+    delete g_before;
+    g_before = nullptr;
 }
 
 SFMLTheora::Video* zcVideoGet()

@@ -14,7 +14,8 @@ enum ZcVideoNumber { ZcVideoEndingFirst = 0, ZcVideoGameOver = 1, ZcVideoEndingS
 // ending, 1 game over, any other the second ending); a video that does not
 // load stays without a clip and waits for Escape or Return.
 void zcVideoStart(int _number);
-// Advances and draws the video; answers the next video kind.
+// Advances and draws the video; until its first picture the level, or the
+// first ending's last picture, stays shown. Answers the next video kind.
 int zcVideoStep(int _kind);
 void zcVideoFree();
 // The current video, null when none.

@@ -326,13 +326,8 @@ void gameOverLogic()
     hoverButtons(g_level.gameOverButtons, kGameOverButtons, g_level.gameOverSelection);
 }
 
-void playDraw()
+void levelPictureDraw()
 {
-    if (bossVideoPlayingFlag() != 0) {
-        stopMusicSlot(1);
-        bossVideoUpdate();
-        return;
-    }
     mapVerticalDraw();
     bossesDraw();
     for (VerticalPlayer* player = verticalPlayersFirst(); player != nullptr; player = player->next)
@@ -348,10 +343,27 @@ void playDraw()
     screenSpriteDraw(livesDigit());
 }
 
+void playDraw()
+{
+    if (bossVideoPlayingFlag() != 0) {
+        stopMusicSlot(1);
+        bossVideoUpdate();
+        // The level stays shown until the video's first picture is decoded.
+        if (bossVideoAwaitsPicture())
+            levelPictureDraw();
+        return;
+    }
+    levelPictureDraw();
+}
+
 void gameOverDraw()
 {
     if (deathVideoGetState() == kDeathVideoPlaying) {
-        deathVideoDraw();
+        // The level stays shown until the video's first picture is decoded.
+        if (deathVideoHasPicture())
+            deathVideoDraw();
+        else
+            levelPictureDraw();
         return;
     }
     screenSpriteDraw(g_level.gameOverBackground);

@@ -448,6 +448,70 @@ std::vector<Case> makeCases()
              }
              delete listed;
          }},
+        {"a map moved before its start takes the entities whose sprites still hold their place as the others",
+         [](ThreeMaps& _w) {
+             // A template's member and a sprite entity placed as a map file
+             // reads it (its sprite at its place, its body not yet there),
+             // beside a member placed from code.
+             bodytest::registerGroupTemplate("squad", {Vec(100, 50)});
+             velko::EntityGroup* made = bodytest::groupFromTemplate("squad");
+             ASSERT_NE(made, nullptr);
+             _w.layerOf(_w.right())->addChild("EntityGroup", made);
+             velko::Entity* fromTemplate = made->getEntities().begin()->second;
+             auto* read = new velko::Entity();
+             read->setPhysicObject(ThreeMaps::boxBody(200.0f));
+             read->Sprite::setPosition(Vec(200, 100), velko::PositionLocal);
+             _w.layerOf(_w.right())->addSprite(read, true);
+             velko::Entity* placed = _w.member(_w.right(), Vec(4300, 700));
+             frames(_w, 1);
+             // The layers' contents move by the map's new position.
+             _w.right()->setPosition(4000, 900);
+             _w.right()->init();
+             frames(_w, 2);
+             const std::pair<velko::Entity*, Vec> expected[] = {
+                 {fromTemplate, Vec(8100, 1550)}, {read, Vec(8200, 1600)}, {placed, Vec(8300, 1600)}};
+             for (const auto& [entity, at] : expected) {
+                 ASSERT_EQ(_w.held(entity->getPhysicObject()).size(), 1u);
+                 const Vec body = entity->getPhysicObject()->getPosition();
+                 EXPECT_TRUE(near(body, at, 0.01f)) << "(" << body.getX() << ", " << body.getY() << ")";
+                 EXPECT_TRUE(near(entity->getPosition(velko::PositionWorld), body, 0.01f));
+             }
+         }},
+        {"a map moved takes the members of a group filed without its physic group",
+         [](ThreeMaps& _w) {
+             // The group filed with addEntityGroup alone: its bodies are in
+             // no physic group of the layer. Moved before and after the start.
+             auto* entity = new velko::Entity();
+             entity->setPhysicObject(ThreeMaps::boxBody(200.0f));
+             auto* group = new velko::EntityGroup();
+             group->addEntity(entity);
+             _w.layerOf(_w.right())->addEntityGroup(group);
+             entity->setPosition(Vec(4100, 700), velko::PositionWorld);
+             _w.right()->setPosition(4000, 900);
+             _w.right()->init();
+             frames(_w, 2);
+             Vec body = entity->getPhysicObject()->getPosition();
+             EXPECT_TRUE(near(body, Vec(8100, 1600), 0.01f)) << "(" << body.getX() << ", " << body.getY() << ")";
+             _w.right()->setPosition(4000, 1000);
+             frames(_w, 2);
+             body = entity->getPhysicObject()->getPosition();
+             EXPECT_TRUE(near(body, Vec(12100, 2600), 1.0f)) << "(" << body.getX() << ", " << body.getY() << ")";
+             EXPECT_TRUE(near(entity->getPosition(velko::PositionWorld), body, 0.01f));
+             // Its physic group is no layer's: it goes with it.
+             deleteEntityGroup(group, true);
+         }},
+        {"an entity added to a layer's list whose sprite holds its place stands at it in the map",
+         [](ThreeMaps& _w) {
+             auto* listed = new velko::Entity();
+             listed->setPhysicObject(ThreeMaps::boxBody(200.0f));
+             listed->Sprite::setPosition(Vec(100, 100), velko::PositionLocal);
+             _w.layerOf(_w.right())->addEntity(listed);
+             _w.right()->init();
+             frames(_w, 2);
+             const Vec body = listed->getPhysicObject()->getPosition();
+             EXPECT_TRUE(near(body, Vec(4100, 700), 0.01f)) << "(" << body.getX() << ", " << body.getY() << ")";
+             delete listed;
+         }},
         {"a drawn map steps its entities once a frame",
          [](ThreeMaps& _w) {
              auto* listed = new CountedEntity();
@@ -636,3 +700,4 @@ TEST_P(EntityHoldCase, KeepsOneBodyAndFreesNoneInUse)
 INSTANTIATE_TEST_SUITE_P(Roads, EntityHoldCase, ::testing::Range<std::size_t>(0, cases().size()));
 
 } // namespace
+

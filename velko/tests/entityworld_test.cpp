@@ -469,7 +469,7 @@ private:
                 disturb(other);
                 m_expectAt.erase(other);
                 if (other->getPhysicObject())
-                    placed[other] = other->getPhysicObject()->getPosition();
+                    placed[other] = other->getBodyPosition(velko::PositionWorld);
             }
             std::vector<std::pair<const velkp::PhysicObject*, Vec>> copies;
             if (map == m_world.left() && map->isInitialised())
@@ -486,11 +486,14 @@ private:
                 if (m_actFailure.empty() && !near(copy->getPosition(), before + to, 0.05f))
                     m_actFailure = "a wall's world copy did not move with its map (" + std::to_string(copies.size()) +
                                    " copies of " + std::to_string(m_walls.size()) + " walls)";
-            // Each body in the world moves with the layers' contents: by the
-            // new position.
-            for (const auto& [other, before] : placed)
+            // Each entity with a body moves with the layers' contents, from
+            // where it stood (its sprite's place when its body does not hold
+            // it yet): by the new position, and stays there.
+            for (const auto& [other, before] : placed) {
                 if (m_actFailure.empty() && !near(other->getPhysicObject()->getPosition(), before + to, 0.05f))
                     m_actFailure = "entity " + std::to_string(indexOf(other)) + ": its body did not move with its map";
+                expectAt(other, before + to);
+            }
             break;
         }
         case 8:

@@ -260,6 +260,59 @@ TEST(ShapeScript, NestedObjectsAreReportedAndDropped)
     EXPECT_NE(output.find("operator CircleFloat unknown, skipped"), std::string::npos) << output;
 }
 
+// A circle that counts its live copies.
+struct CountedCircle : Circle<int> {
+    static int s_live;
+    CountedCircle() { ++s_live; }
+    CountedCircle(const CountedCircle& _other) : Circle<int>(_other) { ++s_live; }
+    ~CountedCircle() override { --s_live; }
+    CountedCircle* clone() const override { return new CountedCircle(*this); }
+};
+int CountedCircle::s_live = 0;
+
+// A line beginning with a brace reads as a header when a template has that
+// name: the object it heads belongs to the shape reading it, like any other.
+TEST(ShapeScript, ObjectsHeadedByABraceWordAreFreed)
+{
+    struct Case {
+        const char* text;
+        int points;
+        int radius;
+    };
+    const Case cases[] = {
+        // The template declared at the top, used inside the shape.
+        {"template CountedCircle {wing\n{\n}\nCircleInt\n{\n{wing\n{\n}\nradius 4\n}\n", 0, 4},
+        // Declared inside the shape, then used there.
+        {"CircleInt\n{\ntemplate CountedCircle {wing\n{\n}\n{wing\n{\n}\nradius 4\n}\n", 0, 4},
+        {"ConvexInt\n{\ntemplate CountedCircle {wing\n{\n}\n{wing\n{\n}\npointList\n{\n"
+         "poundedPoint { pound 1 x 1 y 2 }\n}\n}\n",
+         1, 0},
+        // Closing a point list, a line can also head an object.
+        {"template CountedCircle }wing\n{\n}\nConvexInt\n{\npointList\n{\n"
+         "poundedPoint { pound 1 x 1 y 2 }\n}wing\n{\n}\ncenter { x 5 y 6 }\n}\n",
+         1, 0},
+        // The header's block cut by the end of the input.
+        {"template CountedCircle {wing\n{\n}\nCircleInt\n{\nradius 4\n{wing\n{\n", 0, 4},
+    };
+    registerShapes();
+    ScriptManager* manager = ScriptManager::getInstance();
+    manager->registerType<CountedCircle>("CountedCircle");
+    for (const Case& c : cases) {
+        manager->clear();
+        const int before = CountedCircle::s_live;
+        testing::internal::CaptureStdout();
+        std::unique_ptr<GeomShape<int>> shape = loadShape<int>(c.text);
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(shape) << c.text;
+        EXPECT_EQ(shape->getPointCount(), c.points) << c.text;
+        EXPECT_EQ(shape->getRadius(), c.radius) << c.text;
+        // The template stays with the manager until it is cleared; nothing else.
+        EXPECT_EQ(CountedCircle::s_live, before + 1) << c.text;
+        manager->clear();
+        EXPECT_EQ(CountedCircle::s_live, before) << c.text;
+    }
+}
+
 TEST(ShapeScript, ReadersStopAtTheEndOfTheInput)
 {
     struct Case {

@@ -308,6 +308,35 @@ const Case kCases[] = {
              failure = "a call queued after the one that threw never ran";
          return failure;
      }},
+    {"calls still queued when the world is destroyed throw: the world goes, the objects they add with it",
+     [] {
+         Scene scene;
+         scene.addBall(0, 0, Vector2<float>(100, 0));
+         scene.addWall(13, 0, 6, 100);
+         const int deleted = Counted::deleted;
+         g_heard = [&](PhysicObject*, PhysicObject*) {
+             g_heard = nullptr;
+             scene.world->callAfterStep([] { throw std::runtime_error("queued"); });
+             scene.world->callAfterStep([] { throw std::runtime_error("queued too"); });
+             scene.world->addObject(new Counted(), 2, false);
+         };
+         std::string failure = whenThrown([&] { scene.world->update(0.1f); });
+         if (failure.empty() && !whenThrown(PhysicManager::destroyInstance).empty())
+             failure = "the exception of a call carried out by destroyInstance did not reach its caller";
+         if (failure.empty() && PhysicManager::findInstance())
+             failure = "destroyInstance left the world";
+         if (failure.empty() && Counted::deleted != deleted + 1)
+             failure = "the object added by a waiting call was not deleted with the world";
+         if (!failure.empty())
+             return failure;
+         // The next world is the caller's until it destroys it.
+         PhysicManager* next = PhysicManager::getInstance();
+         next->update(0.1f);
+         next->update(0.1f);
+         if (PhysicManager::findInstance() != next)
+             return std::string("the world went at an update after destroyInstance");
+         return failure;
+     }},
     {"a pair told after the step throws: it reaches update's caller",
      [] {
          Scene scene;

@@ -573,7 +573,12 @@ private:
             fail("a ball thrown at a wall went into it, to x = " + std::to_string(thrown.getX()));
         if (dropped.getY() > kFloorTop - 5.0f + 0.5f)
             fail("a ball dropped on a floor went into it, to y = " + std::to_string(dropped.getY()));
-        if (m_stepIndex > 0) {
+        // A step ended by a callback's throw drops its records, answered or
+        // not (a zone's throw comes before any answer): until a step runs to
+        // its end the box may still be inside. That step pushes it out of
+        // both, and it stays out.
+        m_wedgeAnswered = m_wedgeAnswered || !m_callbackThrew;
+        if (m_wedgeAnswered) {
             Vector2<float> fromPost = m_wedged->getPosition() - m_post->getPosition();
             fromPost.normalize();
             if (deepIn(m_wedged, m_post, fromPost) || deepIn(m_wedged, m_ledge, Vector2<float>(0.0f, -1.0f)))
@@ -1495,6 +1500,7 @@ private:
     DynamicObject* m_wedged = nullptr;
     ColliderObject* m_post = nullptr;
     ColliderObject* m_ledge = nullptr;
+    bool m_wedgeAnswered = false;  // a step ran to its end since the box was wedged
     DynamicObject* m_dropped = nullptr;
     bool m_probesGone = true;
     static constexpr float kWallFace = -120.0f;

@@ -112,7 +112,8 @@ public:
     void setShapes(const ShapeMap& _shapes);
     void setTexts(const TextMap& _texts);
     void setPhysicGroups(const PhysicGroupMap& _groups);
-    // Moves the sprites, shapes, texts and physic groups.
+    // Moves the sprites, shapes, texts and physic groups; an entity with a
+    // body (of the sprites, the list or the groups) moves its body.
     void move(const velkp::Vector2<float>& _offset);
 
     // Thread safe. An entity queued for addition here leaves the queue of

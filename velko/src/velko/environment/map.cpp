@@ -9,6 +9,7 @@
 #include "velko/core/sfmlmanager.h"
 #include "velko/environment/background.h"
 #include "velko/environment/entity.h"
+#include "velko/environment/entitygroup.h"
 #include "velko/environment/maplayer.h"
 #include "velko/graphic/shape.h"
 #include "velko/graphic/sprite.h"
@@ -665,6 +666,22 @@ std::int32_t Map::checkWarpZones(const sf::Transformable* _object)
 
 void Map::setPosition(float _x, float _y)
 {
+    // Each entity with a body is placed where it stands before the map
+    // moves: one whose sprite still holds its place (read, made from a
+    // template, copied) would be read already carried by the map.
+    const auto anchor = [](Entity* _entity) {
+        if (_entity && _entity->getPhysicObject())
+            _entity->setPosition(_entity->getBodyPosition(PositionWorld), PositionWorld);
+    };
+    for (MapLayer* layer : m_layers) {
+        for (const MapLayer::SpriteMap::value_type& entry : layer->getSprites())
+            anchor(dynamic_cast<Entity*>(entry.second));
+        for (const MapLayer::EntityMap::value_type& entry : layer->getEntities())
+            anchor(entry.second);
+        for (const MapLayer::EntityGroupMap::value_type& group : layer->getEntityGroups())
+            for (const EntityGroup::EntityMap::value_type& member : group.second->getEntities())
+                anchor(member.second);
+    }
     // The layers' contents move by the new position itself, once the map
     // is there: an entity whose body is in the world is placed against it.
     sf::Transformable::setPosition(_x, _y);

@@ -256,8 +256,10 @@ void MapLayer::addEntity(Entity* _entity)
     if (!_entity)
         return;
     m_entities[lowId(_entity->getId())] = _entity;
-    if (m_map)
-        _entity->move(positionOf(m_map) + positionOf(this));
+    // As a member: at its place in its map's coordinates, the map as its
+    // parent adding the map's offset.
+    if (m_map && !_entity->getParent())
+        _entity->move(positionOf(this));
     m_drawList.push_back(_entity);
     _entity->setParent(m_map);
     _entity->setListLayer(this);
@@ -518,6 +520,14 @@ void MapLayer::move(const velkp::Vector2<float>& _offset)
     }
     for (EntityMap::value_type& entry : m_entities)
         moveBody(entry.second);
+    // A member whose body no physic group of the layer holds (its group
+    // filed alone) moves as the others; one also listed moved above.
+    for (EntityGroupMap::value_type& group : m_entityGroups)
+        for (const EntityGroup::EntityMap::value_type& member : group.second->getEntities()) {
+            const EntityMap::const_iterator listed = m_entities.find(lowId(member.second->getId()));
+            if (listed == m_entities.end() || listed->second != member.second)
+                moveBody(member.second);
+        }
     for (ShapeMap::value_type& entry : m_shapes)
         entry.second->move(_offset);
     for (TextMap::value_type& entry : m_texts)

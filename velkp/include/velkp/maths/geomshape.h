@@ -212,22 +212,21 @@ std::istream& GeomShape<T>::read(std::istream& _in)
         tools::Scriptable* child = nullptr;
         std::string line = manager->readScriptStatement(_in, &child, previous);
         tools::trim(line);
-        if (!previous.empty() && previous[0] != '{' && previous[0] != '}') {
-            if (child) {
-                // A registered template stays with the manager; a child that
-                // no class kept is dropped with what it holds.
-                if (!manager->ownsObject(child)) {
-                    addChild(child->getTypeName(), child);
-                    if (tools::Scriptable::takeRejectedChild(child))
-                        manager->dropObject(child);
-                }
-            } else {
-                tools::trim(previous);
-                std::string::size_type blank = previous.find(' ');
-                std::string key = previous.substr(0, blank);
-                std::string value = blank == std::string::npos ? std::string() : previous.substr(blank + 1);
-                setParameter(key, value);
+        if (child) {
+            // Ours whatever its header (a template may be named "{x"): a
+            // registered template stays with the manager; a child that no
+            // class kept is dropped with what it holds.
+            if (!manager->ownsObject(child)) {
+                addChild(child->getTypeName(), child);
+                if (tools::Scriptable::takeRejectedChild(child))
+                    manager->dropObject(child);
             }
+        } else if (!previous.empty() && previous[0] != '{' && previous[0] != '}') {
+            tools::trim(previous);
+            std::string::size_type blank = previous.find(' ');
+            std::string key = previous.substr(0, blank);
+            std::string value = blank == std::string::npos ? std::string() : previous.substr(blank + 1);
+            setParameter(key, value);
         }
         if (!line.empty() && line[0] == '}') {
             if (m_pointListDepth < 1)

@@ -50,27 +50,28 @@ void PhysicManager::destroyInstance()
         return;
     }
     // What waits in the queue (a call threw after the last step) is carried
-    // out first: the objects it adds are the world's to delete. A call that
-    // throws there stops neither the rest nor the world's end; the first
-    // exception reaches the caller once the world has gone.
+    // out first: the objects it adds are the world's to delete. The world
+    // goes whatever a call throws: the calls after it are carried out too
+    // (pairs they find are not told), and the first exception reaches the
+    // caller once the world has gone.
+    PhysicManager* world = s_instance;
+    if (!world)
+        return;
+    world->m_destroyAfterQueue = true;
     std::exception_ptr thrown;
-    while (s_instance) {
-        s_instance->m_destroyAfterQueue = true;
+    while (s_instance == world) {
         try {
-            s_instance->runAfterStep();
+            world->runAfterStep();
         } catch (...) {
             if (!thrown)
                 thrown = std::current_exception();
             // What the failed run left for a next run (a pair its callbacks
             // found again) has none: the world ends, and a callback that
             // finds and throws at every tell cannot keep it alive.
-            std::deque<AfterStep>& queue = s_instance->m_afterStep;
-            queue.erase(std::remove_if(queue.begin(), queue.end(), [](const AfterStep& _entry) { return _entry.waits; }),
-                        queue.end());
-            continue;
+            world->m_afterStep.erase(std::remove_if(world->m_afterStep.begin(), world->m_afterStep.end(),
+                                                    [](const AfterStep& _entry) { return _entry.waits; }),
+                                     world->m_afterStep.end());
         }
-        delete s_instance;
-        s_instance = nullptr;
     }
     if (thrown)
         std::rethrow_exception(thrown);
