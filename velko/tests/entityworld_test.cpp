@@ -905,6 +905,16 @@ public:
     // change was queued before this frame is on the layer it was queued
     // into last, once (or on none), its body in the world while that layer
     // is started, where the entity stood.
+    std::string layerName(const velko::MapLayer* _layer) const
+    {
+        if (!_layer)
+            return "none";
+        if (_layer == &m_loose)
+            return "the loose layer";
+        return std::to_string(_layer->getMap() ? _layer->getMap()->getId() : -1) + "/" +
+               std::to_string(_layer->getIndex());
+    }
+
     bool checkQueued(std::string& _failure)
     {
         for (std::size_t i = 0; i < m_queued.size(); ++i) {
@@ -927,7 +937,8 @@ public:
                 continue;
             if (entity->getLayer() != queued.target || holders != (queued.target ? 1 : 0)) {
                 _failure = where.str() + "not on the layer it was queued into last (" + std::to_string(holders) +
-                           " layers)";
+                           " layers; on " + layerName(entity->getLayer()) + ", queued into " +
+                           layerName(entity->getQueuedLayer()) + ")";
                 return false;
             }
             if (entity->getQueuedLayer() || !entity->getQueuedRemovals().empty()) {

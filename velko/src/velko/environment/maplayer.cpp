@@ -640,8 +640,11 @@ void MapLayer::applyPendingAdditions()
     }
     for (std::map<std::int32_t, Sprite*>::value_type& entry : additions) {
         if (Entity* entity = dynamic_cast<Entity*>(entry.second)) {
-            if (entity->getQueuedLayer() == this)
-                entity->setQueuedLayer(nullptr);
+            // Queued elsewhere since this queue was taken (another thread
+            // queues while it is applied): the later move wins.
+            if (entity->getQueuedLayer() != this)
+                continue;
+            entity->setQueuedLayer(nullptr);
             // Out of the layers it is leaving first (this one too), whether
             // or not they are updated this frame.
             const std::vector<MapLayer*> leaving = entity->getQueuedRemovals();
