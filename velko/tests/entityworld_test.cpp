@@ -1039,13 +1039,8 @@ TEST_F(EntityWorldTest, RandomSequencesKeepOneBodyPerEntity)
     runSequences(false);
 }
 
-// Not yet in the test command: now and then (seeds 174 and 195, a run in
-// twenty) a move the second thread queues while a frame applies the layers
-// does not land. ZMARA_WORLD_THREADED=1 runs them.
 TEST_F(EntityWorldTest, AnotherThreadQueueingSpritesWhileFramesRun)
 {
-    if (!std::getenv("ZMARA_WORLD_THREADED"))
-        GTEST_SKIP() << "set ZMARA_WORLD_THREADED=1 to run the threaded sequences";
     runSequences(true);
 }
 

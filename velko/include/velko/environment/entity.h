@@ -95,13 +95,15 @@ public:
     void setListLayer(MapLayer* _layer) { m_listLayer = _layer; }
     MapLayer* getListLayer() const { return m_listLayer; }
     // The layer that has the entity in its queued additions, and those that
-    // have it in their queued removals (any thread).
-    void setQueuedLayer(MapLayer* _layer);
+    // have it in their queued removals (any thread). Each change is one step
+    // under the lock: a layer takes the entity only if it is still the one
+    // queued, so a move queued meanwhile by another thread is not lost.
+    MapLayer* exchangeQueuedLayer(MapLayer* _layer);
+    bool takeQueuedLayer(const MapLayer* _layer);
     MapLayer* getQueuedLayer() const;
     void noteQueuedRemoval(MapLayer* _layer);
-    void forgetQueuedRemoval(const MapLayer* _layer);
+    bool takeQueuedRemoval(const MapLayer* _layer);
     std::vector<MapLayer*> getQueuedRemovals() const;
-    bool hasQueuedRemoval(const MapLayer* _layer) const;
     // Every queued addition and removal of the entity withdrawn.
     void withdrawQueuedChanges();
     // The layer that steps the entity and whose start puts its body in the

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <mutex>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace velko {
@@ -166,10 +167,19 @@ void Entity::removePhysicObject(bool _fromWorld)
     delete body;
 }
 
-void Entity::setQueuedLayer(MapLayer* _layer)
+MapLayer* Entity::exchangeQueuedLayer(MapLayer* _layer)
 {
     std::lock_guard<std::mutex> lock(queueMutex());
-    m_queuedLayer = _layer;
+    return std::exchange(m_queuedLayer, _layer);
+}
+
+bool Entity::takeQueuedLayer(const MapLayer* _layer)
+{
+    std::lock_guard<std::mutex> lock(queueMutex());
+    if (m_queuedLayer != _layer)
+        return false;
+    m_queuedLayer = nullptr;
+    return true;
 }
 
 MapLayer* Entity::getQueuedLayer() const
@@ -185,22 +195,20 @@ void Entity::noteQueuedRemoval(MapLayer* _layer)
         m_removalLayers.push_back(_layer);
 }
 
-void Entity::forgetQueuedRemoval(const MapLayer* _layer)
+bool Entity::takeQueuedRemoval(const MapLayer* _layer)
 {
     std::lock_guard<std::mutex> lock(queueMutex());
-    m_removalLayers.erase(std::remove(m_removalLayers.begin(), m_removalLayers.end(), _layer), m_removalLayers.end());
+    const std::vector<MapLayer*>::iterator found = std::find(m_removalLayers.begin(), m_removalLayers.end(), _layer);
+    if (found == m_removalLayers.end())
+        return false;
+    m_removalLayers.erase(found);
+    return true;
 }
 
 std::vector<MapLayer*> Entity::getQueuedRemovals() const
 {
     std::lock_guard<std::mutex> lock(queueMutex());
     return m_removalLayers;
-}
-
-bool Entity::hasQueuedRemoval(const MapLayer* _layer) const
-{
-    std::lock_guard<std::mutex> lock(queueMutex());
-    return std::find(m_removalLayers.begin(), m_removalLayers.end(), _layer) != m_removalLayers.end();
 }
 
 void Entity::withdrawQueuedChanges()

@@ -544,9 +544,8 @@ void MapLayer::queueAddSprite(Sprite* _sprite)
         return;
     Entity* entity = dynamic_cast<Entity*>(_sprite);
     if (entity) {
-        if (MapLayer* queued = entity->getQueuedLayer(); queued && queued != this)
+        if (MapLayer* queued = entity->exchangeQueuedLayer(this); queued && queued != this)
             queued->withdrawQueuedAddition(entity);
-        entity->setQueuedLayer(this);
     }
     {
         std::lock_guard<std::mutex> lock(m_additionsMutex);
@@ -568,7 +567,7 @@ void MapLayer::withdrawQueuedRemoval(Sprite* _sprite)
             m_pendingRemovals.erase(found);
     }
     if (Entity* entity = dynamic_cast<Entity*>(_sprite))
-        entity->forgetQueuedRemoval(this);
+        entity->takeQueuedRemoval(this);
 }
 
 void MapLayer::withdrawQueuedAddition(Sprite* _sprite)
@@ -581,8 +580,8 @@ void MapLayer::withdrawQueuedAddition(Sprite* _sprite)
         if (found != m_pendingAdditions.end() && found->second == _sprite)
             m_pendingAdditions.erase(found);
     }
-    if (Entity* entity = dynamic_cast<Entity*>(_sprite); entity && entity->getQueuedLayer() == this)
-        entity->setQueuedLayer(nullptr);
+    if (Entity* entity = dynamic_cast<Entity*>(_sprite))
+        entity->takeQueuedLayer(this);
 }
 
 void MapLayer::queueRemoveSprite(Sprite* _sprite)
@@ -606,9 +605,8 @@ void MapLayer::applyPendingRemovals()
     for (std::map<std::int32_t, Sprite*>::value_type& entry : removals) {
         if (Entity* entity = dynamic_cast<Entity*>(entry.second)) {
             // Withdrawn since (landed here again from a nested landing).
-            if (!entity->hasQueuedRemoval(this))
+            if (!entity->takeQueuedRemoval(this))
                 continue;
-            entity->forgetQueuedRemoval(this);
         }
         // An entity keeps its body's place.
         const Entity* entity = dynamic_cast<const Entity*>(entry.second);
@@ -642,9 +640,8 @@ void MapLayer::applyPendingAdditions()
         if (Entity* entity = dynamic_cast<Entity*>(entry.second)) {
             // Queued elsewhere since this queue was taken (another thread
             // queues while it is applied): the later move wins.
-            if (entity->getQueuedLayer() != this)
+            if (!entity->takeQueuedLayer(this))
                 continue;
-            entity->setQueuedLayer(nullptr);
             // Out of the layers it is leaving first (this one too), whether
             // or not they are updated this frame.
             const std::vector<MapLayer*> leaving = entity->getQueuedRemovals();
