@@ -1,5 +1,6 @@
 // Threads queue sprite additions and removals while the main thread updates
 // the layer: every queued sprite arrives once, every removed one leaves.
+#include "velko/environment/entity.h"
 #include "velko/environment/maplayer.h"
 #include "velko/graphic/sprite.h"
 
@@ -55,6 +56,76 @@ TEST(MapLayerQueueTest, ThreadsQueueWhileTheMainThreadUpdates)
             EXPECT_EQ(layer.getSprite(static_cast<std::int32_t>(sprite->getId())), sprite);
     for (const std::unique_ptr<velko::Sprite>& sprite : removed)
         EXPECT_EQ(sprite->getLayer(), nullptr);
+}
+
+// Each round races one queueing call of another thread with one call of the
+// main thread on the same entity, then deletes the entity on the main thread
+// and applies every layer's queues: a layer must not keep a queued entry the
+// entity does not know about (it would read the deleted entity).
+struct Race {
+    const char* name;
+    // Before the race, main thread.
+    void (*prepare)(velko::Entity&, velko::MapLayer&, velko::MapLayer&);
+    // The other thread's call and the main thread's.
+    void (*other)(velko::Entity&, velko::MapLayer&, velko::MapLayer&);
+    void (*main)(velko::Entity&, velko::MapLayer&, velko::MapLayer&);
+};
+
+TEST(MapLayerQueueTest, AnEntityDeletedAfterRacingQueuesLeavesNoEntryBehind)
+{
+    const Race races[] = {
+        {"queued into two layers at once", [](velko::Entity&, velko::MapLayer&, velko::MapLayer&) {},
+         [](velko::Entity& e, velko::MapLayer& a, velko::MapLayer&) { a.queueAddSprite(&e); },
+         [](velko::Entity& e, velko::MapLayer&, velko::MapLayer& b) { b.queueAddSprite(&e); }},
+        {"queued again into a layer applying its additions",
+         [](velko::Entity& e, velko::MapLayer& a, velko::MapLayer&) { a.queueAddSprite(&e); },
+         [](velko::Entity& e, velko::MapLayer& a, velko::MapLayer&) { a.queueAddSprite(&e); },
+         [](velko::Entity&, velko::MapLayer& a, velko::MapLayer&) { a.applyPendingAdditions(); }},
+        {"queued out of a layer while its removal is withdrawn",
+         [](velko::Entity& e, velko::MapLayer& a, velko::MapLayer&) { ASSERT_TRUE(a.addSprite(&e, true)); },
+         [](velko::Entity& e, velko::MapLayer& a, velko::MapLayer&) { a.queueRemoveSprite(&e); },
+         [](velko::Entity& e, velko::MapLayer& a, velko::MapLayer&) { a.withdrawQueuedRemoval(&e); }},
+        {"queued out of a layer applying its removals",
+         [](velko::Entity& e, velko::MapLayer& a, velko::MapLayer&) {
+             ASSERT_TRUE(a.addSprite(&e, true));
+             a.queueRemoveSprite(&e);
+         },
+         [](velko::Entity& e, velko::MapLayer& a, velko::MapLayer&) { a.queueRemoveSprite(&e); },
+         [](velko::Entity&, velko::MapLayer& a, velko::MapLayer&) { a.applyPendingRemovals(); }},
+    };
+    constexpr int kRounds = 3000;
+    for (const Race& race : races) {
+        SCOPED_TRACE(race.name);
+        velko::MapLayer a;
+        velko::MapLayer b;
+        a.init();
+        b.init();
+        std::atomic<int> round{-1};
+        std::atomic<int> finished{-1};
+        velko::Entity* entity = nullptr;
+        std::thread other([&] {
+            for (int r = 0; r < kRounds; ++r) {
+                while (round.load() != r)
+                    std::this_thread::yield();
+                race.other(*entity, a, b);
+                finished = r;
+            }
+        });
+        for (int r = 0; r < kRounds; ++r) {
+            entity = new velko::Entity();
+            race.prepare(*entity, a, b);
+            round = r;
+            race.main(*entity, a, b);
+            while (finished.load() != r)
+                std::this_thread::yield();
+            delete entity;
+            a.applyPendingChanges();
+            b.applyPendingChanges();
+            ASSERT_TRUE(a.getSprites().empty());
+            ASSERT_TRUE(b.getSprites().empty());
+        }
+        other.join();
+    }
 }
 
 } // namespace

@@ -56,6 +56,15 @@ std::int32_t lowId(std::uint64_t _id)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(_id));
 }
 
+// Takes _sprite's entry out of a queue (an entry of its id that is another
+// sprite's stays).
+void eraseQueued(std::map<std::int32_t, Sprite*>& _queue, const Sprite* _sprite)
+{
+    const std::map<std::int32_t, Sprite*>::iterator found = _queue.find(lowId(_sprite->getId()));
+    if (found != _queue.end() && found->second == _sprite)
+        _queue.erase(found);
+}
+
 velkp::Vector2<float> positionOf(const sf::Transformable* _transformable)
 {
     return _transformable ? velkp::Vector2<float>(_transformable->getPosition().x, _transformable->getPosition().y)
@@ -542,15 +551,19 @@ void MapLayer::queueAddSprite(Sprite* _sprite)
 {
     if (!_sprite)
         return;
+    // An entity's queued layer and the queue it names change together,
+    // under the queue's lock: a layer applying or withdrawing it meanwhile
+    // sees both or neither, and keeps no entry the entity does not name.
     Entity* entity = dynamic_cast<Entity*>(_sprite);
-    if (entity) {
-        if (MapLayer* queued = entity->exchangeQueuedLayer(this); queued && queued != this)
-            queued->withdrawQueuedAddition(entity);
-    }
+    MapLayer* previous = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_additionsMutex);
+        if (entity)
+            previous = entity->exchangeQueuedLayer(this);
         m_pendingAdditions.emplace(lowId(_sprite->getId()), _sprite);
     }
+    if (previous && previous != this)
+        previous->withdrawQueuedAddition(entity);
     // Into a started layer, it lands at its next placement.
     if (entity)
         entity->requestPlacement();
@@ -560,12 +573,8 @@ void MapLayer::withdrawQueuedRemoval(Sprite* _sprite)
 {
     if (!_sprite)
         return;
-    {
-        std::lock_guard<std::mutex> lock(m_removalsMutex);
-        const std::map<std::int32_t, Sprite*>::iterator found = m_pendingRemovals.find(lowId(_sprite->getId()));
-        if (found != m_pendingRemovals.end() && found->second == _sprite)
-            m_pendingRemovals.erase(found);
-    }
+    std::lock_guard<std::mutex> lock(m_removalsMutex);
+    eraseQueued(m_pendingRemovals, _sprite);
     if (Entity* entity = dynamic_cast<Entity*>(_sprite))
         entity->takeQueuedRemoval(this);
 }
@@ -574,12 +583,8 @@ void MapLayer::withdrawQueuedAddition(Sprite* _sprite)
 {
     if (!_sprite)
         return;
-    {
-        std::lock_guard<std::mutex> lock(m_additionsMutex);
-        const std::map<std::int32_t, Sprite*>::iterator found = m_pendingAdditions.find(lowId(_sprite->getId()));
-        if (found != m_pendingAdditions.end() && found->second == _sprite)
-            m_pendingAdditions.erase(found);
-    }
+    std::lock_guard<std::mutex> lock(m_additionsMutex);
+    eraseQueued(m_pendingAdditions, _sprite);
     if (Entity* entity = dynamic_cast<Entity*>(_sprite))
         entity->takeQueuedLayer(this);
 }
@@ -588,9 +593,9 @@ void MapLayer::queueRemoveSprite(Sprite* _sprite)
 {
     if (!_sprite)
         return;
+    std::lock_guard<std::mutex> lock(m_removalsMutex);
     if (Entity* entity = dynamic_cast<Entity*>(_sprite))
         entity->noteQueuedRemoval(this);
-    std::lock_guard<std::mutex> lock(m_removalsMutex);
     m_pendingRemovals.emplace(lowId(_sprite->getId()), _sprite);
 }
 
@@ -605,8 +610,12 @@ void MapLayer::applyPendingRemovals()
     for (std::map<std::int32_t, Sprite*>::value_type& entry : removals) {
         if (Entity* entity = dynamic_cast<Entity*>(entry.second)) {
             // Withdrawn since (landed here again from a nested landing).
+            // Queued out again meanwhile (another thread): this removal is
+            // that one too.
+            std::lock_guard<std::mutex> lock(m_removalsMutex);
             if (!entity->takeQueuedRemoval(this))
                 continue;
+            eraseQueued(m_pendingRemovals, entity);
         }
         // An entity keeps its body's place.
         const Entity* entity = dynamic_cast<const Entity*>(entry.second);
@@ -639,9 +648,14 @@ void MapLayer::applyPendingAdditions()
     for (std::map<std::int32_t, Sprite*>::value_type& entry : additions) {
         if (Entity* entity = dynamic_cast<Entity*>(entry.second)) {
             // Queued elsewhere since this queue was taken (another thread
-            // queues while it is applied): the later move wins.
-            if (!entity->takeQueuedLayer(this))
-                continue;
+            // queues while it is applied): the later move wins. Queued
+            // here again meanwhile: this landing is that one too.
+            {
+                std::lock_guard<std::mutex> lock(m_additionsMutex);
+                if (!entity->takeQueuedLayer(this))
+                    continue;
+                eraseQueued(m_pendingAdditions, entity);
+            }
             // Out of the layers it is leaving first (this one too), whether
             // or not they are updated this frame.
             const std::vector<MapLayer*> leaving = entity->getQueuedRemovals();
