@@ -1,11 +1,14 @@
 // Threads queue sprite additions and removals while the main thread updates
-// the layer: every queued sprite arrives once, every removed one leaves.
+// the layer: every queued sprite arrives once, every removed one leaves. An
+// entity queued again while its queue is applied or withdrawn (a hook,
+// another thread) leaves no entry behind that reads it once deleted.
 #include "velko/environment/entity.h"
 #include "velko/environment/maplayer.h"
 #include "velko/graphic/sprite.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -56,6 +59,72 @@ TEST(MapLayerQueueTest, ThreadsQueueWhileTheMainThreadUpdates)
             EXPECT_EQ(layer.getSprite(static_cast<std::int32_t>(sprite->getId())), sprite);
     for (const std::unique_ptr<velko::Sprite>& sprite : removed)
         EXPECT_EQ(sprite->getLayer(), nullptr);
+}
+
+// An entity's activation hook queues a second entity again while the
+// layers' queues land; the second is then deleted (the user's next step) and
+// the next frame applies the queues: no entry of it may be left behind.
+struct Requeue {
+    const char* name;
+    // The first entity's hook queues the second one again.
+    void (*hook)(velko::Graphic*);
+    // Files and queues both entities into the two layers.
+    void (*queue)(velko::Entity&, velko::Entity&, velko::MapLayer&, velko::MapLayer&);
+    // The layers the two entities end on (0: none, 1: the first, 2: the second).
+    int firstOn;
+    int secondOn;
+};
+
+velko::MapLayer* g_requeueLayer = nullptr;
+velko::Entity* g_requeued = nullptr;
+
+TEST(MapLayerQueueTest, AnEntityQueuedAgainWhileItsQueueLandsLeavesNoEntryBehind)
+{
+    const Requeue cases[] = {
+        {"queued again into the layer it lands on",
+         [](velko::Graphic*) { g_requeueLayer->queueAddSprite(g_requeued); },
+         [](velko::Entity& first, velko::Entity& second, velko::MapLayer& a, velko::MapLayer&) {
+             a.queueAddSprite(&first);
+             a.queueAddSprite(&second);
+         },
+         1, 1},
+        {"queued out again of the layer it leaves",
+         [](velko::Graphic*) { g_requeueLayer->queueRemoveSprite(g_requeued); },
+         [](velko::Entity& first, velko::Entity& second, velko::MapLayer& a, velko::MapLayer& b) {
+             ASSERT_TRUE(a.addSprite(&first, true));
+             ASSERT_TRUE(a.addSprite(&second, true));
+             a.queueRemoveSprite(&first);
+             b.queueAddSprite(&first);
+             a.queueRemoveSprite(&second);
+         },
+         2, 0},
+    };
+    for (const Requeue& c : cases) {
+        SCOPED_TRACE(c.name);
+        velko::MapLayer a;
+        velko::MapLayer b;
+        a.init();
+        b.init();
+        const std::array<velko::MapLayer*, 3> on{nullptr, &a, &b};
+        auto* first = new velko::Entity();
+        auto* second = new velko::Entity();
+        ASSERT_LT(first->getId(), second->getId());
+        first->setActivateHook(c.hook);
+        g_requeueLayer = &a;
+        g_requeued = second;
+        c.queue(*first, *second, a, b);
+        a.applyPendingChanges();
+        b.applyPendingChanges();
+        EXPECT_EQ(first->getLayer(), on[c.firstOn]);
+        EXPECT_EQ(second->getLayer(), on[c.secondOn]);
+
+        delete second;
+        a.applyPendingChanges();
+        b.applyPendingChanges();
+        EXPECT_EQ(first->getLayer(), on[c.firstOn]);
+        EXPECT_EQ(a.getSprites().size() + b.getSprites().size(), 1u);
+        delete first;
+    }
 }
 
 // Each round races one queueing call of another thread with one call of the
