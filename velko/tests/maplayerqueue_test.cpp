@@ -61,45 +61,53 @@ TEST(MapLayerQueueTest, ThreadsQueueWhileTheMainThreadUpdates)
         EXPECT_EQ(sprite->getLayer(), nullptr);
 }
 
-// An entity's activation hook queues a second entity again while the
-// layers' queues land; the second is then deleted (the user's next step) and
-// the next frame applies the queues: no entry of it may be left behind.
-struct Requeue {
+// An entity's activation hook queues a second entity again, or deletes it,
+// while the layers' queues land; the user then deletes the second (when the
+// hook did not) and the next frame applies the queues: no entry of it may be
+// left behind or read.
+struct HookCase {
     const char* name;
-    // The first entity's hook queues the second one again.
+    // The first entity's hook, on the second one.
     void (*hook)(velko::Graphic*);
     // Files and queues both entities into the two layers.
     void (*queue)(velko::Entity&, velko::Entity&, velko::MapLayer&, velko::MapLayer&);
-    // The layers the two entities end on (0: none, 1: the first, 2: the second).
+    // The layers the two entities end on (0: none, 1: the first, 2: the
+    // second; -1: deleted by the hook).
     int firstOn;
     int secondOn;
 };
 
-velko::MapLayer* g_requeueLayer = nullptr;
-velko::Entity* g_requeued = nullptr;
+velko::MapLayer* g_hookLayer = nullptr;
+velko::Entity* g_second = nullptr;
 
-TEST(MapLayerQueueTest, AnEntityQueuedAgainWhileItsQueueLandsLeavesNoEntryBehind)
+void queueBothInto(velko::Entity& _first, velko::Entity& _second, velko::MapLayer& _a, velko::MapLayer&)
 {
-    const Requeue cases[] = {
-        {"queued again into the layer it lands on",
-         [](velko::Graphic*) { g_requeueLayer->queueAddSprite(g_requeued); },
-         [](velko::Entity& first, velko::Entity& second, velko::MapLayer& a, velko::MapLayer&) {
-             a.queueAddSprite(&first);
-             a.queueAddSprite(&second);
-         },
-         1, 1},
-        {"queued out again of the layer it leaves",
-         [](velko::Graphic*) { g_requeueLayer->queueRemoveSprite(g_requeued); },
-         [](velko::Entity& first, velko::Entity& second, velko::MapLayer& a, velko::MapLayer& b) {
-             ASSERT_TRUE(a.addSprite(&first, true));
-             ASSERT_TRUE(a.addSprite(&second, true));
-             a.queueRemoveSprite(&first);
-             b.queueAddSprite(&first);
-             a.queueRemoveSprite(&second);
-         },
-         2, 0},
+    _a.queueAddSprite(&_first);
+    _a.queueAddSprite(&_second);
+}
+
+// Both on the first layer; the first moves to the second layer, the second
+// leaves.
+void moveAndRemove(velko::Entity& _first, velko::Entity& _second, velko::MapLayer& _a, velko::MapLayer& _b)
+{
+    ASSERT_TRUE(_a.addSprite(&_first, true));
+    ASSERT_TRUE(_a.addSprite(&_second, true));
+    _a.queueRemoveSprite(&_first);
+    _b.queueAddSprite(&_first);
+    _a.queueRemoveSprite(&_second);
+}
+
+TEST(MapLayerQueueTest, AHookActingOnAnEntityWhileItsQueueLandsLeavesNoEntryBehind)
+{
+    const HookCase cases[] = {
+        {"queued again into the layer it lands on", [](velko::Graphic*) { g_hookLayer->queueAddSprite(g_second); },
+         queueBothInto, 1, 1},
+        {"queued out again of the layer it leaves", [](velko::Graphic*) { g_hookLayer->queueRemoveSprite(g_second); },
+         moveAndRemove, 2, 0},
+        {"deleted before it lands", [](velko::Graphic*) { delete g_second; }, queueBothInto, 1, -1},
+        {"deleted before it leaves", [](velko::Graphic*) { delete g_second; }, moveAndRemove, 2, -1},
     };
-    for (const Requeue& c : cases) {
+    for (const HookCase& c : cases) {
         SCOPED_TRACE(c.name);
         velko::MapLayer a;
         velko::MapLayer b;
@@ -110,19 +118,21 @@ TEST(MapLayerQueueTest, AnEntityQueuedAgainWhileItsQueueLandsLeavesNoEntryBehind
         auto* second = new velko::Entity();
         ASSERT_LT(first->getId(), second->getId());
         first->setActivateHook(c.hook);
-        g_requeueLayer = &a;
-        g_requeued = second;
+        g_hookLayer = &a;
+        g_second = second;
         c.queue(*first, *second, a, b);
         a.applyPendingChanges();
         b.applyPendingChanges();
         EXPECT_EQ(first->getLayer(), on[c.firstOn]);
-        EXPECT_EQ(second->getLayer(), on[c.secondOn]);
-
-        delete second;
+        if (c.secondOn >= 0) {
+            EXPECT_EQ(second->getLayer(), on[c.secondOn]);
+            delete second;
+        }
         a.applyPendingChanges();
         b.applyPendingChanges();
         EXPECT_EQ(first->getLayer(), on[c.firstOn]);
         EXPECT_EQ(a.getSprites().size() + b.getSprites().size(), 1u);
+        EXPECT_EQ(a.getDrawList().size() + b.getDrawList().size(), 1u);
         delete first;
     }
 }

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
 namespace velko {
@@ -63,6 +64,20 @@ void eraseQueued(std::map<std::int32_t, Sprite*>& _queue, const Sprite* _sprite)
     const std::map<std::int32_t, Sprite*>::iterator found = _queue.find(lowId(_sprite->getId()));
     if (found != _queue.end() && found->second == _sprite)
         _queue.erase(found);
+}
+
+// The next entry of _queue after _after (from its start when empty), taken
+// out, if its id is at most _last; null otherwise. Under the queue's lock.
+Sprite* takeNextQueued(std::map<std::int32_t, Sprite*>& _queue, std::optional<std::int32_t>& _after,
+                       std::int32_t _last)
+{
+    const std::map<std::int32_t, Sprite*>::iterator next = _after ? _queue.upper_bound(*_after) : _queue.begin();
+    if (next == _queue.end() || next->first > _last)
+        return nullptr;
+    _after = next->first;
+    Sprite* sprite = next->second;
+    _queue.erase(next);
+    return sprite;
 }
 
 velkp::Vector2<float> positionOf(const sf::Transformable* _transformable)
@@ -599,30 +614,39 @@ void MapLayer::queueRemoveSprite(Sprite* _sprite)
     m_pendingRemovals.emplace(lowId(_sprite->getId()), _sprite);
 }
 
+// Both take their entries one at a time under the queue's lock, in id order
+// up to the last id queued when they start (later ones wait for the next
+// call): an entry withdrawn meanwhile (by a nested landing, a hook, a
+// deletion, another thread) is not read.
 void MapLayer::applyPendingRemovals()
 {
-    std::map<std::int32_t, Sprite*> removals;
+    std::int32_t last = 0;
     {
         std::lock_guard<std::mutex> lock(m_removalsMutex);
-        removals.swap(m_pendingRemovals);
+        if (m_pendingRemovals.empty())
+            return;
+        last = m_pendingRemovals.rbegin()->first;
     }
     bool landsHere = false;
-    for (std::map<std::int32_t, Sprite*>::value_type& entry : removals) {
-        if (Entity* entity = dynamic_cast<Entity*>(entry.second)) {
-            // Withdrawn since (landed here again from a nested landing).
-            // Queued out again meanwhile (another thread): this removal is
-            // that one too.
+    std::optional<std::int32_t> after;
+    for (;;) {
+        Sprite* sprite = nullptr;
+        Entity* entity = nullptr;
+        {
             std::lock_guard<std::mutex> lock(m_removalsMutex);
-            if (!entity->takeQueuedRemoval(this))
+            sprite = takeNextQueued(m_pendingRemovals, after, last);
+            if (!sprite)
+                break;
+            // An entity's note goes with its entry.
+            entity = dynamic_cast<Entity*>(sprite);
+            if (entity && !entity->takeQueuedRemoval(this))
                 continue;
-            eraseQueued(m_pendingRemovals, entity);
         }
         // An entity keeps its body's place.
-        const Entity* entity = dynamic_cast<const Entity*>(entry.second);
         const velkp::Vector2<float> world =
-            entity ? entity->getBodyPosition(PositionWorld) : entry.second->getPosition(PositionWorld);
-        removeSprite(entry.second);
-        entry.second->setPosition(world, PositionWorld);
+            entity ? entity->getBodyPosition(PositionWorld) : sprite->getPosition(PositionWorld);
+        removeSprite(sprite);
+        sprite->setPosition(world, PositionWorld);
         // A deferred move lands whole: into the layer it joins as it
         // leaves this one (this one too, once its removals are out),
         // whether or not that layer is updated this frame.
@@ -640,22 +664,29 @@ void MapLayer::applyPendingRemovals()
 
 void MapLayer::applyPendingAdditions()
 {
-    std::map<std::int32_t, Sprite*> additions;
+    std::int32_t last = 0;
     {
         std::lock_guard<std::mutex> lock(m_additionsMutex);
-        additions.swap(m_pendingAdditions);
+        if (m_pendingAdditions.empty())
+            return;
+        last = m_pendingAdditions.rbegin()->first;
     }
-    for (std::map<std::int32_t, Sprite*>::value_type& entry : additions) {
-        if (Entity* entity = dynamic_cast<Entity*>(entry.second)) {
-            // Queued elsewhere since this queue was taken (another thread
-            // queues while it is applied): the later move wins. Queued
-            // here again meanwhile: this landing is that one too.
-            {
-                std::lock_guard<std::mutex> lock(m_additionsMutex);
-                if (!entity->takeQueuedLayer(this))
-                    continue;
-                eraseQueued(m_pendingAdditions, entity);
-            }
+    std::optional<std::int32_t> after;
+    for (;;) {
+        Sprite* sprite = nullptr;
+        Entity* entity = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_additionsMutex);
+            sprite = takeNextQueued(m_pendingAdditions, after, last);
+            if (!sprite)
+                break;
+            // Queued elsewhere since (another thread is withdrawing it
+            // from here): the later move wins.
+            entity = dynamic_cast<Entity*>(sprite);
+            if (entity && !entity->takeQueuedLayer(this))
+                continue;
+        }
+        if (entity) {
             // Out of the layers it is leaving first (this one too), whether
             // or not they are updated this frame.
             const std::vector<MapLayer*> leaving = entity->getQueuedRemovals();
@@ -666,9 +697,9 @@ void MapLayer::applyPendingAdditions()
             if (entity->getLayer() == this)
                 withdrawQueuedRemoval(entity);
         }
-        addSprite(entry.second, false);
+        addSprite(sprite, false);
         if (m_initialised)
-            entry.second->activate();
+            sprite->activate();
     }
 }
 
