@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
 namespace velko {
@@ -54,6 +55,29 @@ bool isPropertyWord(const std::string& _word)
 std::int32_t lowId(std::uint64_t _id)
 {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(_id));
+}
+
+// Takes _sprite's entry out of a queue (an entry of its id that is another
+// sprite's stays).
+void eraseQueued(std::map<std::int32_t, Sprite*>& _queue, const Sprite* _sprite)
+{
+    const std::map<std::int32_t, Sprite*>::iterator found = _queue.find(lowId(_sprite->getId()));
+    if (found != _queue.end() && found->second == _sprite)
+        _queue.erase(found);
+}
+
+// The next entry of _queue after _after (from its start when empty), taken
+// out, if its id is at most _last; null otherwise. Under the queue's lock.
+Sprite* takeNextQueued(std::map<std::int32_t, Sprite*>& _queue, std::optional<std::int32_t>& _after,
+                       std::int32_t _last)
+{
+    const std::map<std::int32_t, Sprite*>::iterator next = _after ? _queue.upper_bound(*_after) : _queue.begin();
+    if (next == _queue.end() || next->first > _last)
+        return nullptr;
+    _after = next->first;
+    Sprite* sprite = next->second;
+    _queue.erase(next);
+    return sprite;
 }
 
 velkp::Vector2<float> positionOf(const sf::Transformable* _transformable)
@@ -542,15 +566,19 @@ void MapLayer::queueAddSprite(Sprite* _sprite)
 {
     if (!_sprite)
         return;
+    // An entity's queued layer and the queue it names change together,
+    // under the queue's lock: a layer applying or withdrawing it meanwhile
+    // sees both or neither, and keeps no entry the entity does not name.
     Entity* entity = dynamic_cast<Entity*>(_sprite);
-    if (entity) {
-        if (MapLayer* queued = entity->exchangeQueuedLayer(this); queued && queued != this)
-            queued->withdrawQueuedAddition(entity);
-    }
+    MapLayer* previous = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_additionsMutex);
+        if (entity)
+            previous = entity->exchangeQueuedLayer(this);
         m_pendingAdditions.emplace(lowId(_sprite->getId()), _sprite);
     }
+    if (previous && previous != this)
+        previous->withdrawQueuedAddition(entity);
     // Into a started layer, it lands at its next placement.
     if (entity)
         entity->requestPlacement();
@@ -560,12 +588,8 @@ void MapLayer::withdrawQueuedRemoval(Sprite* _sprite)
 {
     if (!_sprite)
         return;
-    {
-        std::lock_guard<std::mutex> lock(m_removalsMutex);
-        const std::map<std::int32_t, Sprite*>::iterator found = m_pendingRemovals.find(lowId(_sprite->getId()));
-        if (found != m_pendingRemovals.end() && found->second == _sprite)
-            m_pendingRemovals.erase(found);
-    }
+    std::lock_guard<std::mutex> lock(m_removalsMutex);
+    eraseQueued(m_pendingRemovals, _sprite);
     if (Entity* entity = dynamic_cast<Entity*>(_sprite))
         entity->takeQueuedRemoval(this);
 }
@@ -574,12 +598,8 @@ void MapLayer::withdrawQueuedAddition(Sprite* _sprite)
 {
     if (!_sprite)
         return;
-    {
-        std::lock_guard<std::mutex> lock(m_additionsMutex);
-        const std::map<std::int32_t, Sprite*>::iterator found = m_pendingAdditions.find(lowId(_sprite->getId()));
-        if (found != m_pendingAdditions.end() && found->second == _sprite)
-            m_pendingAdditions.erase(found);
-    }
+    std::lock_guard<std::mutex> lock(m_additionsMutex);
+    eraseQueued(m_pendingAdditions, _sprite);
     if (Entity* entity = dynamic_cast<Entity*>(_sprite))
         entity->takeQueuedLayer(this);
 }
@@ -588,32 +608,45 @@ void MapLayer::queueRemoveSprite(Sprite* _sprite)
 {
     if (!_sprite)
         return;
+    std::lock_guard<std::mutex> lock(m_removalsMutex);
     if (Entity* entity = dynamic_cast<Entity*>(_sprite))
         entity->noteQueuedRemoval(this);
-    std::lock_guard<std::mutex> lock(m_removalsMutex);
     m_pendingRemovals.emplace(lowId(_sprite->getId()), _sprite);
 }
 
+// Both take their entries one at a time under the queue's lock, in id order
+// up to the last id queued when they start (later ones wait for the next
+// call): an entry withdrawn meanwhile (by a nested landing, a hook, a
+// deletion, another thread) is not read.
 void MapLayer::applyPendingRemovals()
 {
-    std::map<std::int32_t, Sprite*> removals;
+    std::int32_t last = 0;
     {
         std::lock_guard<std::mutex> lock(m_removalsMutex);
-        removals.swap(m_pendingRemovals);
+        if (m_pendingRemovals.empty())
+            return;
+        last = m_pendingRemovals.rbegin()->first;
     }
     bool landsHere = false;
-    for (std::map<std::int32_t, Sprite*>::value_type& entry : removals) {
-        if (Entity* entity = dynamic_cast<Entity*>(entry.second)) {
-            // Withdrawn since (landed here again from a nested landing).
-            if (!entity->takeQueuedRemoval(this))
+    std::optional<std::int32_t> after;
+    for (;;) {
+        Sprite* sprite = nullptr;
+        Entity* entity = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_removalsMutex);
+            sprite = takeNextQueued(m_pendingRemovals, after, last);
+            if (!sprite)
+                break;
+            // An entity's note goes with its entry.
+            entity = dynamic_cast<Entity*>(sprite);
+            if (entity && !entity->takeQueuedRemoval(this))
                 continue;
         }
         // An entity keeps its body's place.
-        const Entity* entity = dynamic_cast<const Entity*>(entry.second);
         const velkp::Vector2<float> world =
-            entity ? entity->getBodyPosition(PositionWorld) : entry.second->getPosition(PositionWorld);
-        removeSprite(entry.second);
-        entry.second->setPosition(world, PositionWorld);
+            entity ? entity->getBodyPosition(PositionWorld) : sprite->getPosition(PositionWorld);
+        removeSprite(sprite);
+        sprite->setPosition(world, PositionWorld);
         // A deferred move lands whole: into the layer it joins as it
         // leaves this one (this one too, once its removals are out),
         // whether or not that layer is updated this frame.
@@ -631,17 +664,29 @@ void MapLayer::applyPendingRemovals()
 
 void MapLayer::applyPendingAdditions()
 {
-    std::map<std::int32_t, Sprite*> additions;
+    std::int32_t last = 0;
     {
         std::lock_guard<std::mutex> lock(m_additionsMutex);
-        additions.swap(m_pendingAdditions);
+        if (m_pendingAdditions.empty())
+            return;
+        last = m_pendingAdditions.rbegin()->first;
     }
-    for (std::map<std::int32_t, Sprite*>::value_type& entry : additions) {
-        if (Entity* entity = dynamic_cast<Entity*>(entry.second)) {
-            // Queued elsewhere since this queue was taken (another thread
-            // queues while it is applied): the later move wins.
-            if (!entity->takeQueuedLayer(this))
+    std::optional<std::int32_t> after;
+    for (;;) {
+        Sprite* sprite = nullptr;
+        Entity* entity = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_additionsMutex);
+            sprite = takeNextQueued(m_pendingAdditions, after, last);
+            if (!sprite)
+                break;
+            // Queued elsewhere since (another thread is withdrawing it
+            // from here): the later move wins.
+            entity = dynamic_cast<Entity*>(sprite);
+            if (entity && !entity->takeQueuedLayer(this))
                 continue;
+        }
+        if (entity) {
             // Out of the layers it is leaving first (this one too), whether
             // or not they are updated this frame.
             const std::vector<MapLayer*> leaving = entity->getQueuedRemovals();
@@ -652,9 +697,9 @@ void MapLayer::applyPendingAdditions()
             if (entity->getLayer() == this)
                 withdrawQueuedRemoval(entity);
         }
-        addSprite(entry.second, false);
+        addSprite(sprite, false);
         if (m_initialised)
-            entry.second->activate();
+            sprite->activate();
     }
 }
 
