@@ -202,6 +202,18 @@ protected:
         _steps.push_back([] { return zcPauseDebounce > 50; });
     }
 
+    // The pause key waited out, pause, then the pause menu's main menu
+    // button: the main menu.
+    static void leaveThroughThePause(std::vector<Step>& _steps)
+    {
+        settle(_steps);
+        press(_steps, sf::Keyboard::Escape);
+        _steps.push_back(act([] { moveMouse(1400, 770); }));
+        click(_steps, 1400, 760);
+        _steps.push_back(waitFor(StateMainMenu));
+        _steps.push_back(idle());
+    }
+
     // Back into the level from the main menu, as the state machine does.
     static void visitAgain(std::vector<Step>& _steps)
     {
@@ -586,12 +598,7 @@ TEST_F(ZcRunTest, TheSecondVisitShowsTheLabelAndGaugeByTheShipFromItsFirstFrame)
     skipIntro(s);
     enterLevel(s);
     frames(s, 10);
-    settle(s);
-    press(s, sf::Keyboard::Escape);
-    s.push_back(act([] { moveMouse(1400, 770); }));
-    click(s, 1400, 760);
-    s.push_back(waitFor(StateMainMenu));
-    s.push_back(idle());
+    leaveThroughThePause(s);
     s.push_back(act([&] {
         mainMenuExit();
         changeState(StateZc, zcInit);
@@ -1349,12 +1356,7 @@ TEST_F(ZcRunTest, NoFrameIsEmptyIntoTheLevelOnEachVisitNorAroundTheGameOverVideo
         frames(s, 10);
         if (visit == 1)
             break;
-        settle(s);
-        press(s, sf::Keyboard::Escape);
-        s.push_back(act([] { moveMouse(1400, 770); }));
-        click(s, 1400, 760);
-        s.push_back(waitFor(StateMainMenu));
-        s.push_back(idle());
+        leaveThroughThePause(s);
     }
     s.push_back(act([] {
         zcShip1.lives = 1;

@@ -160,23 +160,40 @@ std::string whenThrown(const std::function<void()> _update)
     return "the exception did not reach the caller of update";
 }
 
-// A ball asleep at (_x, 80) with 100 px/s toward a wall whose left face
-// stands at x 15 is woken by the callback of a ball thrown at a wall (or
-// entering a zone), which then detects the woken ball's pairs: the ball
-// never ends a step in the wall (its centre past 10), and the next step
-// stops it against the face.
-std::string wokenAgainstItsWall(bool _byZone, float _x)
+// A ball asleep with a wall ahead, woken by the callback of a ball (the
+// waker) thrown at a wall whose left face stands at x 10 (or entering a
+// zone), which then detects the woken ball's pairs.
+struct Waking {
+    bool byZone = false;        // the waker enters a zone instead
+    float x = 0.0f, y = 0.0f;   // where the sleeper lies
+    float speed = 100.0f;       // its speed toward its wall
+    bool ownWall = true;        // its face at x 15; else the waker's wall
+    bool secondHitter = false;  // another ball hits the waker's wall at 0.07 s
+    float slack = 0.01f;        // how far short of the face it may stand
+    bool stops = true;          // and it must have lost its speed there
+};
+
+// Empty when the woken ball never ends a step in its wall and, from the
+// second step on, stands against its face.
+std::string wokenAgainstItsWall(const Waking& _waking)
 {
     Scene scene;
-    scene.addBall(0, 0, Vector2<float>(100, 0));
-    if (_byZone)
+    DynamicObject* waker = scene.addBall(0, 0, Vector2<float>(100, 0));
+    if (_waking.secondHitter)
+        scene.addBall(-2, -40, Vector2<float>(100, 0));
+    if (_waking.byZone)
         scene.addZone(0, 0, 40);
     else
         scene.addWall(13, 0, 6, 100);
-    DynamicObject* sleeper = scene.addBall(_x, 80, Vector2<float>(100, 0));
+    DynamicObject* sleeper = scene.addBall(_waking.x, _waking.y, Vector2<float>(_waking.speed, 0));
     sleeper->setActive(false);
-    scene.addWall(20, 80, 10, 40);
-    g_heard = [&](PhysicObject*, PhysicObject*) {
+    if (_waking.ownWall)
+        scene.addWall(20, 80, 10, 40);
+    // Where its centre stands against the face.
+    const float stop = _waking.ownWall ? 10.0f : 5.0f;
+    g_heard = [&](PhysicObject* _self, PhysicObject* _other) {
+        if (_self != waker && _other != waker)
+            return;
         g_heard = nullptr;
         sleeper->setActive(true);
         scene.world->detectPairsExcept({{sleeper, sleeper}}, 0.1f);
@@ -186,11 +203,11 @@ std::string wokenAgainstItsWall(bool _byZone, float _x)
         scene.world->update(0.1f);
         const float x = sleeper->getPosition().getX();
         const float vx = sleeper->getLinearVelocity().getX();
-        if (x > 10.01f)
-            out << "after step " << step << " the woken ball is " << x - 10.0f << " px deep in its wall; ";
-        else if (step >= 2 && (x < 9.99f || vx > 0.01f))
+        if (x > stop + 0.01f)
+            out << "after step " << step << " the woken ball is " << x - stop << " px deep in its wall; ";
+        else if (step >= 2 && (x < stop - _waking.slack || (_waking.stops && vx > 0.01f)))
             out << "after step " << step << " the woken ball is at x " << x << " with vx " << vx
-                << ", not stopped against its wall at x 10; ";
+                << ", not stopped against its wall at x " << stop << "; ";
     }
     return out.str();
 }
@@ -537,13 +554,13 @@ const Case kCases[] = {
          return std::string();
      }},
     {"a ball woken by a zone callback that detects its touch stays out of its wall",
-     [] { return wokenAgainstItsWall(true, 10); }},
+     [] { return wokenAgainstItsWall({.byZone = true, .x = 10, .y = 80}); }},
     {"a ball woken by a collision callback that detects its touch stays out of its wall",
-     [] { return wokenAgainstItsWall(false, 10); }},
+     [] { return wokenAgainstItsWall({.x = 10, .y = 80}); }},
     {"a ball woken by a zone callback that detects its pairs stops at its wall",
-     [] { return wokenAgainstItsWall(true, 7); }},
+     [] { return wokenAgainstItsWall({.byZone = true, .x = 7, .y = 80}); }},
     {"a ball woken by a collision callback that detects its pairs stops at its wall",
-     [] { return wokenAgainstItsWall(false, 7); }},
+     [] { return wokenAgainstItsWall({.x = 7, .y = 80}); }},
     {"a wall moved across the grid's cells still stops a ball at its far end",
      [] {
          Scene scene(true);
@@ -673,31 +690,10 @@ const Case kCases[] = {
      }},
     {"a ball woken half-way through the step, 0.04 s from its wall, waits there past two more answers",
      [] {
-         Scene scene;
          // A ball hits the wall at 0.05 s, another at 0.07 s; the first
          // one's callback wakes a ball 8 px (at 200 px/s) from the wall.
-         DynamicObject* first = scene.addBall(0, 0, Vector2<float>(100, 0));
-         scene.addBall(-2, -40, Vector2<float>(100, 0));
-         scene.addWall(13, 0, 6, 100);
-         DynamicObject* sleeper = scene.addBall(-3, 40, Vector2<float>(200, 0));
-         sleeper->setActive(false);
-         g_heard = [&](PhysicObject* _self, PhysicObject*) {
-             if (_self != first)
-                 return;
-             g_heard = nullptr;
-             sleeper->setActive(true);
-             scene.world->detectPairsExcept({{sleeper, sleeper}}, 0.1f);
-         };
-         std::ostringstream out;
-         for (int step = 1; step <= 3; ++step) {
-             scene.world->update(0.1f);
-             const float x = sleeper->getPosition().getX();
-             if (x > 5.01f)
-                 out << "after step " << step << " the woken ball is " << x - 5.0f << " px deep in its wall; ";
-             else if (step >= 2 && x < 4.9f)
-                 out << "after step " << step << " the woken ball is at x " << x << ", not against its wall; ";
-         }
-         return out.str();
+         return wokenAgainstItsWall(
+             {.x = -3, .y = 40, .speed = 200, .ownWall = false, .secondHitter = true, .slack = 0.1f, .stops = false});
      }},
     {"the world destroyed after a told pair threw, its callback finding the pair again and throwing at every tell: it ends",
      [] {

@@ -345,10 +345,13 @@ private:
     // A call queued while a step runs, with the objects and groups it
     // names (a deleted object cancels it). One that waits is left for the
     // next run of the queue: a pair found by a callback told by the queue.
+    // A record a callback made joins the list by such a call, which holds
+    // it: record points to it, null for other calls.
     struct AfterStep {
         std::function<void()> call;
         std::vector<const void*> names;
         bool waits = false;
+        SIntersection* record = nullptr;
     };
     bool isQueued(const void* _name) const;
     // Whether a group of the world holds the object, by pointer only: what a
@@ -359,8 +362,8 @@ private:
     // step: the step answers none of its records, and a callback's record,
     // queued for the next step, names it and comes within the move.
     bool waitsForRecord(const PhysicObject* _object, float _time) const;
-    // The record a callback queued in the entry; null for other entries.
-    SIntersection* queuedRecord(const AfterStep& _entry) const;
+    // Whether a callback's record waits in the queue.
+    bool hasQueuedRecords() const;
     // The queued records whose bodies moved _time on come that much sooner.
     void passQueuedRecords(float _time);
     // The step's passes without the lock and the queue.

@@ -438,7 +438,7 @@ void PhysicManager::moveAll(float _dt)
         refuseInStep("moveAll");
         return;
     }
-    const bool recordsQueued = isQueued(&m_intersections);
+    const bool recordsQueued = hasQueuedRecords();
     forEachObject([this, _dt, recordsQueued](PhysicObject* _object) {
         if (_object->isActive() && !(recordsQueued && waitsForRecord(_object, _dt)))
             _object->move(_dt);
@@ -457,7 +457,7 @@ void PhysicManager::advanceAll(float _time)
     // Never back in time.
     if (!(_time > 0.0f))
         return;
-    if (!isQueued(&m_intersections)) {
+    if (!hasQueuedRecords()) {
         for (GroupMap::value_type& group : m_groups)
             group.second->move(_time);
         return;
@@ -469,21 +469,29 @@ void PhysicManager::advanceAll(float _time)
     passQueuedRecords(_time);
 }
 
-SIntersection* PhysicManager::queuedRecord(const AfterStep& _entry) const
+bool PhysicManager::hasQueuedRecords() const
 {
-    // Named by its objects, the list it joins, then the record itself.
-    if (_entry.names.size() != 4 || _entry.names[2] != &m_intersections)
-        return nullptr;
-    return static_cast<SIntersection*>(const_cast<void*>(_entry.names[3]));
+    return std::any_of(m_afterStep.begin(), m_afterStep.end(),
+                       [](const AfterStep& _entry) { return _entry.record != nullptr; });
 }
+
+namespace {
+
+// Whether a queued record comes within a move of _time.
+bool comesWithin(const SIntersection& _record, float _time)
+{
+    return _record.timeOfImpact - 0.0001f < _time;
+}
+
+} // namespace
 
 void PhysicManager::passQueuedRecords(float _time)
 {
     // A record its bodies moved on with comes that much sooner; one they
     // waited for keeps its time.
     for (const AfterStep& entry : m_afterStep)
-        if (SIntersection* record = queuedRecord(entry))
-            if (!(record->timeOfImpact - 0.0001f < _time))
+        if (SIntersection* record = entry.record)
+            if (!comesWithin(*record, _time))
                 record->timeOfImpact -= _time;
 }
 
@@ -502,9 +510,8 @@ bool PhysicManager::waitsForRecord(const PhysicObject* _object, float _time) con
     // within the move waits for the next step: moved on, the body would pass
     // the touch it found. One that comes later lets it move on.
     for (const AfterStep& entry : m_afterStep) {
-        const SIntersection* record = queuedRecord(entry);
-        if (record && (record->objectA == _object || record->objectB == _object) &&
-            record->timeOfImpact - 0.0001f < _time)
+        const SIntersection* record = entry.record;
+        if (record && (record->objectA == _object || record->objectB == _object) && comesWithin(*record, _time))
             return true;
     }
     return false;
@@ -813,12 +820,13 @@ void PhysicManager::recordIntersection(PhysicObject* _objectA, PhysicObject* _ob
         return;
     }
     // Made by a callback: it joins the list when the step has ended, for
-    // the next step; a deletion of either object drops it. Named by the
-    // list and the record too: its bodies wait for it when it comes within
-    // a move of the step (waitsForRecord), its time follows their moves.
+    // the next step; a deletion of either object drops it. The entry points
+    // to it: its bodies wait for it when it comes within a move of the step
+    // (waitsForRecord), its time follows their moves.
     std::shared_ptr<SIntersection> later(std::move(record));
     queueAfterStep([this, later] { m_intersections.push_back(std::make_unique<SIntersection>(*later)); },
-                   {_objectA, _objectB, &m_intersections, later.get()});
+                   {_objectA, _objectB});
+    m_afterStep.back().record = later.get();
 }
 
 std::unique_ptr<SIntersection> PhysicManager::takeEarliestIntersection()
