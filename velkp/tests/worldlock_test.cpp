@@ -941,7 +941,7 @@ private:
         if (meeting(_self, _other) == 0)
             ++m_zoneNotices[ordered(_self, _other)];
         if (!zone) {
-            m_notices.push_back(waiting);
+            m_notices.push_back({waiting, ordered(_self, _other)});
             checkTouching(_self, _other);
         }
         if (m_calls >= 6 || !m_draw.chance(0.5f))
@@ -1241,21 +1241,33 @@ private:
     }
 
     // Each answer takes its record out of the list and nothing adds one: the
-    // list never grows while the step answers, and the step answers at most
-    // the records it had when it began.
+    // list never grows while the step answers; an answer tells its pair once
+    // on each side (notices with one count of waiting records), and the step
+    // answers at most the records it had when it began (the first answer's
+    // own and those still waiting then).
     void checkAnswers()
     {
-        for (std::size_t i = 1; i < m_notices.size(); ++i) {
-            if (m_notices[i] > m_notices[i - 1]) {
+        std::size_t answers = 0;
+        for (std::size_t i = 0; i < m_notices.size(); ++answers) {
+            std::size_t end = i + 1;
+            while (end < m_notices.size() && m_notices[end].waiting == m_notices[i].waiting)
+                ++end;
+            if (i > 0 && m_notices[i].waiting > m_notices[i - 1].waiting) {
                 fail("the records waiting grew while the step answered them");
                 return;
             }
+            for (std::size_t k = i + 1; k < end; ++k)
+                if (end - i > 2 || m_notices[k].pair != m_notices[i].pair) {
+                    fail("one answer told more than its pair's two sides");
+                    return;
+                }
+            i = end;
         }
-        if (!m_notices.empty() && m_notices.size() > 2 * (m_notices.front() + 1)) {
+        if (!m_notices.empty() && answers > m_notices.front().waiting + 1) {
             std::ostringstream out;
             out << "the step answered more records than it began with:";
-            for (std::size_t waiting : m_notices)
-                out << ' ' << waiting;
+            for (const Notice& notice : m_notices)
+                out << ' ' << notice.waiting;
             fail(out.str());
         }
     }
@@ -1463,7 +1475,12 @@ private:
     std::string m_failure;
     std::map<int, std::set<PhysicObject*>> m_model;
     std::vector<Asked> m_asked;
-    std::vector<std::size_t> m_notices;
+    // The step's answers as told: records still waiting, and the pair.
+    struct Notice {
+        std::size_t waiting;
+        std::pair<PhysicObject*, PhysicObject*> pair;
+    };
+    std::vector<Notice> m_notices;
     std::vector<std::pair<PhysicObject*, Vector2<float>>> m_statics;
     std::vector<std::pair<PhysicObject*, PhysicObject*>> m_expected;
     bool m_unknownRecords = false;
