@@ -64,6 +64,11 @@ xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
 # Threaded code again under ThreadSanitizer: a small build of just those tests.
 tsan="$root/build/tsan"
 export MESA_SHADER_CACHE_DIR="$tsan"
+# Here the rasteriser draws in the thread that asks: its own thread hands
+# back its work through futexes the sanitizer cannot see, so it reports the
+# main thread freeing a lock that thread had taken (one loading-test run in
+# three on a busy machine).
+export LP_NUM_THREADS=0
 cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZMARA_TSAN=ON "${test_build[@]}" >/dev/null
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp"
 cmake --build "$tsan" -j "$jobs" --target tsan_tests
