@@ -8,8 +8,9 @@
 // that threw, after the next step), no contact names a deleted object, a
 // ball thrown at a wall is sent back and a ball dropped on a floor rests on
 // it, the pairs told without collision (zones, sensors) are exactly those
-// that overlap where the step began, each told once, and the same seed gives
-// the same state. Between steps the grid comes and goes and zones move;
+// that overlap where the step began, each told once (with the grid on, a
+// pair off the grid may go untold), and the same seed gives the same
+// state. Between steps the grid comes and goes and zones move;
 // sensors follow movers and meet each other, the zones and the movers. In
 // the threaded mode a second thread queues additions and removals and
 // deletes objects the world does not hold while the main thread steps:
