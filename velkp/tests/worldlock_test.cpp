@@ -8,8 +8,9 @@
 // that threw, after the next step), no contact names a deleted object, a
 // ball thrown at a wall is sent back and a ball dropped on a floor rests on
 // it, the pairs told without collision (zones, sensors) are exactly those
-// that overlap where the step began, each told once, and the same seed gives
-// the same state. Between steps the grid comes and goes and zones move;
+// that overlap where the step began, each told once (with the grid on, a
+// pair off the grid may go untold), and the same seed gives the same
+// state. Between steps the grid comes and goes and zones move;
 // sensors follow movers and meet each other, the zones and the movers. In
 // the threaded mode a second thread queues additions and removals and
 // deletes objects the world does not hold while the main thread steps:
@@ -690,10 +691,27 @@ private:
                 const float apart = (a->getPosition() - b->getPosition()).length();
                 if (apart > a->getBoundingRadius() + b->getBoundingRadius() + 1.0f)
                     continue;
+                // The grid lists only what lies on it, and finds no pair
+                // with an object off it (a body a push sent away): such a
+                // pair may go untold.
                 if (overlapsShifted(a, b, 0.5f))
-                    m_zonePairs[ordered(a, b)] = overlapsShifted(a, b, -0.5f);
+                    m_zonePairs[ordered(a, b)] = overlapsShifted(a, b, -0.5f) && onGrid(a) && onGrid(b);
             }
         }
+    }
+
+    // Without the grid, true; with it, whether the object's shape, wherever
+    // the step or the grid places it (a sensor's offset added or not), lies
+    // wholly within the grid's cells.
+    bool onGrid(const PhysicObject* _object) const
+    {
+        if (!m_world->isUsingGrid())
+            return true;
+        const Vector2<float> half(m_world->getGridCellSize().getX() * m_world->getGridCellCount().getX() / 2.0f,
+                                  m_world->getGridCellSize().getY() * m_world->getGridCellCount().getY() / 2.0f);
+        const Vector2<float> center(_object->getBoundingShape()->getCenter());
+        const float reach = _object->getBoundingShape()->getRadius() + _object->getRotatedOffset().length();
+        return std::fabs(center.getX()) + reach < half.getX() && std::fabs(center.getY()) + reach < half.getY();
     }
 
     static std::pair<PhysicObject*, PhysicObject*> ordered(PhysicObject* _a, PhysicObject* _b)
@@ -820,6 +838,15 @@ private:
             m_asked.erase(thrower, m_asked.end());
         }
         const std::set<PhysicObject*> deleted = carryOut();
+        // A record asked after the call that threw waits with the other
+        // calls, but the world drops it when the calls carried out before
+        // the throw deleted either of its objects.
+        m_carried.erase(std::remove_if(m_carried.begin(), m_carried.end(),
+                                       [&deleted](const Asked& _asked) {
+                                           return _asked.kind == Asked::Record &&
+                                                  (deleted.count(_asked.a) || deleted.count(_asked.b));
+                                       }),
+                        m_carried.end());
         if (m_destroyed) {
             // Its queue ran first: the world went once it was done.
             if (PhysicManager::findInstance())
