@@ -16,7 +16,6 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -105,17 +104,35 @@ protected:
 };
 
 // What one reader did with one file, from its child's report.
+// What a refusal may read beyond what the reader reads to refuse a folder
+// (its own set-up; a folder gives no bytes): a page of bookkeeping, none of
+// the file (an endless read takes in far more, a blocked one never ends).
+constexpr long kAtOnce = 4096;
+
 struct Outcome {
     bool reached = false;
     bool done = false;
     bool read = false;
-    long milliseconds = 0;
+    long bytes = 0;
     std::string said;
 };
 
+// What the process has read through read calls so far (the kernel's count;
+// -1 without it).
+long bytesReadSoFar()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return -1;
+}
+
 // Each reader runs in a child of its own (its set-up, a window's context
-// among it, is not timed): a warm-up on a missing file, then each file
-// between two marks, the second with the time the read took.
+// among it, is not counted): a warm-up on a missing file, then each file
+// between two marks, the second with the bytes the read took in.
 std::vector<Outcome> runReader(const Reader& _reader, const std::vector<testsupport::HostileFiles::Entry>& _files,
                                const std::string& _missing)
 {
@@ -125,14 +142,12 @@ std::vector<Outcome> runReader(const Reader& _reader, const std::vector<testsupp
             for (std::size_t i = 0; i < _files.size(); ++i) {
                 std::printf("@@file %zu\n", i);
                 std::fflush(stdout);
-                const auto start = std::chrono::steady_clock::now();
+                const long before = bytesReadSoFar();
                 const bool read = _reader.read(_files[i].path);
-                const auto took = std::chrono::steady_clock::now() - start;
+                const long after = bytesReadSoFar();
                 std::fflush(nullptr);
                 std::cerr.flush();
-                std::printf("@@done %zu %ld %d\n", i,
-                            static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()),
-                            read ? 1 : 0);
+                std::printf("@@done %zu %ld %d\n", i, before < 0 || after < 0 ? -1 : after - before, read ? 1 : 0);
                 std::fflush(stdout);
             }
         },
@@ -151,7 +166,7 @@ std::vector<Outcome> runReader(const Reader& _reader, const std::vector<testsupp
         if (to == std::string::npos)
             continue;
         int read = 0;
-        outcome.done = std::sscanf(run.said.c_str() + to, "@@done %*s %ld %d", &outcome.milliseconds, &read) == 2;
+        outcome.done = std::sscanf(run.said.c_str() + to, "@@done %*s %ld %d", &outcome.bytes, &read) == 2;
         outcome.read = read != 0;
     }
     return outcomes;
@@ -163,12 +178,15 @@ TEST_F(FileReaders, WhatIsNotARegularFileIsSaidInOneLineAndRefusedAtOnce)
     const std::vector<testsupport::HostileFiles::Entry> entries = files.entries();
     for (const Reader& reader : kReaders) {
         SCOPED_TRACE(reader.name);
-        std::vector<Outcome> outcomes = runReader(reader, entries, (m_root / "missing").string());
-        // A refusal takes microseconds and a blocked read never ends: a read
-        // over the second that did end is a busy machine's stall, run again.
-        if (std::any_of(outcomes.begin(), outcomes.end(),
-                        [](const Outcome& _outcome) { return _outcome.done && _outcome.milliseconds >= 1000; }))
-            outcomes = runReader(reader, entries, (m_root / "missing").string());
+        // A blocked read never ends (the guard stops it); one refused at once
+        // takes in next to nothing of the file, however busy the machine.
+        const std::vector<Outcome> outcomes = runReader(reader, entries, (m_root / "missing").string());
+        const auto folder = std::find_if(entries.begin(), entries.end(),
+                                         [](const testsupport::HostileFiles::Entry& _entry) { return _entry.name == "folder"; });
+        ASSERT_NE(folder, entries.end());
+        const Outcome& refused = outcomes[static_cast<std::size_t>(folder - entries.begin())];
+        ASSERT_TRUE(refused.done && refused.bytes >= 0)
+            << "the reader on a folder, and the kernel's count of bytes read (/proc/self/io), are needed";
         for (std::size_t i = 0; i < entries.size(); ++i) {
             SCOPED_TRACE(std::string(reader.name) + " on a " + entries[i].name);
             const Outcome& outcome = outcomes[i];
@@ -176,7 +194,7 @@ TEST_F(FileReaders, WhatIsNotARegularFileIsSaidInOneLineAndRefusedAtOnce)
             EXPECT_TRUE(outcome.done) << "still reading when stopped; said: " << outcome.said;
             if (!outcome.done)
                 break;
-            EXPECT_LT(outcome.milliseconds, 1000);
+            EXPECT_LE(outcome.bytes, refused.bytes + kAtOnce);
             EXPECT_FALSE(outcome.read);
             EXPECT_EQ(std::count(outcome.said.begin(), outcome.said.end(), '\n'), reader.lines) << outcome.said;
         }
