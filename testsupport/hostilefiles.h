@@ -113,9 +113,11 @@ GuardedRun runGuardedOnce(Call& _call, double _limit)
 }
 
 // runGuardedOnce, and once more when the first run did not end in time: a
-// busy machine may stall one run, a read that blocks blocks again.
+// read that blocks blocks again. The limit only bounds how long a read that
+// never ends is waited for: a busy machine under the sanitizers can stall a
+// forked child for seconds (one second was too little).
 template <typename Call>
-GuardedRun runGuarded(Call&& _call, double _limit = 1.0)
+GuardedRun runGuarded(Call&& _call, double _limit = 30.0)
 {
     const GuardedRun first = runGuardedOnce(_call, _limit);
     return first.ended ? first : runGuardedOnce(_call, _limit);

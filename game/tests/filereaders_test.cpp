@@ -56,7 +56,7 @@ TEST_F(GameFileReaders, WhatIsNotARegularFileIsSaidInOneLineAndKept)
             std::filesystem::remove(place);
             std::filesystem::create_symlink(file.path, place);
             const testsupport::GuardedRun run = testsupport::runGuarded(reader.read);
-            EXPECT_TRUE(run.ended) << "still reading after a second; said: " << run.said;
+            EXPECT_TRUE(run.ended) << "still reading when stopped; said: " << run.said;
             EXPECT_EQ(run.lines(), 1) << run.said;
             EXPECT_EQ(std::filesystem::read_symlink(place), file.path) << "the file in its place is kept";
             std::filesystem::remove(place);

@@ -207,7 +207,7 @@ TEST_F(PlatformFiles, WhatIsNotARegularFileIsRefusedWithoutWaiting)
                 const platform::FileRead result = reader.read(file.path, reason);
                 std::printf("%d %s\n", static_cast<int>(result), reason.c_str());
             });
-            EXPECT_TRUE(run.ended) << "still reading after a second";
+            EXPECT_TRUE(run.ended) << "still reading when stopped";
             const platform::FileRead expected = leased ? platform::FileRead::Failed : platform::FileRead::NotRegular;
             EXPECT_EQ(run.said.substr(0, 2), std::to_string(static_cast<int>(expected)) + " ") << run.said;
             EXPECT_EQ(run.lines(), 1) << run.said;
