@@ -122,13 +122,19 @@ TEST_F(GameRunTest, WithoutASoundDeviceTheGameSaysSoOnceAndPlaysSilently)
         EXPECT_TRUE(musicSilent);
         return;
     }
+    // A sound card driver that is there but finds no card (as on a machine
+    // without one, where the audio library's own error lines would come
+    // first): its device is a file that does not exist.
+    writeFile("alsoft.conf", "[oss]\ndevice = " + file("no_such_dsp").string() + "\n");
     // No device at all; a device that opens for a first look and then no
-    // more (taken by another program), under the null driver that opens.
-    const char* const environments[] = {
+    // more (taken by another program), under the null driver that opens;
+    // a driver that does not find its card.
+    const std::string environments[] = {
         "ALSOFT_DRIVERS=no_such_driver",
         "ALSOFT_DRIVERS=null LD_PRELOAD=" ZMARA_SOUND_DEVICE_ONCE " ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0",
+        "ALSOFT_DRIVERS=oss ALSOFT_CONF='" + file("alsoft.conf").string() + "'",
     };
-    for (const char* environment : environments) {
+    for (const std::string& environment : environments) {
         SCOPED_TRACE(environment);
         const std::string output = runInOwnProcess(environment);
         std::string soundLines;
@@ -146,7 +152,7 @@ TEST_F(GameRunTest, WithoutASoundDeviceTheGameSaysSoOnceAndPlaysSilently)
                     break;
                 }
         }
-        EXPECT_LE(count, 2) << soundLines;
+        EXPECT_EQ(count, 1) << soundLines;
         EXPECT_NE(soundLines.find("No sound device: the game plays on without sound\n"), std::string::npos)
             << soundLines;
     }
