@@ -2,6 +2,7 @@
 #include "frontend/loading.h"
 #include "frontend/lobby.h"
 #include "frontend/optionsoverlay.h"
+#include "frontend/playerslots.h"
 #include "frontend/soundslots.h"
 #include "frontend/statemachine.h"
 #include "frontend/videoscreens.h"
@@ -1237,6 +1238,52 @@ TEST_F(HorizontalMaskCacheRun, FirstStartWritesTheMasksAndTheSecondReadsThem)
     EXPECT_EQ(stateAfterQuit, StateMainMenu);
     EXPECT_EQ(getGameRunning(), 0);
     EXPECT_EQ(readFile("data/Sprites/Ennemi/image_binaire/000000"), plantedBytes);
+}
+
+// A game left while the boss's video plays (its window closed), then a
+// second game in the same process into the level: the level plays, it is
+// not taken for won by the first game's video.
+TEST_F(HorizontalLevelRun, AGameLeftDuringTheBossVideoLeavesTheNextGamesLevelToPlay)
+{
+    writeProgress(6);
+    bool videoPlayed = false;
+    bool videoGoneAtExit = false;
+    std::map<std::string, bool> checks;
+    float farBefore = 0.0f;
+    for (int game = 0; game < 2; ++game) {
+        SCOPED_TRACE(game == 0 ? "game 1" : "game 2");
+        // The game state as a process starts with it; the third level only
+        // counted, as in the set-up.
+        stateTableReset();
+        stateTableSet(StateZc, StateHandlers{+[] {}, emptyUpdate, emptyExit});
+        clearMenuChoices();
+        playerSlotsClear();
+        std::vector<Step> steps;
+        skipIntro(steps);
+        enterLevel(steps, Entry::Story);
+        if (game == 0) {
+            steps.push_back(act([] { setBossDefeated(1); }));
+            steps.push_back([] { return bossVideoPlayingFlag() == 1; });
+            steps.push_back(idle());
+            steps.push_back(act([&] { videoPlayed = bossVideoPlayingFlag() == 1; }));
+        } else {
+            steps.push_back(act([&] { farBefore = backgroundHorizontalState().farX[0]; }));
+            for (int i = 0; i < 30; ++i)
+                steps.push_back(idle());
+            steps.push_back(act([&] {
+                checks["no video"] = bossVideoPlayingFlag() == 0;
+                checks["not won"] = horizontalLevelDoneFlag() == 0 && getState() == StateHorizontal;
+                checks["scrolls"] = backgroundHorizontalState().farX[0] != farBefore;
+            }));
+        }
+        runScript(steps, 3000);
+        if (game == 0)
+            videoGoneAtExit = bossVideoPlayingFlag() == 0;
+    }
+    EXPECT_TRUE(videoPlayed);
+    EXPECT_TRUE(videoGoneAtExit) << "the level's exit ends its video";
+    for (const char* name : {"no video", "not won", "scrolls"})
+        EXPECT_TRUE(checks[name]) << name;
 }
 
 } // namespace
