@@ -59,7 +59,9 @@ public:
     {
         std::fflush(stderr);
         const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (nowhere < 0)
+        // Without a standard error (it took its number) there is nothing to
+        // quiet or give back.
+        if (nowhere < 0 || nowhere == STDERR_FILENO)
             return;
         m_saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
         if (m_saved >= 0 && ::dup2(nowhere, STDERR_FILENO) < 0) {
