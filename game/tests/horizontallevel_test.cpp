@@ -1286,4 +1286,52 @@ TEST_F(HorizontalLevelRun, AGameLeftDuringTheBossVideoLeavesTheNextGamesLevelToP
         EXPECT_TRUE(checks[name]) << name;
 }
 
+// The vertical level left through its pause menu while its boss's video
+// plays, then the horizontal level from the lobby in the same game: the
+// horizontal level plays, it is not taken over by that video nor taken for
+// won when it ends.
+TEST_F(HorizontalLevelRun, TheVerticalBossVideoLeftThroughThePauseStaysOutOfTheHorizontalLevel)
+{
+    writeProgress(6);
+    std::map<std::string, bool> checks;
+    float farBefore = 0.0f;
+    std::vector<Step> steps;
+    skipIntro(steps);
+    press(steps, sf::Keyboard::Return);
+    steps.push_back(waitFor(StateLobby));
+    steps.push_back(idle());
+    steps.push_back(act([] { setSelectedLevel(0); }));
+    click(steps, 1600, 930);
+    steps.push_back(waitFor(StateShipSelect));
+    steps.push_back(idle());
+    press(steps, sf::Keyboard::Return);
+    steps.push_back(act([] { velko::SFMLManager::getInstance()->setFixedFrameStep(0.25f); }));
+    steps.push_back(waitFor(StateVertical));
+    steps.push_back(act([] { velko::SFMLManager::getInstance()->setFixedFrameStep(kFrameStep); }));
+    steps.push_back(act([] { bossVideoStart(); }));
+    steps.push_back(idle());
+    press(steps, sf::Keyboard::Escape);
+    steps.push_back(act([&] {
+        checks["paused in the video"] = verticalGetSubState() == VerticalPause && bossVideoPlayingFlag() == 1;
+        moveMouse(1400, 780);
+    }));
+    click(steps, 1400, 780);
+    steps.push_back(waitFor(StateMainMenu));
+    steps.push_back(idle());
+    steps.push_back(act([] { moveMouse(1000, 1040); }));
+    steps.push_back(idle());
+    enterLevel(steps, Entry::Story);
+    steps.push_back(act([&] { farBefore = backgroundHorizontalState().farX[0]; }));
+    for (int i = 0; i < 30; ++i)
+        steps.push_back(idle());
+    steps.push_back(act([&] {
+        checks["no video"] = bossVideoPlayingFlag() == 0;
+        checks["not won"] = horizontalLevelDoneFlag() == 0 && getState() == StateHorizontal;
+        checks["scrolls"] = backgroundHorizontalState().farX[0] != farBefore;
+    }));
+    runScript(steps, 3000);
+    for (const char* name : {"paused in the video", "no video", "not won", "scrolls"})
+        EXPECT_TRUE(checks[name]) << name;
+}
+
 } // namespace
