@@ -98,9 +98,9 @@ TEST_F(GameRunTest, IntroPlaysToTheMainMenu)
 }
 
 // Without a sound device (the audio library told to use a driver that does
-// not exist, or its device gone after a first look) the game says so once
-// and plays on silently: the intro video and the menu music make no sound
-// and print nothing.
+// not exist or one that finds no card, or its device gone after a first
+// look) the game says so in one line and plays on silently: the intro
+// video and the menu music make no sound and print nothing.
 TEST_F(GameRunTest, WithoutASoundDeviceTheGameSaysSoOnceAndPlaysSilently)
 {
     if (ownProcess()) {
