@@ -100,7 +100,8 @@ TEST_F(GameRunTest, IntroPlaysToTheMainMenu)
 // Without a sound device (the audio library told to use a driver that does
 // not exist or one that finds no card, or its device gone after a first
 // look) the game says so in one line and plays on silently: the intro
-// video and the menu music make no sound and print nothing.
+// video and the menu music make no sound and print nothing. A driver that
+// finds no card may print one line of its own first.
 TEST_F(GameRunTest, WithoutASoundDeviceTheGameSaysSoOnceAndPlaysSilently)
 {
     if (ownProcess()) {
@@ -123,8 +124,7 @@ TEST_F(GameRunTest, WithoutASoundDeviceTheGameSaysSoOnceAndPlaysSilently)
         return;
     }
     // A sound card driver that is there but finds no card (as on a machine
-    // without one, where the audio library's own error lines would come
-    // first): its device is a file that does not exist.
+    // without one): its device is a file that does not exist.
     writeFile("alsoft.conf", "[oss]\ndevice = " + file("no_such_dsp").string() + "\n");
     // No device at all; a device that opens for a first look and then no
     // more (taken by another program), under the null driver that opens;
@@ -152,7 +152,7 @@ TEST_F(GameRunTest, WithoutASoundDeviceTheGameSaysSoOnceAndPlaysSilently)
                     break;
                 }
         }
-        EXPECT_EQ(count, 1) << soundLines;
+        EXPECT_LE(count, 2) << soundLines;
         EXPECT_NE(soundLines.find("No sound device: the game plays on without sound\n"), std::string::npos)
             << soundLines;
     }

@@ -5,11 +5,8 @@
 #include <SFML/Audio/SoundBuffer.hpp>
 #include <SFML/System/Err.hpp>
 
-#include <cstdio>
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <optional>
-#include <unistd.h>
 
 namespace velko {
 
@@ -50,44 +47,8 @@ bool holdMediaDevice()
     return opened;
 }
 
-// The audio library prints its own lines on the standard error about each
-// driver that finds no card (its log, which it cannot be asked to keep
-// quiet); while one of these lives, the standard error goes nowhere.
-class QuietStandardError {
-public:
-    QuietStandardError()
-    {
-        std::fflush(stderr);
-        const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        // Without a standard error (it took its number) there is nothing to
-        // quiet or give back.
-        if (nowhere < 0 || nowhere == STDERR_FILENO)
-            return;
-        m_saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-        if (m_saved >= 0 && ::dup2(nowhere, STDERR_FILENO) < 0) {
-            ::close(m_saved);
-            m_saved = -1;
-        }
-        ::close(nowhere);
-    }
-    ~QuietStandardError()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stderr);
-        ::dup2(m_saved, STDERR_FILENO);
-        ::close(m_saved);
-    }
-    QuietStandardError(const QuietStandardError&) = delete;
-    QuietStandardError& operator=(const QuietStandardError&) = delete;
-
-private:
-    int m_saved = -1;
-};
-
 bool probeSoundDevice()
 {
-    const QuietStandardError quiet;
     const auto open = lookUpSoundSymbol<AlcOpenDevice>("alcOpenDevice");
     const auto close = lookUpSoundSymbol<AlcCloseDevice>("alcCloseDevice");
     // Nothing to ask: the media library tries on its own.
