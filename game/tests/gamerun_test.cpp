@@ -98,9 +98,10 @@ TEST_F(GameRunTest, IntroPlaysToTheMainMenu)
 }
 
 // Without a sound device (the audio library told to use a driver that does
-// not exist, or its device gone after a first look) the game says so once
-// and plays on silently: the intro video and the menu music make no sound
-// and print nothing.
+// not exist or one that finds no card, or its device gone after a first
+// look) the game says so in one line and plays on silently: the intro
+// video and the menu music make no sound and print nothing. A driver that
+// finds no card may print one line of its own first.
 TEST_F(GameRunTest, WithoutASoundDeviceTheGameSaysSoOnceAndPlaysSilently)
 {
     if (ownProcess()) {
@@ -122,13 +123,18 @@ TEST_F(GameRunTest, WithoutASoundDeviceTheGameSaysSoOnceAndPlaysSilently)
         EXPECT_TRUE(musicSilent);
         return;
     }
+    // A sound card driver that is there but finds no card (as on a machine
+    // without one): its device is a file that does not exist.
+    writeFile("alsoft.conf", "[oss]\ndevice = " + file("no_such_dsp").string() + "\n");
     // No device at all; a device that opens for a first look and then no
-    // more (taken by another program), under the null driver that opens.
-    const char* const environments[] = {
+    // more (taken by another program), under the null driver that opens;
+    // a driver that does not find its card.
+    const std::string environments[] = {
         "ALSOFT_DRIVERS=no_such_driver",
         "ALSOFT_DRIVERS=null LD_PRELOAD=" ZMARA_SOUND_DEVICE_ONCE " ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0",
+        "ALSOFT_DRIVERS=oss ALSOFT_CONF='" + file("alsoft.conf").string() + "'",
     };
-    for (const char* environment : environments) {
+    for (const std::string& environment : environments) {
         SCOPED_TRACE(environment);
         const std::string output = runInOwnProcess(environment);
         std::string soundLines;

@@ -2,6 +2,7 @@
 #include "frontend/loading.h"
 #include "frontend/lobby.h"
 #include "frontend/optionsoverlay.h"
+#include "frontend/playerslots.h"
 #include "frontend/soundslots.h"
 #include "frontend/statemachine.h"
 #include "frontend/videoscreens.h"
@@ -1237,6 +1238,100 @@ TEST_F(HorizontalMaskCacheRun, FirstStartWritesTheMasksAndTheSecondReadsThem)
     EXPECT_EQ(stateAfterQuit, StateMainMenu);
     EXPECT_EQ(getGameRunning(), 0);
     EXPECT_EQ(readFile("data/Sprites/Ennemi/image_binaire/000000"), plantedBytes);
+}
+
+// A game left while the boss's video plays (its window closed), then a
+// second game in the same process into the level: the level plays, it is
+// not taken for won by the first game's video.
+TEST_F(HorizontalLevelRun, AGameLeftDuringTheBossVideoLeavesTheNextGamesLevelToPlay)
+{
+    writeProgress(6);
+    bool videoPlayed = false;
+    bool videoGoneAtExit = false;
+    std::map<std::string, bool> checks;
+    float farBefore = 0.0f;
+    for (int game = 0; game < 2; ++game) {
+        SCOPED_TRACE(game == 0 ? "game 1" : "game 2");
+        // The game state as a process starts with it; the third level only
+        // counted, as in the set-up.
+        stateTableReset();
+        stateTableSet(StateZc, StateHandlers{+[] {}, emptyUpdate, emptyExit});
+        clearMenuChoices();
+        playerSlotsClear();
+        std::vector<Step> steps;
+        skipIntro(steps);
+        enterLevel(steps, Entry::Story);
+        if (game == 0) {
+            steps.push_back(act([] { setBossDefeated(1); }));
+            steps.push_back([] { return bossVideoPlayingFlag() == 1; });
+            steps.push_back(idle());
+            steps.push_back(act([&] { videoPlayed = bossVideoPlayingFlag() == 1; }));
+        } else {
+            steps.push_back(act([&] { farBefore = backgroundHorizontalState().farX[0]; }));
+            for (int i = 0; i < 30; ++i)
+                steps.push_back(idle());
+            steps.push_back(act([&] {
+                checks["no video"] = bossVideoPlayingFlag() == 0;
+                checks["not won"] = horizontalLevelDoneFlag() == 0 && getState() == StateHorizontal;
+                checks["scrolls"] = backgroundHorizontalState().farX[0] != farBefore;
+            }));
+        }
+        runScript(steps, 3000);
+        if (game == 0)
+            videoGoneAtExit = bossVideoPlayingFlag() == 0;
+    }
+    EXPECT_TRUE(videoPlayed);
+    EXPECT_TRUE(videoGoneAtExit) << "the level's exit ends its video";
+    for (const char* name : {"no video", "not won", "scrolls"})
+        EXPECT_TRUE(checks[name]) << name;
+}
+
+// The vertical level left through its pause menu while its boss's video
+// plays, then the horizontal level from the lobby in the same game: the
+// horizontal level plays, it is not taken over by that video nor taken for
+// won when it ends.
+TEST_F(HorizontalLevelRun, TheVerticalBossVideoLeftThroughThePauseStaysOutOfTheHorizontalLevel)
+{
+    writeProgress(6);
+    std::map<std::string, bool> checks;
+    float farBefore = 0.0f;
+    std::vector<Step> steps;
+    skipIntro(steps);
+    press(steps, sf::Keyboard::Return);
+    steps.push_back(waitFor(StateLobby));
+    steps.push_back(idle());
+    steps.push_back(act([] { setSelectedLevel(0); }));
+    click(steps, 1600, 930);
+    steps.push_back(waitFor(StateShipSelect));
+    steps.push_back(idle());
+    press(steps, sf::Keyboard::Return);
+    steps.push_back(act([] { velko::SFMLManager::getInstance()->setFixedFrameStep(0.25f); }));
+    steps.push_back(waitFor(StateVertical));
+    steps.push_back(act([] { velko::SFMLManager::getInstance()->setFixedFrameStep(kFrameStep); }));
+    steps.push_back(act([] { bossVideoStart(); }));
+    steps.push_back(idle());
+    press(steps, sf::Keyboard::Escape);
+    steps.push_back(act([&] {
+        checks["paused in the video"] = verticalGetSubState() == VerticalPause && bossVideoPlayingFlag() == 1;
+        moveMouse(1400, 780);
+    }));
+    click(steps, 1400, 780);
+    steps.push_back(waitFor(StateMainMenu));
+    steps.push_back(idle());
+    steps.push_back(act([] { moveMouse(1000, 1040); }));
+    steps.push_back(idle());
+    enterLevel(steps, Entry::Story);
+    steps.push_back(act([&] { farBefore = backgroundHorizontalState().farX[0]; }));
+    for (int i = 0; i < 30; ++i)
+        steps.push_back(idle());
+    steps.push_back(act([&] {
+        checks["no video"] = bossVideoPlayingFlag() == 0;
+        checks["not won"] = horizontalLevelDoneFlag() == 0 && getState() == StateHorizontal;
+        checks["scrolls"] = backgroundHorizontalState().farX[0] != farBefore;
+    }));
+    runScript(steps, 3000);
+    for (const char* name : {"paused in the video", "no video", "not won", "scrolls"})
+        EXPECT_TRUE(checks[name]) << name;
 }
 
 } // namespace

@@ -1384,3 +1384,64 @@ TEST_F(ZcRunTest, NoFrameIsEmptyIntoTheLevelOnEachVisitNorAroundTheGameOverVideo
 }
 
 } // namespace
+
+namespace {
+
+// Three games one after the other in one process, each into the level and
+// left another way: during the game-over video, in play with enemies and
+// shots about, through the pause menu. Each next game's level plays (its
+// road scrolls, its menus answer) with kept sprites of its own data.
+TEST_F(ZcRunTest, EachOfThreeGamesInTheProcessPlaysTheLevelHoweverTheLastWasLeft)
+{
+    enum Leave { DuringTheGameOverVideo, InPlay, ThroughThePause };
+    const std::pair<Leave, const char*> leaves[] = {
+        {DuringTheGameOverVideo, "game 1, left during the game-over video"},
+        {InPlay, "game 2, left in play"},
+        {ThroughThePause, "game 3, left through the pause"},
+    };
+    for (const auto& [leave, name] : leaves) {
+        SCOPED_TRACE(name);
+        stateTableReset();
+        clearMenuChoices();
+        playerSlotsClear();
+        float roadAtStart = 0.0f;
+        float roadLater = 0.0f;
+        int videoKind = -1;
+        std::vector<std::string> stale;
+        std::vector<Step> s;
+        skipIntro(s);
+        enterLevel(s);
+        s.push_back(act([&] { roadAtStart = zcCameraX; }));
+        frames(s, 30);
+        s.push_back(act([&] {
+            roadLater = zcCameraX;
+            videoKind = zcVideoKind;
+            for (const KeptAnimation& kept : kKeptAnimations) {
+                const velko::Sprite* sprite = *kept.sprite;
+                if (sprite == nullptr || sprite->getAnimation() != animationGet(kept.animation))
+                    stale.push_back(kept.name);
+            }
+        }));
+        if (leave == DuringTheGameOverVideo) {
+            s.push_back(act([] {
+                zcShip1.lives = 1;
+                zcShip1.health = 0;
+            }));
+            s.push_back([] { return zcVideoKind == 2; });
+            frames(s, 2);
+        } else if (leave == InPlay) {
+            s.push_back(jumpTo(9, [] { return firstOf(ZcScroller) != nullptr; }));
+            hold(s, {sf::Keyboard::Space}, 20);
+            s.push_back([] { return zcShotList != nullptr; });
+        } else {
+            settle(s);
+            quitThroughThePause(s);
+        }
+        runScript(s, 3000);
+        EXPECT_EQ(videoKind, 0) << "no video plays in the level";
+        EXPECT_NE(roadLater, roadAtStart) << "the road scrolls";
+        EXPECT_EQ(stale, std::vector<std::string>{});
+    }
+}
+
+} // namespace

@@ -171,11 +171,13 @@ void zcUpdate()
 }
 
 // Nothing of the level is released (its resources stay loaded until quit)
-// but a video still playing, whose threads must end before the engine goes.
+// but a video still playing, whose threads must end before the engine goes;
+// a next game's level starts with none playing.
 void zcExit()
 {
     (void)getGameMode();
     zcVideoFree();
+    zcVideoKind = 0;
 }
 
 void zcFrame()

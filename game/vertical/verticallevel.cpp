@@ -564,6 +564,10 @@ void verticalRestart(VerticalRestartBy _by)
 
 void verticalExit()
 {
+    // A boss video the level is left in (through the pause menu) ends with
+    // the level: the next level does not play it on.
+    bossVideoFree();
+    bossVideoPlayingFlag() = 0;
     playersVerticalFree();
     hudVerticalImagesUnload();
     shotsFree();
