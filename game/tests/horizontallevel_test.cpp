@@ -44,6 +44,7 @@
 #include <functional>
 #include <tuple>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -128,6 +129,22 @@ protected:
         rumbleSetBackend(nullptr);
         setOptionsOverlayOpen(false);
         GameRunTest::TearDown();
+    }
+
+    // Steps that let the entered horizontal level run thirty frames and note
+    // whether it plays on: no boss video, not taken for won, its far layer
+    // scrolling.
+    static void checkTheLevelPlaysOn(std::vector<Step>& _steps, std::map<std::string, bool>& _checks)
+    {
+        const auto farBefore = std::make_shared<float>(0.0f);
+        _steps.push_back(act([farBefore] { *farBefore = backgroundHorizontalState().farX[0]; }));
+        for (int i = 0; i < 30; ++i)
+            _steps.push_back(idle());
+        _steps.push_back(act([&_checks, farBefore] {
+            _checks["no video"] = bossVideoPlayingFlag() == 0;
+            _checks["not won"] = horizontalLevelDoneFlag() == 0 && getState() == StateHorizontal;
+            _checks["scrolls"] = backgroundHorizontalState().farX[0] != *farBefore;
+        }));
     }
 
     // The pads' motor commands (pad, left, right) from now on.
@@ -1249,7 +1266,6 @@ TEST_F(HorizontalLevelRun, AGameLeftDuringTheBossVideoLeavesTheNextGamesLevelToP
     bool videoPlayed = false;
     bool videoGoneAtExit = false;
     std::map<std::string, bool> checks;
-    float farBefore = 0.0f;
     for (int game = 0; game < 2; ++game) {
         SCOPED_TRACE(game == 0 ? "game 1" : "game 2");
         // The game state as a process starts with it; the third level only
@@ -1267,14 +1283,7 @@ TEST_F(HorizontalLevelRun, AGameLeftDuringTheBossVideoLeavesTheNextGamesLevelToP
             steps.push_back(idle());
             steps.push_back(act([&] { videoPlayed = bossVideoPlayingFlag() == 1; }));
         } else {
-            steps.push_back(act([&] { farBefore = backgroundHorizontalState().farX[0]; }));
-            for (int i = 0; i < 30; ++i)
-                steps.push_back(idle());
-            steps.push_back(act([&] {
-                checks["no video"] = bossVideoPlayingFlag() == 0;
-                checks["not won"] = horizontalLevelDoneFlag() == 0 && getState() == StateHorizontal;
-                checks["scrolls"] = backgroundHorizontalState().farX[0] != farBefore;
-            }));
+            checkTheLevelPlaysOn(steps, checks);
         }
         runScript(steps, 3000);
         if (game == 0)
@@ -1294,7 +1303,6 @@ TEST_F(HorizontalLevelRun, TheVerticalBossVideoLeftThroughThePauseStaysOutOfTheH
 {
     writeProgress(6);
     std::map<std::string, bool> checks;
-    float farBefore = 0.0f;
     std::vector<Step> steps;
     skipIntro(steps);
     press(steps, sf::Keyboard::Return);
@@ -1321,14 +1329,7 @@ TEST_F(HorizontalLevelRun, TheVerticalBossVideoLeftThroughThePauseStaysOutOfTheH
     steps.push_back(act([] { moveMouse(1000, 1040); }));
     steps.push_back(idle());
     enterLevel(steps, Entry::Story);
-    steps.push_back(act([&] { farBefore = backgroundHorizontalState().farX[0]; }));
-    for (int i = 0; i < 30; ++i)
-        steps.push_back(idle());
-    steps.push_back(act([&] {
-        checks["no video"] = bossVideoPlayingFlag() == 0;
-        checks["not won"] = horizontalLevelDoneFlag() == 0 && getState() == StateHorizontal;
-        checks["scrolls"] = backgroundHorizontalState().farX[0] != farBefore;
-    }));
+    checkTheLevelPlaysOn(steps, checks);
     runScript(steps, 3000);
     for (const char* name : {"paused in the video", "no video", "not won", "scrolls"})
         EXPECT_TRUE(checks[name]) << name;
