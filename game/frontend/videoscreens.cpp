@@ -170,6 +170,12 @@ void bossVideoFree()
     release(g_bossVideo);
 }
 
+void bossVideoAbandon()
+{
+    bossVideoFree();
+    g_bossVideoPlaying = 0;
+}
+
 void verticalBossVideoDone()
 {
     verticalLevelDoneFlag() = 1;

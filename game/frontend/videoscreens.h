@@ -21,6 +21,9 @@ SFMLTheora::Video* introGetVideo();
 void bossVideoStart();
 void bossVideoUpdate();
 void bossVideoFree();
+// The level is left with its boss video playing: the video ends and no
+// level takes it up, nor takes itself for won when it would have ended.
+void bossVideoAbandon();
 // A boss video plays that has no decoded picture yet: the level draws what
 // it showed before rather than an empty frame.
 bool bossVideoAwaitsPicture();

@@ -372,10 +372,8 @@ void horizontalDraw()
 
 void horizontalExit()
 {
-    // A boss video the level is left in (the game closed while it played)
-    // ends with the level: the next game's level does not play it on.
-    bossVideoFree();
-    bossVideoPlayingFlag() = 0;
+    // Left with the game closed while its boss video played.
+    bossVideoAbandon();
     if (editorMode())
         editorFree();
     if (!storyOrArcade()) {

@@ -1383,10 +1383,6 @@ TEST_F(ZcRunTest, NoFrameIsEmptyIntoTheLevelOnEachVisitNorAroundTheGameOverVideo
     EXPECT_EQ(blank, std::vector<std::string>{});
 }
 
-} // namespace
-
-namespace {
-
 // Three games one after the other in one process, each into the level and
 // left another way: during the game-over video, in play with enemies and
 // shots about, through the pause menu. Each next game's level plays (its

@@ -564,10 +564,8 @@ void verticalRestart(VerticalRestartBy _by)
 
 void verticalExit()
 {
-    // A boss video the level is left in (through the pause menu) ends with
-    // the level: the next level does not play it on.
-    bossVideoFree();
-    bossVideoPlayingFlag() = 0;
+    // Left through the pause menu while its boss video played.
+    bossVideoAbandon();
     playersVerticalFree();
     hudVerticalImagesUnload();
     shotsFree();

@@ -103,12 +103,12 @@ protected:
     std::filesystem::path m_root;
 };
 
-// What one reader did with one file, from its child's report.
 // What a refusal may read beyond what the reader reads to refuse a folder
 // (its own set-up; a folder gives no bytes): a page of bookkeeping, none of
 // the file (an endless read takes in far more, a blocked one never ends).
 constexpr long kAtOnce = 4096;
 
+// What one reader did with one file, from its child's report.
 struct Outcome {
     bool reached = false;
     bool done = false;
