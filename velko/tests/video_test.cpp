@@ -9,12 +9,16 @@
 #include <SFML/Graphics/Image.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <limits>
 #include <mutex>
+#include <random>
 #include <thread>
 
 using SFMLTheora::AudioInterface;
@@ -371,8 +375,11 @@ TEST(Video, ControlsReachTheClipAndItsSound)
     EXPECT_EQ(audio->getSampleRate(), 44100);
     EXPECT_EQ(audio->getClip(), video.getClip());
 
-    // The decoder thread's first sound starts the stream, which consumes it.
-    EXPECT_TRUE(waitFor([audio] { return audio->getPlayingOffset() > sf::Time::Zero; }));
+    // The decoder thread's first sound starts the stream; the frames keep it playing.
+    EXPECT_TRUE(waitFor([&video, audio] {
+        video.update(0.0f);
+        return audio->getPlayingOffset() > sf::Time::Zero;
+    }));
 
     video.pause();
     EXPECT_TRUE(video.isPaused());
@@ -402,6 +409,276 @@ TEST(Video, ControlsReachTheClipAndItsSound)
     ASSERT_TRUE(video.loadFromMemory("again", clip.data(), static_cast<int32_t>(clip.size())));
     EXPECT_NE(video.getAudioFactory()->getCurrent(), nullptr);
     EXPECT_EQ(video.getAudioFactory()->getCurrent()->getClip(), video.getClip());
+}
+
+// Calls keepPlaying as the frames of a game would, 4 ms apart.
+void frames(AudioInterface& _audio, int _count)
+{
+    for (; _count > 0; --_count) {
+        _audio.keepPlaying();
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+}
+
+// Frames until _condition holds (at most 10 s).
+template <typename Condition>
+bool framesUntil(AudioInterface& _audio, Condition _condition)
+{
+    return waitFor([&] {
+        frames(_audio, 1);
+        return _condition();
+    });
+}
+
+// Sound that comes in while the stream plays out a first short piece is
+// played too: the stream does not end with samples waiting.
+TEST(VideoSound, SamplesDeliveredWhileTheStreamRunsDryArePlayed)
+{
+    SFMLTheora::AudioInterface audio(nullptr, 1, 44100);
+    std::vector<float> first(64, 0.1f), rest(44100, 0.1f);
+    float* channel = first.data();
+    audio.insertData(&channel, static_cast<int>(first.size()));
+    // The stream's thread has taken the first piece and found no more.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    channel = rest.data();
+    audio.insertData(&channel, static_cast<int>(rest.size()));
+    frames(audio, 100);
+    EXPECT_EQ(audio.getStatus(), sf::SoundStream::Playing);
+    EXPECT_GT(audio.getPlayingOffset(), sf::milliseconds(200));
+}
+
+// A video paused by its caller keeps its sound paused while the worker
+// delivers more and the frames go on; play goes on with it.
+TEST(VideoSound, DeliveriesDoNotResumeAPausedStream)
+{
+    SFMLTheora::AudioInterface audio(nullptr, 2, 44100);
+    std::vector<float> second(44100, 0.1f);
+    float* channels[] = {second.data(), second.data()};
+    audio.insertData(channels, 4410);
+    ASSERT_EQ(audio.getStatus(), sf::SoundStream::Playing);
+    audio.pause();
+    audio.insertData(channels, 44100);
+    frames(audio, 10);
+    EXPECT_EQ(audio.getStatus(), sf::SoundStream::Paused);
+    audio.play();
+    EXPECT_EQ(audio.getStatus(), sf::SoundStream::Playing);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_GT(audio.getPlayingOffset(), sf::milliseconds(200));
+}
+
+// Records the sound the stream is handed, in order.
+class HandedLog : public AudioInterface {
+public:
+    HandedLog(int _channels, int _rate) : AudioInterface(nullptr, _channels, _rate) {}
+    ~HandedLog() override { stop(); }
+    std::vector<int16_t> sound()
+    {
+        std::lock_guard<std::mutex> lock(m_logMutex);
+        return m_sound;
+    }
+
+protected:
+    bool onGetData(Chunk& _data) override
+    {
+        const bool more = AudioInterface::onGetData(_data);
+        std::lock_guard<std::mutex> lock(m_logMutex);
+        if (more)
+            m_sound.insert(m_sound.end(), _data.samples, _data.samples + _data.sampleCount);
+        return more;
+    }
+
+private:
+    std::mutex m_logMutex;
+    std::vector<int16_t> m_sound;
+};
+
+void deliver(AudioInterface& _audio, std::vector<std::vector<float>>& _channels)
+{
+    std::vector<float*> pointers;
+    for (auto& channel : _channels)
+        pointers.push_back(channel.data());
+    _audio.insertData(pointers.data(), static_cast<int>(_channels[0].size()));
+}
+
+// Sound delivered after the stream ran dry (a short first piece, a seek,
+// play before the first delivery) is all played while the frames go on.
+TEST(VideoSound, SoundDeliveredAfterTheStreamRanDryIsPlayed)
+{
+    enum class Start { ShortPiece, Seek, PlayFirst };
+    struct Case {
+        Start start;
+        int channels;
+        int rate;
+    };
+    const Case cases[] = {
+        {Start::ShortPiece, 1, 44100}, {Start::ShortPiece, 2, 44100}, {Start::Seek, 2, 44100},
+        {Start::PlayFirst, 1, 22050},
+    };
+    const int16_t mark = static_cast<int16_t>(0.2f * 32767.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(static_cast<int>(c.start)) + ", " + std::to_string(c.channels) +
+                     " channels at " + std::to_string(c.rate));
+        HandedLog audio(c.channels, c.rate);
+        const size_t firstLength = c.start == Start::Seek ? static_cast<size_t>(c.rate) : 64u;
+        const size_t channels = static_cast<size_t>(c.channels);
+        std::vector<std::vector<float>> first(channels, std::vector<float>(firstLength, 0.1f));
+        std::vector<std::vector<float>> rest(channels, std::vector<float>(static_cast<size_t>(c.rate / 4), 0.2f));
+        if (c.start == Start::PlayFirst) {
+            audio.play();
+        } else {
+            deliver(audio, first);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (c.start == Start::Seek)
+                audio.seek(0.5f);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        deliver(audio, rest);
+        const size_t restValues = rest[0].size() * channels;
+        EXPECT_TRUE(framesUntil(audio, [&] {
+            const std::vector<int16_t> sound = audio.sound();
+            return sound.size() >= restValues && sound[sound.size() - restValues] == mark;
+        }));
+        const std::vector<int16_t> sound = audio.sound();
+        ASSERT_GE(sound.size(), restValues);
+        EXPECT_TRUE(std::all_of(sound.end() - static_cast<std::ptrdiff_t>(restValues), sound.end(),
+                                [mark](int16_t _v) { return _v == mark; }));
+        EXPECT_LE(sound.size(), restValues + firstLength * channels);
+        EXPECT_EQ(audio.getStatus(), sf::SoundStream::Playing);
+    }
+}
+
+// Seeded random deliveries, frames, waits, plays, seeks and stops on a few
+// streams at once; the count is ZMARA_VIDEO_SOUND_SEQUENCES
+// (default 200), the seed ZMARA_VIDEO_SOUND_SEED. After every step: the sound
+// handed out is what was delivered, in order, each value once (a seek drops
+// what waits); a stream the caller stopped stays stopped as frames go on; at
+// a wait, frames go on until all that was delivered is handed out, as they do
+// at the end, played on.
+TEST(VideoSound, RandomDeliveriesArePlayedInOrderOnce)
+{
+    const char* count = std::getenv("ZMARA_VIDEO_SOUND_SEQUENCES");
+    const char* seed = std::getenv("ZMARA_VIDEO_SOUND_SEED");
+    const int sequences = count ? std::atoi(count) : 200;
+    const unsigned firstSeed = seed ? static_cast<unsigned>(std::strtoul(seed, nullptr, 10)) : 31u;
+    enum class Op { Deliver, Frames, Wait, Play, Seek, Stop };
+    const Op ops[] = {Op::Deliver, Op::Deliver, Op::Deliver, Op::Frames, Op::Frames,
+                      Op::Wait,    Op::Play,    Op::Seek,    Op::Stop};
+
+    std::atomic<bool> failed{false};
+    auto run = [&](unsigned _seed) {
+        std::mt19937 random(_seed);
+        const int channels = 1 + static_cast<int>(random() % 2);
+        const int rate = random() % 2 ? 44100 : 22050;
+        HandedLog audio(channels, rate);
+        std::vector<int16_t> expected;
+        bool stopped = false;
+        int next = 1;
+        std::string trace;
+        const int steps = 4 + static_cast<int>(random() % 10);
+        for (int step = 0; step < steps; ++step) {
+            const Op op = ops[random() % std::size(ops)];
+            trace += " " + std::to_string(static_cast<int>(op));
+            switch (op) {
+            case Op::Deliver: {
+                const size_t frames = 1 + random() % 2000;
+                std::vector<std::vector<float>> input(static_cast<size_t>(channels));
+                for (size_t i = 0; i < frames; ++i) {
+                    for (auto& channel : input)
+                        channel.push_back((static_cast<float>(next) + 0.5f) / 32767.0f);
+                    expected.insert(expected.end(), static_cast<size_t>(channels), static_cast<int16_t>(next));
+                    next = next % 30000 + 1;
+                }
+                deliver(audio, input);
+                stopped = false;
+                break;
+            }
+            case Op::Frames:
+                frames(audio, static_cast<int>(random() % 5));
+                break;
+            case Op::Wait:
+                break;
+            case Op::Play:
+                audio.play();
+                stopped = false;
+                break;
+            case Op::Seek:
+                audio.seek(0.25f);
+                expected = audio.sound();
+                stopped = false;
+                break;
+            case Op::Stop:
+                audio.stop();
+                stopped = true;
+                break;
+            }
+            std::vector<int16_t> sound = audio.sound();
+            const bool inOrder =
+                sound.size() <= expected.size() && std::equal(sound.begin(), sound.end(), expected.begin());
+            // Frames go on: a stopped stream stays stopped, any other hands
+            // out all that was delivered.
+            bool allHanded = true;
+            bool stoppedStays = true;
+            if (stopped) {
+                frames(audio, 2);
+                stoppedStays = audio.getStatus() == sf::SoundStream::Stopped;
+            } else if (op == Op::Wait) {
+                allHanded = framesUntil(audio, [&] { return audio.sound().size() >= expected.size(); });
+            }
+            sound = audio.sound();
+            if (!inOrder || !allHanded || !stoppedStays || sound.size() > expected.size()) {
+                ADD_FAILURE() << "seed " << _seed << ", step " << step << ", ops" << trace << ": in order " << inOrder
+                              << ", " << sound.size() << " of " << expected.size() << " values handed out"
+                              << (stoppedStays ? "" : ", stopped stream restarted");
+                failed = true;
+                return;
+            }
+        }
+        if (stopped)
+            audio.play();
+        if (!framesUntil(audio, [&] { return audio.sound().size() >= expected.size(); }) || audio.sound() != expected) {
+            ADD_FAILURE() << "seed " << _seed << ", ops" << trace << ": at the end " << audio.sound().size() << " of "
+                          << expected.size() << " values handed out";
+            failed = true;
+        }
+    };
+
+    const int streams = 4;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < streams; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = t; i < sequences && !failed; i += streams)
+                run(firstSeed + static_cast<unsigned>(i));
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+// Every chunk handed out holds whole frames, whatever the channel count: a
+// chunk that ends inside a frame is refused by the device and shifts the
+// channels of all that follows.
+TEST(VideoAudioInterface, ChunksHoldWholeFramesForEveryChannelCount)
+{
+    for (int channels = 1; channels <= 8; ++channels) {
+        QuietAudio audio(channels);
+        const int frames = 3000;
+        std::vector<std::vector<float>> input(static_cast<size_t>(channels));
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < frames; ++i)
+                input[static_cast<size_t>(c)].push_back(static_cast<float>(c) / 10.0f);
+        audio.insert(input);
+        std::vector<int16_t> played, chunk;
+        while (played.size() < static_cast<size_t>(frames * channels)) {
+            ASSERT_TRUE(audio.request(chunk));
+            ASSERT_FALSE(chunk.empty());
+            EXPECT_EQ(chunk.size() % static_cast<size_t>(channels), 0u) << channels << " channels";
+            played.insert(played.end(), chunk.begin(), chunk.end());
+        }
+        ASSERT_EQ(played.size(), static_cast<size_t>(frames * channels));
+        for (size_t i = 0; i < played.size(); ++i)
+            ASSERT_EQ(played[i], static_cast<int16_t>(static_cast<float>(i % static_cast<size_t>(channels)) / 10.0f *
+                                                      32767.0f))
+                << channels << " channels, value " << i;
+    }
 }
 
 } // namespace

@@ -14,7 +14,8 @@
 namespace SFMLTheora {
 
 // A clip's sound: the player's worker thread delivers samples, SFML's
-// streaming thread plays them. m_mutex guards the buffer and the chunk size.
+// streaming thread plays them. m_mutex guards the buffer, the chunk size and
+// the dry flag.
 class AudioInterface : public TheoraAudioInterface, public TheoraTimer, public sf::SoundStream {
 public:
     static constexpr int32_t kMaxChunk = 4096;
@@ -24,8 +25,11 @@ public:
     ~AudioInterface() override;
 
     // Appends the planar samples interleaved as 16-bit values and starts the
-    // stream when it is not playing.
+    // stream when it is stopped.
     void insertData(float** _data, int _numSamples) override;
+    // Restarts a stream that ended for want of samples when samples came in
+    // as it played out its last chunks; the owner calls it every frame.
+    void keepPlaying();
     void clear() override;
 
     // Timer operations act on the sound stream.
@@ -50,6 +54,8 @@ private:
     int32_t m_channelCount;
     int32_t m_sampleRate;
     int32_t m_lastChunk;
+    // The stream was told "no more" and ends, or has ended, by itself.
+    bool m_dry;
     std::deque<int16_t> m_samples;
     // The chunk handed to the stream: a copy, so that the buffer can change meanwhile.
     std::vector<int16_t> m_chunk;

@@ -9,7 +9,7 @@ namespace SFMLTheora {
 
 AudioInterface::AudioInterface(TheoraVideoClip* _clip, int _channelCount, int _sampleRate)
     : TheoraAudioInterface(_clip, _channelCount, _sampleRate), m_channelCount(_channelCount),
-      m_sampleRate(_sampleRate), m_lastChunk(0)
+      m_sampleRate(_sampleRate), m_lastChunk(0), m_dry(false)
 {
     initialize(static_cast<unsigned int>(_channelCount), static_cast<unsigned int>(_sampleRate));
 }
@@ -34,9 +34,22 @@ void AudioInterface::insertData(float** _data, int _numSamples)
             }
     }
     // Started outside m_mutex: stopping the stream waits for its thread,
-    // which may be waiting for m_mutex.
+    // which may be waiting for m_mutex. A paused stream waits for the caller;
+    // one that is playing out its last chunks is restarted by keepPlaying.
     sf::Lock control(m_streamMutex);
-    if (getStatus() != sf::SoundStream::Playing)
+    if (getStatus() == sf::SoundStream::Stopped)
+        play();
+}
+
+void AudioInterface::keepPlaying()
+{
+    sf::Lock control(m_streamMutex);
+    bool waiting;
+    {
+        sf::Lock lock(m_mutex);
+        waiting = m_dry && !m_samples.empty();
+    }
+    if (waiting && getStatus() == sf::SoundStream::Stopped)
         play();
 }
 
@@ -63,6 +76,8 @@ void AudioInterface::stop()
 {
     sf::Lock control(m_streamMutex);
     sf::SoundStream::stop();
+    sf::Lock lock(m_mutex);
+    m_dry = false;
 }
 
 void AudioInterface::seek(float _time)
@@ -76,11 +91,13 @@ void AudioInterface::seek(float _time)
 bool AudioInterface::onGetData(Chunk& _data)
 {
     sf::Lock lock(m_mutex);
-    if (m_samples.empty())
-        return false;
     m_samples.erase(m_samples.begin(), m_samples.begin() + std::min<size_t>(m_samples.size(), m_lastChunk));
-    m_lastChunk = static_cast<int32_t>(std::min<size_t>(m_samples.size(), kMaxChunk));
-    if (m_lastChunk == 0)
+    // Whole frames only, so that no channel takes another's values.
+    const int32_t channels = std::max(1, m_channelCount);
+    m_lastChunk = static_cast<int32_t>(std::min<size_t>(m_samples.size(), kMaxChunk - kMaxChunk % channels));
+    // Told "no more", the stream plays what it holds and ends.
+    m_dry = m_lastChunk == 0;
+    if (m_dry)
         return false;
     m_chunk.assign(m_samples.begin(), m_samples.begin() + m_lastChunk);
     _data.samples = m_chunk.data();

@@ -90,10 +90,21 @@ void Video::unload()
     m_clip = nullptr;
 }
 
+namespace {
+
+AudioInterface* currentAudio(AudioInterfaceFactory* _factory)
+{
+    return _factory ? _factory->getCurrent() : nullptr;
+}
+
+} // namespace
+
 void Video::update(float _seconds)
 {
     if (!m_clip || !m_manager)
         return;
+    if (AudioInterface* audio = currentAudio(m_audioFactory.get()))
+        audio->keepPlaying();
     if (m_waitingForPrecache) {
         int ready = m_clip->getNumReadyFrames();
         const int precached = m_clip->getNumPrecachedFrames();
@@ -142,15 +153,6 @@ void Video::setAutoRestart(bool _autoRestart)
     if (m_clip)
         m_clip->setAutoRestart(_autoRestart);
 }
-
-namespace {
-
-AudioInterface* currentAudio(AudioInterfaceFactory* _factory)
-{
-    return _factory ? _factory->getCurrent() : nullptr;
-}
-
-} // namespace
 
 void Video::play()
 {
