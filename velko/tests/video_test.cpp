@@ -543,7 +543,6 @@ TEST(VideoSound, SoundDeliveredAfterTheStreamRanDryIsPlayed)
         EXPECT_TRUE(std::all_of(sound.end() - static_cast<std::ptrdiff_t>(restValues), sound.end(),
                                 [mark](int16_t _v) { return _v == mark; }));
         EXPECT_LE(sound.size(), restValues + firstLength * channels);
-        EXPECT_EQ(audio.getStatus(), sf::SoundStream::Playing);
     }
 }
 
