@@ -176,6 +176,12 @@ TEST_F(FileReaders, WhatIsNotARegularFileIsSaidInOneLineAndRefusedAtOnce)
 {
     testsupport::HostileFiles files(m_root / "hostile");
     const std::vector<testsupport::HostileFiles::Entry> entries = files.entries();
+    // Without the kernel's count (no task I/O accounting) a refusal is still
+    // told from a read that never ends by the guard, but not by its bytes.
+    const bool counted = bytesReadSoFar() >= 0;
+    if (!counted)
+        std::printf("[  SKIPPED ] /proc/self/io has no read count on this machine: the bytes each refusal takes "
+                    "in are not checked\n");
     for (const Reader& reader : kReaders) {
         SCOPED_TRACE(reader.name);
         // A blocked read never ends (the guard stops it); one refused at once
@@ -185,8 +191,8 @@ TEST_F(FileReaders, WhatIsNotARegularFileIsSaidInOneLineAndRefusedAtOnce)
                                          [](const testsupport::HostileFiles::Entry& _entry) { return _entry.name == "folder"; });
         ASSERT_NE(folder, entries.end());
         const Outcome& refused = outcomes[static_cast<std::size_t>(folder - entries.begin())];
-        ASSERT_TRUE(refused.done && refused.bytes >= 0)
-            << "the reader on a folder, and the kernel's count of bytes read (/proc/self/io), are needed";
+        ASSERT_TRUE(refused.done) << "the reader on a folder is needed";
+        ASSERT_TRUE(!counted || refused.bytes >= 0) << "the kernel's count of bytes read went away";
         for (std::size_t i = 0; i < entries.size(); ++i) {
             SCOPED_TRACE(std::string(reader.name) + " on a " + entries[i].name);
             const Outcome& outcome = outcomes[i];
@@ -194,7 +200,9 @@ TEST_F(FileReaders, WhatIsNotARegularFileIsSaidInOneLineAndRefusedAtOnce)
             EXPECT_TRUE(outcome.done) << "still reading when stopped; said: " << outcome.said;
             if (!outcome.done)
                 break;
-            EXPECT_LE(outcome.bytes, refused.bytes + kAtOnce);
+            if (counted) {
+                EXPECT_LE(outcome.bytes, refused.bytes + kAtOnce);
+            }
             EXPECT_FALSE(outcome.read);
             EXPECT_EQ(std::count(outcome.said.begin(), outcome.said.end(), '\n'), reader.lines) << outcome.said;
         }
