@@ -404,6 +404,18 @@ TEST(Video, ControlsReachTheClipAndItsSound)
     video.stop();
     EXPECT_TRUE(video.isPaused());
     EXPECT_FALSE(video.isDone());
+    // The worker decodes the start again; the stopped video's sound waits for play.
+    for (int i = 0; i < 50; ++i) {
+        video.update(0.01f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    EXPECT_NE(audio->getStatus(), sf::SoundStream::Playing);
+    EXPECT_EQ(audio->getPlayingOffset(), sf::Time::Zero);
+    video.play();
+    EXPECT_TRUE(waitFor([&video, audio] {
+        video.update(0.0f);
+        return audio->getPlayingOffset() > sf::Time::Zero;
+    }));
 
     // Loading again replaces the clip and its sound.
     ASSERT_TRUE(video.loadFromMemory("again", clip.data(), static_cast<int32_t>(clip.size())));
@@ -544,6 +556,54 @@ TEST(VideoSound, SoundDeliveredAfterTheStreamRanDryIsPlayed)
                                 [mark](int16_t _v) { return _v == mark; }));
         EXPECT_LE(sound.size(), restValues + firstLength * channels);
         EXPECT_EQ(audio.getStatus(), sf::SoundStream::Playing);
+    }
+}
+
+// A stream its caller paused or stopped when it was not playing (before the
+// first sound, after it ran dry and ended), or paused and then seeked, stays
+// silent while the worker delivers and the frames go on; play plays what came.
+TEST(VideoSound, APausedOrStoppedStreamStaysSilentUntilPlay)
+{
+    enum class Hold { PauseFirst, PauseAfterItEnded, StopAfterItEnded, StopWhilePlaying, PauseThenSeek };
+    const Hold holds[] = {Hold::PauseFirst, Hold::PauseAfterItEnded, Hold::StopAfterItEnded, Hold::StopWhilePlaying,
+                          Hold::PauseThenSeek};
+    const int16_t mark = static_cast<int16_t>(0.2f * 32767.0f);
+    for (const Hold hold : holds) {
+        SCOPED_TRACE("hold " + std::to_string(static_cast<int>(hold)));
+        HandedLog audio(2, 44100);
+        std::vector<std::vector<float>> first(2, std::vector<float>(hold == Hold::PauseFirst ? 0 : 64, 0.1f));
+        if (hold == Hold::StopWhilePlaying || hold == Hold::PauseThenSeek)
+            first.assign(2, std::vector<float>(44100, 0.1f));
+        std::vector<std::vector<float>> rest(2, std::vector<float>(11025, 0.2f));
+        if (!first[0].empty()) {
+            deliver(audio, first);
+            ASSERT_TRUE(waitFor([&] { return !audio.sound().empty(); }));
+        }
+        if (hold == Hold::PauseAfterItEnded || hold == Hold::StopAfterItEnded) {
+            ASSERT_TRUE(waitFor([&] { return audio.getStatus() == sf::SoundStream::Stopped; }));
+        }
+        if (hold == Hold::StopAfterItEnded || hold == Hold::StopWhilePlaying)
+            audio.stop();
+        else
+            audio.pause();
+        if (hold == Hold::PauseThenSeek)
+            audio.seek(0.5f);
+        const size_t handed = audio.sound().size();
+        deliver(audio, rest);
+        frames(audio, 50);
+        EXPECT_NE(audio.getStatus(), sf::SoundStream::Playing);
+        EXPECT_EQ(audio.sound().size(), handed);
+
+        audio.play();
+        const size_t restValues = rest[0].size() * 2;
+        EXPECT_TRUE(framesUntil(audio, [&] {
+            const std::vector<int16_t> sound = audio.sound();
+            return sound.size() >= restValues && sound[sound.size() - restValues] == mark;
+        }));
+        const std::vector<int16_t> sound = audio.sound();
+        ASSERT_GE(sound.size(), restValues);
+        EXPECT_TRUE(std::all_of(sound.end() - static_cast<std::ptrdiff_t>(restValues), sound.end(),
+                                [mark](int16_t _v) { return _v == mark; }));
     }
 }
 
