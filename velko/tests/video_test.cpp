@@ -611,7 +611,8 @@ TEST(VideoSound, APausedOrStoppedStreamStaysSilentUntilPlay)
 // streams at once; the count is ZMARA_VIDEO_SOUND_SEQUENCES
 // (default 200), the seed ZMARA_VIDEO_SOUND_SEED. After every step: the sound
 // handed out is what was delivered, in order, each value once (a seek drops
-// what waits); a stream the caller stopped stays stopped as frames go on; at
+// what waits); a stream the caller stopped stays stopped as deliveries,
+// seeks and frames go on, till play; at
 // a wait, frames go on until all that was delivered is handed out, as they do
 // at the end, played on.
 TEST(VideoSound, RandomDeliveriesArePlayedInOrderOnce)
@@ -649,7 +650,6 @@ TEST(VideoSound, RandomDeliveriesArePlayedInOrderOnce)
                     next = next % 30000 + 1;
                 }
                 deliver(audio, input);
-                stopped = false;
                 break;
             }
             case Op::Frames:
@@ -664,7 +664,6 @@ TEST(VideoSound, RandomDeliveriesArePlayedInOrderOnce)
             case Op::Seek:
                 audio.seek(0.25f);
                 expected = audio.sound();
-                stopped = false;
                 break;
             case Op::Stop:
                 audio.stop();
