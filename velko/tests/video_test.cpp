@@ -454,9 +454,9 @@ TEST(VideoSound, SamplesDeliveredWhileTheStreamRunsDryArePlayed)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     channel = rest.data();
     audio.insertData(&channel, static_cast<int>(rest.size()));
-    frames(audio, 100);
+    // Waited for rather than timed: a loaded machine stretches the frames.
+    EXPECT_TRUE(framesUntil(audio, [&] { return audio.getPlayingOffset() > sf::milliseconds(200); }));
     EXPECT_EQ(audio.getStatus(), sf::SoundStream::Playing);
-    EXPECT_GT(audio.getPlayingOffset(), sf::milliseconds(200));
 }
 
 // A video paused by its caller keeps its sound paused while the worker
@@ -474,8 +474,7 @@ TEST(VideoSound, DeliveriesDoNotResumeAPausedStream)
     EXPECT_EQ(audio.getStatus(), sf::SoundStream::Paused);
     audio.play();
     EXPECT_EQ(audio.getStatus(), sf::SoundStream::Playing);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_GT(audio.getPlayingOffset(), sf::milliseconds(200));
+    EXPECT_TRUE(waitFor([&] { return audio.getPlayingOffset() > sf::milliseconds(200); }));
 }
 
 // Records the sound the stream is handed, in order.
@@ -534,7 +533,7 @@ TEST(VideoSound, SoundDeliveredAfterTheStreamRanDryIsPlayed)
         const size_t firstLength = c.start == Start::Seek ? static_cast<size_t>(c.rate) : 64u;
         const size_t channels = static_cast<size_t>(c.channels);
         std::vector<std::vector<float>> first(channels, std::vector<float>(firstLength, 0.1f));
-        std::vector<std::vector<float>> rest(channels, std::vector<float>(static_cast<size_t>(c.rate / 4), 0.2f));
+        std::vector<std::vector<float>> rest(channels, std::vector<float>(static_cast<size_t>(c.rate / 2), 0.2f));
         if (c.start == Start::PlayFirst) {
             audio.play();
         } else {
@@ -546,6 +545,13 @@ TEST(VideoSound, SoundDeliveredAfterTheStreamRanDryIsPlayed)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         deliver(audio, rest);
         const size_t restValues = rest[0].size() * channels;
+        // Checked as the rest starts: none of it is played yet, so a slow
+        // test thread does not find the stream ended.
+        EXPECT_TRUE(framesUntil(audio, [&] {
+            const std::vector<int16_t> sound = audio.sound();
+            return std::find(sound.begin(), sound.end(), mark) != sound.end();
+        }));
+        EXPECT_EQ(audio.getStatus(), sf::SoundStream::Playing);
         EXPECT_TRUE(framesUntil(audio, [&] {
             const std::vector<int16_t> sound = audio.sound();
             return sound.size() >= restValues && sound[sound.size() - restValues] == mark;
@@ -555,7 +561,6 @@ TEST(VideoSound, SoundDeliveredAfterTheStreamRanDryIsPlayed)
         EXPECT_TRUE(std::all_of(sound.end() - static_cast<std::ptrdiff_t>(restValues), sound.end(),
                                 [mark](int16_t _v) { return _v == mark; }));
         EXPECT_LE(sound.size(), restValues + firstLength * channels);
-        EXPECT_EQ(audio.getStatus(), sf::SoundStream::Playing);
     }
 }
 
