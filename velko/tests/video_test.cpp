@@ -612,6 +612,29 @@ TEST(VideoSound, APausedOrStoppedStreamStaysSilentUntilPlay)
     }
 }
 
+// Frames that come as fast as they can restart a stream the moment it ends
+// for want of sound: the restarted stream plays on. (SFML mixes up a stream
+// started while the thread of the last one still winds down with that one.)
+TEST(VideoSound, AStreamRestartedAsItEndsPlaysOn)
+{
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        HandedLog audio(1, 44100);
+        std::vector<std::vector<float>> first(1, std::vector<float>(64, 0.1f));
+        std::vector<std::vector<float>> rest(1, std::vector<float>(8 * AudioInterface::kMaxChunk, 0.2f));
+        deliver(audio, first);
+        ASSERT_TRUE(waitFor([&] { return !audio.sound().empty(); }));
+        deliver(audio, rest);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (audio.sound().size() <= first[0].size() && std::chrono::steady_clock::now() < deadline)
+            audio.keepPlaying();
+        ASSERT_GT(audio.sound().size(), first[0].size());
+        // Most of the rest is still to play.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_EQ(audio.getStatus(), sf::SoundStream::Playing) << audio.sound().size() << " values handed out";
+    }
+}
+
 // Seeded random deliveries, frames, waits, plays, seeks and stops on a few
 // streams at once; the count is ZMARA_VIDEO_SOUND_SEQUENCES
 // (default 200), the seed ZMARA_VIDEO_SOUND_SEED. After every step: the sound
