@@ -70,6 +70,10 @@ void AudioInterface::pause()
 void AudioInterface::play()
 {
     sf::Lock control(m_streamMutex);
+    // A stream that ended by itself may still wind its thread down; SFML
+    // would start the next one on top of it, so it is joined first.
+    if (getStatus() == sf::SoundStream::Stopped)
+        sf::SoundStream::stop();
     sf::SoundStream::play();
     // After: SFML stops a playing stream through the virtual stop() first.
     m_held = false;
