@@ -477,6 +477,21 @@ TEST(VideoSound, DeliveriesDoNotResumeAPausedStream)
     EXPECT_TRUE(waitFor([&] { return audio.getPlayingOffset() > sf::milliseconds(200); }));
 }
 
+// Play on a video that already plays (its first sound started the stream)
+// goes on where the sound is: the chunks the stream holds are not dropped.
+TEST(VideoSound, PlayOnAPlayingStreamGoesOn)
+{
+    SFMLTheora::AudioInterface audio(nullptr, 2, 44100);
+    std::vector<float> second(44100, 0.1f);
+    float* channels[] = {second.data(), second.data()};
+    audio.insertData(channels, 44100);
+    ASSERT_TRUE(waitFor([&] { return audio.getPlayingOffset() > sf::milliseconds(100); }));
+    const sf::Time before = audio.getPlayingOffset();
+    audio.play();
+    EXPECT_EQ(audio.getStatus(), sf::SoundStream::Playing);
+    EXPECT_GE(audio.getPlayingOffset(), before);
+}
+
 // Records the sound the stream is handed, in order.
 class HandedLog : public AudioInterface {
 public:
