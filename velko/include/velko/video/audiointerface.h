@@ -32,7 +32,7 @@ public:
     void keepPlaying();
     void clear() override;
 
-    // Timer operations act on the sound stream.
+    // Timer operations act on the sound stream; play leaves a playing one be.
     void pause() override;
     void play() override;
     void stop() override;

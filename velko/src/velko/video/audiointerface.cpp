@@ -70,12 +70,14 @@ void AudioInterface::pause()
 void AudioInterface::play()
 {
     sf::Lock control(m_streamMutex);
+    const sf::SoundStream::Status status = getStatus();
     // A stream that ended by itself may still wind its thread down; SFML
     // would start the next one on top of it, so it is joined first.
-    if (getStatus() == sf::SoundStream::Stopped)
+    if (status == sf::SoundStream::Stopped)
         sf::SoundStream::stop();
-    sf::SoundStream::play();
-    // After: SFML stops a playing stream through the virtual stop() first.
+    // SFML restarts a playing stream, dropping the chunks it holds.
+    if (status != sf::SoundStream::Playing)
+        sf::SoundStream::play();
     m_held = false;
 }
 
