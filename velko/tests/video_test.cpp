@@ -423,6 +423,39 @@ TEST(Video, ControlsReachTheClipAndItsSound)
     EXPECT_EQ(video.getAudioFactory()->getCurrent()->getClip(), video.getClip());
 }
 
+// The sound of an unloaded clip ends with it, and a clip without sound
+// loaded next does not bring it back on play.
+TEST(Video, AnUnloadedClipsSoundEndsWithIt)
+{
+    auto pcm = testclips::tone(2.0, 2, 44100, 440.0);
+    std::string clip = testclips::solidClip(32, 32, 10, 20, &pcm);
+    std::string silent = testclips::solidClip(32, 32, 10, 20);
+    Video video;
+    ASSERT_TRUE(video.init());
+    ASSERT_TRUE(video.loadFromMemory("tone", clip.data(), static_cast<int32_t>(clip.size())));
+    AudioInterface* audio = video.getAudioFactory()->getCurrent();
+    ASSERT_NE(audio, nullptr);
+    ASSERT_TRUE(waitFor([&video, audio] {
+        video.update(0.0f);
+        return audio->getPlayingOffset() > sf::Time::Zero;
+    }));
+    video.unload();
+    auto playing = [&video] {
+        AudioInterface* current = video.getAudioFactory()->getCurrent();
+        return current && current->getStatus() == sf::SoundStream::Playing;
+    };
+    EXPECT_FALSE(playing());
+
+    ASSERT_TRUE(video.loadFromMemory("silent", silent.data(), static_cast<int32_t>(silent.size())));
+    video.stop();
+    video.play();
+    for (int i = 0; i < 20; ++i) {
+        video.update(0.01f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    EXPECT_FALSE(playing());
+}
+
 // Calls keepPlaying as the frames of a game would, 4 ms apart.
 void frames(AudioInterface& _audio, int _count)
 {
