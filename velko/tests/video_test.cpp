@@ -404,11 +404,56 @@ TEST(Video, ControlsReachTheClipAndItsSound)
     video.stop();
     EXPECT_TRUE(video.isPaused());
     EXPECT_FALSE(video.isDone());
+    // The worker decodes the start again; the stopped video's sound waits for play.
+    for (int i = 0; i < 50; ++i) {
+        video.update(0.01f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    EXPECT_NE(audio->getStatus(), sf::SoundStream::Playing);
+    EXPECT_EQ(audio->getPlayingOffset(), sf::Time::Zero);
+    video.play();
+    EXPECT_TRUE(waitFor([&video, audio] {
+        video.update(0.0f);
+        return audio->getPlayingOffset() > sf::Time::Zero;
+    }));
 
     // Loading again replaces the clip and its sound.
     ASSERT_TRUE(video.loadFromMemory("again", clip.data(), static_cast<int32_t>(clip.size())));
     EXPECT_NE(video.getAudioFactory()->getCurrent(), nullptr);
     EXPECT_EQ(video.getAudioFactory()->getCurrent()->getClip(), video.getClip());
+}
+
+// The sound of an unloaded clip ends with it, and a clip without sound
+// loaded next does not bring it back on play.
+TEST(Video, AnUnloadedClipsSoundEndsWithIt)
+{
+    auto pcm = testclips::tone(2.0, 2, 44100, 440.0);
+    std::string clip = testclips::solidClip(32, 32, 10, 20, &pcm);
+    std::string silent = testclips::solidClip(32, 32, 10, 20);
+    Video video;
+    ASSERT_TRUE(video.init());
+    ASSERT_TRUE(video.loadFromMemory("tone", clip.data(), static_cast<int32_t>(clip.size())));
+    AudioInterface* audio = video.getAudioFactory()->getCurrent();
+    ASSERT_NE(audio, nullptr);
+    ASSERT_TRUE(waitFor([&video, audio] {
+        video.update(0.0f);
+        return audio->getPlayingOffset() > sf::Time::Zero;
+    }));
+    video.unload();
+    auto playing = [&video] {
+        AudioInterface* current = video.getAudioFactory()->getCurrent();
+        return current && current->getStatus() == sf::SoundStream::Playing;
+    };
+    EXPECT_FALSE(playing());
+
+    ASSERT_TRUE(video.loadFromMemory("silent", silent.data(), static_cast<int32_t>(silent.size())));
+    video.stop();
+    video.play();
+    for (int i = 0; i < 20; ++i) {
+        video.update(0.01f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    EXPECT_FALSE(playing());
 }
 
 // Calls keepPlaying as the frames of a game would, 4 ms apart.
@@ -442,9 +487,9 @@ TEST(VideoSound, SamplesDeliveredWhileTheStreamRunsDryArePlayed)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     channel = rest.data();
     audio.insertData(&channel, static_cast<int>(rest.size()));
-    frames(audio, 100);
+    // Waited for rather than timed: a loaded machine stretches the frames.
+    EXPECT_TRUE(framesUntil(audio, [&] { return audio.getPlayingOffset() > sf::milliseconds(200); }));
     EXPECT_EQ(audio.getStatus(), sf::SoundStream::Playing);
-    EXPECT_GT(audio.getPlayingOffset(), sf::milliseconds(200));
 }
 
 // A video paused by its caller keeps its sound paused while the worker
@@ -462,8 +507,22 @@ TEST(VideoSound, DeliveriesDoNotResumeAPausedStream)
     EXPECT_EQ(audio.getStatus(), sf::SoundStream::Paused);
     audio.play();
     EXPECT_EQ(audio.getStatus(), sf::SoundStream::Playing);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_GT(audio.getPlayingOffset(), sf::milliseconds(200));
+    EXPECT_TRUE(waitFor([&] { return audio.getPlayingOffset() > sf::milliseconds(200); }));
+}
+
+// Play on a video that already plays (its first sound started the stream)
+// goes on where the sound is: the chunks the stream holds are not dropped.
+TEST(VideoSound, PlayOnAPlayingStreamGoesOn)
+{
+    SFMLTheora::AudioInterface audio(nullptr, 2, 44100);
+    std::vector<float> second(44100, 0.1f);
+    float* channels[] = {second.data(), second.data()};
+    audio.insertData(channels, 44100);
+    ASSERT_TRUE(waitFor([&] { return audio.getPlayingOffset() > sf::milliseconds(100); }));
+    const sf::Time before = audio.getPlayingOffset();
+    audio.play();
+    EXPECT_EQ(audio.getStatus(), sf::SoundStream::Playing);
+    EXPECT_GE(audio.getPlayingOffset(), before);
 }
 
 // Records the sound the stream is handed, in order.
@@ -522,7 +581,7 @@ TEST(VideoSound, SoundDeliveredAfterTheStreamRanDryIsPlayed)
         const size_t firstLength = c.start == Start::Seek ? static_cast<size_t>(c.rate) : 64u;
         const size_t channels = static_cast<size_t>(c.channels);
         std::vector<std::vector<float>> first(channels, std::vector<float>(firstLength, 0.1f));
-        std::vector<std::vector<float>> rest(channels, std::vector<float>(static_cast<size_t>(c.rate / 4), 0.2f));
+        std::vector<std::vector<float>> rest(channels, std::vector<float>(static_cast<size_t>(c.rate / 2), 0.2f));
         if (c.start == Start::PlayFirst) {
             audio.play();
         } else {
@@ -534,6 +593,13 @@ TEST(VideoSound, SoundDeliveredAfterTheStreamRanDryIsPlayed)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         deliver(audio, rest);
         const size_t restValues = rest[0].size() * channels;
+        // Checked as the rest starts: none of it is played yet, so a slow
+        // test thread does not find the stream ended.
+        EXPECT_TRUE(framesUntil(audio, [&] {
+            const std::vector<int16_t> sound = audio.sound();
+            return std::find(sound.begin(), sound.end(), mark) != sound.end();
+        }));
+        EXPECT_EQ(audio.getStatus(), sf::SoundStream::Playing);
         EXPECT_TRUE(framesUntil(audio, [&] {
             const std::vector<int16_t> sound = audio.sound();
             return sound.size() >= restValues && sound[sound.size() - restValues] == mark;
@@ -546,11 +612,83 @@ TEST(VideoSound, SoundDeliveredAfterTheStreamRanDryIsPlayed)
     }
 }
 
+// A stream its caller paused or stopped when it was not playing (before the
+// first sound, after it ran dry and ended), or paused and then seeked, stays
+// silent while the worker delivers and the frames go on; play plays what came.
+TEST(VideoSound, APausedOrStoppedStreamStaysSilentUntilPlay)
+{
+    enum class Hold { PauseFirst, PauseAfterItEnded, StopAfterItEnded, StopWhilePlaying, PauseThenSeek };
+    const Hold holds[] = {Hold::PauseFirst, Hold::PauseAfterItEnded, Hold::StopAfterItEnded, Hold::StopWhilePlaying,
+                          Hold::PauseThenSeek};
+    const int16_t mark = static_cast<int16_t>(0.2f * 32767.0f);
+    for (const Hold hold : holds) {
+        SCOPED_TRACE("hold " + std::to_string(static_cast<int>(hold)));
+        HandedLog audio(2, 44100);
+        std::vector<std::vector<float>> first(2, std::vector<float>(hold == Hold::PauseFirst ? 0 : 64, 0.1f));
+        if (hold == Hold::StopWhilePlaying || hold == Hold::PauseThenSeek)
+            first.assign(2, std::vector<float>(44100, 0.1f));
+        std::vector<std::vector<float>> rest(2, std::vector<float>(11025, 0.2f));
+        if (!first[0].empty()) {
+            deliver(audio, first);
+            ASSERT_TRUE(waitFor([&] { return !audio.sound().empty(); }));
+        }
+        if (hold == Hold::PauseAfterItEnded || hold == Hold::StopAfterItEnded) {
+            ASSERT_TRUE(waitFor([&] { return audio.getStatus() == sf::SoundStream::Stopped; }));
+        }
+        if (hold == Hold::StopAfterItEnded || hold == Hold::StopWhilePlaying)
+            audio.stop();
+        else
+            audio.pause();
+        if (hold == Hold::PauseThenSeek)
+            audio.seek(0.5f);
+        const size_t handed = audio.sound().size();
+        deliver(audio, rest);
+        frames(audio, 50);
+        EXPECT_NE(audio.getStatus(), sf::SoundStream::Playing);
+        EXPECT_EQ(audio.sound().size(), handed);
+
+        audio.play();
+        const size_t restValues = rest[0].size() * 2;
+        EXPECT_TRUE(framesUntil(audio, [&] {
+            const std::vector<int16_t> sound = audio.sound();
+            return sound.size() >= restValues && sound[sound.size() - restValues] == mark;
+        }));
+        const std::vector<int16_t> sound = audio.sound();
+        ASSERT_GE(sound.size(), restValues);
+        EXPECT_TRUE(std::all_of(sound.end() - static_cast<std::ptrdiff_t>(restValues), sound.end(),
+                                [mark](int16_t _v) { return _v == mark; }));
+    }
+}
+
+// Frames that come as fast as they can restart a stream the moment it ends
+// for want of sound: the restarted stream plays on. (SFML mixes up a stream
+// started while the thread of the last one still winds down with that one.)
+TEST(VideoSound, AStreamRestartedAsItEndsPlaysOn)
+{
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        HandedLog audio(1, 44100);
+        std::vector<std::vector<float>> first(1, std::vector<float>(64, 0.1f));
+        std::vector<std::vector<float>> rest(1, std::vector<float>(8 * AudioInterface::kMaxChunk, 0.2f));
+        deliver(audio, first);
+        ASSERT_TRUE(waitFor([&] { return !audio.sound().empty(); }));
+        deliver(audio, rest);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (audio.sound().size() <= first[0].size() && std::chrono::steady_clock::now() < deadline)
+            audio.keepPlaying();
+        ASSERT_GT(audio.sound().size(), first[0].size());
+        // Most of the rest is still to play.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_EQ(audio.getStatus(), sf::SoundStream::Playing) << audio.sound().size() << " values handed out";
+    }
+}
+
 // Seeded random deliveries, frames, waits, plays, seeks and stops on a few
 // streams at once; the count is ZMARA_VIDEO_SOUND_SEQUENCES
 // (default 200), the seed ZMARA_VIDEO_SOUND_SEED. After every step: the sound
 // handed out is what was delivered, in order, each value once (a seek drops
-// what waits); a stream the caller stopped stays stopped as frames go on; at
+// what waits); a stream the caller stopped stays stopped as deliveries,
+// seeks and frames go on, till play; at
 // a wait, frames go on until all that was delivered is handed out, as they do
 // at the end, played on.
 TEST(VideoSound, RandomDeliveriesArePlayedInOrderOnce)
@@ -588,7 +726,6 @@ TEST(VideoSound, RandomDeliveriesArePlayedInOrderOnce)
                     next = next % 30000 + 1;
                 }
                 deliver(audio, input);
-                stopped = false;
                 break;
             }
             case Op::Frames:
@@ -603,7 +740,6 @@ TEST(VideoSound, RandomDeliveriesArePlayedInOrderOnce)
             case Op::Seek:
                 audio.seek(0.25f);
                 expected = audio.sound();
-                stopped = false;
                 break;
             case Op::Stop:
                 audio.stop();

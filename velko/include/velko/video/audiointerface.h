@@ -25,18 +25,19 @@ public:
     ~AudioInterface() override;
 
     // Appends the planar samples interleaved as 16-bit values and starts the
-    // stream when it is stopped.
+    // stream when it is stopped, unless the caller paused or stopped it.
     void insertData(float** _data, int _numSamples) override;
     // Restarts a stream that ended for want of samples when samples came in
     // as it played out its last chunks; the owner calls it every frame.
     void keepPlaying();
     void clear() override;
 
-    // Timer operations act on the sound stream.
+    // Timer operations act on the sound stream; play leaves a playing one be.
     void pause() override;
     void play() override;
     void stop() override;
-    // Restarts the stream at _time with an empty buffer.
+    // Restarts the stream at _time with an empty buffer; a paused or stopped
+    // one stays so.
     void seek(float _time) override;
 
     int32_t getChannelCount() const { return m_channelCount; }
@@ -56,6 +57,8 @@ private:
     int32_t m_lastChunk;
     // The stream was told "no more" and ends, or has ended, by itself.
     bool m_dry;
+    // The caller paused or stopped the stream: only play starts it (m_streamMutex).
+    bool m_held;
     std::deque<int16_t> m_samples;
     // The chunk handed to the stream: a copy, so that the buffer can change meanwhile.
     std::vector<int16_t> m_chunk;

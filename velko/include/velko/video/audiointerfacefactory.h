@@ -18,6 +18,8 @@ public:
     // Deletes the previous interface, then makes and keeps a new one.
     TheoraAudioInterface* createInstance(TheoraVideoClip* _clip, int _channelCount, int _sampleRate) override;
     AudioInterface* getCurrent() const { return m_current; }
+    // Deletes the current interface; its clip is gone.
+    void destroyCurrent();
 
 private:
     AudioInterface* m_current;

@@ -9,7 +9,7 @@ namespace SFMLTheora {
 
 AudioInterface::AudioInterface(TheoraVideoClip* _clip, int _channelCount, int _sampleRate)
     : TheoraAudioInterface(_clip, _channelCount, _sampleRate), m_channelCount(_channelCount),
-      m_sampleRate(_sampleRate), m_lastChunk(0), m_dry(false)
+      m_sampleRate(_sampleRate), m_lastChunk(0), m_dry(false), m_held(false)
 {
     initialize(static_cast<unsigned int>(_channelCount), static_cast<unsigned int>(_sampleRate));
 }
@@ -34,10 +34,10 @@ void AudioInterface::insertData(float** _data, int _numSamples)
             }
     }
     // Started outside m_mutex: stopping the stream waits for its thread,
-    // which may be waiting for m_mutex. A paused stream waits for the caller;
-    // one that is playing out its last chunks is restarted by keepPlaying.
+    // which may be waiting for m_mutex. A paused or stopped stream waits for
+    // the caller; one that is playing out its last chunks is restarted by keepPlaying.
     sf::Lock control(m_streamMutex);
-    if (getStatus() == sf::SoundStream::Stopped)
+    if (!m_held && getStatus() == sf::SoundStream::Stopped)
         play();
 }
 
@@ -49,7 +49,7 @@ void AudioInterface::keepPlaying()
         sf::Lock lock(m_mutex);
         waiting = m_dry && !m_samples.empty();
     }
-    if (waiting && getStatus() == sf::SoundStream::Stopped)
+    if (waiting && !m_held && getStatus() == sf::SoundStream::Stopped)
         play();
 }
 
@@ -63,18 +63,28 @@ void AudioInterface::clear()
 void AudioInterface::pause()
 {
     sf::Lock control(m_streamMutex);
+    m_held = true;
     sf::SoundStream::pause();
 }
 
 void AudioInterface::play()
 {
     sf::Lock control(m_streamMutex);
-    sf::SoundStream::play();
+    const sf::SoundStream::Status status = getStatus();
+    // A stream that ended by itself may still wind its thread down; SFML
+    // would start the next one on top of it, so it is joined first.
+    if (status == sf::SoundStream::Stopped)
+        sf::SoundStream::stop();
+    // SFML restarts a playing stream, dropping the chunks it holds.
+    if (status != sf::SoundStream::Playing)
+        sf::SoundStream::play();
+    m_held = false;
 }
 
 void AudioInterface::stop()
 {
     sf::Lock control(m_streamMutex);
+    m_held = true;
     sf::SoundStream::stop();
     sf::Lock lock(m_mutex);
     m_dry = false;
@@ -82,10 +92,13 @@ void AudioInterface::stop()
 
 void AudioInterface::seek(float _time)
 {
+    sf::Lock control(m_streamMutex);
+    const bool held = m_held;
     stop();
     m_time = _time;
     clear();
-    play();
+    if (!held)
+        play();
 }
 
 bool AudioInterface::onGetData(Chunk& _data)

@@ -22,4 +22,10 @@ TheoraAudioInterface* AudioInterfaceFactory::createInstance(TheoraVideoClip* _cl
     return m_current;
 }
 
+void AudioInterfaceFactory::destroyCurrent()
+{
+    delete m_current;
+    m_current = nullptr;
+}
+
 } // namespace SFMLTheora

@@ -88,6 +88,9 @@ void Video::unload()
     if (m_clip && m_manager)
         m_manager->destroyVideoClip(m_clip);
     m_clip = nullptr;
+    // The clip's sound ends with it, and a clip without sound has none.
+    if (m_audioFactory)
+        m_audioFactory->destroyCurrent();
 }
 
 namespace {
