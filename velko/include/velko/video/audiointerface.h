@@ -15,7 +15,8 @@ namespace SFMLTheora {
 
 // A clip's sound: the player's worker thread delivers samples, SFML's
 // streaming thread plays them. m_mutex guards the buffer, the chunk size and
-// the dry flag.
+// the dry flag; m_streamMutex the timer's pause flag, which says the caller
+// paused or stopped the stream (only play starts it then).
 class AudioInterface : public TheoraAudioInterface, public TheoraTimer, public sf::SoundStream {
 public:
     static constexpr int32_t kMaxChunk = 4096;
@@ -57,8 +58,6 @@ private:
     int32_t m_lastChunk;
     // The stream was told "no more" and ends, or has ended, by itself.
     bool m_dry;
-    // The caller paused or stopped the stream: only play starts it (m_streamMutex).
-    bool m_held;
     std::deque<int16_t> m_samples;
     // The chunk handed to the stream: a copy, so that the buffer can change meanwhile.
     std::vector<int16_t> m_chunk;

@@ -9,7 +9,7 @@ namespace SFMLTheora {
 
 AudioInterface::AudioInterface(TheoraVideoClip* _clip, int _channelCount, int _sampleRate)
     : TheoraAudioInterface(_clip, _channelCount, _sampleRate), m_channelCount(_channelCount),
-      m_sampleRate(_sampleRate), m_lastChunk(0), m_dry(false), m_held(false)
+      m_sampleRate(_sampleRate), m_lastChunk(0), m_dry(false)
 {
     initialize(static_cast<unsigned int>(_channelCount), static_cast<unsigned int>(_sampleRate));
 }
@@ -37,7 +37,7 @@ void AudioInterface::insertData(float** _data, int _numSamples)
     // which may be waiting for m_mutex. A paused or stopped stream waits for
     // the caller; one that is playing out its last chunks is restarted by keepPlaying.
     sf::Lock control(m_streamMutex);
-    if (!m_held && getStatus() == sf::SoundStream::Stopped)
+    if (!m_paused && getStatus() == sf::SoundStream::Stopped)
         play();
 }
 
@@ -49,7 +49,7 @@ void AudioInterface::keepPlaying()
         sf::Lock lock(m_mutex);
         waiting = m_dry && !m_samples.empty();
     }
-    if (waiting && !m_held && getStatus() == sf::SoundStream::Stopped)
+    if (waiting && !m_paused && getStatus() == sf::SoundStream::Stopped)
         play();
 }
 
@@ -63,7 +63,7 @@ void AudioInterface::clear()
 void AudioInterface::pause()
 {
     sf::Lock control(m_streamMutex);
-    m_held = true;
+    m_paused = true;
     sf::SoundStream::pause();
 }
 
@@ -78,22 +78,20 @@ void AudioInterface::play()
     // SFML restarts a playing stream, dropping the chunks it holds.
     if (status != sf::SoundStream::Playing)
         sf::SoundStream::play();
-    m_held = false;
+    m_paused = false;
 }
 
 void AudioInterface::stop()
 {
     sf::Lock control(m_streamMutex);
-    m_held = true;
+    m_paused = true;
     sf::SoundStream::stop();
-    sf::Lock lock(m_mutex);
-    m_dry = false;
 }
 
 void AudioInterface::seek(float _time)
 {
     sf::Lock control(m_streamMutex);
-    const bool held = m_held;
+    const bool held = m_paused;
     stop();
     m_time = _time;
     clear();
