@@ -551,6 +551,17 @@ private:
     std::vector<int16_t> m_sound;
 };
 
+// Frames go on until the last _count values handed out are all _value (at
+// most 10 s); whether they are.
+bool framesUntilItEndsWith(HandedLog& _audio, size_t _count, int16_t _value)
+{
+    return framesUntil(_audio, [&] {
+        const std::vector<int16_t> sound = _audio.sound();
+        return sound.size() >= _count && std::all_of(sound.end() - static_cast<std::ptrdiff_t>(_count), sound.end(),
+                                                     [_value](int16_t _v) { return _v == _value; });
+    });
+}
+
 void deliver(AudioInterface& _audio, std::vector<std::vector<float>>& _channels)
 {
     std::vector<float*> pointers;
@@ -600,15 +611,8 @@ TEST(VideoSound, SoundDeliveredAfterTheStreamRanDryIsPlayed)
             return std::find(sound.begin(), sound.end(), mark) != sound.end();
         }));
         EXPECT_EQ(audio.getStatus(), sf::SoundStream::Playing);
-        EXPECT_TRUE(framesUntil(audio, [&] {
-            const std::vector<int16_t> sound = audio.sound();
-            return sound.size() >= restValues && sound[sound.size() - restValues] == mark;
-        }));
-        const std::vector<int16_t> sound = audio.sound();
-        ASSERT_GE(sound.size(), restValues);
-        EXPECT_TRUE(std::all_of(sound.end() - static_cast<std::ptrdiff_t>(restValues), sound.end(),
-                                [mark](int16_t _v) { return _v == mark; }));
-        EXPECT_LE(sound.size(), restValues + firstLength * channels);
+        EXPECT_TRUE(framesUntilItEndsWith(audio, restValues, mark));
+        EXPECT_LE(audio.sound().size(), restValues + firstLength * channels);
     }
 }
 
@@ -649,14 +653,7 @@ TEST(VideoSound, APausedOrStoppedStreamStaysSilentUntilPlay)
 
         audio.play();
         const size_t restValues = rest[0].size() * 2;
-        EXPECT_TRUE(framesUntil(audio, [&] {
-            const std::vector<int16_t> sound = audio.sound();
-            return sound.size() >= restValues && sound[sound.size() - restValues] == mark;
-        }));
-        const std::vector<int16_t> sound = audio.sound();
-        ASSERT_GE(sound.size(), restValues);
-        EXPECT_TRUE(std::all_of(sound.end() - static_cast<std::ptrdiff_t>(restValues), sound.end(),
-                                [mark](int16_t _v) { return _v == mark; }));
+        EXPECT_TRUE(framesUntilItEndsWith(audio, restValues, mark));
     }
 }
 
