@@ -14,9 +14,9 @@
 namespace SFMLTheora {
 
 // A clip's sound: the player's worker thread delivers samples, SFML's
-// streaming thread plays them. m_mutex guards the buffer, the chunk size and
-// the dry flag; m_streamMutex the timer's pause flag, which says the caller
-// paused or stopped the stream (only play starts it then).
+// streaming thread plays them. m_mutex guards the buffer and the chunk size;
+// m_streamMutex the timer's pause flag, which says the caller paused or
+// stopped the stream (only play starts it then).
 class AudioInterface : public TheoraAudioInterface, public TheoraTimer, public sf::SoundStream {
 public:
     static constexpr int32_t kMaxChunk = 4096;
@@ -55,9 +55,9 @@ private:
     sf::Mutex m_streamMutex;
     int32_t m_channelCount;
     int32_t m_sampleRate;
+    // Values of the chunk handed out last, still at the buffer's front; 0
+    // once the stream was told "no more" (it ends, or has ended, by itself).
     int32_t m_lastChunk;
-    // The stream was told "no more" and ends, or has ended, by itself.
-    bool m_dry;
     std::deque<int16_t> m_samples;
     // The chunk handed to the stream: a copy, so that the buffer can change meanwhile.
     std::vector<int16_t> m_chunk;

@@ -9,7 +9,7 @@ namespace SFMLTheora {
 
 AudioInterface::AudioInterface(TheoraVideoClip* _clip, int _channelCount, int _sampleRate)
     : TheoraAudioInterface(_clip, _channelCount, _sampleRate), m_channelCount(_channelCount),
-      m_sampleRate(_sampleRate), m_lastChunk(0), m_dry(false)
+      m_sampleRate(_sampleRate), m_lastChunk(0)
 {
     initialize(static_cast<unsigned int>(_channelCount), static_cast<unsigned int>(_sampleRate));
 }
@@ -47,7 +47,8 @@ void AudioInterface::keepPlaying()
     bool waiting;
     {
         sf::Lock lock(m_mutex);
-        waiting = m_dry && !m_samples.empty();
+        // Told no more (nothing was handed last) while sound waits.
+        waiting = m_lastChunk == 0 && !m_samples.empty();
     }
     if (waiting && !m_paused && getStatus() == sf::SoundStream::Stopped)
         play();
@@ -107,8 +108,7 @@ bool AudioInterface::onGetData(Chunk& _data)
     const int32_t channels = std::max(1, m_channelCount);
     m_lastChunk = static_cast<int32_t>(std::min<size_t>(m_samples.size(), kMaxChunk - kMaxChunk % channels));
     // Told "no more", the stream plays what it holds and ends.
-    m_dry = m_lastChunk == 0;
-    if (m_dry)
+    if (m_lastChunk == 0)
         return false;
     m_chunk.assign(m_samples.begin(), m_samples.begin() + m_lastChunk);
     _data.samples = m_chunk.data();
