@@ -15,8 +15,8 @@ namespace SFMLTheora {
 
 // A clip's sound: the player's worker thread delivers samples, SFML's
 // streaming thread plays them. m_mutex guards the buffer and the chunk size;
-// m_streamMutex the timer's pause flag, which says the caller paused or
-// stopped the stream (only play starts it then).
+// m_streamMutex the hold. The timer part is the library's own and is not the
+// clip's clock: seek sets its time, nothing else uses it.
 class AudioInterface : public TheoraAudioInterface, public TheoraTimer, public sf::SoundStream {
 public:
     static constexpr int32_t kMaxChunk = 4096;
@@ -28,8 +28,10 @@ public:
     // Appends the planar samples interleaved as 16-bit values and starts the
     // stream when it is stopped, unless the caller paused or stopped it.
     void insertData(float** _data, int _numSamples) override;
-    // Restarts a stream that ended for want of samples when samples came in
-    // as it played out its last chunks; the owner calls it every frame.
+    // Plays a stream that is stopped, not held, with samples waiting: one
+    // that has not started, or that ended for want of samples as more came
+    // in while it played out its last chunks. Each delivery calls it, and
+    // the owner every frame.
     void keepPlaying();
     void clear() override;
 
@@ -53,10 +55,12 @@ private:
     // Serialises starting and stopping the stream between the worker thread
     // and the main thread (recursive, like every sf::Mutex).
     sf::Mutex m_streamMutex;
+    // The caller paused or stopped the stream: only play starts it again.
+    bool m_held;
     int32_t m_channelCount;
     int32_t m_sampleRate;
-    // Values of the chunk handed out last, still at the buffer's front; 0
-    // once the stream was told "no more" (it ends, or has ended, by itself).
+    // Values of the chunk handed out last, still at the buffer's front (none
+    // once the buffer was cleared).
     int32_t m_lastChunk;
     std::deque<int16_t> m_samples;
     // The chunk handed to the stream: a copy, so that the buffer can change meanwhile.

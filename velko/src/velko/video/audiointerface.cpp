@@ -8,7 +8,7 @@
 namespace SFMLTheora {
 
 AudioInterface::AudioInterface(TheoraVideoClip* _clip, int _channelCount, int _sampleRate)
-    : TheoraAudioInterface(_clip, _channelCount, _sampleRate), m_channelCount(_channelCount),
+    : TheoraAudioInterface(_clip, _channelCount, _sampleRate), m_held(false), m_channelCount(_channelCount),
       m_sampleRate(_sampleRate), m_lastChunk(0)
 {
     initialize(static_cast<unsigned int>(_channelCount), static_cast<unsigned int>(_sampleRate));
@@ -34,23 +34,22 @@ void AudioInterface::insertData(float** _data, int _numSamples)
             }
     }
     // Started outside m_mutex: stopping the stream waits for its thread,
-    // which may be waiting for m_mutex. A paused or stopped stream waits for
-    // the caller; one that is playing out its last chunks is restarted by keepPlaying.
-    sf::Lock control(m_streamMutex);
-    if (!m_paused && getStatus() == sf::SoundStream::Stopped)
-        play();
+    // which may be waiting for m_mutex. One still playing out its last
+    // chunks is restarted by a later frame's keepPlaying.
+    keepPlaying();
 }
 
 void AudioInterface::keepPlaying()
 {
     sf::Lock control(m_streamMutex);
+    if (m_held || getStatus() != sf::SoundStream::Stopped)
+        return;
     bool waiting;
     {
         sf::Lock lock(m_mutex);
-        // Told no more (nothing was handed last) while sound waits.
-        waiting = m_lastChunk == 0 && !m_samples.empty();
+        waiting = !m_samples.empty();
     }
-    if (waiting && !m_paused && getStatus() == sf::SoundStream::Stopped)
+    if (waiting)
         play();
 }
 
@@ -64,7 +63,7 @@ void AudioInterface::clear()
 void AudioInterface::pause()
 {
     sf::Lock control(m_streamMutex);
-    m_paused = true;
+    m_held = true;
     sf::SoundStream::pause();
 }
 
@@ -79,22 +78,22 @@ void AudioInterface::play()
     // SFML restarts a playing stream, dropping the chunks it holds.
     if (status != sf::SoundStream::Playing)
         sf::SoundStream::play();
-    m_paused = false;
+    m_held = false;
 }
 
 void AudioInterface::stop()
 {
     sf::Lock control(m_streamMutex);
-    m_paused = true;
+    m_held = true;
     sf::SoundStream::stop();
 }
 
 void AudioInterface::seek(float _time)
 {
     sf::Lock control(m_streamMutex);
-    const bool held = m_paused;
+    const bool held = m_held;
     stop();
-    m_time = _time;
+    TheoraTimer::seek(_time);
     clear();
     if (!held)
         play();
