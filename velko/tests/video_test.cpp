@@ -9,6 +9,10 @@
 #include <SFML/Graphics/Image.hpp>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -16,6 +20,8 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <fstream>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <random>
@@ -45,6 +51,143 @@ bool waitFor(Condition _condition)
     }
     return true;
 }
+
+// OpenAL's values that SFML's streaming thread asks for.
+constexpr int kSourceState = 0x1010;
+constexpr int kStopped = 0x1014;
+constexpr int kBuffersProcessed = 0x1016;
+
+// Holds SFML's streaming thread at the moment a test names, seen through the
+// OpenAL queries it makes (this program's alGetSourcei comes before the
+// library's), so that the test makes that moment happen instead of hoping to
+// catch it. Armed once by the thread that then waits for the hold; any other
+// thread can be held.
+class StreamThreadGate {
+public:
+    enum class Point {
+        None,
+        // The thread found its source stopped and has not said so yet: the
+        // stream still reads as playing.
+        RunOut,
+        // The thread said so (the stream reads as stopped) and winds down.
+        WindingDown,
+    };
+
+    static StreamThreadGate& get()
+    {
+        static StreamThreadGate gate;
+        return gate;
+    }
+
+    // _stopped tells, asked on the thread to hold, whether the stream reads as stopped.
+    void arm(Point _point, std::function<bool()> _stopped = {})
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_point = _point;
+        m_stopped = std::move(_stopped);
+        m_armer = gettid();
+        m_held = false;
+        m_released = false;
+        m_armerBlocks = false;
+    }
+    bool waitUntilHeld()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_held; });
+    }
+    // RunOut: lets the held thread go on.
+    void release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_released = true;
+            m_point = Point::None;
+        }
+        m_changed.notify_all();
+    }
+    // WindingDown: the armer is about to block on the held thread (it joins
+    // it, or starts a stream that does); the thread goes on once it does.
+    void armerBlocksNext()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_armerBlocks = true;
+        }
+        m_changed.notify_all();
+    }
+
+    void sourceQueried(int _param, int _value)
+    {
+        thread_local bool inside = false;
+        thread_local bool sawStop = false;
+        if (inside)
+            return;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_point == Point::None || gettid() == m_armer)
+            return;
+        const bool stop = _param == kSourceState && _value == kStopped;
+        if (m_point == Point::WindingDown && stop) {
+            sawStop = true;
+            return;
+        }
+        // The query after the one that found the source stopped.
+        const bool windingDown = m_point == Point::WindingDown && sawStop && _param == kBuffersProcessed;
+        if (!windingDown && !(m_point == Point::RunOut && stop))
+            return;
+        sawStop = false;
+        // Asked outside the lock: the answer queries the source too.
+        inside = true;
+        lock.unlock();
+        const bool readsStopped = m_stopped();
+        lock.lock();
+        inside = false;
+        if (m_point == Point::None || readsStopped != windingDown)
+            return;
+        m_held = true;
+        lock.unlock();
+        m_changed.notify_all();
+        lock.lock();
+        if (!windingDown) {
+            m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_released; });
+            return;
+        }
+        m_point = Point::None;
+        const pid_t armer = m_armer;
+        m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_armerBlocks; });
+        lock.unlock();
+        waitFor([armer] { return inFutexWait(armer); });
+    }
+
+private:
+    // The thread waits for a lock, a condition or another thread's end.
+    static bool inFutexWait(pid_t _thread)
+    {
+        std::ifstream in("/proc/self/task/" + std::to_string(_thread) + "/syscall");
+        long number = -1;
+        return (in >> number) && number == SYS_futex;
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    Point m_point = Point::None;
+    std::function<bool()> m_stopped;
+    pid_t m_armer = 0;
+    bool m_held = false;
+    bool m_released = false;
+    bool m_armerBlocks = false;
+};
+
+} // namespace
+
+extern "C" void alGetSourcei(unsigned int _source, int _param, int* _value)
+{
+    using Query = void (*)(unsigned int, int, int*);
+    static const Query real = reinterpret_cast<Query>(dlsym(RTLD_NEXT, "alGetSourcei"));
+    real(_source, _param, _value);
+    StreamThreadGate::get().sourceQueried(_param, *_value);
+}
+
+namespace {
 
 TEST(MemoryLoader, ReadsSeeksAndClampsWithinItsCopy)
 {
@@ -362,40 +505,165 @@ TEST(Video, ShowsEachFrameAsItsTextureAndEnds)
     EXPECT_TRUE(fresh.isDone());
 }
 
-TEST(Video, ControlsReachTheClipAndItsSound)
+// Delivers planar samples as the player's worker does.
+void deliver(AudioInterface& _audio, std::vector<std::vector<float>>& _channels)
+{
+    std::vector<float*> pointers;
+    for (auto& channel : _channels)
+        pointers.push_back(channel.data());
+    _audio.insertData(pointers.data(), static_cast<int>(_channels[0].size()));
+}
+
+// A game's frame for the owner of a clip's sound: the video's update, or the
+// stream's keepPlaying when a test is the owner.
+void frame(Video& _video)
+{
+    _video.update(0.01f);
+}
+
+void frame(AudioInterface& _audio)
+{
+    _audio.keepPlaying();
+}
+
+// Frames as a game makes them, 4 ms apart.
+template <typename Owner>
+void frames(Owner& _owner, int _count)
+{
+    for (; _count > 0; --_count) {
+        frame(_owner);
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+}
+
+// Frames until _condition holds (at most 10 s).
+template <typename Owner, typename Condition>
+bool framesUntil(Owner& _owner, Condition _condition)
+{
+    return waitFor([&] {
+        frames(_owner, 1);
+        return _condition();
+    });
+}
+
+// Loads a clip with sound and waits for its sound to play; its stream.
+AudioInterface* playWithSound(Video& _video, const std::string& _clip)
+{
+    if (!_video.init() || !_video.loadFromMemory("tone", _clip.data(), static_cast<int32_t>(_clip.size())))
+        return nullptr;
+    AudioInterface* audio = _video.getAudioFactory()->getCurrent();
+    // The worker's first sound starts the stream.
+    if (!audio || !waitFor([audio] { return audio->getPlayingOffset() > sf::Time::Zero; }))
+        return nullptr;
+    return audio;
+}
+
+// Each control of a playing video with sound reaches the clip and its sound
+// stream, as does a stream that runs dry with sound waiting, which the
+// video's update alone plays on.
+TEST(Video, EachControlReachesTheClipAndItsSound)
+{
+    enum class Control { Play, Pause, TogglePause, Stop, Restart, Seek, RunDry };
+    enum class Sound { PlaysOn, Paused, Stopped };
+    struct Row {
+        const char* name;
+        std::vector<Control> controls;
+        bool clipPaused;
+        Sound sound;
+        float clipTime;  // -1: not checked
+    };
+    const Row rows[] = {
+        {"pause", {Control::Pause}, true, Sound::Paused, -1.0f},
+        {"play after pause", {Control::Pause, Control::Play}, false, Sound::PlaysOn, -1.0f},
+        {"togglePause", {Control::TogglePause}, true, Sound::Paused, -1.0f},
+        {"togglePause twice", {Control::TogglePause, Control::TogglePause}, false, Sound::PlaysOn, -1.0f},
+        {"stop", {Control::Stop}, true, Sound::Stopped, 0.0f},
+        {"play after stop", {Control::Stop, Control::Play}, false, Sound::PlaysOn, 0.0f},
+        {"restart", {Control::Restart}, false, Sound::PlaysOn, 0.0f},
+        {"restart when paused", {Control::Pause, Control::Restart}, false, Sound::PlaysOn, 0.0f},
+        {"seek", {Control::Seek}, false, Sound::PlaysOn, 1.2f},
+        {"seek when paused", {Control::Pause, Control::Seek}, true, Sound::Stopped, 1.2f},
+        {"run dry under update alone", {Control::RunDry}, false, Sound::PlaysOn, -1.0f},
+    };
+    auto pcm = testclips::tone(2.0, 2, 44100, 440.0);
+    const std::string clip = testclips::solidClip(32, 32, 10, 20, &pcm);
+    StreamThreadGate& gate = StreamThreadGate::get();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Video video;
+        AudioInterface* audio = playWithSound(video, clip);
+        ASSERT_NE(audio, nullptr);
+        TheoraVideoClip* theClip = video.getClip();
+        for (Control control : row.controls) {
+            switch (control) {
+            case Control::Play: video.play(); break;
+            case Control::Pause: video.pause(); break;
+            case Control::TogglePause: video.togglePause(); break;
+            case Control::Stop: video.stop(); break;
+            case Control::Restart: video.restart(); break;
+            case Control::Seek:
+                video.seek(1.2f);
+                EXPECT_FLOAT_EQ(audio->getTime(), 1.2f);
+                break;
+            case Control::RunDry: {
+                // The clip's end: the worker has delivered all it will, and
+                // the stream played it out.
+                video.seek(1.9f);
+                ASSERT_TRUE(waitFor([&] {
+                    return theClip->isDecodingFinished() && audio->getStatus() == sf::SoundStream::Stopped;
+                }));
+                // Told no more at once, the stream plays out a short piece;
+                // more comes before it ends.
+                gate.arm(StreamThreadGate::Point::RunOut,
+                         [audio] { return audio->getStatus() == sf::SoundStream::Stopped; });
+                std::vector<std::vector<float>> piece(2, std::vector<float>(64, 0.1f));
+                std::vector<std::vector<float>> rest(2, std::vector<float>(22050, 0.2f));
+                deliver(*audio, piece);
+                const bool held = gate.waitUntilHeld();
+                deliver(*audio, rest);
+                gate.release();
+                ASSERT_TRUE(held) << "the stream never ran out";
+                break;
+            }
+            }
+        }
+        EXPECT_EQ(video.isPaused(), row.clipPaused);
+        if (row.clipTime >= 0.0f) {
+            EXPECT_FLOAT_EQ(theClip->getTimer()->getTime(), row.clipTime);
+        }
+        const sf::Time from = audio->getPlayingOffset();
+        if (row.sound == Sound::PlaysOn) {
+            EXPECT_TRUE(framesUntil(video, [&] {
+                return audio->getStatus() == sf::SoundStream::Playing &&
+                       audio->getPlayingOffset() > from + sf::milliseconds(100);
+            })) << "status " << audio->getStatus() << ", at " << audio->getPlayingOffset().asSeconds() << " s";
+            continue;
+        }
+        // The worker decodes on (a stop or a seek starts it again) and
+        // delivers; the frames go on.
+        ASSERT_TRUE(waitFor([theClip] {
+            return theClip->getNumReadyFrames() == theClip->getNumPrecachedFrames() || theClip->isDecodingFinished();
+        }));
+        frames(video, 25);
+        EXPECT_EQ(audio->getStatus(), row.sound == Sound::Paused ? sf::SoundStream::Paused : sf::SoundStream::Stopped);
+        EXPECT_EQ(audio->getPlayingOffset(), row.sound == Sound::Paused ? from : sf::Time::Zero);
+    }
+}
+
+// The clip's sound has its own stream; a restarted clip plays to its end and
+// a stopped one is not done; loading again replaces the clip and its sound.
+TEST(Video, ItsClipsSoundIsItsOwnUntilTheNextLoad)
 {
     auto pcm = testclips::tone(2.0, 2, 44100, 440.0);
     std::string clip = testclips::solidClip(32, 32, 10, 20, &pcm);
     Video video;
-    ASSERT_TRUE(video.init());
-    ASSERT_TRUE(video.loadFromMemory("tone", clip.data(), static_cast<int32_t>(clip.size())));
-    AudioInterface* audio = video.getAudioFactory()->getCurrent();
+    AudioInterface* audio = playWithSound(video, clip);
     ASSERT_NE(audio, nullptr);
     EXPECT_EQ(audio->getChannelCount(), 2);
     EXPECT_EQ(audio->getSampleRate(), 44100);
     EXPECT_EQ(audio->getClip(), video.getClip());
 
-    // The decoder thread's first sound starts the stream; the frames keep it playing.
-    EXPECT_TRUE(waitFor([&video, audio] {
-        video.update(0.0f);
-        return audio->getPlayingOffset() > sf::Time::Zero;
-    }));
-
-    video.pause();
-    EXPECT_TRUE(video.isPaused());
-    video.togglePause();
-    EXPECT_FALSE(video.isPaused());
-    video.togglePause();
-    EXPECT_TRUE(video.isPaused());
-    video.play();
-    EXPECT_FALSE(video.isPaused());
-
-    video.seek(1.2f);
-    EXPECT_FLOAT_EQ(video.getClip()->getTimer()->getTime(), 1.2f);
-    EXPECT_FLOAT_EQ(audio->getTime(), 1.2f);
     video.restart();
-    EXPECT_FLOAT_EQ(video.getClip()->getTimer()->getTime(), 0.0f);
-    EXPECT_FALSE(video.isPaused());
     video.setAutoRestart(true);
     EXPECT_TRUE(video.getAutoRestart());
     video.setAutoRestart(false);
@@ -404,22 +672,10 @@ TEST(Video, ControlsReachTheClipAndItsSound)
     video.stop();
     EXPECT_TRUE(video.isPaused());
     EXPECT_FALSE(video.isDone());
-    // The worker decodes the start again; the stopped video's sound waits for play.
-    for (int i = 0; i < 50; ++i) {
-        video.update(0.01f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(4));
-    }
-    EXPECT_NE(audio->getStatus(), sf::SoundStream::Playing);
-    EXPECT_EQ(audio->getPlayingOffset(), sf::Time::Zero);
-    video.play();
-    EXPECT_TRUE(waitFor([&video, audio] {
-        video.update(0.0f);
-        return audio->getPlayingOffset() > sf::Time::Zero;
-    }));
 
-    // Loading again replaces the clip and its sound.
     ASSERT_TRUE(video.loadFromMemory("again", clip.data(), static_cast<int32_t>(clip.size())));
     EXPECT_NE(video.getAudioFactory()->getCurrent(), nullptr);
+    EXPECT_NE(video.getAudioFactory()->getCurrent(), audio);
     EXPECT_EQ(video.getAudioFactory()->getCurrent()->getClip(), video.getClip());
 }
 
@@ -431,14 +687,7 @@ TEST(Video, AnUnloadedClipsSoundEndsWithIt)
     std::string clip = testclips::solidClip(32, 32, 10, 20, &pcm);
     std::string silent = testclips::solidClip(32, 32, 10, 20);
     Video video;
-    ASSERT_TRUE(video.init());
-    ASSERT_TRUE(video.loadFromMemory("tone", clip.data(), static_cast<int32_t>(clip.size())));
-    AudioInterface* audio = video.getAudioFactory()->getCurrent();
-    ASSERT_NE(audio, nullptr);
-    ASSERT_TRUE(waitFor([&video, audio] {
-        video.update(0.0f);
-        return audio->getPlayingOffset() > sf::Time::Zero;
-    }));
+    ASSERT_NE(playWithSound(video, clip), nullptr);
     video.unload();
     auto playing = [&video] {
         AudioInterface* current = video.getAudioFactory()->getCurrent();
@@ -449,65 +698,11 @@ TEST(Video, AnUnloadedClipsSoundEndsWithIt)
     ASSERT_TRUE(video.loadFromMemory("silent", silent.data(), static_cast<int32_t>(silent.size())));
     video.stop();
     video.play();
-    for (int i = 0; i < 20; ++i) {
-        video.update(0.01f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(4));
-    }
+    // The silent clip decodes and shows its frames.
+    TheoraVideoClip* silentClip = video.getClip();
+    EXPECT_TRUE(framesUntil(video, [silentClip] { return silentClip->getNumReadyFrames() > 0; }));
+    frames(video, 5);
     EXPECT_FALSE(playing());
-}
-
-// Calls keepPlaying as the frames of a game would, 4 ms apart.
-void frames(AudioInterface& _audio, int _count)
-{
-    for (; _count > 0; --_count) {
-        _audio.keepPlaying();
-        std::this_thread::sleep_for(std::chrono::milliseconds(4));
-    }
-}
-
-// Frames until _condition holds (at most 10 s).
-template <typename Condition>
-bool framesUntil(AudioInterface& _audio, Condition _condition)
-{
-    return waitFor([&] {
-        frames(_audio, 1);
-        return _condition();
-    });
-}
-
-// Sound that comes in while the stream plays out a first short piece is
-// played too: the stream does not end with samples waiting.
-TEST(VideoSound, SamplesDeliveredWhileTheStreamRunsDryArePlayed)
-{
-    SFMLTheora::AudioInterface audio(nullptr, 1, 44100);
-    std::vector<float> first(64, 0.1f), rest(44100, 0.1f);
-    float* channel = first.data();
-    audio.insertData(&channel, static_cast<int>(first.size()));
-    // The stream's thread has taken the first piece and found no more.
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    channel = rest.data();
-    audio.insertData(&channel, static_cast<int>(rest.size()));
-    // Waited for rather than timed: a loaded machine stretches the frames.
-    EXPECT_TRUE(framesUntil(audio, [&] { return audio.getPlayingOffset() > sf::milliseconds(200); }));
-    EXPECT_EQ(audio.getStatus(), sf::SoundStream::Playing);
-}
-
-// A video paused by its caller keeps its sound paused while the worker
-// delivers more and the frames go on; play goes on with it.
-TEST(VideoSound, DeliveriesDoNotResumeAPausedStream)
-{
-    SFMLTheora::AudioInterface audio(nullptr, 2, 44100);
-    std::vector<float> second(44100, 0.1f);
-    float* channels[] = {second.data(), second.data()};
-    audio.insertData(channels, 4410);
-    ASSERT_EQ(audio.getStatus(), sf::SoundStream::Playing);
-    audio.pause();
-    audio.insertData(channels, 44100);
-    frames(audio, 10);
-    EXPECT_EQ(audio.getStatus(), sf::SoundStream::Paused);
-    audio.play();
-    EXPECT_EQ(audio.getStatus(), sf::SoundStream::Playing);
-    EXPECT_TRUE(waitFor([&] { return audio.getPlayingOffset() > sf::milliseconds(200); }));
 }
 
 // Play on a video that already plays (its first sound started the stream)
@@ -534,6 +729,10 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_logMutex);
         return m_sound;
+    }
+    std::function<bool()> stopped()
+    {
+        return [this] { return getStatus() == sf::SoundStream::Stopped; };
     }
 
 protected:
@@ -562,29 +761,23 @@ bool framesUntilItEndsWith(HandedLog& _audio, size_t _count, int16_t _value)
     });
 }
 
-void deliver(AudioInterface& _audio, std::vector<std::vector<float>>& _channels)
+// Sound delivered after the stream ran dry and ended (a short first piece, a
+// seek, play before the first delivery), or while it plays out its last
+// chunk told there is no more, is all played while the frames go on.
+TEST(VideoSound, SoundDeliveredAsOrAfterTheStreamRanDryIsPlayed)
 {
-    std::vector<float*> pointers;
-    for (auto& channel : _channels)
-        pointers.push_back(channel.data());
-    _audio.insertData(pointers.data(), static_cast<int>(_channels[0].size()));
-}
-
-// Sound delivered after the stream ran dry (a short first piece, a seek,
-// play before the first delivery) is all played while the frames go on.
-TEST(VideoSound, SoundDeliveredAfterTheStreamRanDryIsPlayed)
-{
-    enum class Start { ShortPiece, Seek, PlayFirst };
+    enum class Start { ShortPiece, Seek, PlayFirst, WhileRunningDry };
     struct Case {
         Start start;
         int channels;
         int rate;
     };
     const Case cases[] = {
-        {Start::ShortPiece, 1, 44100}, {Start::ShortPiece, 2, 44100}, {Start::Seek, 2, 44100},
-        {Start::PlayFirst, 1, 22050},
+        {Start::ShortPiece, 1, 44100}, {Start::ShortPiece, 2, 44100},      {Start::Seek, 2, 44100},
+        {Start::PlayFirst, 1, 22050},  {Start::WhileRunningDry, 1, 44100}, {Start::WhileRunningDry, 2, 22050},
     };
     const int16_t mark = static_cast<int16_t>(0.2f * 32767.0f);
+    StreamThreadGate& gate = StreamThreadGate::get();
     for (const Case& c : cases) {
         SCOPED_TRACE("case " + std::to_string(static_cast<int>(c.start)) + ", " + std::to_string(c.channels) +
                      " channels at " + std::to_string(c.rate));
@@ -596,59 +789,73 @@ TEST(VideoSound, SoundDeliveredAfterTheStreamRanDryIsPlayed)
         if (c.start == Start::PlayFirst) {
             audio.play();
         } else {
+            if (c.start == Start::WhileRunningDry)
+                gate.arm(StreamThreadGate::Point::RunOut, audio.stopped());
             deliver(audio, first);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            if (c.start == Start::Seek)
+            if (c.start == Start::Seek) {
+                ASSERT_TRUE(waitFor([&] { return !audio.sound().empty(); }));
                 audio.seek(0.5f);
+            }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        deliver(audio, rest);
+        if (c.start == Start::WhileRunningDry) {
+            // Held as it finds the first piece played out, still playing.
+            const bool held = gate.waitUntilHeld();
+            deliver(audio, rest);
+            gate.release();
+            ASSERT_TRUE(held) << "the stream never ran out";
+        } else {
+            // Ran dry, and ended.
+            ASSERT_TRUE(waitFor(audio.stopped()));
+            deliver(audio, rest);
+        }
         const size_t restValues = rest[0].size() * channels;
-        // Checked as the rest starts: none of it is played yet, so a slow
-        // test thread does not find the stream ended.
-        EXPECT_TRUE(framesUntil(audio, [&] {
-            const std::vector<int16_t> sound = audio.sound();
-            return std::find(sound.begin(), sound.end(), mark) != sound.end();
-        }));
-        EXPECT_EQ(audio.getStatus(), sf::SoundStream::Playing);
         EXPECT_TRUE(framesUntilItEndsWith(audio, restValues, mark));
         EXPECT_LE(audio.sound().size(), restValues + firstLength * channels);
     }
 }
 
-// A stream its caller paused or stopped when it was not playing (before the
+// A stream its caller paused or stopped, while it played or not (before the
 // first sound, after it ran dry and ended), or paused and then seeked, stays
 // silent while the worker delivers and the frames go on; play plays what came.
 TEST(VideoSound, APausedOrStoppedStreamStaysSilentUntilPlay)
 {
-    enum class Hold { PauseFirst, PauseAfterItEnded, StopAfterItEnded, StopWhilePlaying, PauseThenSeek };
-    const Hold holds[] = {Hold::PauseFirst, Hold::PauseAfterItEnded, Hold::StopAfterItEnded, Hold::StopWhilePlaying,
-                          Hold::PauseThenSeek};
+    enum class Hold { PauseFirst, PauseAfterItEnded, StopAfterItEnded, StopWhilePlaying, PauseThenSeek, PauseWhilePlaying };
+    struct Case {
+        Hold hold;
+        size_t first;  // values per channel delivered before the hold
+        sf::SoundStream::Status status;
+    };
+    const Case cases[] = {
+        {Hold::PauseFirst, 0, sf::SoundStream::Stopped},
+        {Hold::PauseAfterItEnded, 64, sf::SoundStream::Stopped},
+        {Hold::StopAfterItEnded, 64, sf::SoundStream::Stopped},
+        {Hold::StopWhilePlaying, 44100, sf::SoundStream::Stopped},
+        {Hold::PauseThenSeek, 44100, sf::SoundStream::Stopped},
+        {Hold::PauseWhilePlaying, 44100, sf::SoundStream::Paused},
+    };
     const int16_t mark = static_cast<int16_t>(0.2f * 32767.0f);
-    for (const Hold hold : holds) {
-        SCOPED_TRACE("hold " + std::to_string(static_cast<int>(hold)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE("hold " + std::to_string(static_cast<int>(c.hold)));
         HandedLog audio(2, 44100);
-        std::vector<std::vector<float>> first(2, std::vector<float>(hold == Hold::PauseFirst ? 0 : 64, 0.1f));
-        if (hold == Hold::StopWhilePlaying || hold == Hold::PauseThenSeek)
-            first.assign(2, std::vector<float>(44100, 0.1f));
+        std::vector<std::vector<float>> first(2, std::vector<float>(c.first, 0.1f));
         std::vector<std::vector<float>> rest(2, std::vector<float>(11025, 0.2f));
-        if (!first[0].empty()) {
+        if (c.first > 0) {
             deliver(audio, first);
             ASSERT_TRUE(waitFor([&] { return !audio.sound().empty(); }));
         }
-        if (hold == Hold::PauseAfterItEnded || hold == Hold::StopAfterItEnded) {
-            ASSERT_TRUE(waitFor([&] { return audio.getStatus() == sf::SoundStream::Stopped; }));
+        if (c.hold == Hold::PauseAfterItEnded || c.hold == Hold::StopAfterItEnded) {
+            ASSERT_TRUE(waitFor(audio.stopped()));
         }
-        if (hold == Hold::StopAfterItEnded || hold == Hold::StopWhilePlaying)
+        if (c.hold == Hold::StopAfterItEnded || c.hold == Hold::StopWhilePlaying)
             audio.stop();
         else
             audio.pause();
-        if (hold == Hold::PauseThenSeek)
+        if (c.hold == Hold::PauseThenSeek)
             audio.seek(0.5f);
         const size_t handed = audio.sound().size();
         deliver(audio, rest);
         frames(audio, 50);
-        EXPECT_NE(audio.getStatus(), sf::SoundStream::Playing);
+        EXPECT_EQ(audio.getStatus(), c.status);
         EXPECT_EQ(audio.sound().size(), handed);
 
         audio.play();
@@ -657,26 +864,28 @@ TEST(VideoSound, APausedOrStoppedStreamStaysSilentUntilPlay)
     }
 }
 
-// Frames that come as fast as they can restart a stream the moment it ends
-// for want of sound: the restarted stream plays on. (SFML mixes up a stream
-// started while the thread of the last one still winds down with that one.)
-TEST(VideoSound, AStreamRestartedAsItEndsPlaysOn)
+// Sound that comes as the stream's thread winds down (it ended for want of
+// sound) starts the stream again at once, and the restarted stream plays on.
+// (SFML mixes up a stream started while the thread of the last one still
+// winds down with that one: the new one ends at once.)
+TEST(VideoSound, AStreamRestartedAsItsThreadWindsDownPlaysOn)
 {
-    for (int round = 0; round < 60; ++round) {
+    StreamThreadGate& gate = StreamThreadGate::get();
+    for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         HandedLog audio(1, 44100);
         std::vector<std::vector<float>> first(1, std::vector<float>(64, 0.1f));
         std::vector<std::vector<float>> rest(1, std::vector<float>(8 * AudioInterface::kMaxChunk, 0.2f));
+        gate.arm(StreamThreadGate::Point::WindingDown, audio.stopped());
         deliver(audio, first);
-        ASSERT_TRUE(waitFor([&] { return !audio.sound().empty(); }));
+        ASSERT_TRUE(gate.waitUntilHeld()) << "the stream's thread never wound down";
+        // The delivery restarts the stream; the held thread goes on once
+        // this thread waits for it.
+        gate.armerBlocksNext();
         deliver(audio, rest);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (audio.sound().size() <= first[0].size() && std::chrono::steady_clock::now() < deadline)
-            audio.keepPlaying();
-        ASSERT_GT(audio.sound().size(), first[0].size());
-        // Most of the rest is still to play.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_EQ(audio.getStatus(), sf::SoundStream::Playing) << audio.sound().size() << " values handed out";
+        // With no frame to start it again, the stream hands out all of the rest.
+        EXPECT_TRUE(waitFor([&] { return audio.sound().size() >= first[0].size() + rest[0].size(); }))
+            << audio.sound().size() << " values handed out, " << audio.getStatus();
     }
 }
 
