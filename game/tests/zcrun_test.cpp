@@ -515,6 +515,45 @@ TEST_F(ZcRunTest, LevelLoadsBehindTheLoadingScreenAndItsMenusWork)
     }
 }
 
+// The pause ended by the pause key: the frame that resumes shows the level,
+// as the one after it does (it drew neither the level nor the pause).
+TEST_F(ZcRunTest, ThePauseEndedByItsKeyShowsTheLevelFromItsFirstFrame)
+{
+    int resumed = -1;
+    std::vector<Step> s;
+    skipIntro(s);
+    enterLevel(s);
+    settle(s);
+    press(s, sf::Keyboard::Escape);
+    frames(s, 2);
+    settle(s);
+    s.push_back(act([] { injectKey(sf::Keyboard::Escape); }));
+    s.push_back([&, screenshot = keep("resumed_by_key")] {
+        resumed = zcSubState;
+        injectKey(sf::Keyboard::Escape, false);
+        return screenshot();
+    });
+    s.push_back(keep("after_resume"));
+    leaveThroughThePause(s);
+    press(s, sf::Keyboard::Escape);
+    runScript(s, 1500);
+
+    EXPECT_EQ(resumed, 0);
+    const sf::Image first = picture("resumed_by_key");
+    const sf::Image next = picture("after_resume");
+    ASSERT_EQ(first.getSize(), sf::Vector2u(1920, 1080));
+    EXPECT_GT(distinctSamples(first), 10) << "the frame that resumes is plain";
+    // Sampled across the screen, the two frames differ by the world's one step.
+    int alike = 0, samples = 0;
+    for (unsigned x = 48; x < 1920; x += 97)
+        for (unsigned y = 44; y < 1080; y += 89) {
+            const sf::Color a = first.getPixel(x, y), b = next.getPixel(x, y);
+            alike += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 60 ? 1 : 0;
+            ++samples;
+        }
+    EXPECT_GT(alike * 10, samples * 8) << alike << " of " << samples << " samples alike";
+}
+
 // The audio library reports at exit every device left open, which it is
 // while a sound lives on: the game runs in a test process of its own (this
 // test, told by the environment), whose whole output is read.

@@ -202,6 +202,7 @@ void zcFrame()
         }
         zcSlowMotionCounter += 1;
     }
+    const int before = zcSubState;
     pauseKey();
     if (zcOptionsOpen == 1) {
         optionsUpdate();
@@ -210,6 +211,9 @@ void zcFrame()
             zcOptionsOpen = 0;
     }
     const bool click = mouseGetLeftButton() == 1;
+    // The pause its key ended this frame: the world did not draw it.
+    if (before == 1 && zcSubState == 0)
+        zcDraw();
     if (zcSubState == 1) {
         zcDraw();
         if (click)
