@@ -128,15 +128,22 @@ TEST_F(GameRunTest, WithoutASoundDeviceTheGameSaysSoOnceAndPlaysSilently)
     writeFile("alsoft.conf", "[oss]\ndevice = " + file("no_such_dsp").string() + "\n");
     // No device at all; a device that opens for a first look and then no
     // more (taken by another program), under the null driver that opens;
-    // a driver that does not find its card.
-    const std::string environments[] = {
-        "ALSOFT_DRIVERS=no_such_driver",
-        "ALSOFT_DRIVERS=null LD_PRELOAD=" ZMARA_SOUND_DEVICE_ONCE " ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0",
-        "ALSOFT_DRIVERS=oss ALSOFT_CONF='" + file("alsoft.conf").string() + "'",
+    // a driver that does not find its card: one line. A user who asks for
+    // the audio library's own lines gets them too.
+    struct Case {
+        std::string environment;
+        bool libraryLines;
     };
-    for (const std::string& environment : environments) {
-        SCOPED_TRACE(environment);
-        const std::string output = runInOwnProcess(environment);
+    const Case cases[] = {
+        {"ALSOFT_DRIVERS=no_such_driver", false},
+        {"ALSOFT_DRIVERS=null LD_PRELOAD=" ZMARA_SOUND_DEVICE_ONCE " ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0",
+         false},
+        {"ALSOFT_DRIVERS=oss ALSOFT_CONF='" + file("alsoft.conf").string() + "'", false},
+        {"ALSOFT_DRIVERS=oss ALSOFT_CONF='" + file("alsoft.conf").string() + "' ALSOFT_LOGLEVEL=1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.environment);
+        const std::string output = runInOwnProcess(c.environment);
         std::string soundLines;
         int count = 0;
         std::istringstream lines(output);
@@ -152,7 +159,11 @@ TEST_F(GameRunTest, WithoutASoundDeviceTheGameSaysSoOnceAndPlaysSilently)
                     break;
                 }
         }
-        EXPECT_LE(count, 2) << soundLines;
+        if (c.libraryLines) {
+            EXPECT_GT(count, 1) << soundLines;
+        } else {
+            EXPECT_EQ(count, 1) << soundLines;
+        }
         EXPECT_NE(soundLines.find("No sound device: the game plays on without sound\n"), std::string::npos)
             << soundLines;
     }

@@ -6,6 +6,7 @@
 #include <SFML/System/Err.hpp>
 
 #include <dlfcn.h>
+#include <stdlib.h>
 #include <optional>
 
 namespace velko {
@@ -73,6 +74,9 @@ bool probeSoundDevice()
 bool SoundDevice::available()
 {
     static const bool opened = [] {
+        // The audio library's own lines (read before its first call) would
+        // say it again; a log level the user set is kept.
+        setenv("ALSOFT_LOGLEVEL", "0", 0);
         const bool found = probeSoundDevice();
         if (!found)
             tools::logError("%s\n", kNoDeviceLine);
