@@ -20,6 +20,7 @@
 #include "velko/core/statmanager.h"
 #include "velko/core/textmanager.h"
 #include "velko/environment/entity.h"
+#include "velko/graphic/text.h"
 #include "velko/gui/guimanager.h"
 #include "velko/gui/textelement.h"
 #include "velko/light/lightmanager.h"
@@ -295,6 +296,43 @@ TEST_F(GameTest, RunGameWithoutADisplaySaysSoAndStartsNothing)
     EXPECT_EQ(velko::runGame(m_game, m_config, m_resources), 0);
     EXPECT_EQ(m_calls, (std::vector<std::string>{"init", "update", "exit"}));
     EXPECT_TRUE(fs::exists(m_config));
+}
+
+// The first program of docs/engine.md, in a working folder of its own with a
+// resource list of no entries: its first start says in the page's lines that
+// it writes velko.cfg, the next says nothing; it makes no text and reads no
+// font.
+TEST_F(GameTest, TheEnginePagesFirstProgramSaysWhatThePageNames)
+{
+    const fs::path home = fs::current_path();
+    fs::current_path(m_dir);
+    velko::Text::setDefaultFontPath(velko::Text::kDefaultFontPath);
+    velko::Text::releaseDefaultFont();
+    std::ofstream("resources.cfg") << "<resources basePath=\"../data/\" groupName=\"General\"/>\n";
+    const std::string firstStart = "Error while loading of velko.cfg\n"
+                                   "\n"
+                                   "TinyXML : Unable to load config file\n"
+                                   "Generating velko.cfg with default config\n";
+    for (const std::string& expected : {firstStart, std::string()}) {
+        velko::Game game;
+        game.setInitHook([] { return true; });
+        game.setUpdateHook([] { return false; });
+        game.setExitHook([] { return true; });
+        ::testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStdout();
+        const int code = velko::runGame(game, "velko.cfg", "resources.cfg");
+        std::fflush(stdout);
+        std::istringstream lines(::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr());
+        std::string said;
+        for (std::string line; std::getline(lines, line);)
+            // The display server's OpenGL of the tests cannot switch it on.
+            if (line != "Setting vertical sync not supported")
+                said += line + "\n";
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(said, expected);
+    }
+    EXPECT_TRUE(fs::exists("velko.cfg"));
+    fs::current_path(home);
 }
 
 TEST_F(GameTest, QuitReleasesTheSingletons)

@@ -32,6 +32,21 @@ namespace velko {
 
 namespace {
 
+// The "Text" prototype reads no font, so that a program that makes no text
+// reads none; its copies are default texts, in the default font.
+class TextPrototype : public Text {
+public:
+    TextPrototype() : Text(std::string(), noFont(), kDefaultSize, nullptr) {}
+    Text* clone() const override { return new Text(); }
+
+private:
+    static const sf::Font& noFont()
+    {
+        static const sf::Font none;
+        return none;
+    }
+};
+
 // A zone holds its maps without owning them: a dropped zone takes the maps
 // it read along.
 void releaseZone(Zone* _zone)
@@ -78,7 +93,7 @@ void registerEngineScriptTypes(ScriptManager& _manager)
 {
     _manager.registerType<velko::Sprite>("Sprite");
     _manager.registerType<velko::Shape>("Shape");
-    _manager.registerType<velko::Text>("Text");
+    _manager.registerType<TextPrototype>("Text");
     _manager.registerType<velko::Background>("Background");
     _manager.registerType<velko::Color>("Color");
     _manager.registerType<velko::Image>("Image");
