@@ -120,7 +120,11 @@ TEST(TheoraVideoManager, DecodesAheadUpToThePrecacheSize)
         TheoraVideoClip* clip = manager.createVideoClip(&source, TH_OUTPUT_RGBA, c.override, false);
         ASSERT_NE(clip, nullptr);
         EXPECT_EQ(clip->getNumPrecachedFrames(), c.override ? c.override : 16);
-        ASSERT_TRUE(waitFor([&] { return clip->getNumReadyFrames() == c.expected; }));
+        // A clip shorter than the precache is decoded to its end.
+        ASSERT_TRUE(waitFor([&] {
+            return clip->getNumReadyFrames() == c.expected && (c.frames > c.expected || clip->isDecodingFinished());
+        }));
+        // No more comes meanwhile.
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_EQ(clip->getNumReadyFrames(), c.expected);
         EXPECT_EQ(clip->isDecodingFinished(), c.frames <= c.expected);

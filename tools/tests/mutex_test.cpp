@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -130,18 +135,34 @@ TEST(Mutex, ReleaseUnlocksLikeUnlock)
     EXPECT_TRUE(tryLockElsewhere(mutex));
 }
 
+// Whether the thread waits in the kernel (for a lock, a condition or another
+// thread's end).
+bool waitsInTheKernel(pid_t _thread)
+{
+    std::ifstream in("/proc/self/task/" + std::to_string(_thread) + "/syscall");
+    long number = -1;
+    return (in >> number) && number == SYS_futex;
+}
+
 TEST(Mutex, LockWaitsUntilTheHolderUnlocks)
 {
     Mutex mutex;
     std::atomic<bool> entered{false};
+    std::atomic<pid_t> waiterId{0};
     mutex.lock();
     std::thread waiter([&] {
+        waiterId.store(gettid());
         mutex.lock();
         entered.store(true);
         mutex.unlock();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The waiter is in its lock, waiting (10 s at most).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!entered.load() && !(waiterId.load() != 0 && waitsInTheKernel(waiterId.load())) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_FALSE(entered.load()) << "lock returned while another thread held it";
+    EXPECT_TRUE(waitsInTheKernel(waiterId.load())) << "the waiter never waited";
     mutex.unlock();
     waiter.join();
     EXPECT_TRUE(entered.load());
