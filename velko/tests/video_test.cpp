@@ -552,8 +552,14 @@ AudioInterface* playWithSound(Video& _video, const std::string& _clip)
     if (!_video.init() || !_video.loadFromMemory("tone", _clip.data(), static_cast<int32_t>(_clip.size())))
         return nullptr;
     AudioInterface* audio = _video.getAudioFactory()->getCurrent();
-    // The worker's first sound starts the stream.
-    if (!audio || !waitFor([audio] { return audio->getPlayingOffset() > sf::Time::Zero; }))
+    TheoraVideoClip* clip = _video.getClip();
+    // The worker's first sound starts the stream; the frames keep it playing
+    // while the worker decodes its precache (and delivers its sound).
+    if (!audio || !waitFor([&_video, audio, clip] {
+            _video.update(0.0f);
+            return clip->getNumReadyFrames() == clip->getNumPrecachedFrames() &&
+                   audio->getStatus() == sf::SoundStream::Playing && audio->getPlayingOffset() > sf::Time::Zero;
+        }))
         return nullptr;
     return audio;
 }
@@ -585,8 +591,10 @@ TEST(Video, EachControlReachesTheClipAndItsSound)
         {"seek when paused", {Control::Pause, Control::Seek}, true, Sound::Stopped, 1.2f},
         {"run dry under update alone", {Control::RunDry}, false, Sound::PlaysOn, -1.0f},
     };
-    auto pcm = testclips::tone(2.0, 2, 44100, 440.0);
-    const std::string clip = testclips::solidClip(32, 32, 10, 20, &pcm);
+    // Four seconds at 5 frames a second: the precache holds three seconds of
+    // sound, which the stream still plays when the controls come.
+    auto pcm = testclips::tone(4.0, 2, 44100, 440.0);
+    const std::string clip = testclips::solidClip(32, 32, 5, 20, &pcm);
     StreamThreadGate& gate = StreamThreadGate::get();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -608,7 +616,7 @@ TEST(Video, EachControlReachesTheClipAndItsSound)
             case Control::RunDry: {
                 // The clip's end: the worker has delivered all it will, and
                 // the stream played it out.
-                video.seek(1.9f);
+                video.seek(3.9f);
                 ASSERT_TRUE(waitFor([&] {
                     return theClip->isDecodingFinished() && audio->getStatus() == sf::SoundStream::Stopped;
                 }));
