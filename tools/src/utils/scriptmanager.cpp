@@ -201,16 +201,15 @@ Scriptable* ScriptManager::readScriptFile(std::istream& _in, const std::string& 
         // A blank line leaves the header before it waiting.
         if (made || handled || !statement.empty() || readState().statementSkipped)
             unopened = statement;
-        previous = statement;
 
         std::string::size_type word = statement.find("dependency");
         if (word == std::string::npos)
             word = statement.find("Dependency");
         if (word != std::string::npos) {
             unopened.clear();
-            statement.erase(0, word);
-            tools::trim(statement);
-            std::string file = dependencyName(statement);
+            std::string named = statement.substr(word);
+            tools::trim(named);
+            std::string file = dependencyName(named);
             Scriptable* loaded = loadScriptFile(file);
             dependencies.push_back(file);
             if (loaded) {
@@ -230,6 +229,7 @@ Scriptable* ScriptManager::readScriptFile(std::istream& _in, const std::string& 
             std::unique_lock lock(m_tableMutex);
             m_definitionFiles.emplace(result->getHeaderName(), _path);
         }
+        previous = std::move(statement);
     }
     reportUnopenedHeader(unopened);
 
