@@ -849,7 +849,11 @@ TEST(VideoSound, APausedOrStoppedStreamStaysSilentUntilPlay)
         std::vector<std::vector<float>> rest(2, std::vector<float>(11025, 0.2f));
         if (c.first > 0) {
             deliver(audio, first);
-            ASSERT_TRUE(waitFor([&] { return !audio.sound().empty(); }));
+            // Handed out; a long piece plays (the stream has filled its queue).
+            ASSERT_TRUE(waitFor([&] {
+                return !audio.sound().empty() &&
+                       (c.first < AudioInterface::kMaxChunk || audio.getPlayingOffset() > sf::Time::Zero);
+            }));
         }
         if (c.hold == Hold::PauseAfterItEnded || c.hold == Hold::StopAfterItEnded) {
             ASSERT_TRUE(waitFor(audio.stopped()));
