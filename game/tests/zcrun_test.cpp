@@ -571,7 +571,8 @@ TEST_F(ZcRunTest, QuittingAfterAVisitLeavesTheAudioLibraryQuiet)
         EXPECT_TRUE(visited);
         return;
     }
-    const std::string output = runInOwnProcess();
+    // At the audio library's own log level, which the engine otherwise quiets.
+    const std::string output = runInOwnProcess("ALSOFT_LOGLEVEL=1");
     EXPECT_EQ(output.find("AL lib"), std::string::npos) << output;
 }
 
