@@ -155,7 +155,9 @@ TEST(LevelScreenFile, CountersOutsideTheirRangeAreUnreadable)
         {bytesOf({0xFF, 0xFF, 0xFF, 0xFF}), false, 7},
         {bytesOf({3, 0, 0}), false, 7},
         {"", false, 7},
-        {bytesOf({2, 0, 0, 0, 9}), true, 2},
+        // Always written as exactly its count: a byte past it is damage.
+        {bytesOf({2, 0, 0, 0, 9}), false, 7},
+        {bytesOf({0, 0, 0, 0, 0xDE, 0xAD, 0xBE, 0xEF}), false, 7},
     };
     for (const Case& c : cases) {
         std::int32_t count = 7;
