@@ -1,16 +1,23 @@
 // Every file reader of the engine, fed what is not a regular file: each says
 // one line within a second, refuses it, and the process goes on.
 #include "hostilefiles.h"
+#include "particletesthelpers.h"
+#include "resourcetesthelpers.h"
+#include "worldtesthelpers.h"
 
 #include "utils/scriptmanager.h"
 #include "utils/xmlfile.h"
 #include "velko/environment/map.h"
+#include "velko/environment/zone.h"
+#include "velko/graphic/sprite.h"
+#include "velko/graphic/animation/basics/animation.h"
 #include "velko/environment/worldmap.h"
 #include "velko/graphic/animation/basics/animationmodel.h"
 #include "velko/graphic/image.h"
 #include "velko/resources/datamanager.h"
 #include "velko/tools/stbithreadedload.h"
 #include "velko/video/video.h"
+#include "velkp/physics/physicmanager.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -23,6 +30,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -236,3 +245,181 @@ TEST_F(FileReaders, TextFilesPastWhatATextReaderTakesAreRefusedInOneLine)
 }
 
 } // namespace
+
+namespace {
+
+// A block that keeps the objects nested in it, to look at what each naming
+// of a file got.
+class Holder : public tools::Scriptable {
+public:
+    Holder* clone() const override { return new Holder(); }
+    std::istream& read(std::istream& _in) override
+    {
+        ScriptManager::getInstance()->readObjectBody(_in, this);
+        return _in;
+    }
+    void addChild(const std::string&, tools::Scriptable* _child) override { m_children.emplace_back(_child); }
+    ~Holder() override
+    {
+        // The zones' maps belong to the map manager; here, to the holder.
+        for (const std::unique_ptr<tools::Scriptable>& child : m_children)
+            if (const auto* zone = dynamic_cast<const velko::Zone*>(child.get()))
+                for (velko::Map* map : zone->getMaps())
+                    delete map;
+    }
+    template <typename T>
+    std::vector<const T*> children() const
+    {
+        std::vector<const T*> found;
+        for (const std::unique_ptr<tools::Scriptable>& child : m_children)
+            if (const T* typed = dynamic_cast<const T*>(child.get()))
+                found.push_back(typed);
+        return found;
+    }
+
+private:
+    std::vector<std::unique_ptr<tools::Scriptable>> m_children;
+};
+
+} // namespace
+
+TEST_F(FileReaders, EveryNamingOfAFileReadOnceGetsItsObjectOrOneLine)
+{
+    // The routes that name a script file: a dependency line, a zone's map
+    // line and a sprite's AnimationFromFile. In one load each file is read
+    // once; every naming gets the object its route asks for, or one line
+    // naming the file.
+    velkp::PhysicManager::getInstance();
+    EngineScripts scripts;
+    ScriptManager::getInstance()->registerType<Holder>("Holder");
+    const std::string anim = "Animation walk\n{\n}\n";
+    const std::string map = "Map m\n{\nid 5\nMapLayer 0\n{\n}\n}\n";
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, std::string>> files;
+        // Before the holder's block, and the blocks in it; "@" stands for
+        // the folder.
+        std::string before;
+        std::string blocks;
+        std::vector<std::string> animations; // each sprite's, in order ("" none)
+        std::vector<std::size_t> maps;       // each zone's count, in order
+        std::vector<std::string> said;       // each line, in order
+    };
+    const auto sprite = [](const std::string& _file) { return "Sprite s\n{\nAnimationFromFile @" + _file + "\n}\n"; };
+    const auto zone = [](const std::string& _lines) { return "Zone z\n{\n" + _lines + "}\n"; };
+    const Case cases[] = {
+        {"a zone's map line, then a sprite",
+         {{"anim.txt", anim}},
+         "",
+         zone("Map 1 @anim.txt\n") + sprite("anim.txt"),
+         {"walk"},
+         {0},
+         {"Failed to load map \"@anim.txt\""}},
+        {"a sprite, then a zone's map line",
+         {{"anim.txt", anim}},
+         "",
+         sprite("anim.txt") + zone("Map 1 @anim.txt\n"),
+         {"walk"},
+         {0},
+         {"Failed to load map \"@anim.txt\""}},
+        {"a dependency, then a sprite", {{"anim.txt", anim}}, "dependency @anim.txt\n", sprite("anim.txt"), {"walk"}, {}, {}},
+        {"a dependency, a zone's map line, then a sprite",
+         {{"anim.txt", anim}},
+         "dependency @anim.txt\n",
+         zone("Map 1 @anim.txt\n") + sprite("anim.txt"),
+         {"walk"},
+         {0},
+         {"Failed to load map \"@anim.txt\""}},
+        {"two sprites, an animation of a template's type",
+         {{"tmpl.txt", "template Animation walkbase\n{\n}\n"}, {"anim.txt", "dependency @tmpl.txt\nwalkbase walk\n{\n}\n"}},
+         "",
+         sprite("anim.txt") + sprite("./anim.txt"),
+         {"walkbase", "walkbase"},
+         {},
+         {}},
+        {"two sprites, an animation without a name",
+         {{"anim.txt", "Animation\n{\n}\n"}},
+         "",
+         sprite("anim.txt") + sprite("sub/../anim.txt"),
+         {"DefaultAnimation", "DefaultAnimation"},
+         {},
+         {}},
+        {"a zone naming one map twice", {{"map.txt", map}}, "", zone("Map 1 @map.txt\nMap 2 @./map.txt\n"), {}, {2}, {}},
+        {"two zones naming one map", {{"map.txt", map}}, "", zone("Map 1 @map.txt\n") + zone("Map 1 @map.txt\n"), {}, {1, 1}, {}},
+        {"a dependency, then two zones",
+         {{"map.txt", map}},
+         "dependency @map.txt\n",
+         zone("Map 1 @map.txt\n") + zone("Map 1 @map.txt\n"),
+         {},
+         {1, 1},
+         {}},
+        {"a zone's map, then a sprite naming the map",
+         {{"map.txt", map}},
+         "",
+         zone("Map 1 @map.txt\n") + sprite("map.txt"),
+         {""},
+         {1},
+         {"AnimationFromFile @map.txt : the file gives no animation"}},
+        {"two sprites naming a file of templates only",
+         {{"tmpl.txt", "template Animation walkbase\n{\n}\n"}},
+         "",
+         sprite("tmpl.txt") + sprite("tmpl.txt"),
+         {"", ""},
+         {},
+         {"AnimationFromFile @tmpl.txt : the file gives no animation",
+          "AnimationFromFile @tmpl.txt : the file gives no animation"}},
+        // A copy's own namings of files read already are not made again: a
+        // tree naming each file twice stays one read per file.
+        {"a zone naming twice a map file whose zone names another map",
+         {{"other.txt", map}, {"map.txt", zone("Map 1 @other.txt\n") + map}},
+         "",
+         zone("Map 1 @map.txt\nMap 2 @map.txt\n"),
+         {},
+         {2},
+         {"Error while loading script file @other.txt : named again while a copy of a file read already is made, "
+          "skipped",
+          "Failed to load map \"@other.txt\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = (m_root / ("routes" + std::to_string(&c - cases))).string() + "/";
+        std::filesystem::create_directories(folder + "sub");
+        const auto inFolder = [&folder](std::string _text) {
+            for (std::size_t at = _text.find('@'); at != std::string::npos; at = _text.find('@', at + folder.size()))
+                _text.replace(at, 1, folder);
+            return _text;
+        };
+        for (const auto& [name, text] : c.files)
+            std::ofstream(folder + name) << inFolder(text);
+        std::ofstream(folder + "root.txt") << inFolder(c.before + "Holder h\n{\n" + c.blocks + "}\n");
+        std::vector<std::string> said;
+        {
+            resourcetest::LogCapture log;
+            const std::unique_ptr<Holder> holder(
+                dynamic_cast<Holder*>(ScriptManager::getInstance()->loadScriptFile(folder + "root.txt")));
+            ASSERT_TRUE(holder);
+            std::vector<std::string> animations;
+            for (const velko::Sprite* each : holder->children<velko::Sprite>())
+                animations.push_back(each->getAnimation() ? each->getAnimation()->getName() : "");
+            EXPECT_EQ(animations, c.animations);
+            std::vector<std::size_t> maps;
+            for (const velko::Zone* each : holder->children<velko::Zone>()) {
+                maps.push_back(each->getMaps().size());
+                for (const velko::Map* one : each->getMaps()) {
+                    EXPECT_EQ(one->getId(), 5);
+                    EXPECT_EQ(one->getLayers().size(), 1u) << "a map of the file, whole";
+                }
+            }
+            EXPECT_EQ(maps, c.maps);
+            std::istringstream lines(resourcetest::LogCapture::text());
+            for (std::string line; std::getline(lines, line);)
+                said.push_back(line);
+        }
+        std::vector<std::string> expected;
+        for (const std::string& line : c.said)
+            expected.push_back(inFolder(line));
+        EXPECT_EQ(said, expected);
+        velko::DataManager::getInstance()->releaseAll();
+    }
+    worldtest::releaseWorldManagers();
+}
