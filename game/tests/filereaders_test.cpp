@@ -1,6 +1,7 @@
 // Every file reader of the game, its file replaced by what is not a regular
-// file: each says one line within a second, keeps what is there, and the
-// game goes on.
+// file (a fifo, /dev/zero, a folder, a file under another process's lease):
+// each says one line, never waits on it, keeps what is there, and the game
+// goes on.
 #include "filetestdir.h"
 #include "hostilefiles.h"
 
@@ -55,6 +56,7 @@ TEST_F(GameFileReaders, WhatIsNotARegularFileIsSaidInOneLineAndKept)
             const std::filesystem::path place = reader.file;
             std::filesystem::remove(place);
             std::filesystem::create_symlink(file.path, place);
+            files.renewLease();
             const testsupport::GuardedRun run = testsupport::runGuarded(reader.read);
             EXPECT_TRUE(run.ended) << "still reading when stopped; said: " << run.said;
             EXPECT_EQ(run.lines(), 1) << run.said;

@@ -197,6 +197,7 @@ TEST_F(PlatformFiles, WhatIsNotARegularFileIsRefusedWithoutWaiting)
          }},
     };
     for (const Reader& reader : readers) {
+        files.renewLease();
         for (const testsupport::HostileFiles::Entry& file : files.entries()) {
             SCOPED_TRACE(std::string(reader.name) + " on a " + file.name);
             // A lease held elsewhere fails the open at once; the rest are
@@ -213,6 +214,31 @@ TEST_F(PlatformFiles, WhatIsNotARegularFileIsRefusedWithoutWaiting)
             EXPECT_EQ(run.lines(), 1) << run.said;
         }
     }
+}
+
+TEST_F(PlatformFiles, AGuardedCallBlockedOnALeaseFailsWhateverTheLeaseBreakTime)
+{
+    // The kernel breaks a lease by force after its lease-break time (45 s
+    // by default), and a call blocked on it then ends: the guard fails it
+    // from the wait itself, at once, whatever that time is.
+    testsupport::HostileFiles files(m_root / "hostile");
+    if (!files.leaseRefusal().empty())
+        GTEST_SKIP() << "no lease here: " << files.leaseRefusal();
+    const testsupport::GuardedRun blocked = testsupport::runGuarded([&] {
+        const int fd = ::open(files.path("leased").c_str(), O_RDONLY);
+        std::printf("opened %d\n", fd);
+    });
+    EXPECT_FALSE(blocked.ended) << blocked.said;
+    EXPECT_TRUE(blocked.waitedOnLease) << blocked.said;
+    // An open that does not wait ends, refused.
+    files.renewLease();
+    const testsupport::GuardedRun refused = testsupport::runGuarded([&] {
+        const int fd = ::open(files.path("leased").c_str(), O_RDONLY | O_NONBLOCK);
+        std::printf("opened %d\n", fd);
+    });
+    EXPECT_TRUE(refused.ended) << refused.said;
+    EXPECT_FALSE(refused.waitedOnLease);
+    EXPECT_EQ(refused.said, "opened -1\n");
 }
 
 namespace {

@@ -1,5 +1,12 @@
-// Every file reader of the engine, fed what is not a regular file: each says
-// one line within a second, refuses it, and the process goes on.
+// Every file reader of the engine. Fed what is not a regular file (a fifo,
+// /dev/zero, a folder, a file under another process's lease), each refuses
+// it in one line, taking in next to nothing of it and never waiting on it.
+// Fed a file one byte past what its form holds, or one that grows past that
+// while it is read, each refuses it in one line, holding no more memory than
+// its bound (or takes only what the file held when opened, for a stream).
+// And the routes that name a script file (dependency lines, zones' map lines,
+// sprites' AnimationFromFile) give every naming of a file read once in a
+// load its object, or one line naming the file.
 #include "hostilefiles.h"
 #include "particletesthelpers.h"
 #include "resourcetesthelpers.h"
@@ -160,7 +167,7 @@ std::vector<Outcome> runReader(const Reader& _reader, const std::vector<testsupp
                 std::fflush(stdout);
             }
         },
-        60.0 + 2.0 * static_cast<double>(_files.size()));
+        60.0);
     std::vector<Outcome> outcomes(_files.size());
     for (std::size_t i = 0; i < _files.size(); ++i) {
         const std::string mark = "@@file " + std::to_string(i) + "\n";
@@ -195,6 +202,7 @@ TEST_F(FileReaders, WhatIsNotARegularFileIsSaidInOneLineAndRefusedAtOnce)
         SCOPED_TRACE(reader.name);
         // A blocked read never ends (the guard stops it); one refused at once
         // takes in next to nothing of the file, however busy the machine.
+        files.renewLease();
         const std::vector<Outcome> outcomes = runReader(reader, entries, (m_root / "missing").string());
         const auto folder = std::find_if(entries.begin(), entries.end(),
                                          [](const testsupport::HostileFiles::Entry& _entry) { return _entry.name == "folder"; });
