@@ -243,10 +243,15 @@ FileRead readWholeFile(const std::string& _path, std::string& _bytes, std::strin
         result = fail(FileRead::Refused, _reason, tooLargeReason(_limit));
     } else {
         try {
+            // What the file held when looked at, and one byte more, which
+            // tells a file grown since: that one is read on to one byte past
+            // the bound, held in one buffer of the bound's size.
             _bytes.reserve(static_cast<std::size_t>(size));
-            // One byte past the bound tells a file grown past it since it
-            // was looked at.
-            result = readInto(fd, _bytes, _limit + 1, _reason);
+            result = readInto(fd, _bytes, size + 1, _reason);
+            if (result == FileRead::Read && _bytes.size() > size) {
+                _bytes.reserve(static_cast<std::size_t>(_limit) + 1);
+                result = readInto(fd, _bytes, _limit + 1, _reason);
+            }
             if (result == FileRead::Read && _bytes.size() > _limit)
                 result = fail(FileRead::Refused, _reason, tooLargeReason(_limit));
         } catch (const std::bad_alloc&) {

@@ -7,11 +7,14 @@
 // And the routes that name a script file (dependency lines, zones' map lines,
 // sprites' AnimationFromFile) give every naming of a file read once in a
 // load its object, or one line naming the file.
+#include "boundedfiles.h"
 #include "hostilefiles.h"
 #include "particletesthelpers.h"
+#include "pngwriter.h"
 #include "resourcetesthelpers.h"
 #include "worldtesthelpers.h"
 
+#include "utils/fileutils.h"
 #include "utils/scriptmanager.h"
 #include "utils/xmlfile.h"
 #include "velko/environment/map.h"
@@ -22,6 +25,8 @@
 #include "velko/graphic/animation/basics/animationmodel.h"
 #include "velko/graphic/image.h"
 #include "velko/resources/datamanager.h"
+#include "velko/resources/mediafiles.h"
+#include "velko/tools/picturefile.h"
 #include "velko/tools/stbithreadedload.h"
 #include "velko/video/video.h"
 #include "velkp/physics/physicmanager.h"
@@ -44,6 +49,10 @@
 
 namespace {
 
+// What bounds a reader's file: the text bound, the size a picture's header
+// names, a media kind's bound, or none here (a video streams).
+enum class Form { Text, Picture, Sound, Music, Font, Video };
+
 struct Reader {
     const char* name;
     // Reads the file; true when it took it as read.
@@ -51,6 +60,7 @@ struct Reader {
     // The lines the reader itself says (a worker's loader leaves its line
     // to its caller).
     int lines;
+    Form form;
 };
 
 const Reader kReaders[] = {
@@ -61,12 +71,12 @@ const Reader kReaders[] = {
          static velko::Image image;
          return image.loadFromFile(_path);
      },
-     1},
+     1, Form::Picture},
     {"picture loaded at once",
      [](const std::string& _path) {
          return velko::DataManager::getInstance()->loadImage("hostile", _path, nullptr, false, "General") != 0;
      },
-     1},
+     1, Form::Picture},
     {"worker's picture loader",
      [](const std::string& _path) {
          int width = 0;
@@ -74,36 +84,36 @@ const Reader kReaders[] = {
          int channels = 0;
          unsigned char* pixels = velko::loadPngThrottled(_path.c_str(), &width, &height, &channels, 4, velko::PngThrottleHook());
          std::free(pixels);
-         return pixels != nullptr || velko::getPngFailureReason() != "can't fopen";
+         return pixels != nullptr;
      },
-     0},
-    {"video", [](const std::string& _path) { return SFMLTheora::Video().loadFromFile(_path); }, 1},
-    {"map", [](const std::string& _path) { return velko::Map(1).loadFromFile(_path); }, 1},
-    {"world map", [](const std::string& _path) { return velko::WorldMap().load(_path); }, 1},
-    {"animation model", [](const std::string& _path) { return velko::AnimationModel(_path).isLoaded(); }, 1},
+     0, Form::Picture},
+    {"video", [](const std::string& _path) { return SFMLTheora::Video().loadFromFile(_path); }, 1, Form::Video},
+    {"map", [](const std::string& _path) { return velko::Map(1).loadFromFile(_path); }, 1, Form::Text},
+    {"world map", [](const std::string& _path) { return velko::WorldMap().load(_path); }, 1, Form::Text},
+    {"animation model", [](const std::string& _path) { return velko::AnimationModel(_path).isLoaded(); }, 1, Form::Text},
     {"animation",
-     [](const std::string& _path) { return velko::DataManager::getInstance()->loadAnimation(_path, "General"); }, 1},
+     [](const std::string& _path) { return velko::DataManager::getInstance()->loadAnimation(_path, "General"); }, 1, Form::Text},
     {"sprite sheet",
      [](const std::string& _path) { return velko::DataManager::getInstance()->loadSpriteSheet(_path, "General"); },
-     1},
+     1, Form::Text},
     {"script",
      [](const std::string& _path) { return ScriptManager::getInstance()->loadScriptFile(_path) != nullptr; },
-     1},
-    {"script reindented", [](const std::string& _path) { return velko::Map(1).reindentScriptFile(_path); }, 1},
+     1, Form::Text},
+    {"script reindented", [](const std::string& _path) { return velko::Map(1).reindentScriptFile(_path); }, 1, Form::Text},
     {"XML file",
      [](const std::string& _path) {
          TiXmlDocument document;
          return tools::loadXmlFile(document, _path);
      },
-     1},
+     1, Form::Text},
     {"sound",
-     [](const std::string& _path) { return velko::DataManager::getInstance()->loadSound("s", _path, "General"); }, 1},
+     [](const std::string& _path) { return velko::DataManager::getInstance()->loadSound("s", _path, "General"); }, 1, Form::Sound},
     {"music",
-     [](const std::string& _path) { return velko::DataManager::getInstance()->loadMusic("m", _path, "General"); }, 1},
+     [](const std::string& _path) { return velko::DataManager::getInstance()->loadMusic("m", _path, "General"); }, 1, Form::Music},
     {"font",
-     [](const std::string& _path) { return velko::DataManager::getInstance()->loadFont("f", _path, "General"); }, 1},
+     [](const std::string& _path) { return velko::DataManager::getInstance()->loadFont("f", _path, "General"); }, 1, Form::Font},
     {"resource list",
-     [](const std::string& _path) { return velko::DataManager::getInstance()->loadResourcesConfig(_path); }, 1},
+     [](const std::string& _path) { return velko::DataManager::getInstance()->loadResourcesConfig(_path); }, 1, Form::Text},
 };
 
 class FileReaders : public ::testing::Test {
@@ -129,7 +139,8 @@ struct Outcome {
     bool reached = false;
     bool done = false;
     bool read = false;
-    long bytes = 0;
+    long bytes = 0;       // taken in through read calls
+    long long memory = 0; // the rise of the process's peak memory
     std::string said;
 };
 
@@ -146,30 +157,44 @@ long bytesReadSoFar()
     return -1;
 }
 
+// A file given to a reader; grown to growTo bytes right after the reader's
+// first read of it when that is set.
+struct Trial {
+    std::string name;
+    std::string path;
+    std::uintmax_t growTo = 0;
+};
+
 // Each reader runs in a child of its own (its set-up, a window's context
 // among it, is not counted): a warm-up on a missing file, then each file
-// between two marks, the second with the bytes the read took in.
-std::vector<Outcome> runReader(const Reader& _reader, const std::vector<testsupport::HostileFiles::Entry>& _files,
-                               const std::string& _missing)
+// between two marks, the second with the bytes the read took in and the
+// rise of the peak memory.
+std::vector<Outcome> runReader(const Reader& _reader, const std::vector<Trial>& _trials, const std::string& _missing)
 {
     const testsupport::GuardedRun run = testsupport::runGuarded(
         [&] {
             _reader.read(_missing);
-            for (std::size_t i = 0; i < _files.size(); ++i) {
+            for (std::size_t i = 0; i < _trials.size(); ++i) {
                 std::printf("@@file %zu\n", i);
                 std::fflush(stdout);
+                if (_trials[i].growTo != 0)
+                    testsupport::GrowWhileRead::arm(_trials[i].path, _trials[i].growTo);
+                const testsupport::PeakMemory peak;
                 const long before = bytesReadSoFar();
-                const bool read = _reader.read(_files[i].path);
+                const bool read = _reader.read(_trials[i].path);
                 const long after = bytesReadSoFar();
+                const long long memory = peak.rise();
+                testsupport::GrowWhileRead::disarm();
                 std::fflush(nullptr);
                 std::cerr.flush();
-                std::printf("@@done %zu %ld %d\n", i, before < 0 || after < 0 ? -1 : after - before, read ? 1 : 0);
+                std::printf("@@done %zu %ld %lld %d\n", i, before < 0 || after < 0 ? -1 : after - before, memory,
+                            read ? 1 : 0);
                 std::fflush(stdout);
             }
         },
         60.0);
-    std::vector<Outcome> outcomes(_files.size());
-    for (std::size_t i = 0; i < _files.size(); ++i) {
+    std::vector<Outcome> outcomes(_trials.size());
+    for (std::size_t i = 0; i < _trials.size(); ++i) {
         const std::string mark = "@@file " + std::to_string(i) + "\n";
         const std::size_t from = run.said.find(mark);
         if (from == std::string::npos)
@@ -182,7 +207,8 @@ std::vector<Outcome> runReader(const Reader& _reader, const std::vector<testsupp
         if (to == std::string::npos)
             continue;
         int read = 0;
-        outcome.done = std::sscanf(run.said.c_str() + to, "@@done %*s %ld %d", &outcome.bytes, &read) == 2;
+        outcome.done =
+            std::sscanf(run.said.c_str() + to, "@@done %*s %ld %lld %d", &outcome.bytes, &outcome.memory, &read) == 3;
         outcome.read = read != 0;
     }
     return outcomes;
@@ -203,7 +229,10 @@ TEST_F(FileReaders, WhatIsNotARegularFileIsSaidInOneLineAndRefusedAtOnce)
         // A blocked read never ends (the guard stops it); one refused at once
         // takes in next to nothing of the file, however busy the machine.
         files.renewLease();
-        const std::vector<Outcome> outcomes = runReader(reader, entries, (m_root / "missing").string());
+        std::vector<Trial> trials;
+        for (const testsupport::HostileFiles::Entry& entry : entries)
+            trials.push_back({entry.name, entry.path});
+        const std::vector<Outcome> outcomes = runReader(reader, trials, (m_root / "missing").string());
         const auto folder = std::find_if(entries.begin(), entries.end(),
                                          [](const testsupport::HostileFiles::Entry& _entry) { return _entry.name == "folder"; });
         ASSERT_NE(folder, entries.end());
@@ -230,25 +259,136 @@ TEST_F(FileReaders, WhatIsNotARegularFileIsSaidInOneLineAndRefusedAtOnce)
 
 namespace {
 
-TEST_F(FileReaders, TextFilesPastWhatATextReaderTakesAreRefusedInOneLine)
+// A sound file of 16-bit mono samples at 8 kHz: its header names
+// _dataBytes of samples, and _samples follow it.
+std::string waveFile(std::uint32_t _dataBytes, std::size_t _samples)
 {
-    // Sparse: past the 64 MiB a text reader takes, without taking the disk.
-    const std::string big = (m_root / "big").string();
-    std::ofstream(big) << "x";
-    std::filesystem::resize_file(big, (std::uintmax_t(64) << 20) + 1);
-    const std::vector<std::string> textReaders = {"map",    "world map",         "animation model", "animation",
-                                                  "sprite sheet", "script", "script reindented", "XML file",
-                                                  "resource list"};
+    std::string bytes;
+    const auto put32 = [&bytes](std::uint32_t _value) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<char>(_value >> (8 * i)));
+    };
+    const auto put16 = [&bytes](std::uint16_t _value) {
+        bytes.push_back(static_cast<char>(_value));
+        bytes.push_back(static_cast<char>(_value >> 8));
+    };
+    bytes += "RIFF";
+    put32(36 + _dataBytes);
+    bytes += "WAVEfmt ";
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(8000);
+    put32(16000);
+    put16(2);
+    put16(16);
+    bytes += "data";
+    put32(_dataBytes);
+    for (std::size_t i = 0; i < _samples; ++i)
+        put16(static_cast<std::uint16_t>(i * 977));
+    return bytes;
+}
+
+std::string bytesOf(const pngtest::Bytes& _bytes)
+{
+    return std::string(_bytes.begin(), _bytes.end());
+}
+
+// A font the media library reads, from the system.
+constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// One file past what a reader's form holds, and what the reader must do.
+struct BoundCase {
+    Trial trial;
+    bool refused;           // else taken as the file held it when opened
+    std::uint64_t grownRead; // what a read of it may hold at most
+};
+
+// The files past each form's bound, made in _folder: one byte past it, one
+// that grows far past it while read, and what else the form bounds.
+std::vector<BoundCase> casesPastBound(Form _form, const std::filesystem::path& _folder)
+{
+    constexpr std::uintmax_t kGrown = std::uintmax_t(1) << 30;
+    constexpr std::uintmax_t kHuge = std::uintmax_t(3) << 30;
+    std::filesystem::create_directories(_folder);
+    std::vector<BoundCase> cases;
+    const auto add = [&](const char* _name, const std::string& _head, std::uintmax_t _size, std::uintmax_t _growTo,
+                         bool _refused, std::uint64_t _read) {
+        const std::string path = (_folder / std::to_string(cases.size())).string();
+        EXPECT_TRUE(testsupport::makeSparseFile(path, _head, std::max<std::uintmax_t>(_size, _head.size())));
+        cases.push_back({{_name, path, _growTo}, _refused, _read});
+    };
+    const std::string smallPicture = bytesOf(pngtest::encode(pngtest::makeImage(4, 4, 6)));
+    const std::string sound = waveFile(200, 100);
+    std::ostringstream font;
+    font << std::ifstream(kFontFile, std::ios::binary).rdbuf();
+    switch (_form) {
+    case Form::Text:
+        add("one byte past the text bound", "x", tools::kMaxTextFile + 1, 0, true, 0);
+        add("a text growing past its bound while read", "x", 1, kGrown, true, tools::kMaxTextFile);
+        break;
+    case Form::Picture: {
+        const std::uint64_t bound = velko::pictureFileBound(4, 4);
+        add("one byte past what its picture holds", smallPicture, bound + 1, 0, true, 0);
+        add("a picture growing past what it holds while read", smallPicture, 0, kGrown, true, bound);
+        add("a header naming more pixels than a picture may have",
+            bytesOf(pngtest::assemble({pngtest::header(16384, 16384, 8, 6)})), 0, 0, true, 0);
+        add("a file of 3 GiB behind a header of 8192 x 8192",
+            bytesOf(pngtest::assemble({pngtest::header(8192, 8192, 8, 6)})), kHuge, 0, true, 0);
+        add("a file of 3 GiB of zeros", "", kHuge, 0, true, 0);
+        break;
+    }
+    case Form::Sound:
+        add("one byte past the sound bound", sound, velko::kMaxSoundFile + 1, 0, true, 0);
+        add("a sound growing while read", sound, 0, kGrown, false, 0);
+        add("a header naming more samples than a sound holds", waveFile(0x7ffffff0u, 0), 0, 0, true, 0);
+        add("zeros", "", 4096, 0, true, 0);
+        break;
+    case Form::Music:
+        add("one byte past the music bound", sound, velko::kMaxMusicFile + 1, 0, true, 0);
+        add("a music growing while read", sound, 0, kGrown, false, 0);
+        add("zeros", "", 4096, 0, true, 0);
+        break;
+    case Form::Font:
+        add("one byte past the font bound", font.str(), velko::kMaxFontFile + 1, 0, true, 0);
+        add("a font growing past its bound while read", font.str(), 0, kGrown, true, velko::kMaxFontFile);
+        add("zeros", "", 4096, 0, true, 0);
+        break;
+    case Form::Video:
+        break;
+    }
+    return cases;
+}
+
+TEST_F(FileReaders, FilesPastTheirBoundAreRefusedInOneLineWithinItsMemory)
+{
+    // Sparse files: far past any bound without taking the disk. The peak
+    // memory of a read may rise by what it holds of the file, twice over
+    // (a string's growth, the sanitizer's shadow), and 64 MiB of its own.
+    constexpr long long kSlack = 64ll << 20;
     for (const Reader& reader : kReaders) {
-        if (std::find(textReaders.begin(), textReaders.end(), reader.name) == textReaders.end())
-            continue;
         SCOPED_TRACE(reader.name);
-        const testsupport::GuardedRun run = testsupport::runGuarded(
-            [&] { std::printf("@@read %d\n", reader.read(big) ? 1 : 0); }, 60.0);
-        ASSERT_TRUE(run.ended) << run.said;
-        EXPECT_NE(run.said.find("@@read 0\n"), std::string::npos) << run.said;
-        EXPECT_NE(run.said.find("larger than 64 MiB"), std::string::npos) << run.said;
-        EXPECT_EQ(run.lines(), reader.lines + 1) << run.said;
+        const std::vector<BoundCase> cases = casesPastBound(reader.form, m_root / reader.name);
+        std::vector<Trial> trials;
+        for (const BoundCase& c : cases)
+            trials.push_back(c.trial);
+        const std::vector<Outcome> outcomes = runReader(reader, trials, (m_root / "missing").string());
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(cases[i].trial.name);
+            const Outcome& outcome = outcomes[i];
+            ASSERT_TRUE(outcome.reached) << "an earlier file stopped the reader";
+            EXPECT_TRUE(outcome.done) << "still reading when stopped; said: " << outcome.said;
+            if (!outcome.done)
+                break;
+            EXPECT_EQ(outcome.read, !cases[i].refused) << outcome.said;
+            EXPECT_EQ(std::count(outcome.said.begin(), outcome.said.end(), '\n'), cases[i].refused ? reader.lines : 0)
+                << outcome.said;
+            if (reader.form == Form::Text) {
+                EXPECT_NE(outcome.said.find("larger than 64 MiB"), std::string::npos) << outcome.said;
+            }
+            EXPECT_LE(outcome.memory, 2 * static_cast<long long>(cases[i].grownRead) + kSlack);
+            EXPECT_GE(outcome.memory, 0) << "the peak memory can be told";
+        }
     }
 }
 

@@ -9,9 +9,15 @@ namespace velko {
 
 namespace {
 
-// A header is looked for in the first 64 KiB, then, for a JPEG whose
-// metadata comes first, in the first MiB.
-constexpr std::uint64_t kHeaderSteps[] = {std::uint64_t(64) << 10, std::uint64_t(1) << 20};
+// A header is looked for in the first 4 KiB, then, for a JPEG (whose
+// metadata may come before its size), in the first MiB.
+constexpr std::uint64_t kHeaderSteps[] = {std::uint64_t(4) << 10, std::uint64_t(1) << 20};
+
+bool isJpeg(const std::string& _bytes)
+{
+    return _bytes.size() >= 2 && static_cast<unsigned char>(_bytes[0]) == 0xFF &&
+           static_cast<unsigned char>(_bytes[1]) == 0xD8;
+}
 constexpr std::uint64_t kPictureExtra = std::uint64_t(4) << 20;
 
 platform::FileRead refuse(std::string* _reason, const std::string& _text)
@@ -87,7 +93,7 @@ platform::FileRead readPictureFile(const std::string& _path, std::string& _bytes
             width = static_cast<std::uint32_t>(x);
             height = static_cast<std::uint32_t>(y);
         }
-        if (known || size <= step)
+        if (known || size <= step || !isJpeg(_bytes))
             break;
     }
     if (result == platform::FileRead::Read) {
