@@ -1,5 +1,6 @@
 #include "horizontal/levelscreens.h"
 
+#include "boundedfiles.h"
 #include "filetestdir.h"
 #include "kernelfiles.h"
 
@@ -346,6 +347,14 @@ TEST_F(LevelScreenFiles, ACounterThatGivesNoCountKeepsTheSavedScreens)
         {"damaged", [](const std::filesystem::path& _p) { std::ofstream(_p, std::ios::binary) << "\x03"; }},
         {"out of range", [](const std::filesystem::path& _p) {
              std::ofstream(_p, std::ios::binary) << levelCounterBytes(-1);
+         }},
+        // Always written as exactly its count: a zero count with more bytes
+        // is damage, not a count of 0.
+        {"a zero count and four bytes of junk", [](const std::filesystem::path& _p) {
+             std::ofstream(_p, std::ios::binary) << levelCounterBytes(0) << "junk";
+         }},
+        {"a sparse file of 1 GiB", [](const std::filesystem::path& _p) {
+             ASSERT_TRUE(testsupport::makeSparseFile(_p.string(), "", std::uintmax_t(1) << 30));
          }},
     };
     for (const Case& c : cases) {
