@@ -6,16 +6,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
+#include <utility>
 
 // Files past what their form holds, and what reading them cost: a file
-// made sparse to a size (it takes no disk), a file the test grows while a
-// reader reads it, and the peak memory of the process since a mark. For a
-// reader run in a child of its own (runGuarded): the growth and the mark
-// are the child's.
+// made sparse to a size (it takes no disk), a file the test grows or swaps
+// once a reader has opened it, and the peak memory of the process since a
+// mark. For a reader run in a child of its own (runGuarded): the hook and
+// the mark are the child's.
 namespace testsupport {
 
 // A file of _head followed by zeros up to _size bytes, sparse.
@@ -27,15 +29,23 @@ inline bool makeSparseFile(const std::string& _path, const std::string& _head, s
     return !error;
 }
 
-// Grows one file to a size, sparse, right after a reader's first read of
-// it: through the platform's read hook, installed by arm, which the
-// platform calls after every read of an opened file.
-class GrowWhileRead {
+// Does something to one file once a reader has opened it, through the
+// platform's read hook, which the platform calls when it opens a regular
+// file and after every read of it: the reader holds the file it opened.
+class OnceOpened {
 public:
-    static void arm(const std::string& _path, std::uintmax_t _size)
+    // Grows the file to _size bytes, sparse.
+    static void grow(const std::string& _path, std::uintmax_t _size)
     {
-        state() = {_path, _size};
-        platform::setReadHook(&grow);
+        arm(_path, [_path, _size] {
+            std::error_code error;
+            std::filesystem::resize_file(_path, _size, error);
+        });
+    }
+    // Puts _other (a fifo, say) in the file's place.
+    static void swap(const std::string& _path, const std::string& _other)
+    {
+        arm(_path, [_path, _other] { std::filesystem::rename(_other, _path); });
     }
     static void disarm()
     {
@@ -46,24 +56,28 @@ public:
 private:
     struct Target {
         std::string path;
-        std::uintmax_t size = 0;
+        std::function<void()> act;
     };
+    static void arm(const std::string& _path, std::function<void()> _act)
+    {
+        state() = {_path, std::move(_act)};
+        platform::setReadHook(&hook);
+    }
     static Target& state()
     {
         static Target target;
         return target;
     }
-    static void grow(int _fd)
+    static void hook(int _fd)
     {
         Target& target = state();
-        struct stat read;
-        struct stat grown;
-        if (target.path.empty() || ::fstat(_fd, &read) != 0 || ::stat(target.path.c_str(), &grown) != 0 ||
-            read.st_dev != grown.st_dev || read.st_ino != grown.st_ino)
+        struct stat opened;
+        struct stat named;
+        if (target.path.empty() || ::fstat(_fd, &opened) != 0 || ::stat(target.path.c_str(), &named) != 0 ||
+            opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)
             return;
-        std::error_code error;
-        std::filesystem::resize_file(target.path, target.size, error);
         target.path.clear();
+        target.act();
     }
 };
 

@@ -213,11 +213,11 @@ TEST_F(GameFileReaders, FilesPastTheirBoundAreSaidInOneLineWithinItsMemoryAndKep
                 std::printf("@@ready\n");
                 std::fflush(stdout);
                 if (c.growTo != 0)
-                    testsupport::GrowWhileRead::arm(place.string(), c.growTo);
+                    testsupport::OnceOpened::grow(place.string(), c.growTo);
                 const testsupport::PeakMemory peak;
                 reader.read();
                 const long long memory = peak.rise();
-                testsupport::GrowWhileRead::disarm();
+                testsupport::OnceOpened::disarm();
                 std::fflush(nullptr);
                 std::printf("@@memory %lld\n", memory);
             });

@@ -217,6 +217,8 @@ FileRead openRegularFile(const std::string& _path, int& _fd, std::uint64_t& _siz
     }
     _fd = fd;
     _size = static_cast<std::uint64_t>(opened.st_size);
+    if (const ReadHook hook = g_readHook.load())
+        hook(fd);
     return FileRead::Read;
 }
 

@@ -11,12 +11,11 @@
 #include "hostilefiles.h"
 #include "particletesthelpers.h"
 #include "pngwriter.h"
-#include "resourcetesthelpers.h"
-#include "worldtesthelpers.h"
 
 #include "utils/fileutils.h"
 #include "utils/scriptmanager.h"
 #include "utils/xmlfile.h"
+#include "velko/core/sfmlmanager.h"
 #include "velko/environment/map.h"
 #include "velko/environment/zone.h"
 #include "velko/graphic/sprite.h"
@@ -45,6 +44,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -157,34 +157,41 @@ long bytesReadSoFar()
     return -1;
 }
 
-// A file given to a reader; grown to growTo bytes right after the reader's
-// first read of it when that is set.
+// A file given to a reader; once the reader has opened it, grown to growTo
+// bytes when that is set, or swapped for the file swapFor names.
 struct Trial {
     std::string name;
     std::string path;
     std::uintmax_t growTo = 0;
+    std::string swapFor;
 };
 
 // Each reader runs in a child of its own (its set-up, a window's context
-// among it, is not counted): a warm-up on a missing file, then each file
+// among it, is not counted): _prepare (a window to draw with, say), a
+// warm-up on a missing file, then each file
 // between two marks, the second with the bytes the read took in and the
 // rise of the peak memory.
-std::vector<Outcome> runReader(const Reader& _reader, const std::vector<Trial>& _trials, const std::string& _missing)
+std::vector<Outcome> runReader(const Reader& _reader, const std::vector<Trial>& _trials, const std::string& _missing,
+                               const std::function<void()>& _prepare = {})
 {
     const testsupport::GuardedRun run = testsupport::runGuarded(
         [&] {
+            if (_prepare)
+                _prepare();
             _reader.read(_missing);
             for (std::size_t i = 0; i < _trials.size(); ++i) {
                 std::printf("@@file %zu\n", i);
                 std::fflush(stdout);
                 if (_trials[i].growTo != 0)
-                    testsupport::GrowWhileRead::arm(_trials[i].path, _trials[i].growTo);
+                    testsupport::OnceOpened::grow(_trials[i].path, _trials[i].growTo);
+                if (!_trials[i].swapFor.empty())
+                    testsupport::OnceOpened::swap(_trials[i].path, _trials[i].swapFor);
                 const testsupport::PeakMemory peak;
                 const long before = bytesReadSoFar();
                 const bool read = _reader.read(_trials[i].path);
                 const long after = bytesReadSoFar();
                 const long long memory = peak.rise();
-                testsupport::GrowWhileRead::disarm();
+                testsupport::OnceOpened::disarm();
                 std::fflush(nullptr);
                 std::cerr.flush();
                 std::printf("@@done %zu %ld %lld %d\n", i, before < 0 || after < 0 ? -1 : after - before, memory,
@@ -231,7 +238,7 @@ TEST_F(FileReaders, WhatIsNotARegularFileIsSaidInOneLineAndRefusedAtOnce)
         files.renewLease();
         std::vector<Trial> trials;
         for (const testsupport::HostileFiles::Entry& entry : entries)
-            trials.push_back({entry.name, entry.path});
+            trials.push_back({entry.name, entry.path, 0, std::string()});
         const std::vector<Outcome> outcomes = runReader(reader, trials, (m_root / "missing").string());
         const auto folder = std::find_if(entries.begin(), entries.end(),
                                          [](const testsupport::HostileFiles::Entry& _entry) { return _entry.name == "folder"; });
@@ -316,7 +323,7 @@ std::vector<BoundCase> casesPastBound(Form _form, const std::filesystem::path& _
                          bool _refused, std::uint64_t _read) {
         const std::string path = (_folder / std::to_string(cases.size())).string();
         EXPECT_TRUE(testsupport::makeSparseFile(path, _head, std::max<std::uintmax_t>(_size, _head.size())));
-        cases.push_back({{_name, path, _growTo}, _refused, _read});
+        cases.push_back({{_name, path, _growTo, std::string()}, _refused, _read});
     };
     const std::string smallPicture = bytesOf(pngtest::encode(pngtest::makeImage(4, 4, 6)));
     const std::string sound = waveFile(200, 100);
@@ -392,6 +399,39 @@ TEST_F(FileReaders, FilesPastTheirBoundAreRefusedInOneLineWithinItsMemory)
     }
 }
 
+TEST_F(FileReaders, AMediaFileSwappedForAFifoOnceOpenedIsReadFromWhatWasOpened)
+{
+    // The media library is handed what the reader opened and checked, never
+    // a name to open again: a fifo put in the file's place meanwhile is not
+    // waited on.
+    std::ostringstream font;
+    font << std::ifstream(kFontFile, std::ios::binary).rdbuf();
+    for (const Reader& reader : kReaders) {
+        std::string good;
+        if (reader.form == Form::Picture)
+            good = bytesOf(pngtest::encode(pngtest::makeImage(4, 4, 6)));
+        else if (reader.form == Form::Sound || reader.form == Form::Music)
+            good = waveFile(200, 100);
+        else if (reader.form == Form::Font)
+            good = font.str();
+        else
+            continue;
+        SCOPED_TRACE(reader.name);
+        const std::string file = (m_root / (std::string(reader.name) + " file")).string();
+        const std::string fifo = (m_root / (std::string(reader.name) + " fifo")).string();
+        std::ofstream(file, std::ios::binary) << good;
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        const std::vector<Outcome> outcomes =
+            runReader(reader, {{"a file swapped for a fifo", file, 0, fifo}}, (m_root / "missing").string(),
+                      [] { velko::SFMLManager::getInstance()->createWindow(); });
+        ASSERT_TRUE(outcomes[0].reached);
+        EXPECT_TRUE(outcomes[0].done) << "still reading when stopped; said: " << outcomes[0].said;
+        EXPECT_TRUE(outcomes[0].read) << outcomes[0].said;
+        EXPECT_EQ(outcomes[0].said, "");
+        EXPECT_EQ(std::filesystem::status(file).type(), std::filesystem::file_type::fifo) << "swapped";
+    }
+}
+
 } // namespace
 
 namespace {
@@ -437,9 +477,6 @@ TEST_F(FileReaders, EveryNamingOfAFileReadOnceGetsItsObjectOrOneLine)
     // line and a sprite's AnimationFromFile. In one load each file is read
     // once; every naming gets the object its route asks for, or one line
     // naming the file.
-    velkp::PhysicManager::getInstance();
-    EngineScripts scripts;
-    ScriptManager::getInstance()->registerType<Holder>("Holder");
     const std::string anim = "Animation walk\n{\n}\n";
     const std::string map = "Map m\n{\nid 5\nMapLayer 0\n{\n}\n}\n";
     struct Case {
@@ -540,34 +577,52 @@ TEST_F(FileReaders, EveryNamingOfAFileReadOnceGetsItsObjectOrOneLine)
         for (const auto& [name, text] : c.files)
             std::ofstream(folder + name) << inFolder(text);
         std::ofstream(folder + "root.txt") << inFolder(c.before + "Holder h\n{\n" + c.blocks + "}\n");
-        std::vector<std::string> said;
-        {
-            resourcetest::LogCapture log;
+        // In a child of its own, with what the load says: each sprite's
+        // animation and each zone's maps follow its lines.
+        const testsupport::GuardedRun run = testsupport::runGuarded([&] {
+            velkp::PhysicManager::getInstance();
+            EngineScripts scripts;
+            ScriptManager::getInstance()->registerType<Holder>("Holder");
+            std::fflush(nullptr);
+            std::printf("@@load\n");
+            std::fflush(stdout);
             const std::unique_ptr<Holder> holder(
                 dynamic_cast<Holder*>(ScriptManager::getInstance()->loadScriptFile(folder + "root.txt")));
-            ASSERT_TRUE(holder);
-            std::vector<std::string> animations;
-            for (const velko::Sprite* each : holder->children<velko::Sprite>())
-                animations.push_back(each->getAnimation() ? each->getAnimation()->getName() : "");
-            EXPECT_EQ(animations, c.animations);
-            std::vector<std::size_t> maps;
-            for (const velko::Zone* each : holder->children<velko::Zone>()) {
-                maps.push_back(each->getMaps().size());
-                for (const velko::Map* one : each->getMaps()) {
-                    EXPECT_EQ(one->getId(), 5);
-                    EXPECT_EQ(one->getLayers().size(), 1u) << "a map of the file, whole";
-                }
+            std::fflush(nullptr);
+            std::printf("@@holder %d\n", holder ? 1 : 0);
+            for (const velko::Sprite* each : holder ? holder->children<velko::Sprite>() : std::vector<const velko::Sprite*>())
+                std::printf("@@animation %s\n", each->getAnimation() ? each->getAnimation()->getName().c_str() : "");
+            for (const velko::Zone* each : holder ? holder->children<velko::Zone>() : std::vector<const velko::Zone*>()) {
+                std::printf("@@maps %zu\n", each->getMaps().size());
+                for (const velko::Map* one : each->getMaps())
+                    std::printf("@@map %d %zu\n", one->getId(), one->getLayers().size());
             }
-            EXPECT_EQ(maps, c.maps);
-            std::istringstream lines(resourcetest::LogCapture::text());
-            for (std::string line; std::getline(lines, line);)
+        });
+        ASSERT_TRUE(run.ended) << run.said;
+        std::vector<std::string> said;
+        std::vector<std::string> animations;
+        std::vector<std::size_t> maps;
+        const std::size_t load = run.said.find("@@load\n");
+        ASSERT_NE(load, std::string::npos) << run.said;
+        std::istringstream lines(run.said.substr(load + 7));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("@@animation ", 0) == 0) {
+                animations.push_back(line.substr(12));
+            } else if (line.rfind("@@maps ", 0) == 0) {
+                maps.push_back(std::stoul(line.substr(7)));
+            } else if (line.rfind("@@map ", 0) == 0) {
+                EXPECT_EQ(line, "@@map 5 1") << "a map of the file, whole";
+            } else if (line.rfind("@@holder ", 0) == 0) {
+                EXPECT_EQ(line, "@@holder 1");
+            } else {
                 said.push_back(line);
+            }
         }
+        EXPECT_EQ(animations, c.animations);
+        EXPECT_EQ(maps, c.maps);
         std::vector<std::string> expected;
         for (const std::string& line : c.said)
             expected.push_back(inFolder(line));
         EXPECT_EQ(said, expected);
-        velko::DataManager::getInstance()->releaseAll();
     }
-    worldtest::releaseWorldManagers();
 }

@@ -75,8 +75,9 @@ long readSome(int _fd, void* _buffer, std::size_t _size);
 // or Refused (a read that makes no progress) otherwise, with _reason.
 FileRead readInto(int _fd, std::string& _bytes, std::uint64_t _upTo, std::string* _reason = nullptr);
 
-// A test's hook, called after each read of an opened file with its
-// descriptor (a test grows the file there); none by default.
+// A test's hook, called with the descriptor once a regular file is opened
+// and after each read of it (a test grows or swaps the file there); none by
+// default.
 using ReadHook = void (*)(int _fd);
 void setReadHook(ReadHook _hook);
 
