@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <sys/stat.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -124,6 +125,25 @@ struct BoundReader {
     bool saved;
 };
 
+// The game's picture readers: a frame's mask, the third level's terrain and
+// the loading screen (which makes a window first).
+std::vector<BoundReader> pictureReaders(const std::string& _picture, std::uint64_t _bound,
+                                        const std::vector<std::pair<const char*, std::string>>& _faults)
+{
+    return {
+        {"frame picture", "../data/pictures/hostile.png",
+         [] {
+             std::vector<std::uint8_t> mask;
+             maskFromImageFile("../data/pictures/hostile.png", 4, 4, mask);
+         },
+         nullptr, _bound, _picture, _faults, false},
+        {"terrain mask", "../data/pictures/terrain.png", [] { zcTerrainLoad("../data/pictures/terrain.png"); },
+         nullptr, _bound, _picture, _faults, false},
+        {"loading-screen picture", "../data/Sprites/Loading/Load_BG.png", [] { loadingLoad(); },
+         [] { velko::SFMLManager::getInstance()->createWindow(); }, _bound, _picture, _faults, false},
+    };
+}
+
 TEST_F(GameFileReaders, FilesPastTheirBoundAreSaidInOneLineWithinItsMemoryAndKept)
 {
     constexpr std::uintmax_t kGrown = std::uintmax_t(1) << 30;
@@ -144,7 +164,7 @@ TEST_F(GameFileReaders, FilesPastTheirBoundAreSaidInOneLineWithinItsMemoryAndKep
         {"a header naming more pixels than a picture may have", pictureHeader(16384, 16384)}};
     const std::string options = int32Bytes(1) + int32Bytes(1) + std::string("\0\0\0\x3f\0\0\0\x3f", 8);
     const std::string screen = levelScreenBytes(nullptr);
-    const BoundReader readers[] = {
+    std::vector<BoundReader> readers = {
         {"options file", "../data/Sprites/Option/option.txt", [] { optionsFileLoad(); }, nullptr, 16, options, {}, true},
         {"progress file", "../data/save/savegame.bla",
          [] {
@@ -173,17 +193,9 @@ TEST_F(GameFileReaders, FilesPastTheirBoundAreSaidInOneLineWithinItsMemoryAndKep
              loadPixelMask(5, 2, 4, 4, "../data/pictures/frame.png", &set);
          },
          nullptr, 4 + 3, int32Bytes(3) + std::string(3, '\0'), {{"zeros", std::string(4 + 3, '\0')}}, false},
-        {"frame picture", "../data/pictures/hostile.png",
-         [] {
-             std::vector<std::uint8_t> mask;
-             maskFromImageFile("../data/pictures/hostile.png", 4, 4, mask);
-         },
-         nullptr, pictureBound, picture, pictureFaults, false},
-        {"terrain mask", "../data/pictures/terrain.png", [] { zcTerrainLoad("../data/pictures/terrain.png"); },
-         nullptr, pictureBound, picture, pictureFaults, false},
-        {"loading-screen picture", "../data/Sprites/Loading/Load_BG.png", [] { loadingLoad(); },
-         [] { velko::SFMLManager::getInstance()->createWindow(); }, pictureBound, picture, pictureFaults, false},
     };
+    for (BoundReader& each : pictureReaders(picture, pictureBound, pictureFaults))
+        readers.push_back(std::move(each));
     for (const BoundReader& reader : readers) {
         SCOPED_TRACE(reader.name);
         struct Case {
@@ -242,6 +254,39 @@ TEST_F(GameFileReaders, FilesPastTheirBoundAreSaidInOneLineWithinItsMemoryAndKep
             }
             std::filesystem::remove(place);
         }
+    }
+}
+
+TEST_F(GameFileReaders, APictureSwappedForAFifoOnceOpenedIsReadFromWhatWasOpened)
+{
+    // The media library is handed the bytes the reader read from the file it
+    // opened, never a name to open again: a fifo put in the picture's place
+    // meanwhile is not waited on.
+    std::filesystem::create_directories(path("data/Sprites/Loading/Texte"));
+    std::filesystem::create_directories(path("data/pictures"));
+    const std::string picture = smallPicture(m_root);
+    for (const char* other : {"Load_00.png", "Load_01.png", "Load_02.png", "Texte/Frame0.png", "Texte/Frame1.png",
+                              "Texte/Frame2.png"})
+        writeBytes(std::string("data/Sprites/Loading/") + other, picture);
+    for (const BoundReader& reader : pictureReaders(picture, 0, {})) {
+        SCOPED_TRACE(reader.name);
+        const std::string place = reader.file;
+        const std::string fifo = place + ".fifo";
+        std::ofstream(place, std::ios::binary) << picture;
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        const testsupport::GuardedRun run = testsupport::runGuarded([&] {
+            if (reader.prepare)
+                reader.prepare();
+            std::printf("@@ready\n");
+            std::fflush(stdout);
+            testsupport::OnceOpened::swap(place, fifo);
+            reader.read();
+            std::fflush(nullptr);
+        });
+        EXPECT_TRUE(run.ended) << "still reading when stopped; said: " << run.said;
+        EXPECT_EQ(run.said.substr(run.said.find("@@ready\n") + 8), "") << run.said;
+        EXPECT_EQ(std::filesystem::status(place).type(), std::filesystem::file_type::fifo) << "swapped";
+        std::filesystem::remove(place);
     }
 }
 
