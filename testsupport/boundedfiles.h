@@ -98,10 +98,12 @@ class PeakMemory {
 public:
     PeakMemory()
     {
-        std::ofstream("/proc/self/clear_refs") << "5";
-        m_start = statusBytes("VmRSS:");
+        std::ofstream reset("/proc/self/clear_refs");
+        reset << "5" << std::flush;
+        m_start = reset ? statusBytes("VmRSS:") : -1;
     }
-    // The rise of the peak since the mark; -1 when it cannot be told.
+    // The rise of the peak since the mark; -1 when it cannot be told (a
+    // kernel that keeps its peak).
     long long rise() const
     {
         const long long peak = statusBytes("VmHWM:");

@@ -1,14 +1,14 @@
 // Feeds arbitrary bytes to the wave-file reader: no input may crash, read
 // past its end or allocate more entries than its bytes hold. The same bytes
-// read as a file give the same entries, unless their count is past what a
-// wave holds (65535), which gives none. The file goes in a scratch folder.
+// read as a file give the same entries, unless the file is larger than a
+// wave holds (its count and 65535 entries), which gives none. The file goes
+// in a scratch folder.
 #include "vertical/wavefile.h"
 
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -56,10 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream(s_scratch.file, std::ios::binary | std::ios::trunc) << bytes;
     std::vector<WaveEntry> read;
     waveFileRead(s_scratch.file.string(), read);
-    std::int32_t count = 0;
-    if (size >= 4)
-        std::memcpy(&count, data, 4);
-    if (count > 65535 ? !read.empty() : !sameEntries(read, entries))
+    if (size > 4 + 6 * 65535 ? !read.empty() : !sameEntries(read, entries))
         std::abort();
     return 0;
 }

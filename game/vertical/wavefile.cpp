@@ -3,7 +3,6 @@
 #include "platform/filesystem.h"
 #include "utils/loghook.h"
 
-#include <unistd.h>
 
 namespace {
 
@@ -25,32 +24,9 @@ std::int16_t readInt16(const std::string& _bytes, std::size_t _at)
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
 }
 
-// The most entries a wave file holds: far above any wave.
-constexpr std::size_t kMaxWaveEntries = 65535;
-
-// The count, then no more than the entries it names (nothing after the last
-// one is read), from a regular file opened without waiting; a count past
-// kMaxWaveEntries is refused before its entries are read.
-platform::FileRead readWaveBytes(const std::string& _path, std::string& _bytes, std::string& _reason)
-{
-    int fd = -1;
-    std::uint64_t size = 0;
-    platform::FileRead read = platform::openRegularFile(_path, fd, size, &_reason);
-    if (read != platform::FileRead::Read)
-        return read;
-    read = platform::readInto(fd, _bytes, kCountSize, &_reason);
-    if (read == platform::FileRead::Read && _bytes.size() == kCountSize) {
-        const std::int32_t count = readInt32(_bytes, 0);
-        if (count > 0 && static_cast<std::size_t>(count) > kMaxWaveEntries) {
-            _reason = std::to_string(count) + " entries, more than a wave holds";
-            read = platform::FileRead::Refused;
-        } else if (count > 0) {
-            read = platform::readInto(fd, _bytes, kCountSize + kEntrySize * static_cast<std::size_t>(count), &_reason);
-        }
-    }
-    ::close(fd);
-    return read;
-}
+// What a wave file holds at most: its count and 65535 entries, far above any
+// wave.
+constexpr std::uint64_t kMaxWaveFile = kCountSize + kEntrySize * 65535;
 
 } // namespace
 
@@ -83,7 +59,7 @@ WaveFileStatus waveFileRead(const std::string& _path, std::vector<WaveEntry>& _e
     _entries.clear();
     std::string bytes;
     std::string reason;
-    const platform::FileRead read = readWaveBytes(_path, bytes, reason);
+    const platform::FileRead read = platform::readWholeFile(_path, bytes, &reason, kMaxWaveFile);
     if (read == platform::FileRead::Missing) {
         tools::logWarning("Unable to open wave file %s: no enemies spawned\n", _path.c_str());
         return WaveFileStatus::Missing;
