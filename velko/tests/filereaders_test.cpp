@@ -227,6 +227,10 @@ TEST_F(FileReaders, WhatIsNotARegularFileIsSaidInOneLineAndRefusedAtOnce)
 {
     testsupport::HostileFiles files(m_root / "hostile");
     const std::vector<testsupport::HostileFiles::Entry> entries = files.entries();
+    // Beside them, a file far past any reader's bound, sparse: refused by its
+    // size (a picture by its header's first bytes) before it is read.
+    const std::string huge = (m_root / "huge").string();
+    ASSERT_TRUE(testsupport::makeSparseFile(huge, "", std::uintmax_t(3) << 30));
     // Without the kernel's count (no task I/O accounting) a refusal is still
     // told from a read that never ends by the guard, but not by its bytes.
     const bool counted = bytesReadSoFar() >= 0;
@@ -241,6 +245,10 @@ TEST_F(FileReaders, WhatIsNotARegularFileIsSaidInOneLineAndRefusedAtOnce)
         std::vector<Trial> trials;
         for (const testsupport::HostileFiles::Entry& entry : entries)
             trials.push_back({entry.name, entry.path, 0, std::string()});
+        // A video has no bound of its own here: its reader looks for its
+        // pages through the whole file.
+        if (reader.form != Form::Video)
+            trials.push_back({"sparse file of 3 GiB", huge, 0, std::string()});
         const std::vector<Outcome> outcomes = runReader(reader, trials, (m_root / "missing").string());
         const auto folder = std::find_if(entries.begin(), entries.end(),
                                          [](const testsupport::HostileFiles::Entry& _entry) { return _entry.name == "folder"; });
@@ -248,8 +256,8 @@ TEST_F(FileReaders, WhatIsNotARegularFileIsSaidInOneLineAndRefusedAtOnce)
         const Outcome& refused = outcomes[static_cast<std::size_t>(folder - entries.begin())];
         ASSERT_TRUE(refused.done) << "the reader on a folder is needed";
         ASSERT_TRUE(!counted || refused.bytes >= 0) << "the kernel's count of bytes read went away";
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            SCOPED_TRACE(std::string(reader.name) + " on a " + entries[i].name);
+        for (std::size_t i = 0; i < trials.size(); ++i) {
+            SCOPED_TRACE(std::string(reader.name) + " on a " + trials[i].name);
             const Outcome& outcome = outcomes[i];
             ASSERT_TRUE(outcome.reached) << "an earlier file stopped the reader";
             EXPECT_TRUE(outcome.done) << "still reading when stopped; said: " << outcome.said;
