@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -311,6 +312,36 @@ std::string bytesOf(const pngtest::Bytes& _bytes)
     return std::string(_bytes.begin(), _bytes.end());
 }
 
+// A whole PNG of _side x _side transparent pixels (every scanline zeros),
+// small once compressed however large it decodes.
+std::string blankPicture(std::uint32_t _side)
+{
+    const std::uint64_t raw = std::uint64_t(_side) * (1 + 4 * std::uint64_t(_side));
+    z_stream stream{};
+    EXPECT_EQ(deflateInit(&stream, 9), Z_OK);
+    const std::vector<Bytef> zeros(1 << 20, 0);
+    std::vector<Bytef> out(1 << 20);
+    pngtest::Bytes data;
+    for (std::uint64_t left = raw;;) {
+        const std::uint64_t take = std::min<std::uint64_t>(left, zeros.size());
+        stream.next_in = const_cast<Bytef*>(zeros.data());
+        stream.avail_in = static_cast<uInt>(take);
+        left -= take;
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        int result = Z_OK;
+        do {
+            stream.next_out = out.data();
+            stream.avail_out = static_cast<uInt>(out.size());
+            result = deflate(&stream, flush);
+            data.insert(data.end(), out.data(), out.data() + (out.size() - stream.avail_out));
+        } while (stream.avail_out == 0);
+        if (result == Z_STREAM_END)
+            break;
+    }
+    deflateEnd(&stream);
+    return bytesOf(pngtest::assemble({pngtest::header(_side, _side, 8, 6), {"IDAT", data}, {"IEND", {}}}));
+}
+
 // A font the media library reads, from the system.
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -350,6 +381,7 @@ std::vector<BoundCase> casesPastBound(Form _form, const std::filesystem::path& _
         add("a picture growing past what it holds while read", smallPicture, 0, kGrown, true, bound);
         add("a header naming more pixels than a picture may have",
             bytesOf(pngtest::assemble({pngtest::header(16384, 16384, 8, 6)})), 0, 0, true, 0);
+        add("a whole picture of more pixels than a picture may have", blankPicture(8193), 0, 0, true, 0);
         add("a file of 3 GiB behind a header of 8192 x 8192",
             bytesOf(pngtest::assemble({pngtest::header(8192, 8192, 8, 6)})), kHuge, 0, true, 0);
         add("a file of 3 GiB of zeros", "", kHuge, 0, true, 0);
