@@ -8,9 +8,9 @@
 #include "utils/utils.h"
 
 #include <algorithm>
-#include <utility>
 #include <map>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 using tools::Scriptable;
