@@ -4,8 +4,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -22,8 +24,9 @@ namespace testsupport {
 
 // What a guarded call did.
 struct GuardedRun {
-    bool ended = false; // returned within the limit
-    std::string said;   // its standard output and error
+    bool ended = false;          // returned within the limit
+    bool waitedOnLease = false;  // seen waiting for another process's lease
+    std::string said;            // its standard output and error
     // The lines said.
     int lines() const
     {
@@ -33,6 +36,24 @@ struct GuardedRun {
         return count;
     }
 };
+
+// Whether a task of process _pid sleeps until another process's lease on
+// a file is broken: the kernel names where each task waits. A lease is
+// broken by force after /proc/sys/fs/lease-break-time, so that a call
+// blocked on it would end well within a guard's limit; seen waiting, it
+// has blocked whatever that time is.
+inline bool waitsOnLease(pid_t _pid)
+{
+    std::error_code error;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(_pid) + "/task";
+    for (std::filesystem::directory_iterator it(tasks, error), end; !error && it != end; it.increment(error)) {
+        std::ifstream where(it->path() / "wchan");
+        std::string name;
+        if (where >> name && name.find("break_lease") != std::string::npos)
+            return true;
+    }
+    return false;
+}
 
 // Makes the calling child end with its parent _parent (a test killed or
 // crashed leaves no child behind).
@@ -44,10 +65,13 @@ inline void endWithParent(pid_t _parent)
 }
 
 // Runs _call once in a forked child with its output captured; a child
-// still running after _limit seconds is killed. The child never returns
-// into the test: an exception ends it as a failed run.
+// still running after _limit seconds, or seen waiting on another process's
+// lease, is killed and has not ended. The child never returns into the
+// test: an exception ends it as a failed run. The limit only bounds how
+// long a read that never ends is waited for: a busy machine under the
+// sanitizers can stall a forked child for seconds.
 template <typename Call>
-GuardedRun runGuardedOnce(Call& _call, double _limit)
+GuardedRun runGuarded(Call&& _call, double _limit = 30.0)
 {
     GuardedRun run;
     std::fflush(nullptr);
@@ -83,8 +107,14 @@ GuardedRun runGuardedOnce(Call& _call, double _limit)
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             break;
+        if (waitsOnLease(child)) {
+            run.waitedOnLease = true;
+            run.said += "[guard: killed while it waited for another process's lease on a file]\n";
+            break;
+        }
+        // Looked at again every 10 ms: a lease may be broken after a second.
         pollfd wait{pipeEnds[0], POLLIN, 0};
-        if (::poll(&wait, 1, static_cast<int>(left.count())) <= 0)
+        if (::poll(&wait, 1, static_cast<int>(std::min<long>(left.count(), 10))) <= 0)
             continue;
         char buffer[4096];
         const ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer);
@@ -94,13 +124,13 @@ GuardedRun runGuardedOnce(Call& _call, double _limit)
     }
     ::close(pipeEnds[0]);
     int status = 0;
-    if (::waitpid(child, &status, WNOHANG) == child) {
+    if (!run.waitedOnLease && ::waitpid(child, &status, WNOHANG) == child) {
         run.ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         return run;
     }
     // Ended only when it had closed its output and exits at once.
     const auto grace = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-    while (std::chrono::steady_clock::now() < grace) {
+    while (!run.waitedOnLease && std::chrono::steady_clock::now() < grace) {
         if (::waitpid(child, &status, WNOHANG) == child) {
             run.ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
             return run;
@@ -112,20 +142,10 @@ GuardedRun runGuardedOnce(Call& _call, double _limit)
     return run;
 }
 
-// runGuardedOnce, and once more when the first run did not end in time: a
-// read that blocks blocks again. The limit only bounds how long a read that
-// never ends is waited for: a busy machine under the sanitizers can stall a
-// forked child for seconds (one second was too little).
-template <typename Call>
-GuardedRun runGuarded(Call&& _call, double _limit = 30.0)
-{
-    const GuardedRun first = runGuardedOnce(_call, _limit);
-    return first.ended ? first : runGuardedOnce(_call, _limit);
-}
-
 // In a folder of the test's own: a fifo with no writer, a fifo whose writer
 // never closes, a folder and a file under another process's write lease,
-// with /dev/zero beside them.
+// with /dev/zero beside them. A reader that would block on the leased file
+// is seen waiting by runGuarded.
 class HostileFiles {
 public:
     struct Entry {
@@ -145,10 +165,7 @@ public:
     }
     ~HostileFiles()
     {
-        if (m_leaseHolder > 0) {
-            ::kill(m_leaseHolder, SIGKILL);
-            ::waitpid(m_leaseHolder, nullptr, 0);
-        }
+        releaseLease();
         if (m_writer >= 0)
             ::close(m_writer);
     }
@@ -172,8 +189,26 @@ public:
         return all;
     }
     const std::string& leaseRefusal() const { return m_leaseRefusal; }
+    // A fresh lease on the leased file. An open refused by a lease still
+    // starts its break, which the kernel completes after its lease-break
+    // time: a file read once by each of many readers needs one per reader.
+    void renewLease()
+    {
+        releaseLease();
+        m_leaseRefusal.clear();
+        takeLease();
+    }
 
 private:
+    void releaseLease()
+    {
+        if (m_leaseHolder > 0) {
+            ::kill(m_leaseHolder, SIGKILL);
+            ::waitpid(m_leaseHolder, nullptr, 0);
+        }
+        m_leaseHolder = -1;
+    }
+
     // A child takes a write lease on a regular file and holds it, ignoring
     // the break notices, until it is killed.
     void takeLease()

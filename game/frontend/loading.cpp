@@ -2,7 +2,7 @@
 
 #include "utils/loghook.h"
 #include "velko/core/sfmlmanager.h"
-#include "utils/fileutils.h"
+#include "velko/tools/picturefile.h"
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -39,8 +39,13 @@ float g_captionCountdown = 20.0f;
 
 void loadPicture(LoadingPicture& _picture, const std::string& _path)
 {
-    if (!tools::mediaFileOpens(_path, "image") || !_picture.texture.loadFromFile(_path))
-        tools::logWarning("Loading screen: missing image %s\n", _path.c_str());
+    velko::Picture picture;
+    std::string reason;
+    if (!velko::decodePictureFile(_path, picture, &reason) || !_picture.texture.create(picture.width, picture.height)) {
+        tools::logWarning("Loading screen: missing image %s (%s)\n", _path.c_str(), reason.c_str());
+        return;
+    }
+    _picture.texture.update(picture.pixels.get());
 }
 
 bool hasSize(const sf::Texture& _texture)

@@ -48,11 +48,12 @@ void optionsFileWrite()
 void optionsFileLoad()
 {
     bool writeBack = false;
-    // Only a regular file, opened without waiting; anything else in its
-    // place is said and kept, and the defaults are played with.
+    // Only a regular file of at most the record, opened without waiting;
+    // anything else in its place is said and kept, and the defaults are
+    // played with.
     std::string bytes;
     std::string reason;
-    const platform::FileRead read = platform::readWholeFile(kOptionsFilePath, bytes, &reason);
+    const platform::FileRead read = platform::readWholeFile(kOptionsFilePath, bytes, &reason, sizeof(OptionsFile));
     if (read != platform::FileRead::Read) {
         g_options.language = optionsLanguageFromLocale();
         g_options.difficulty = 0;

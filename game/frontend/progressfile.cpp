@@ -15,6 +15,12 @@ namespace {
 
 const std::int32_t kProgressCreated = 5;
 
+// The file, read only when it is at most its one record.
+platform::FileRead readProgressFile(std::string& _bytes, std::string* _reason = nullptr)
+{
+    return platform::readWholeFile(kProgressFilePath, _bytes, _reason, sizeof(std::int32_t));
+}
+
 bool validProgress(std::int32_t _value)
 {
     return _value >= 0 && _value <= 10;
@@ -40,8 +46,9 @@ void progressWrite(bool _create)
     const std::int32_t current = getState();
     std::int32_t stored = 0;
     std::string bytes;
-    const platform::FileRead read = platform::readWholeFile(kProgressFilePath, bytes);
-    // Only a regular file is replaced: anything else there is kept.
+    const platform::FileRead read = readProgressFile(bytes);
+    // Only a regular file of its one record is replaced: anything else there
+    // is kept.
     if (read != platform::FileRead::Read && read != platform::FileRead::Missing)
         return;
     std::int32_t value = 0;
@@ -60,11 +67,11 @@ void progressRead(std::int32_t& _out)
     // kept, and the progress stays as it is.
     std::string bytes;
     std::string reason;
-    platform::FileRead read = platform::readWholeFile(kProgressFilePath, bytes, &reason);
+    platform::FileRead read = readProgressFile(bytes, &reason);
     if (read == platform::FileRead::Missing) {
         std::fputs("Impossible d'ouvrir le fichier de sauvegrade du jeu.\n", stderr);
         progressWrite(true);
-        read = platform::readWholeFile(kProgressFilePath, bytes, &reason);
+        read = readProgressFile(bytes, &reason);
         if (read != platform::FileRead::Read) {
             std::fputs("Impossible de g\xE9n\xE9rer le fichier de sauvegrade du jeu.\n", stderr);
             return;

@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the progress file reader as
-// "../data/save/savegame.bla": a file of any length reads as a value from 0
-// to 10 (or leaves the value alone when empty), an invalid one is made again
-// with 5, and storing the progress afterwards never lowers what is stored.
+// "../data/save/savegame.bla": a file of at most its record reads as a value
+// from 0 to 10 (or leaves the value alone when empty), an invalid one is made
+// again with 5, a longer one is refused and left as it is, and storing the
+// progress afterwards never lowers what is stored.
 // Works in a scratch tree whose "run" folder is the working directory during
 // a call.
 #include <unistd.h>
@@ -56,11 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _data, std::size_t _si
 
     std::int32_t value = 0;
     progressRead(value);
-    if (_size == 0 ? value != 0 : (value < 0 || value > 10))
+    if (_size == 0 || _size > sizeof(value) ? value != 0 : (value < 0 || value > 10))
         std::abort();
     const std::int32_t before = stored(file);
     progressWrite(false);
     if (before >= 0 && before <= 10 && stored(file) < before)
+        std::abort();
+    if (_size > sizeof(value) && std::filesystem::file_size(file) != _size)
         std::abort();
 
     std::filesystem::current_path(previous);

@@ -7,9 +7,8 @@
 #include "velko_c/resources.h"
 #include "velko_c/sprite.h"
 #include "velko_c/windowmanager.h"
-#include "utils/fileutils.h"
+#include "velko/tools/picturefile.h"
 
-#include <SFML/Graphics/Image.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -191,12 +190,13 @@ void stepAndHold(HorizontalEnemy* _enemy, float _period, int _direction)
     _enemy->sprite = spriteOf(_enemy->set, _enemy->frame);
 }
 
-// The file whole; false when it is missing, cannot be read to its end or
-// its read fails (said in one line: the cache is then rebuilt).
-bool readWholeFile(const std::string& _path, std::string& _bytes)
+// The file whole, when it is at most _limit bytes; false when it is missing,
+// larger, cannot be read to its end or its read fails (said in one line: the
+// cache is then rebuilt).
+bool readWholeFile(const std::string& _path, std::uint64_t _limit, std::string& _bytes)
 {
     std::string reason;
-    const platform::FileRead read = platform::readWholeFile(_path, _bytes, &reason);
+    const platform::FileRead read = platform::readWholeFile(_path, _bytes, &reason, _limit);
     if (read != platform::FileRead::Read && read != platform::FileRead::Missing)
         tools::logWarning("Mask cache %s cannot be read (%s): rebuilt\n", _path.c_str(), reason.c_str());
     return read == platform::FileRead::Read;
@@ -206,10 +206,13 @@ bool readWholeFile(const std::string& _path, std::string& _bytes)
 
 bool maskFromImageFile(const char* _path, int _width, int _height, std::vector<std::uint8_t>& _mask)
 {
-    sf::Image image;
-    if (!tools::mediaFileOpens(_path, "image") || !image.loadFromFile(_path))
+    velko::Picture picture;
+    std::string reason;
+    if (!velko::decodePictureFile(_path, picture, &reason)) {
+        tools::logWarning("Unable to load image %s : %s\n", _path, reason.c_str());
         return false;
-    _mask = maskFromRgba(image.getPixelsPtr(), static_cast<int>(image.getSize().x), static_cast<int>(image.getSize().y),
+    }
+    _mask = maskFromRgba(picture.pixels.get(), static_cast<int>(picture.width), static_cast<int>(picture.height),
                          _width, _height);
     return true;
 }
@@ -306,7 +309,9 @@ void loadPixelMask(int _slot, int _frame, int _width, int _height, const char* _
     std::vector<std::uint8_t>& mask = _set->masks[static_cast<std::size_t>(_frame)];
     const std::string cache = maskCachePath(_slot, _frame);
     std::string bytes;
-    if (readWholeFile(cache, bytes)) {
+    // The cache of this frame is its count and its mask, no more.
+    const std::uint64_t cacheSize = 4 + static_cast<std::uint64_t>(std::max(maskByteCount(_width, _height), 0));
+    if (readWholeFile(cache, cacheSize, bytes)) {
         if (maskCacheParse(bytes, _width, _height, mask))
             return;
         tools::logWarning("Mask cache %s does not fit its %dx%d frame: rebuilt\n", cache.c_str(), _width, _height);

@@ -25,4 +25,9 @@ struct LevelScreenLayout {
     static constexpr std::int32_t counterMax = 9999;
 };
 
+// A counter file is exactly its int32 count; a screen file at most a header
+// and the records its int16 count can name.
+constexpr std::size_t kLevelCounterSize = 4;
+constexpr std::size_t kLevelScreenMaxSize = LevelScreenLayout::header + LevelScreenLayout::record * 32767;
+
 #endif

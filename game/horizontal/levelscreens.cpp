@@ -75,7 +75,8 @@ std::vector<EditorObject> levelScreenParse(std::string_view _bytes, std::int32_t
     }
     const std::int16_t count = get<std::int16_t>(_bytes, 0);
     const std::size_t present = (_bytes.size() - Layout::header) / Layout::record;
-    if (count < 0 || static_cast<std::size_t>(count) > present)
+    // Exactly its count's records: fewer, or bytes past them, is damage.
+    if (count < 0 || _bytes.size() != Layout::header + Layout::record * static_cast<std::size_t>(count))
         _damaged = true;
     const std::size_t records = count < 0 ? 0 : std::min(static_cast<std::size_t>(count), present);
     for (std::size_t i = 0; i < records; ++i) {
@@ -110,7 +111,8 @@ std::string levelCounterBytes(std::int32_t _count)
 
 bool levelCounterParse(std::string_view _bytes, std::int32_t& _count)
 {
-    if (_bytes.size() < 4)
+    // Always written as exactly its count.
+    if (_bytes.size() != kLevelCounterSize)
         return false;
     const std::int32_t count = get<std::int32_t>(_bytes, 0);
     if (count < 0 || count > Layout::counterMax)
@@ -157,12 +159,13 @@ bool reorderFiles(std::string (*_path)(int), const std::vector<std::int32_t>& _o
     return all;
 }
 
-// The file whole; a file that cannot be read to its end (a kernel file) or
-// whose read fails gives false, with the reason when _reason is given.
-bool readWhole(const std::string& _path, std::string& _bytes, std::string* _reason = nullptr)
+// The file whole, when it is at most _limit bytes; a file that cannot be read
+// to its end (a kernel file), is larger or whose read fails gives false, with
+// the reason when _reason is given.
+bool readWhole(const std::string& _path, std::uint64_t _limit, std::string& _bytes, std::string* _reason = nullptr)
 {
     std::string reason;
-    const platform::FileRead read = platform::readWholeFile(_path, _bytes, &reason);
+    const platform::FileRead read = platform::readWholeFile(_path, _bytes, &reason, _limit);
     if (_reason)
         *_reason = read == platform::FileRead::Missing ? std::string() : reason;
     return read == platform::FileRead::Read;
@@ -196,7 +199,7 @@ void countRead(const char* _path, std::int32_t& _count)
     std::string bytes;
     std::string reason;
     CounterFault& fault = counterFault(_path);
-    if (!readWhole(_path, bytes, &reason)) {
+    if (!readWhole(_path, kLevelCounterSize, bytes, &reason)) {
         if (!reason.empty()) {
             if (!fault.damaged || fault.unreadable != reason)
                 std::printf("erreur de chargement\n");
@@ -225,7 +228,7 @@ bool counterUnreadable(const char* _counter)
     std::string bytes;
     std::string reason;
     std::int32_t count = 0;
-    if (readWhole(_counter, bytes, &reason))
+    if (readWhole(_counter, kLevelCounterSize, bytes, &reason))
         return !levelCounterParse(bytes, count);
     return !reason.empty();
 }
@@ -258,7 +261,7 @@ void screenRead(const std::string& _path, std::int32_t _offsetX)
 {
     std::string bytes;
     std::string reason;
-    if (!readWhole(_path, bytes, &reason)) {
+    if (!readWhole(_path, kLevelScreenMaxSize, bytes, &reason)) {
         if (!reason.empty())
             std::printf("level screen %s cannot be read (%s): nothing loaded\n", _path.c_str(), reason.c_str());
         return;

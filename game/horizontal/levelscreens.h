@@ -33,7 +33,8 @@ struct EditorObject {
 // A screen's bytes for the objects from _first on, in list order.
 std::string levelScreenBytes(const EditorObject* _first);
 // The records of a screen's bytes in file order, in level coordinates (plus
-// _offsetX). Distrusts the file: the count is capped by the bytes present,
+// _offsetX). Distrusts the file: the count is capped by the bytes present
+// (bytes past the count's records are damage too),
 // a negative count reads nothing, a type outside the palette is dropped and
 // points are held to the canvas; _damaged tells whether any of that happened.
 std::vector<EditorObject> levelScreenParse(std::string_view _bytes, std::int32_t _offsetX, bool& _damaged);
@@ -41,8 +42,8 @@ std::vector<EditorObject> levelScreenParse(std::string_view _bytes, std::int32_t
 std::int32_t canvasToLevelX(std::int32_t _x);
 std::int32_t canvasToLevelY(std::int32_t _y);
 
-// A counter file: 4 bytes, int32 little-endian. Shorter, negative or above
-// 9999 is unreadable (false, _count unchanged).
+// A counter file: exactly 4 bytes, int32 little-endian. Any other size, a
+// negative count or one above 9999 is unreadable (false, _count unchanged).
 std::string levelCounterBytes(std::int32_t _count);
 bool levelCounterParse(std::string_view _bytes, std::int32_t& _count);
 

@@ -1,5 +1,6 @@
 #include "horizontal/levelscreens.h"
 
+#include "boundedfiles.h"
 #include "filetestdir.h"
 #include "kernelfiles.h"
 
@@ -155,7 +156,9 @@ TEST(LevelScreenFile, CountersOutsideTheirRangeAreUnreadable)
         {bytesOf({0xFF, 0xFF, 0xFF, 0xFF}), false, 7},
         {bytesOf({3, 0, 0}), false, 7},
         {"", false, 7},
-        {bytesOf({2, 0, 0, 0, 9}), true, 2},
+        // Always written as exactly its count: a byte past it is damage.
+        {bytesOf({2, 0, 0, 0, 9}), false, 7},
+        {bytesOf({0, 0, 0, 0, 0xDE, 0xAD, 0xBE, 0xEF}), false, 7},
     };
     for (const Case& c : cases) {
         std::int32_t count = 7;
@@ -344,6 +347,14 @@ TEST_F(LevelScreenFiles, ACounterThatGivesNoCountKeepsTheSavedScreens)
         {"damaged", [](const std::filesystem::path& _p) { std::ofstream(_p, std::ios::binary) << "\x03"; }},
         {"out of range", [](const std::filesystem::path& _p) {
              std::ofstream(_p, std::ios::binary) << levelCounterBytes(-1);
+         }},
+        // Always written as exactly its count: a zero count with more bytes
+        // is damage, not a count of 0.
+        {"a zero count and four bytes of junk", [](const std::filesystem::path& _p) {
+             std::ofstream(_p, std::ios::binary) << levelCounterBytes(0) << "junk";
+         }},
+        {"a sparse file of 1 GiB", [](const std::filesystem::path& _p) {
+             ASSERT_TRUE(testsupport::makeSparseFile(_p.string(), "", std::uintmax_t(1) << 30));
          }},
     };
     for (const Case& c : cases) {

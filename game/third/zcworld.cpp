@@ -11,7 +11,7 @@
 #include "velko_c/input.h"
 #include "velko_c/sprite.h"
 #include "velko_c/text.h"
-#include "utils/fileutils.h"
+#include "velko/tools/picturefile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -251,10 +251,14 @@ void zcSandPartPictures(ZcSandPart* _part)
 
 void zcTerrainLoad(const char* _path)
 {
-    if (!tools::mediaFileOpens(_path, "image") || !zcTerrainMask.loadFromFile(_path)) {
+    velko::Picture picture;
+    std::string reason;
+    if (!velko::decodePictureFile(_path, picture, &reason)) {
         zcTerrainMask = sf::Image();
-        tools::logWarning("Missing terrain mask %s: nothing blocks the ships\n", _path);
+        tools::logWarning("Missing terrain mask %s (%s): nothing blocks the ships\n", _path, reason.c_str());
+        return;
     }
+    zcTerrainMask.create(picture.width, picture.height, picture.pixels.get());
 }
 
 bool zcTerrainBlocked(float _x, float _y)

@@ -24,6 +24,10 @@ std::int16_t readInt16(const std::string& _bytes, std::size_t _at)
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
 }
 
+// What a wave file holds at most: its count and 65535 entries, far above any
+// wave.
+constexpr std::uint64_t kMaxWaveFile = kCountSize + kEntrySize * 65535;
+
 } // namespace
 
 WaveFileStatus waveFileParse(const std::string& _bytes, std::vector<WaveEntry>& _entries)
@@ -55,7 +59,7 @@ WaveFileStatus waveFileRead(const std::string& _path, std::vector<WaveEntry>& _e
     _entries.clear();
     std::string bytes;
     std::string reason;
-    const platform::FileRead read = platform::readWholeFile(_path, bytes, &reason);
+    const platform::FileRead read = platform::readWholeFile(_path, bytes, &reason, kMaxWaveFile);
     if (read == platform::FileRead::Missing) {
         tools::logWarning("Unable to open wave file %s: no enemies spawned\n", _path.c_str());
         return WaveFileStatus::Missing;

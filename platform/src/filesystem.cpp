@@ -110,12 +110,73 @@ FileRead fail(FileRead _result, std::string* _reason, const std::string& _text)
     return _result;
 }
 
-const char* tooLarge()
-{
-    return "larger than 1 GiB, too large to be read whole";
-}
+std::atomic<ReadHook> g_readHook{nullptr};
 
 } // namespace
+
+std::string tooLargeReason(std::uint64_t _limit)
+{
+    struct Unit {
+        std::uint64_t bytes;
+        const char* name;
+    };
+    static constexpr Unit kUnits[] = {{std::uint64_t(1) << 30, "GiB"}, {std::uint64_t(1) << 20, "MiB"},
+                                      {std::uint64_t(1) << 10, "KiB"}};
+    std::string size = std::to_string(_limit) + (_limit == 1 ? " byte" : " bytes");
+    for (const Unit& unit : kUnits)
+        if (_limit >= unit.bytes && _limit % unit.bytes == 0) {
+            size = std::to_string(_limit / unit.bytes) + " " + unit.name;
+            break;
+        }
+    return "larger than " + size + ", too large to be read";
+}
+
+void setReadHook(ReadHook _hook)
+{
+    g_readHook.store(_hook);
+}
+
+long readSome(int _fd, void* _buffer, std::size_t _size)
+{
+    for (int interrupted = 0;;) {
+        const ssize_t got = ::read(_fd, _buffer, _size);
+        if (got >= 0) {
+            if (const ReadHook hook = g_readHook.load())
+                hook(_fd);
+            return static_cast<long>(got);
+        }
+        if (errno != EINTR || ++interrupted >= 100)
+            return -1;
+    }
+}
+
+FileRead readInto(int _fd, std::string& _bytes, std::uint64_t _upTo, std::string* _reason)
+{
+    if (_reason)
+        _reason->clear();
+    try {
+        // On the heap: readers that include files call this deep in their
+        // recursion.
+        constexpr std::size_t kChunk = 65536;
+        const std::unique_ptr<char[]> buffer(new char[kChunk]);
+        while (_bytes.size() < _upTo) {
+            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, _upTo - _bytes.size()));
+            const long got = readSome(_fd, buffer.get(), want);
+            if (got == 0)
+                return FileRead::Read;
+            if (got < 0) {
+                const int error = errno;
+                if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR)
+                    return fail(FileRead::Refused, _reason, "its read makes no progress");
+                return fail(FileRead::Failed, _reason, std::string("read failed: ") + std::strerror(error));
+            }
+            _bytes.append(buffer.get(), static_cast<std::size_t>(got));
+        }
+    } catch (const std::bad_alloc&) {
+        return fail(FileRead::Failed, _reason, "out of memory");
+    }
+    return FileRead::Read;
+}
 
 FileRead openRegularFile(const std::string& _path, int& _fd, std::uint64_t& _size, std::string* _reason)
 {
@@ -156,6 +217,8 @@ FileRead openRegularFile(const std::string& _path, int& _fd, std::uint64_t& _siz
     }
     _fd = fd;
     _size = static_cast<std::uint64_t>(opened.st_size);
+    if (const ReadHook hook = g_readHook.load())
+        hook(fd);
     return FileRead::Read;
 }
 
@@ -169,7 +232,7 @@ FileRead checkRegularFile(const std::string& _path, std::string* _reason)
     return result;
 }
 
-FileRead readWholeFile(const std::string& _path, std::string& _bytes, std::string* _reason)
+FileRead readWholeFile(const std::string& _path, std::string& _bytes, std::string* _reason, std::uint64_t _limit)
 {
     _bytes.clear();
     int fd = -1;
@@ -177,51 +240,30 @@ FileRead readWholeFile(const std::string& _path, std::string& _bytes, std::strin
     const FileRead opening = openRegularFile(_path, fd, size, _reason);
     if (opening != FileRead::Read)
         return opening;
-    struct stat opened {};
-    opened.st_size = static_cast<off_t>(size);
-    if (size > kWholeFileLimit) {
-        ::close(fd);
-        return fail(FileRead::Refused, _reason, tooLarge());
-    }
-    try {
-        if (opened.st_size > 0)
-            _bytes.reserve(static_cast<std::size_t>(opened.st_size));
-        // On the heap: readers that include files call this deep in their
-        // recursion.
-        constexpr std::size_t kChunk = 65536;
-        const std::unique_ptr<char[]> buffer(new char[kChunk]);
-        int interrupted = 0;
-        for (;;) {
-            const ssize_t got = ::read(fd, buffer.get(), kChunk);
-            if (got > 0) {
-                // A file grown past the limit since it was looked at.
-                if (_bytes.size() + static_cast<std::size_t>(got) > kWholeFileLimit) {
-                    ::close(fd);
-                    std::string().swap(_bytes);
-                    return fail(FileRead::Refused, _reason, tooLarge());
-                }
-                _bytes.append(buffer.get(), static_cast<std::size_t>(got));
-                interrupted = 0;
-                continue;
+    FileRead result = FileRead::Read;
+    if (size > _limit) {
+        result = fail(FileRead::Refused, _reason, tooLargeReason(_limit));
+    } else {
+        try {
+            // What the file held when looked at, and one byte more, which
+            // tells a file grown since: that one is read on to one byte past
+            // the bound, held in one buffer of the bound's size.
+            _bytes.reserve(static_cast<std::size_t>(size));
+            result = readInto(fd, _bytes, size + 1, _reason);
+            if (result == FileRead::Read && _bytes.size() > size) {
+                _bytes.reserve(static_cast<std::size_t>(_limit) + 1);
+                result = readInto(fd, _bytes, _limit + 1, _reason);
             }
-            if (got == 0)
-                break;
-            const int error = errno;
-            if (error == EINTR && ++interrupted < 100)
-                continue;
-            ::close(fd);
-            _bytes.clear();
-            if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR)
-                return fail(FileRead::Refused, _reason, "its read makes no progress");
-            return fail(FileRead::Failed, _reason, std::string("read failed: ") + std::strerror(error));
+            if (result == FileRead::Read && _bytes.size() > _limit)
+                result = fail(FileRead::Refused, _reason, tooLargeReason(_limit));
+        } catch (const std::bad_alloc&) {
+            result = fail(FileRead::Failed, _reason, "out of memory");
         }
-    } catch (const std::bad_alloc&) {
-        ::close(fd);
-        std::string().swap(_bytes);
-        return fail(FileRead::Failed, _reason, "out of memory");
     }
     ::close(fd);
-    return FileRead::Read;
+    if (result != FileRead::Read)
+        std::string().swap(_bytes);
+    return result;
 }
 
 std::string currentDirectory()

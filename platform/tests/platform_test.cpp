@@ -1,3 +1,7 @@
+// The Linux layer: files (listing, identity, whole and bounded reads, what
+// is not a regular file refused without waiting, atomic writes and renames),
+// the hostile-file guard itself, time, system queries, the console, the
+// browser opener and the display's one line.
 #include "platform/browser.h"
 #include "platform/console.h"
 #include "platform/display.h"
@@ -5,6 +9,7 @@
 #include "platform/system.h"
 #include "platform/time.h"
 
+#include "boundedfiles.h"
 #include "hostilefiles.h"
 #include "kernelfiles.h"
 
@@ -175,6 +180,47 @@ TEST_F(PlatformFiles, WholeFilesReadToTheirEndAndKernelFilesAreRefusedFirst)
     }
 }
 
+TEST_F(PlatformFiles, AWholeReadIsBoundedWhileTheFileGrows)
+{
+    // A file of its bound reads; one byte more is refused before a byte is
+    // held; one that grows past the bound once opened is given up as soon as
+    // its bytes pass it, and one that grows within it reads on to its end.
+    constexpr std::uint64_t kBound = 100000;
+    struct Case {
+        const char* name;
+        std::uintmax_t size;
+        std::uintmax_t growTo;
+        platform::FileRead result;
+        std::size_t read;
+    };
+    const Case cases[] = {
+        {"its bound", kBound, 0, platform::FileRead::Read, kBound},
+        {"one byte past", kBound + 1, 0, platform::FileRead::Refused, 0},
+        {"grows within it", 10, kBound, platform::FileRead::Read, kBound},
+        {"grows one byte past it", 10, kBound + 1, platform::FileRead::Refused, 0},
+        {"grows far past it", 10, std::uintmax_t(1) << 40, platform::FileRead::Refused, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = path(std::string(c.name) + ".bin");
+        ASSERT_TRUE(testsupport::makeSparseFile(file, "head", c.size));
+        if (c.growTo != 0)
+            testsupport::OnceOpened::grow(file, c.growTo);
+        std::string read = "old";
+        std::string reason;
+        EXPECT_EQ(platform::readWholeFile(file, read, &reason, kBound), c.result);
+        testsupport::OnceOpened::disarm();
+        EXPECT_EQ(read.size(), c.read);
+        EXPECT_EQ(reason.empty(), c.result == platform::FileRead::Read) << reason;
+        if (c.result == platform::FileRead::Refused) {
+            EXPECT_EQ(reason, "larger than " + std::to_string(kBound) + " bytes, too large to be read");
+        }
+        EXPECT_LE(read.capacity(), kBound + 1) << "no more held than the bound";
+    }
+    EXPECT_EQ(platform::tooLargeReason(std::uint64_t(64) << 20), "larger than 64 MiB, too large to be read");
+    EXPECT_EQ(platform::tooLargeReason(16), "larger than 16 bytes, too large to be read");
+}
+
 TEST_F(PlatformFiles, WhatIsNotARegularFileIsRefusedWithoutWaiting)
 {
     testsupport::HostileFiles files(m_root / "hostile");
@@ -197,6 +243,7 @@ TEST_F(PlatformFiles, WhatIsNotARegularFileIsRefusedWithoutWaiting)
          }},
     };
     for (const Reader& reader : readers) {
+        files.renewLease();
         for (const testsupport::HostileFiles::Entry& file : files.entries()) {
             SCOPED_TRACE(std::string(reader.name) + " on a " + file.name);
             // A lease held elsewhere fails the open at once; the rest are
@@ -213,6 +260,31 @@ TEST_F(PlatformFiles, WhatIsNotARegularFileIsRefusedWithoutWaiting)
             EXPECT_EQ(run.lines(), 1) << run.said;
         }
     }
+}
+
+TEST_F(PlatformFiles, AGuardedCallBlockedOnALeaseFailsWhateverTheLeaseBreakTime)
+{
+    // The kernel breaks a lease by force after its lease-break time (45 s
+    // by default), and a call blocked on it then ends: the guard fails it
+    // from the wait itself, at once, whatever that time is.
+    testsupport::HostileFiles files(m_root / "hostile");
+    if (!files.leaseRefusal().empty())
+        GTEST_SKIP() << "no lease here: " << files.leaseRefusal();
+    const testsupport::GuardedRun blocked = testsupport::runGuarded([&] {
+        const int fd = ::open(files.path("leased").c_str(), O_RDONLY);
+        std::printf("opened %d\n", fd);
+    });
+    EXPECT_FALSE(blocked.ended) << blocked.said;
+    EXPECT_TRUE(blocked.waitedOnLease) << blocked.said;
+    // An open that does not wait ends, refused.
+    files.renewLease();
+    const testsupport::GuardedRun refused = testsupport::runGuarded([&] {
+        const int fd = ::open(files.path("leased").c_str(), O_RDONLY | O_NONBLOCK);
+        std::printf("opened %d\n", fd);
+    });
+    EXPECT_TRUE(refused.ended) << refused.said;
+    EXPECT_FALSE(refused.waitedOnLease);
+    EXPECT_EQ(refused.said, "opened -1\n");
 }
 
 namespace {

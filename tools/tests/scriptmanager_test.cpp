@@ -426,15 +426,17 @@ TEST_F(ScriptManagerTest, UnknownTypeInsideGenericBodyBecomesKeysAndEndsTheBody)
 
 TEST_F(ScriptManagerTest, BadTemplatesAreSkippedWithoutLeavingLines)
 {
+    // Each is said in one line.
     struct Case {
         const char* name;
         std::string declaration;
-        int errors;
+        const char* said;
     };
     const std::vector<Case> cases = {
-        {"unknown type", "template Mystery m\n{\nNode\n{\nspeed 9\n}\n}\n", 0},
-        {"no name", "template Node\n{\nNode\n{\nspeed 9\n}\n}\n", 1},
-        {"single word", "template\n{\nspeed 9\n}\n", 0},
+        {"unknown type", "template Mystery m\n{\nNode\n{\nspeed 9\n}\n}\n",
+         "template \"m\" of unknown type \"Mystery\", skipped"},
+        {"no name", "template Node\n{\nNode\n{\nspeed 9\n}\n}\n", "template of type \"Node\" has no name, skipped"},
+        {"single word", "template\n{\nspeed 9\n}\n", "template without a type, skipped"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -443,7 +445,9 @@ TEST_F(ScriptManagerTest, BadTemplatesAreSkippedWithoutLeavingLines)
         ASSERT_TRUE(object);
         EXPECT_EQ(asNode(object.get()).getSpeed(), 1);
         EXPECT_EQ(manager()->getUserTypeCount(), 0u);
-        EXPECT_EQ(LogCapture::on(stderr).size(), static_cast<std::size_t>(c.errors));
+        const std::vector<std::string> lines = LogCapture::on(stderr);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.said), std::string::npos) << lines[0];
     }
 }
 

@@ -107,10 +107,12 @@ TEST_F(SceneTest, ZoneMapLines)
         // A group's entities go with it (LeakSanitizer).
         {"Map 1 group.txt", {}, "Failed to load map \"group.txt\""},
         // A map file read as a dependency gives its map to the first line
-        // naming it, under any spelling, and only to that one.
+        // naming it, under any spelling; a later line gets a map of its own,
+        // made from what was read.
         {"Map 3 ./maps/map1.map", {"./maps/map1.map"}, "", "dependency maps/map1.map\n"},
-        {"Map 3 maps/map1.map\nMap 4 ./maps/map1.map", {"maps/map1.map"},
-         "Failed to load map \"./maps/map1.map\"", "dependency maps/map1.map\n"},
+        {"Map 3 maps/map1.map\nMap 4 ./maps/map1.map", {"maps/map1.map", "./maps/map1.map"}, "",
+         "dependency maps/map1.map\n"},
+        {"Map 3 maps/map1.map\nMap 4 maps/map1.map", {"maps/map1.map", "maps/map1.map"}, ""},
     };
     std::ofstream("colour.txt") << "Color\n{\nr 1\n}\n";
     std::ofstream("group.txt") << "EntityGroup 1\n{\nEntity 1\n{\n}\nEntity 2\n{\n}\n}\n";
@@ -121,9 +123,17 @@ TEST_F(SceneTest, ZoneMapLines)
         EXPECT_EQ(mapPaths(*zone), c.paths) << c.line;
         if (*c.message) {
             EXPECT_NE(log.text().find(c.message), std::string::npos) << c.line << "\n" << log.text();
+        } else {
+            EXPECT_EQ(log.text().find("Failed to load map"), std::string::npos) << c.line << "\n" << log.text();
         }
-        for (velko::Map* map : zone->getMaps()) {
+        const std::vector<velko::Map*> maps = zone->getMaps();
+        for (velko::Map* map : maps) {
             EXPECT_EQ(map->getZone(), zone.get());
+            EXPECT_EQ(map->getId(), maps.front()->getId()) << "a map of the file, whole";
+            EXPECT_EQ(map->getLayers().size(), maps.front()->getLayers().size());
+        }
+        if (maps.size() == 2) {
+            EXPECT_NE(maps[0], maps[1]) << "each line's map is its own";
         }
         deleteMaps(*zone);
     }

@@ -1,6 +1,7 @@
 #ifndef PLATFORM_FILESYSTEM_H
 #define PLATFORM_FILESYSTEM_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,14 +43,19 @@ enum class FileRead {
 // The largest file read whole: 1 GiB, far above any data file of the game.
 constexpr std::uint64_t kWholeFileLimit = std::uint64_t(1) << 30;
 
-// Reads a regular file whole into _bytes. Kernel pseudo files (/proc, /sys
-// and their kind) are refused before a byte is read: their reads may block,
-// fail or never end. A file larger than kWholeFileLimit (1 GiB) is refused
-// before a byte is held, and one that grows past it while read is given up;
-// memory running out fails the read, never the process. A read that makes no
-// progress is given up. _reason, when given, receives a few words on what
-// went wrong (empty when read).
-FileRead readWholeFile(const std::string& _path, std::string& _bytes, std::string* _reason = nullptr);
+// Reads a regular file whole into _bytes, at most _limit bytes. Kernel
+// pseudo files (/proc, /sys and their kind) are refused before a byte is
+// read: their reads may block, fail or never end. A file larger than _limit
+// is refused before a byte is held, and one that grows past it while read is
+// given up as soon as its bytes pass it, so that what is held stays within
+// the bound (and the growth of a string). Memory running out fails the read,
+// never the process. A read that makes no progress is given up. _reason,
+// when given, receives a few words on what went wrong (empty when read).
+FileRead readWholeFile(const std::string& _path, std::string& _bytes, std::string* _reason = nullptr,
+                       std::uint64_t _limit = kWholeFileLimit);
+
+// The words said of a file refused for being larger than _limit bytes.
+std::string tooLargeReason(std::uint64_t _limit);
 
 // Opens a regular file for reading in pieces, with readWholeFile's checks
 // made before any read: the open never waits (a fifo, a file under another
@@ -58,6 +64,22 @@ FileRead readWholeFile(const std::string& _path, std::string& _bytes, std::strin
 // caller closes it) and _size the file's size; otherwise _fd is -1 and
 // _reason, when given, receives a few words on why.
 FileRead openRegularFile(const std::string& _path, int& _fd, std::uint64_t& _size, std::string* _reason = nullptr);
+
+// Reads up to _size bytes of an opened file into _buffer, through
+// interruptions; the count read (0 at the end), or -1 when the read fails or
+// makes no progress, with errno set.
+long readSome(int _fd, void* _buffer, std::size_t _size);
+
+// Appends what an opened file gives to _bytes, until its end or until _bytes
+// holds _upTo bytes (then the rest stays unread). Read at the end, Failed
+// or Refused (a read that makes no progress) otherwise, with _reason.
+FileRead readInto(int _fd, std::string& _bytes, std::uint64_t _upTo, std::string* _reason = nullptr);
+
+// A test's hook, called with the descriptor once a regular file is opened
+// and after each read of it (a test grows or swaps the file there); none by
+// default.
+using ReadHook = void (*)(int _fd);
+void setReadHook(ReadHook _hook);
 
 // openRegularFile's checks, without keeping the file open: for a library
 // that opens the file itself. Read when it may be opened; a path with no

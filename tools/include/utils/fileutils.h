@@ -57,16 +57,10 @@ namespace tools {
 // any data file, and what such a reader holds stays a few times this.
 constexpr std::uint64_t kMaxTextFile = std::uint64_t(64) << 20;
 
-// platform::readWholeFile for a text file a reader parses: one larger than
-// kMaxTextFile is refused (Refused, with its reason) before a byte is read.
+// platform::readWholeFile for a text file a reader parses, bounded by
+// kMaxTextFile: a larger file is refused (Refused, with its reason) before a
+// byte is read, and one growing past it while read once its bytes pass it.
 platform::FileRead readTextFile(const std::string& _path, std::string& _text, std::string* _reason = nullptr);
-
-// Whether a library that opens _path itself may be handed it: a regular
-// file, opened without waiting (a fifo, a device, a folder or a file under
-// another process's lease would block or never end), or no file at all,
-// which the library says in its own words. Anything else is said in one
-// line, "Unable to load" _kind _path and why, and gives false.
-bool mediaFileOpens(const std::string& _path, const char* _kind);
 
 } // namespace tools
 

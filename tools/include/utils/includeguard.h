@@ -3,7 +3,7 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,17 +50,12 @@ public:
     // then kMaxDepth).
     Turn admit(const std::string& _path, std::string& _identity, FILE* _stream, const char* _itself,
                const char* _tooDeep) const;
-    // Keeps _note for the file read in this load (what it gave, for a later
-    // naming of it that is not read again).
-    void setNote(const std::string& _identity, const std::string& _note);
-    // The note of a file read in this load, or empty.
-    std::string getNote(const std::string& _path) const;
     std::size_t getDepth() const { return m_reading.size(); }
 
 private:
     std::vector<std::string> m_reading;
-    // Files read in this load, with their notes.
-    std::map<std::string, std::string> m_read;
+    // Files read in this load.
+    std::set<std::string> m_read;
 };
 
 } // namespace tools

@@ -57,18 +57,27 @@ public:
             m_engineFactory.registerPrototype(_typeName, new T(), true);
     }
 
-    // The object of the last object header at the file's top level, or null.
-    // In one load (from the outermost file read on this thread until it
-    // ends) each file is read once, whichever route names it: a file read
-    // already gives null; so does a file naming itself, or one included more
-    // than tools::IncludeGuard::kMaxDepth files deep (one line each). The
-    // object of a file read as a dependency, which the dependency lets go,
-    // is handed to the first later naming instead, until the load ends.
-    tools::Scriptable* loadScriptFile(const std::string& _path);
-    // The header of the object that _path gave, when this thread's load
-    // under way read it already; empty otherwise. A route naming the file
-    // again finds the object by its name.
-    std::string getHeaderReadInLoad(const std::string& _path) const;
+    // The object of the last object header at the file's top level, or null,
+    // for one naming of the file. In one load (from the outermost file read
+    // on this thread until it ends) each file is read once, whichever route
+    // names it, and every naming gets an object of its own: the file's own
+    // object while no naming holds it (one a naming gave back), else one
+    // made again from what was read. A file that gave no object gives none
+    // again; a file naming itself, or one included more than
+    // tools::IncludeGuard::kMaxDepth files deep, gives null with one line,
+    // and so does a naming of a file read already from within such a copy
+    // (a tree naming each file twice stays one read per file). _said, when
+    // given, tells whether a null was said in a line here.
+    tools::Scriptable* loadScriptFile(const std::string& _path, bool* _said = nullptr);
+    // A naming that does not take the object loadScriptFile gave it gives it
+    // back: the next naming of the file in this load gets it, else it is
+    // dropped when the load ends (at once outside a load).
+    void giveBack(const std::string& _path, tools::Scriptable* _object);
+    // What a naming made of a file's object (a route's own words, such as
+    // the name an animation was registered under), for later namings of the
+    // file in this load; empty when none was noted.
+    void noteMade(const std::string& _path, const std::string& _made);
+    std::string getMadeInLoad(const std::string& _path) const;
     // Same as loadScriptFile on an opened stream; _path names it in records.
     // The stream is a file of the load: begun by it, or one more under way.
     tools::Scriptable* loadScriptStream(std::istream& _in, const std::string& _path);
@@ -143,11 +152,16 @@ private:
     // taken (false).
     bool keepTemplate(const std::string& _name, tools::Scriptable* _object, const std::string& _alias);
 
+    // loadScriptFile; a naming that wants no object (a dependency line) gets
+    // none from a file read already.
+    tools::Scriptable* loadFile(const std::string& _path, bool _wantObject, bool* _said);
+    // A naming of a file the load read already (_identity).
+    tools::Scriptable* objectReadAlready(const std::string& _path, const std::string& _identity, bool* _said);
     // Drops the objects no naming took when the outermost file of the load
     // ends (_outermost).
     void endLoad(bool _outermost);
-    // loadScriptStream, with the header of the object returned in _header.
-    tools::Scriptable* readScriptFile(std::istream& _in, const std::string& _path, std::string& _header);
+    // The statements of a file's text: its last top-level object.
+    tools::Scriptable* readScriptFile(std::istream& _in, const std::string& _path);
     // A file that ends on a header of a known type, before its "{", says so.
     void reportUnopenedHeader(const std::string& _statement) const;
     bool isTypeWord(const std::string& _word) const;

@@ -2,12 +2,9 @@
 
 #include "platform/filesystem.h"
 #include "platform/system.h"
-#include "utils/loghook.h"
 #include "utils/utils.h"
 
-#include <filesystem>
 #include <map>
-#include <system_error>
 #include <utility>
 
 namespace velko {
@@ -121,34 +118,7 @@ namespace tools {
 
 platform::FileRead readTextFile(const std::string& _path, std::string& _text, std::string* _reason)
 {
-    const char* tooLarge = "larger than 64 MiB, too large to be read";
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(_path, error);
-    if (!error && size > kMaxTextFile) {
-        _text.clear();
-        if (_reason)
-            *_reason = tooLarge;
-        return platform::FileRead::Refused;
-    }
-    const platform::FileRead read = platform::readWholeFile(_path, _text, _reason);
-    // Grown past the bound since it was looked at.
-    if (read == platform::FileRead::Read && _text.size() > kMaxTextFile) {
-        std::string().swap(_text);
-        if (_reason)
-            *_reason = tooLarge;
-        return platform::FileRead::Refused;
-    }
-    return read;
-}
-
-bool mediaFileOpens(const std::string& _path, const char* _kind)
-{
-    std::string reason;
-    const platform::FileRead check = platform::checkRegularFile(_path, &reason);
-    if (check == platform::FileRead::Read || check == platform::FileRead::Missing)
-        return true;
-    logWarning("Unable to load %s %s : %s\n", _kind, _path.c_str(), reason.c_str());
-    return false;
+    return platform::readWholeFile(_path, _text, _reason, kMaxTextFile);
 }
 
 } // namespace tools

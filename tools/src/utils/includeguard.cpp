@@ -12,7 +12,7 @@ IncludeGuard::Reading::Reading(IncludeGuard& _guard, const std::string& _path, c
 {
     const std::string key = _identity.empty() ? _path : _identity;
     m_guard.m_reading.push_back(key);
-    m_guard.m_read.emplace(key, std::string());
+    m_guard.m_read.insert(key);
 }
 
 IncludeGuard::Reading::~Reading()
@@ -41,19 +41,6 @@ IncludeGuard::Turn IncludeGuard::admit(const std::string& _path, std::string& _i
     if (turn == Turn::BeingRead || turn == Turn::TooDeep)
         logPrint(_stream, turn == Turn::BeingRead ? _itself : _tooDeep, _path.c_str(), kMaxDepth);
     return turn;
-}
-
-void IncludeGuard::setNote(const std::string& _identity, const std::string& _note)
-{
-    auto found = m_read.find(_identity);
-    if (found != m_read.end())
-        found->second = _note;
-}
-
-std::string IncludeGuard::getNote(const std::string& _path) const
-{
-    auto found = m_read.find(platform::fileIdentity(_path));
-    return found == m_read.end() ? std::string() : found->second;
 }
 
 } // namespace tools

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 using tools::Scriptable;
@@ -57,13 +58,26 @@ void headerWords(const std::string& _header, std::string* _words, int _count)
     }
 }
 
+// What one load keeps of a file it read: what was read, so that a later
+// naming gets an object of its own, its object while no naming holds it,
+// and what a naming made of it.
+struct FileRecord {
+    std::string text;
+    bool gaveObject = false;
+    Scriptable* waiting = nullptr;
+    std::string made;
+};
+
 // What one thread's reading has under way: the files of its load (each read
-// once, none including itself, the chain bounded), the nesting depth, the
-// line buffer, and whether parseScriptObject consumed a block without making
-// an object.
+// once, none including itself, the chain bounded) with their records, the
+// nesting depth, the line buffer, and whether parseScriptObject consumed a
+// block without making an object.
 struct ReadState {
-    // Each file's note is the header of the object it gave.
     tools::IncludeGuard files;
+    // By file identity, the files read in this load.
+    std::map<std::string, FileRecord> records;
+    // A later naming's object is being made from a file's text.
+    bool copying = false;
     int depth = 0;
     std::string line;
     bool blockSkipped = false;
@@ -71,9 +85,6 @@ struct ReadState {
     bool statementSkipped = false;
     // Blocks skipped for their depth.
     int depthCuts = 0;
-    // By file identity, the objects of files read as dependencies, which no
-    // naming has taken yet.
-    std::map<std::string, Scriptable*> letGo;
 };
 
 ReadState& readState()
@@ -106,24 +117,25 @@ void ScriptManager::destroyInstance()
 
 void ScriptManager::init() {}
 
-Scriptable* ScriptManager::loadScriptFile(const std::string& _path)
+Scriptable* ScriptManager::loadScriptFile(const std::string& _path, bool* _said)
 {
+    return loadFile(_path, true, _said);
+}
+
+Scriptable* ScriptManager::loadFile(const std::string& _path, bool _wantObject, bool* _said)
+{
+    if (_said)
+        *_said = true;
     ReadState& state = readState();
     std::string identity;
-    // A file read already in this load, under any spelling and by any route,
-    // has registered its templates and handed out its object: null, unsaid.
     const tools::IncludeGuard::Turn turn =
         state.files.admit(_path, identity, stderr,
                           "Error while loading script file %s : it depends on itself, skipped\n",
                           "Error while loading script file %s : included more than %zu files deep, skipped\n");
     if (turn == tools::IncludeGuard::Turn::ReadAlready) {
-        // Unless a dependency read it and let its object go: that is taken.
-        auto found = state.letGo.find(identity);
-        if (found == state.letGo.end())
-            return nullptr;
-        Scriptable* object = found->second;
-        state.letGo.erase(found);
-        return object;
+        if (_said)
+            *_said = false;
+        return _wantObject ? objectReadAlready(_path, identity, _said) : nullptr;
     }
     if (turn != tools::IncludeGuard::Turn::Read)
         return nullptr;
@@ -140,18 +152,71 @@ Scriptable* ScriptManager::loadScriptFile(const std::string& _path)
         tools::logError("Error while loading script file %s : %s\n", _path.c_str(), reason.c_str());
         return nullptr;
     }
+    if (_said)
+        *_said = false;
     const tools::ScopeExit end([this, outermost = state.files.getDepth() == 0] { endLoad(outermost); });
     const tools::IncludeGuard::Reading reading(state.files, _path, identity);
     std::istringstream in(std::move(text));
-    std::string header;
-    Scriptable* result = readScriptFile(in, _path, header);
-    state.files.setNote(identity, header);
+    Scriptable* result = readScriptFile(in, _path);
+    FileRecord& record = state.records[identity];
+    record.text = std::move(in).str();
+    record.gaveObject = result && !ownsObject(result);
     return result;
 }
 
-std::string ScriptManager::getHeaderReadInLoad(const std::string& _path) const
+Scriptable* ScriptManager::objectReadAlready(const std::string& _path, const std::string& _identity, bool* _said)
 {
-    return readState().files.getNote(_path);
+    ReadState& state = readState();
+    const auto found = state.records.find(_identity);
+    // Its templates are registered; a file that gave no object gives none.
+    if (found == state.records.end() || !found->second.gaveObject)
+        return nullptr;
+    FileRecord& record = found->second;
+    if (record.waiting)
+        return std::exchange(record.waiting, nullptr);
+    // Made again from what was read, once per naming: a copy's own namings
+    // of files read already are not made again, so that a tree naming each
+    // file twice is not read twice per level.
+    if (state.copying) {
+        tools::logError("Error while loading script file %s : named again while a copy of a file read already "
+                        "is made, skipped\n",
+                        _path.c_str());
+        if (_said)
+            *_said = true;
+        return nullptr;
+    }
+    state.copying = true;
+    const tools::ScopeExit copied([&state] { state.copying = false; });
+    const tools::IncludeGuard::Reading reading(state.files, _path, _identity);
+    std::istringstream in(record.text);
+    return readScriptFile(in, _path);
+}
+
+void ScriptManager::giveBack(const std::string& _path, Scriptable* _object)
+{
+    if (!_object || ownsObject(_object))
+        return;
+    ReadState& state = readState();
+    const auto found = state.records.find(platform::fileIdentity(_path));
+    if (found != state.records.end() && !found->second.waiting)
+        found->second.waiting = _object;
+    else
+        dropObject(_object);
+}
+
+void ScriptManager::noteMade(const std::string& _path, const std::string& _made)
+{
+    ReadState& state = readState();
+    const auto found = state.records.find(platform::fileIdentity(_path));
+    if (found != state.records.end())
+        found->second.made = _made;
+}
+
+std::string ScriptManager::getMadeInLoad(const std::string& _path) const
+{
+    const ReadState& state = readState();
+    const auto found = state.records.find(platform::fileIdentity(_path));
+    return found == state.records.end() ? std::string() : found->second.made;
 }
 
 bool ScriptManager::isTypeWord(const std::string& _word) const
@@ -165,21 +230,20 @@ Scriptable* ScriptManager::loadScriptStream(std::istream& _in, const std::string
     // The stream is one more file of the load: what it names is read once.
     const tools::ScopeExit end([this, outermost = readState().files.getDepth() == 0] { endLoad(outermost); });
     const tools::IncludeGuard::Reading reading(readState().files, _path, std::string());
-    std::string header;
-    return readScriptFile(_in, _path, header);
+    return readScriptFile(_in, _path);
 }
 
 void ScriptManager::endLoad(bool _outermost)
 {
     if (!_outermost)
         return;
-    std::map<std::string, Scriptable*> letGo;
-    letGo.swap(readState().letGo);
-    for (auto& entry : letGo)
-        dropObject(entry.second);
+    std::map<std::string, FileRecord> records;
+    records.swap(readState().records);
+    for (auto& entry : records)
+        dropObject(entry.second.waiting);
 }
 
-Scriptable* ScriptManager::readScriptFile(std::istream& _in, const std::string& _path, std::string& _header)
+Scriptable* ScriptManager::readScriptFile(std::istream& _in, const std::string& _path)
 {
     Scriptable* result = nullptr;
     std::string previous;
@@ -196,7 +260,6 @@ Scriptable* ScriptManager::readScriptFile(std::istream& _in, const std::string& 
             // Only the last top-level object is handed out.
             dropObject(result);
             result = produced;
-            _header = previous;
         }
         // A blank line leaves the header before it waiting.
         if (made || handled || !statement.empty() || readState().statementSkipped)
@@ -210,7 +273,9 @@ Scriptable* ScriptManager::readScriptFile(std::istream& _in, const std::string& 
             std::string named = statement.substr(word);
             tools::trim(named);
             std::string file = dependencyName(named);
-            Scriptable* loaded = loadScriptFile(file);
+            // A file read already has registered its templates: it gives
+            // the dependency nothing more.
+            Scriptable* loaded = loadFile(file, false, nullptr);
             dependencies.push_back(file);
             if (loaded) {
                 std::string name = loaded->isTemplate() ? loaded->getHeaderName() : loaded->getTypeName();
@@ -219,9 +284,7 @@ Scriptable* ScriptManager::readScriptFile(std::istream& _in, const std::string& 
                     m_definitionFiles.emplace(name, file);
                 }
                 // Kept for a later naming of the file that takes its object.
-                const std::string identity = ownsObject(loaded) ? std::string() : platform::fileIdentity(file);
-                if (identity.empty() || !readState().letGo.emplace(identity, loaded).second)
-                    dropObject(loaded);
+                giveBack(file, loaded);
             }
         }
 
@@ -323,7 +386,12 @@ Scriptable* ScriptManager::parseScriptObject(std::istream& _in, const std::strin
         }
     }
     if (isTemplate && (first.empty() || second.empty() || !known)) {
-        if (known)
+        if (first.empty())
+            tools::logError("Error while loading script : template without a type, skipped\n");
+        else if (!known)
+            tools::logError("Error while loading script : template \"%s\" of unknown type \"%s\", skipped\n",
+                            second.c_str(), first.c_str());
+        else
             tools::logError("Error while loading script : template of type \"%s\" has no name, skipped\n",
                             first.c_str());
         skipBlock(_in);

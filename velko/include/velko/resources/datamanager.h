@@ -6,6 +6,7 @@
 #include <istream>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -161,6 +162,8 @@ private:
     void addDirectory(const std::string& _kind, const std::string& _directory, const std::string& _extensions,
                       const std::string& _group);
     void deleteLater(std::function<void()> _deleter);
+    // Deletes a font, then the file bytes it read.
+    void deleteFont(sf::Font* _font);
     // The page image of an atlas line, loaded at once when not handed out.
     ResourcePtr findOrLoadPage(const std::string& _line, const std::string& _atlas, const std::string& _group,
                                bool* _loaded);
@@ -190,6 +193,8 @@ private:
     std::map<std::string, sf::SoundBuffer*> m_sounds;
     std::map<std::string, sf::Music*> m_musics;
     std::map<std::string, sf::Font*> m_fonts;
+    // The file bytes each loaded font reads while it lives.
+    std::unordered_map<const sf::Font*, std::unique_ptr<std::string>> m_fontFiles;
     velkp::Vector2<float> m_scale;
     int m_definitionMode;
     std::string m_definitionSuffix;

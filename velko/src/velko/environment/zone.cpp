@@ -186,7 +186,8 @@ void Zone::loadMapLine(const std::string& _value)
     tools::Scriptable* object = path.empty() ? nullptr : scripts->loadScriptFile(path);
     Map* map = dynamic_cast<Map*>(object);
     if (!map || scripts->ownsObject(map)) {
-        scripts->dropObject(object);
+        // What is no map may be what a later naming of the file asks for.
+        scripts->giveBack(path, object);
         tools::logWarning("Failed to load map \"%s\"\n", path.c_str());
         return;
     }

@@ -2,19 +2,17 @@
 
 #include <cassert>
 #include <cstdlib>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/filesystem.h"
 #include "utils/timer.h"
 #include "velko/graphic/animation/basics/spritesheetframe.h"
 #include "velko/resources/datamanager.h"
+#include "velko/tools/picturefile.h"
 #include "velko/tools/stbithreadedload.h"
 
 #include <SFML/System/Err.hpp>
-#include <stb/stb_image.h>
 
 namespace velko {
 
@@ -62,34 +60,20 @@ bool Image::loadFromFile(const std::string& _path)
 {
     setPath(_path);
     m_coverage = ImageCoverage();
-    // Read whole first: only a regular file, opened without waiting.
-    std::string bytes;
+    // Read whole first: only a regular file, opened without waiting, no
+    // larger than the picture its header names can hold. Decoded straight
+    // into the texture: going through sf::Image would copy every pixel once
+    // more into a zero-filled buffer.
+    Picture picture;
     std::string reason;
-    if (platform::readWholeFile(_path, bytes, &reason) != platform::FileRead::Read) {
+    if (!decodePictureFile(_path, picture, &reason)) {
         sf::err() << "Failed to load image \"" << _path << "\". Reason: " << reason << std::endl;
         return false;
     }
-    // Decoded straight into the texture: going through sf::Image would copy
-    // every pixel once more into a zero-filled buffer.
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    std::unique_ptr<unsigned char, decltype(&stbi_image_free)> pixels(
-        bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())
-            ? nullptr
-            : stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
-                                    &width, &height, &channels, 4),
-        &stbi_image_free);
-    if (!pixels) {
-        sf::err() << "Failed to load image \"" << _path << "\". Reason: "
-                  << (bytes.empty() ? "empty file" : stbi_failure_reason()) << std::endl;
+    if (!create(picture.width, picture.height))
         return false;
-    }
-    const sf::Vector2u size(static_cast<unsigned>(width), static_cast<unsigned>(height));
-    if (!create(size.x, size.y))
-        return false;
-    update(pixels.get(), size.x, size.y, 0, 0);
-    m_coverage = coverageOf(pixels.get(), size.x, size.y);
+    update(picture.pixels.get(), picture.width, picture.height, 0, 0);
+    m_coverage = coverageOf(picture.pixels.get(), picture.width, picture.height);
     return true;
 }
 

@@ -1149,29 +1149,30 @@ void Sprite::setParameter(const std::string& _key, const std::string& _value)
         m_model = data->getAnimationModel(_value, kGeneral);
     } else if (_key == "AnimationFromFile") {
         ScriptManager* scripts = ScriptManager::getInstance();
-        // A file the load under way read already gave its animation to the
-        // catalogue, under the name in its header, unless it was read as a
-        // dependency: then the script manager hands its animation over.
-        const std::vector<std::string> header = tools::splitString(scripts->getHeaderReadInLoad(_value), " ");
-        if (header.size() >= 2 && header[0] == "Animation") {
-            if (Animation* animation = data->getAnimation(header[1], "")) {
-                setAnimation(animation);
-                return;
-            }
+        // A file the load under way gave an animation to the catalogue
+        // already: that animation plays again.
+        const std::string made = scripts->getMadeInLoad(_value);
+        if (Animation* animation = made.empty() ? nullptr : data->getAnimation(made, "")) {
+            setAnimation(animation);
+            return;
         }
-        tools::Scriptable* object = scripts->loadScriptFile(_value);
+        bool said = false;
+        tools::Scriptable* object = scripts->loadScriptFile(_value, &said);
         // A template stays with the script manager.
         Animation* animation = scripts->ownsObject(object) ? nullptr : dynamic_cast<Animation*>(object);
         if (!animation) {
-            scripts->dropObject(object);
+            scripts->giveBack(_value, object);
+            if (!said)
+                tools::logWarning("AnimationFromFile %s : the file gives no animation\n", _value.c_str());
             return;
         }
-        if (!data->addAnimation(animation->getName(), animation)) {
+        const std::string name = animation->getName();
+        if (!data->addAnimation(name, animation)) {
             // The name is taken: play the registered animation instead.
-            std::string name = animation->getName();
             delete animation;
             animation = data->getAnimation(name, "");
         }
+        scripts->noteMade(_value, name);
         setAnimation(animation);
     } else if (_key == "Sprite") {
     } else if (_key == "flipX") {

@@ -11,7 +11,7 @@
 #include "utils/loghook.h"
 #include "utils/utils.h"
 #include "velkp/maths/rectangle.h"
-#include "utils/fileutils.h"
+#include "velko/resources/mediafiles.h"
 
 namespace velko {
 
@@ -22,6 +22,8 @@ namespace {
 struct DefaultFont {
     std::mutex lock;
     std::string path = Text::kDefaultFontPath;
+    // The file's bytes, which the font reads while it lives (it goes first).
+    std::string file;
     std::unique_ptr<sf::Font> font;
     bool tried = false;
 };
@@ -107,10 +109,13 @@ const sf::Font* Text::getDefaultFont()
     if (!state.tried) {
         state.tried = true;
         auto font = std::make_unique<sf::Font>();
-        if (tools::mediaFileOpens(state.path, "font") && font->loadFromFile(state.path))
+        std::string reason;
+        if (loadFontFile(*font, state.file, state.path, &reason))
             state.font = std::move(font);
-        else
+        else if (reason.empty())
             tools::logError("Unable to load the default font %s\n", state.path.c_str());
+        else
+            tools::logError("Unable to load the default font %s : %s\n", state.path.c_str(), reason.c_str());
     }
     return state.font.get();
 }
@@ -127,6 +132,7 @@ void Text::releaseDefaultFont()
     DefaultFont& state = defaultFont();
     std::lock_guard<std::mutex> hold(state.lock);
     state.font.reset();
+    std::string().swap(state.file);
     state.tried = false;
 }
 

@@ -21,6 +21,8 @@
 #include "velko/graphic/animation/basics/animation.h"
 #include "velko/graphic/animation/basics/animationmodel.h"
 #include "velko/graphic/image.h"
+#include "velko/resources/mediafiles.h"
+#include "velko/resources/streamedmusic.h"
 
 namespace velko {
 
@@ -238,7 +240,7 @@ void DataManager::releaseAll()
         stopMusic(_object);
         delete _object;
     });
-    emptyCatalogue(m_fonts, [](sf::Font* _object) { delete _object; });
+    emptyCatalogue(m_fonts, [this](sf::Font* _object) { deleteFont(_object); });
     deleteUnloadedResources();
 }
 
@@ -662,10 +664,12 @@ AnimationModel* DataManager::getAnimationModel(std::string _name, const std::str
 
 bool DataManager::loadSound(std::string _name, std::string _path, const std::string& _group)
 {
-    if (!SoundDevice::available() || !tools::mediaFileOpens(_path, "sound"))
+    if (!SoundDevice::available())
         return false;
     sf::SoundBuffer* sound = new sf::SoundBuffer();
-    if (!sound->loadFromFile(_path)) {
+    std::string reason;
+    if (!loadSoundFile(*sound, _path, &reason)) {
+        sayMediaRefused("sound", _path, reason);
         delete sound;
         return false;
     }
@@ -675,28 +679,34 @@ bool DataManager::loadSound(std::string _name, std::string _path, const std::str
 
 bool DataManager::loadMusic(std::string _name, std::string _path, const std::string& _group)
 {
-    if (!SoundDevice::available() || !tools::mediaFileOpens(_path, "music"))
+    if (!SoundDevice::available())
         return false;
-    sf::Music* music = new sf::Music();
-    if (!music->openFromFile(_path)) {
+    StreamedMusic* music = new StreamedMusic();
+    std::string reason;
+    if (!music->openFile(_path, &reason)) {
+        sayMediaRefused("music", _path, reason);
         delete music;
         return false;
     }
     registerName(_group, _name, false);
-    return catalogue(m_musics, _name, music);
+    return catalogue(m_musics, _name, static_cast<sf::Music*>(music));
 }
 
 bool DataManager::loadFont(std::string _name, std::string _path, const std::string& _group)
 {
-    if (!tools::mediaFileOpens(_path, "font"))
-        return false;
     sf::Font* font = new sf::Font();
-    if (!font->loadFromFile(_path)) {
+    auto bytes = std::make_unique<std::string>();
+    std::string reason;
+    if (!loadFontFile(*font, *bytes, _path, &reason)) {
+        sayMediaRefused("font", _path, reason);
         delete font;
         return false;
     }
     registerName(_group, _name, false);
-    return catalogue(m_fonts, _name, font);
+    if (!catalogue(m_fonts, _name, font))
+        return false;
+    m_fontFiles.emplace(font, std::move(bytes));
+    return true;
 }
 
 bool DataManager::addSound(std::string _name, sf::SoundBuffer* _sound)
@@ -747,9 +757,16 @@ void DataManager::unloadFont(std::string _name)
         sf::Font* font = found->second;
         m_fonts.erase(found);
         if (font)
-            deleteLater([font] { delete font; });
+            deleteLater([this, font] { deleteFont(font); });
     }
     removeGroupMapping(_name);
+}
+
+void DataManager::deleteFont(sf::Font* _font)
+{
+    delete _font;
+    // After the font: it reads its file's bytes until it goes.
+    m_fontFiles.erase(_font);
 }
 
 sf::SoundBuffer* DataManager::getSound(std::string _name, const std::string&)

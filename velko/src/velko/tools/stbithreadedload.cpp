@@ -3,6 +3,7 @@
 #include "velko/tools/stbithreadedload.h"
 
 #include "platform/filesystem.h"
+#include "velko/tools/picturefile.h"
 
 #include <unistd.h>
 
@@ -1200,39 +1201,64 @@ unsigned char* loadPngThrottled(const char* _fileName, int* _width, int* _height
                                 int _requestedChannels, const PngThrottleHook& _throttle)
 {
     // Opened without waiting (a pipe would wait for a writer), then checked
-    // on the opened file itself; read with plain reads of the size it has.
+    // on the opened file itself.
     int descriptor = -1;
     std::uint64_t fileSize = 0;
     if (!_fileName || platform::openRegularFile(_fileName, descriptor, fileSize) != platform::FileRead::Read) {
         pngload::FailureReason::get().set("can't fopen");
         return nullptr;
     }
-    if (fileSize > std::numeric_limits<std::size_t>::max() / 2) {
-        ::close(descriptor);
-        pngload::FailureReason::get().set("outofmem");
-        return nullptr;
-    }
-    const std::size_t size = std::size_t(fileSize);
     pngload::Workspace::Lease workspace;
     std::vector<unsigned char>& bytes = workspace->m_file;
     std::size_t read = 0;
-    try {
-        if (bytes.size() < size)
-            bytes.resize(size);
-    } catch (const std::bad_alloc&) {
-        ::close(descriptor);
-        pngload::FailureReason::get().set("outofmem");
+    // Reads on to _upTo bytes, or to the end; false when a read fails.
+    const auto fill = [&](std::size_t _upTo) {
+        try {
+            if (bytes.size() < _upTo)
+                bytes.resize(_upTo);
+        } catch (const std::bad_alloc&) {
+            pngload::FailureReason::get().set("outofmem");
+            return false;
+        }
+        while (read < _upTo) {
+            const long count = platform::readSome(descriptor, bytes.data() + read, _upTo - read);
+            if (count <= 0)
+                return count == 0;
+            read += std::size_t(count);
+        }
+        return true;
+    };
+    // The signature and the header first: the file is read no further than
+    // the picture they name can hold, whatever it holds or grows to. A
+    // header that names no picture is decoded alone, for its reason.
+    constexpr std::size_t kHeaderBytes = 64;
+    const bool headerRead = fill(std::size_t(std::min<std::uint64_t>(fileSize, kHeaderBytes)));
+    std::uint64_t bound = read;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    const char* refusal = nullptr;
+    if (read < sizeof(pngload::kSignature) ||
+        !std::equal(std::begin(pngload::kSignature), std::end(pngload::kSignature), bytes.begin()))
+        refusal = "unknown image type";
+    else if (pngHeaderSize(bytes.data(), read, width, height)) {
+        bound = pictureFileBound(width, height);
+        if (!pictureSizeAllowed(width, height))
+            refusal = "too large";
+        else if (fileSize > bound)
+            refusal = "larger than its picture";
+    }
+    // What the file held when opened and one byte more; a file grown since
+    // is read on to one byte past its bound, which tells it grew past it.
+    if (!refusal && headerRead && bound > read && fill(std::size_t(std::min(bound, fileSize) + 1)) &&
+        read > fileSize)
+        fill(std::size_t(bound + 1));
+    ::close(descriptor);
+    if (!refusal && read > bound)
+        refusal = "larger than its picture";
+    if (refusal) {
+        pngload::FailureReason::get().set(refusal);
         return nullptr;
     }
-    while (read < size) {
-        const ssize_t count = ::read(descriptor, bytes.data() + read, size - read);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            break;
-        read += std::size_t(count);
-    }
-    ::close(descriptor);
     // A file that shrank reads as what could be read.
     pngload::Source source(bytes.data(), read);
     return pngload::decode(source, _width, _height, _channels, _requestedChannels, _throttle, *workspace);

@@ -4,8 +4,11 @@
 #include <SFML/Audio/Sound.hpp>
 #include <SFML/Audio/SoundBuffer.hpp>
 
+#include <string>
+
 #include "velko_c/resources.h"
-#include "utils/fileutils.h"
+#include "velko/resources/mediafiles.h"
+#include "velko/resources/streamedmusic.h"
 #include "velko/core/sounddevice.h"
 
 bool soundDeviceAvailable()
@@ -219,16 +222,13 @@ sf::Music* musicCreate()
 {
     if (!velko::SoundDevice::available())
         return nullptr;
-    return new sf::Music();
+    return new velko::StreamedMusic();
 }
 
 sf::Music* musicCreateFromFile(const char* _path)
 {
-    if (!velko::SoundDevice::available())
-        return nullptr;
-    sf::Music* music = new sf::Music();
-    if (tools::mediaFileOpens(_path, "music"))
-        music->openFromFile(_path);
+    sf::Music* music = musicCreate();
+    musicOpenFromFile(music, _path);
     return music;
 }
 
@@ -243,9 +243,13 @@ void musicDestroy(sf::Music* _music)
 
 void musicOpenFromFile(sf::Music* _music, const char* _path)
 {
-    if (!_music || !tools::mediaFileOpens(_path, "music"))
+    if (!_music || !_path)
         return;
-    _music->openFromFile(_path);
+    // Only a music made here streams from a file we open ourselves.
+    auto* streamed = dynamic_cast<velko::StreamedMusic*>(_music);
+    std::string reason = "not a music made to stream from a file";
+    if (!streamed || !streamed->openFile(_path, &reason))
+        velko::sayMediaRefused("music", _path, reason);
 }
 
 bool musicOpenFromMemory(sf::Music* _music, const void* _data, std::size_t _size)
